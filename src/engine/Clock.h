@@ -1,0 +1,61 @@
+#pragma once
+// The clock: frame time, unscaled frame time, time since start, time scale and maximum frame time.
+// In the window it follows real time; in headless runs it advances by a fixed step, so a simulation
+// is exact and reproducible.
+
+#include <chrono>
+#include <cstdint>
+
+namespace Kestrov::Engine {
+
+class Clock {
+public:
+    enum class Mode { Fixed, Real };
+
+    // Headless default: a fixed step of 1/60 s per frame.
+    void UseFixedStep(double stepSeconds = 1.0 / 60.0) {
+        mode_ = Mode::Fixed;
+        fixedStep_ = stepSeconds;
+    }
+    void UseRealTime() {
+        mode_ = Mode::Real;
+        lastReal_ = std::chrono::steady_clock::now();
+        realStarted_ = true;
+    }
+    Mode mode() const { return mode_; }
+    double fixedStep() const { return fixedStep_; }
+
+    // Starts a new frame: measures (or takes the fixed step as) the unscaled frame time, clamps it to
+    // `maximumDeltaTime` and scales it by `timeScale`.
+    void Advance();
+
+    float deltaTime() const { return static_cast<float>(deltaTime_); }                  // Game seconds.
+    float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }  // Real seconds.
+    double time() const { return time_; }                  // Game seconds since start.
+    double unscaledTime() const { return unscaledTime_; }  // Real seconds since start (clamped frames).
+    // Real seconds since start, unclamped; in fixed mode the sum of fixed steps.
+    double realtimeSinceStartup() const { return realtime_; }
+    int64_t frameCount() const { return frameCount_; }
+
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // Longest frame the game sees, in seconds (default 1/3 s), so a stall does not teleport chips.
+    float maximumDeltaTime() const { return maximumDeltaTime_; }
+    void SetMaximumDeltaTime(float seconds) { maximumDeltaTime_ = seconds; }
+
+private:
+    Mode mode_ = Mode::Fixed;
+    double fixedStep_ = 1.0 / 60.0;
+    double deltaTime_ = 0;
+    double unscaledDeltaTime_ = 0;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    double realtime_ = 0;
+    int64_t frameCount_ = 0;
+    float timeScale_ = 1;
+    float maximumDeltaTime_ = 1.0f / 3.0f;
+    bool realStarted_ = false;
+    std::chrono::steady_clock::time_point lastReal_{};
+};
+
+}  // namespace Kestrov::Engine

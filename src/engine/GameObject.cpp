@@ -1,0 +1,281 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+
+namespace Kestrov::Engine {
+
+namespace {
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+Vector3 Rotate(Vector3 v, float degrees) {
+    if (degrees == 0) return v;
+    const float c = std::cos(degrees * kDegreesToRadians);
+    const float s = std::sin(degrees * kDegreesToRadians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+}  // namespace
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+    ++world.objectCount_;
+}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse order of adding.
+    children_.clear();
+    while (!components_.empty()) components_.pop_back();
+    --world_->objectCount_;
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+    World& world = parent ? parent->world() : World::Current();
+    std::unique_ptr<GameObject> object(new GameObject(world, std::move(name)));
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+    } else {
+        world.roots_.push_back(std::move(object));
+    }
+    return raw;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+    auto& siblings = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
+    if (it == siblings.end()) return nullptr;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    siblings.erase(it);
+    parent_ = nullptr;
+    return self;
+}
+
+void GameObject::MarkDestroying() {
+    if (destroying_) return;
+    destroying_ = true;
+    for (auto& child : children_) child->MarkDestroying();
+}
+
+void GameObject::Destroy(GameObject* object) {
+    if (!object || object->destroying_) return;
+    World& world = object->world();
+    if (world.tearingDown_) return;
+    // Components see OnDisable/OnDestroy when the frame ends; until then the object still exists.
+    object->MarkDestroying();
+    world.QueueDestroy(object);
+}
+
+void GameObject::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    World& world = object->world();
+    object->destroying_ = false;  // Deactivate properly even when it was queued.
+    // Disable and destroy components of the whole subtree, deepest first.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    const bool wasActive = object->activeInHierarchy();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* o = *it;
+        o->life_.Expire();
+        for (auto& c : o->components_) {
+            if (c->enabledInScene_ && wasActive) {
+                c->enabledInScene_ = false;
+                world.RemoveUpdatable(c.get());
+                c->OnDisable();
+            }
+            world.RemoveUpdatable(c.get());
+            world.scheduler().StopAll(c->life());
+            if (c->awoken_) c->OnDestroy();
+            c->destroying_ = true;
+            c->life_.Expire();
+        }
+    }
+    std::unique_ptr<GameObject> owned = object->DetachFromParent();
+    owned.reset();
+}
+
+GameObject* GameObject::Clone(GameObject* parent) const {
+    CloneMap map;
+    return Clone(parent, map);
+}
+
+GameObject* GameObject::Clone(GameObject* parent, CloneMap& map) const {
+    World& world = parent ? parent->world() : World::Current();
+    std::unique_ptr<GameObject> copy(new GameObject(world, name_));
+    GameObject* raw = copy.get();
+    // Build the copy detached, so no hook runs before the whole tree and its references are ready.
+    CloneInto(raw, map);
+    for (auto& [original, component] : map.components) component->RemapReferences(map);
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(copy));
+    } else {
+        world.roots_.push_back(std::move(copy));
+    }
+    raw->RefreshActivation(raw->activeInHierarchy());
+    return raw;
+}
+
+void GameObject::CloneInto(GameObject* copy, CloneMap& map) const {
+    map.objects[this] = copy;
+    copy->tag_ = tag_;
+    copy->localPosition = localPosition;
+    copy->localScale = localScale;
+    copy->localRotation = localRotation;
+    copy->active_ = active_;
+    for (auto& c : components_) {
+        if (c->destroying_) continue;
+        std::unique_ptr<Component> cc = c->Clone();
+        cc->gameObject_ = copy;
+        map.components[c.get()] = cc.get();
+        copy->components_.push_back(std::move(cc));
+    }
+    for (auto& child : children_) {
+        if (child->destroying_) continue;
+        std::unique_ptr<GameObject> childCopy(new GameObject(*copy->world_, child->name_));
+        childCopy->parent_ = copy;
+        GameObject* raw = childCopy.get();
+        copy->children_.push_back(std::move(childCopy));
+        child->CloneInto(raw, map);
+    }
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (activeInHierarchy() && !destroying_) RefreshActivation(true);
+    return raw;
+}
+
+void GameObject::DestroyComponent(Component* component) {
+    if (!component || component->destroying_ || component->gameObject_ != this) return;
+    component->destroying_ = true;
+    world_->QueueDestroy(component);
+}
+
+void GameObject::RefreshActivation(bool activeNow) {
+    World& world = *world_;
+    // Awake every component before any OnEnable, as the engine does for a new object.
+    if (activeNow) {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (!c->awoken_ && !c->destroying_) {
+                c->awoken_ = true;
+                c->OnBeforeAwake();
+                c->Awake();
+            }
+        }
+    }
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        const bool shouldBeEnabled = activeNow && c->enabled_ && !c->destroying_ && active_;
+        if (shouldBeEnabled && !c->enabledInScene_) {
+            c->enabledInScene_ = true;
+            world.AddUpdatable(c);
+            c->OnEnable();
+            if (!c->started_) world.QueueStart(c);
+        } else if (!shouldBeEnabled && c->enabledInScene_) {
+            c->enabledInScene_ = false;
+            world.RemoveUpdatable(c);
+            c->OnDisable();
+        }
+        if (!activeNow) world.scheduler().StopAll(c->life());
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        GameObject* child = children_[i].get();
+        child->RefreshActivation(activeNow && child->active_);
+    }
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active_ == active) return;
+    const bool before = activeInHierarchy();
+    active_ = active;
+    const bool after = activeInHierarchy();
+    if (before != after && !destroying_) RefreshActivation(after);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->IsChildOf(this)) return;  // Would make a loop.
+    const Vector3 worldPosition = position();
+    const bool before = activeInHierarchy();
+    std::unique_ptr<GameObject> self = DetachFromParent();
+    if (!self) return;
+    if (parent) {
+        parent_ = parent;
+        parent->children_.push_back(std::move(self));
+    } else {
+        world_->roots_.push_back(std::move(self));
+    }
+    if (keepWorldPosition) SetPosition(worldPosition);
+    const bool after = activeInHierarchy();
+    if (before != after && !destroying_) RefreshActivation(after);
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::children() const {
+    std::vector<GameObject*> result;
+    result.reserve(children_.size());
+    for (auto& c : children_) result.push_back(c.get());
+    return result;
+}
+
+int GameObject::siblingIndex() const {
+    const auto& siblings = parent_ ? parent_->children_ : world_->roots_;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+Vector3 GameObject::TransformPoint(Vector3 local) const {
+    Vector3 p{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+    p = Rotate(p, localRotation) + localPosition;
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = Rotate(p - localPosition, -localRotation);
+    auto safe = [](float v, float s) { return s == 0 ? 0 : v / s; };
+    return {safe(p.x, localScale.x), safe(p.y, localScale.y), safe(p.z, localScale.z)};
+}
+
+Vector3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
+void GameObject::SetPosition(Vector3 worldPosition) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+Vector3 GameObject::lossyScale() const {
+    Vector3 s = localScale;
+    for (const GameObject* o = parent_; o; o = o->parent_) s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+    return s;
+}
+
+}  // namespace Kestrov::Engine

@@ -1,0 +1,167 @@
+#pragma once
+// Scene objects: name, parent and children, local position/scale/rotation, activation, tag and
+// components. Destroying is deferred to the end of the frame; until then the object still exists.
+// Objects without a parent are the world's roots; every object is owned by its parent (or world).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Life.h"
+#include "engine/Math.h"
+
+namespace Kestrov::Engine {
+
+class World;
+
+class GameObject {
+public:
+    // Makes an object under `parent`, or a root of the current world.
+    static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+    // Destroys the object with its subtree at the end of the frame.
+    static void Destroy(GameObject* object);
+    // Destroys at once. Only for code that owns the object outright (tests, world teardown).
+    static void DestroyImmediate(GameObject* object);
+
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // Copies the object with its subtree and components, under `parent` (or as a root).
+    GameObject* Clone(GameObject* parent = nullptr) const;
+    GameObject* Clone(GameObject* parent, CloneMap& map) const;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    World& world() const { return *world_; }
+    Life* life() const { return life_.get(); }
+    bool destroying() const { return destroying_; }
+    bool exists() const { return life_.alive() && !destroying_; }
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    void SetParent(GameObject* parent, bool keepWorldPosition = false);
+    size_t childCount() const { return children_.size(); }
+    GameObject* GetChild(size_t index) const { return children_[index].get(); }
+    GameObject* FindChild(std::string_view name) const;  // Direct children only.
+    std::vector<GameObject*> children() const;
+    int siblingIndex() const;
+    bool IsChildOf(const GameObject* ancestor) const;
+
+    // Transform. Rotation is degrees counter-clockwise around the view axis.
+    Vector3 localPosition;
+    Vector3 localScale = Vector3::One();
+    float localRotation = 0;
+    Vector3 position() const;  // World position.
+    void SetPosition(Vector3 worldPosition);
+    Vector3 lossyScale() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    void ResetTransform() {
+        localPosition = {};
+        localScale = Vector3::One();
+        localRotation = 0;
+    }
+
+    // Activation.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> result;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) result.push_back(t);
+        return result;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy())
+            if (T* t = GetComponent<T>()) return t;
+        for (auto& child : children_)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> result;
+        CollectInChildren<T>(result, includeInactive);
+        return result;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    void DestroyComponent(Component* component);
+
+private:
+    friend class World;
+    friend class Component;
+    explicit GameObject(World& world, std::string name);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        for (auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    Component* Attach(std::unique_ptr<Component> component);
+    void CloneInto(GameObject* copy, CloneMap& map) const;
+    // Brings components in line with the object's activity in the hierarchy.
+    void RefreshActivation(bool activeNow);
+    void MarkDestroying();
+    std::unique_ptr<GameObject> DetachFromParent();
+
+    World* world_;
+    std::string name_;
+    std::string tag_;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    LifeHandle life_;
+    bool active_ = true;
+    bool destroying_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+T* CloneMap::Map(T* original) const {
+    if (!original) return nullptr;
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+        auto it = objects.find(original);
+        return it == objects.end() ? original : static_cast<T*>(it->second);
+    } else {
+        auto it = components.find(original);
+        return it == components.end() ? original : dynamic_cast<T*>(it->second);
+    }
+}
+
+}  // namespace Kestrov::Engine

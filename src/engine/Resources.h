@@ -1,0 +1,44 @@
+#pragma once
+// The resource loader: text files under the content folder by resource path ("Levels/12",
+// "Languages/English"). The first path element names a folder and is matched without regard to case
+// (content/levels); a file is found with or without its extension (.xml, .txt, .json).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kestrov::Engine {
+
+struct TextAsset {
+    std::string name;  // File name without extension.
+    std::filesystem::path file;
+    std::string text;
+};
+
+class Resources {
+public:
+    Resources() : Resources(DefaultRoot()) {}
+    explicit Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+    // The content folder: $KESTROV_CONTENT, else content/ beside the program or in a parent folder of
+    // it, else the source tree's content/.
+    static std::filesystem::path DefaultRoot();
+
+    const std::filesystem::path& root() const { return root_; }
+    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+
+    std::optional<std::filesystem::path> Resolve(std::string_view resourcePath) const;
+    std::optional<std::string> LoadText(std::string_view resourcePath) const;
+    // Every text file in a folder, sorted by file name.
+    std::vector<TextAsset> LoadAllTexts(std::string_view folder) const;
+
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+
+private:
+    std::optional<std::filesystem::path> ResolveFolder(std::string_view folder) const;
+    std::filesystem::path root_;
+};
+
+}  // namespace Kestrov::Engine

@@ -1,0 +1,290 @@
+#pragma once
+// Routines: C++20 coroutines advanced once per frame by the Scheduler.
+//
+// Contents
+//   Task<T> / Routine   the coroutine types; `co_await` on one runs it to its end (and gives its result)
+//   WaitFrame           resume on the next frame
+//   WaitSeconds         resume once the given game seconds have passed (time scale applies)
+//   WaitRealtime        resume once the given real seconds have passed (time scale does not apply)
+//   WaitUntil           resume once the condition holds; checked at once, then once per frame
+//   Scheduler           owns every started routine, resumes them, stops them with their owner
+//
+// A routine is lazy: nothing runs until it is started with `Scheduler::Start` (or a component's
+// `StartRoutine`), which runs it at once up to its first wait, or until another routine awaits it.
+
+#include <cassert>
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/Life.h"
+
+namespace Kestrov::Engine {
+
+class Clock;
+
+// One started (root) routine with the chain of routines it is awaiting.
+struct RoutineState {
+    enum class WaitKind : uint8_t { None, Frame, GameTime, RealTime, Until };
+
+    LifeHandle lifeHandle;
+    Life* life() const { return lifeHandle.get(); }
+
+    std::coroutine_handle<> rootHandle;  // Owns the chain: destroying it destroys every awaited child.
+    std::coroutine_handle<> leaf;        // The innermost routine, resumed when the wait is over.
+    Life* owner = nullptr;               // Stops with its owner; retained while the routine lives.
+    WaitKind wait = WaitKind::None;
+    double deadline = 0;
+    std::function<bool()> predicate;
+    bool finished = false;
+    bool running = false;
+    bool stopRequested = false;
+};
+
+using RoutineHandle = WeakRef<RoutineState>;
+
+namespace detail {
+
+struct PromiseBase {
+    std::coroutine_handle<> continuation;  // The routine awaiting this one, if any.
+    RoutineState* root = nullptr;
+
+    std::suspend_always initial_suspend() noexcept { return {}; }
+
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) noexcept {
+            PromiseBase& promise = handle.promise();
+            if (promise.continuation) {
+                if (promise.root) promise.root->leaf = promise.continuation;
+                return promise.continuation;
+            }
+            if (promise.root) promise.root->finished = true;
+            return std::noop_coroutine();
+        }
+        void await_resume() const noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { std::terminate(); }
+};
+
+template <class P>
+RoutineState* RootOf(std::coroutine_handle<P> handle) {
+    RoutineState* root = handle.promise().root;
+    assert(root && "a routine waited outside the scheduler; start it with Scheduler::Start");
+    return root;
+}
+
+}  // namespace detail
+
+template <class T = void>
+class [[nodiscard]] Task;
+
+template <class T>
+class [[nodiscard]] Task {
+public:
+    struct promise_type : detail::PromiseBase {
+        std::optional<T> value;
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_value(T v) { value = std::move(v); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle h) : handle_(h) {}
+    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() {
+        if (handle_) handle_.destroy();
+    }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return handle_ && handle_.done(); }
+    Handle handle() const { return handle_; }
+    Handle Release() { return std::exchange(handle_, {}); }
+    // The result of a finished task.
+    const std::optional<T>& result() const { return handle_.promise().value; }
+
+    // Awaiting a task runs it to its end inside the awaiting routine.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        handle_.promise().continuation = parent;
+        handle_.promise().root = parent.promise().root;
+        if (handle_.promise().root) handle_.promise().root->leaf = handle_;
+        return handle_;
+    }
+    T await_resume() {
+        assert(handle_ && handle_.promise().value.has_value());
+        return std::move(*handle_.promise().value);
+    }
+
+private:
+    Handle handle_;
+};
+
+template <>
+class [[nodiscard]] Task<void> {
+public:
+    struct promise_type : detail::PromiseBase {
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_void() {}
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle h) : handle_(h) {}
+    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() {
+        if (handle_) handle_.destroy();
+    }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return handle_ && handle_.done(); }
+    Handle handle() const { return handle_; }
+    Handle Release() { return std::exchange(handle_, {}); }
+
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        handle_.promise().continuation = parent;
+        handle_.promise().root = parent.promise().root;
+        if (handle_.promise().root) handle_.promise().root->leaf = handle_;
+        return handle_;
+    }
+    void await_resume() const noexcept {}
+
+private:
+    Handle handle_;
+};
+
+using Routine = Task<void>;
+
+// Resume on the next frame.
+struct WaitFrame {
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) const noexcept {
+        RoutineState* root = detail::RootOf(handle);
+        root->wait = RoutineState::WaitKind::Frame;
+        root->leaf = handle;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resume on the first frame at which `seconds` of game time have passed (at least one frame).
+struct WaitSeconds {
+    double seconds;
+    explicit WaitSeconds(double s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) const {
+        Suspend(detail::RootOf(handle), handle);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void Suspend(RoutineState* root, std::coroutine_handle<> handle) const;
+};
+
+// Resume on the first frame at which `seconds` of real (unscaled) time have passed.
+struct WaitRealtime {
+    double seconds;
+    explicit WaitRealtime(double s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) const {
+        Suspend(detail::RootOf(handle), handle);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void Suspend(RoutineState* root, std::coroutine_handle<> handle) const;
+};
+
+// Resume once `condition` holds. It is checked at once (no frame passes when it already holds), then
+// once per frame.
+struct WaitUntil {
+    std::function<bool()> condition;
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    bool await_ready() const { return condition(); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) {
+        RoutineState* root = detail::RootOf(handle);
+        root->wait = RoutineState::WaitKind::Until;
+        root->predicate = std::move(condition);
+        root->leaf = handle;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resume once `condition` stops holding.
+inline WaitUntil WaitWhile(std::function<bool()> condition) {
+    return WaitUntil([c = std::move(condition)] { return !c(); });
+}
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler() { StopEverything(); }
+
+    // Starts a routine: it runs at once up to its first wait. With an owner it stops when the
+    // owner's life ends. The handle reads as null once the routine has ended.
+    template <class T>
+    RoutineHandle Start(Task<T> task, Life* owner = nullptr) {
+        if (!task.valid()) return {};
+        auto handle = task.Release();
+        auto state = std::make_unique<RoutineState>();
+        handle.promise().root = state.get();
+        state->rootHandle = handle;
+        state->leaf = handle;
+        return Adopt(std::move(state), owner);
+    }
+
+    void Stop(const RoutineHandle& routine);
+    void StopAll(Life* owner);
+    void StopEverything();
+
+    // Resumes every routine whose wait is over (once each); routines started meanwhile are first
+    // checked on the next tick.
+    void Tick(const Clock& clock);
+
+    size_t Count() const;
+    bool IsRunning(const RoutineHandle& routine) const { return routine.get() && !routine->finished; }
+
+private:
+    RoutineHandle Adopt(std::unique_ptr<RoutineState> state, Life* owner);
+    void Resume(RoutineState* state);
+    void Finish(RoutineState* state);
+
+    std::vector<std::unique_ptr<RoutineState>> states_;
+    std::vector<std::unique_ptr<RoutineState>> pending_;
+    bool ticking_ = false;
+};
+
+}  // namespace Kestrov::Engine

@@ -1,0 +1,130 @@
+#include <algorithm>
+
+#include "engine/Clock.h"
+#include "engine/Routine.h"
+#include "engine/World.h"
+
+namespace Kestrov::Engine {
+
+void WaitSeconds::Suspend(RoutineState* root, std::coroutine_handle<> handle) const {
+    root->wait = RoutineState::WaitKind::GameTime;
+    root->deadline = World::Current().clock().time() + seconds;
+    root->leaf = handle;
+}
+
+void WaitRealtime::Suspend(RoutineState* root, std::coroutine_handle<> handle) const {
+    root->wait = RoutineState::WaitKind::RealTime;
+    root->deadline = World::Current().clock().realtimeSinceStartup() + seconds;
+    root->leaf = handle;
+}
+
+RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner) {
+    RoutineState* raw = state.get();
+    if (owner) {
+        owner->Retain();
+        ++owner->routines;
+        raw->owner = owner;
+    }
+    // Keep the state owned before it runs, so that a routine stopping itself at once is safe.
+    RoutineHandle handle(raw);
+    (ticking_ ? pending_ : states_).push_back(std::move(state));
+    Resume(raw);
+    return handle;
+}
+
+void Scheduler::Resume(RoutineState* state) {
+    state->running = true;
+    state->wait = RoutineState::WaitKind::None;
+    state->leaf.resume();
+    state->running = false;
+    if (state->finished || state->stopRequested) Finish(state);
+}
+
+void Scheduler::Finish(RoutineState* state) {
+    if (state->rootHandle) {
+        auto root = std::exchange(state->rootHandle, {});
+        state->leaf = {};
+        root.destroy();
+    }
+    state->predicate = nullptr;
+    state->finished = true;
+    state->lifeHandle.Expire();
+    if (state->owner) {
+        --state->owner->routines;
+        std::exchange(state->owner, nullptr)->Release();
+    }
+}
+
+void Scheduler::Stop(const RoutineHandle& routine) {
+    RoutineState* state = routine.get();
+    if (!state || state->finished) return;
+    if (state->running) {
+        state->stopRequested = true;  // Ends when it next waits.
+        return;
+    }
+    Finish(state);
+}
+
+void Scheduler::StopAll(Life* owner) {
+    if (!owner || owner->routines == 0) return;
+    for (auto* list : {&states_, &pending_}) {
+        for (size_t i = 0; i < list->size(); ++i) {
+            RoutineState* state = (*list)[i].get();
+            if (state->owner != owner || state->finished) continue;
+            if (state->running) {
+                state->stopRequested = true;
+            } else {
+                Finish(state);
+            }
+        }
+    }
+}
+
+void Scheduler::StopEverything() {
+    // Destroying a frame may stop or start other routines; loop until nothing is left.
+    while (!states_.empty() || !pending_.empty()) {
+        auto states = std::move(states_);
+        auto pending = std::move(pending_);
+        states_.clear();
+        pending_.clear();
+        for (auto* list : {&states, &pending})
+            for (auto& state : *list)
+                if (!state->finished && !state->running) Finish(state.get());
+    }
+}
+
+void Scheduler::Tick(const Clock& clock) {
+    ticking_ = true;
+    const size_t count = states_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineState* state = states_[i].get();
+        if (state->finished) continue;
+        if (state->owner && !state->owner->alive) {
+            Finish(state);
+            continue;
+        }
+        bool ready = true;
+        switch (state->wait) {
+            case RoutineState::WaitKind::None:
+            case RoutineState::WaitKind::Frame: break;
+            case RoutineState::WaitKind::GameTime: ready = clock.time() >= state->deadline; break;
+            case RoutineState::WaitKind::RealTime: ready = clock.realtimeSinceStartup() >= state->deadline; break;
+            case RoutineState::WaitKind::Until: ready = state->predicate(); break;
+        }
+        if (ready) Resume(state);
+    }
+    ticking_ = false;
+    std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
+    for (auto& state : pending_)
+        if (!state->finished) states_.push_back(std::move(state));
+    pending_.clear();
+}
+
+size_t Scheduler::Count() const {
+    size_t n = 0;
+    for (auto& s : states_) n += s->finished ? 0 : 1;
+    for (auto& s : pending_) n += s->finished ? 0 : 1;
+    return n;
+}
+
+}  // namespace Kestrov::Engine

@@ -1,0 +1,137 @@
+#include "engine/World.h"
+
+#include <atomic>
+
+namespace Kestrov::Engine {
+
+thread_local World* World::current_ = nullptr;
+
+namespace detail {
+int NextStateId() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+}  // namespace detail
+
+void WorldScope::ClearCurrent() { World::current_ = nullptr; }
+
+World::World() : World(PlatformRandom::SeedFromOperatingSystem()) {}
+
+World::World(uint64_t seed) : random_(seed), preferences_(std::make_unique<PreferenceStore>()) {
+    clock_.UseFixedStep();
+    if (!current_) current_ = this;
+}
+
+World::~World() {
+    World* previous = current_;
+    current_ = this;
+    scheduler_.StopEverything();
+    tearingDown_ = true;
+    // Destroy the scene while the world is current, last root first.
+    while (!roots_.empty()) GameObject::DestroyImmediate(roots_.back().get());
+    scheduler_.StopEverything();
+    for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it) states_[*it].reset();
+    states_.clear();
+    current_ = previous == this ? nullptr : previous;
+}
+
+void World::AddUpdatable(Component* component) {
+    if (component->updateIndex_ >= 0) return;
+    component->updateIndex_ = static_cast<int>(updatables_.size());
+    updatables_.push_back(component);
+}
+
+void World::RemoveUpdatable(Component* component) {
+    const int index = component->updateIndex_;
+    if (index < 0) return;
+    Component* last = updatables_.back();
+    updatables_[index] = last;
+    last->updateIndex_ = index;
+    updatables_.pop_back();
+    component->updateIndex_ = -1;
+}
+
+void World::RunStarts() {
+    // Components added by a Start run their own Start in the same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c || c->started_ || !c->enabledInScene_ || c->destroying_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    startQueue_.clear();
+}
+
+void World::RunUpdates() {
+    // A snapshot: components enabled during the pass first update next frame.
+    std::vector<WeakRef<Component>> snapshot;
+    snapshot.reserve(updatables_.size());
+    for (Component* c : updatables_)
+        if (c->started_) snapshot.emplace_back(c);
+    for (auto& ref : snapshot) {
+        Component* c = ref.get();
+        if (c && c->enabledInScene_ && !c->destroying_ && c->updateIndex_ >= 0) c->Update();
+    }
+}
+
+void World::RunDestroys() {
+    // Destroying may queue more; loop until the queues are empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            GameObject* owner = c->gameObject_;
+            if (c->enabledInScene_) {
+                c->enabledInScene_ = false;
+                RemoveUpdatable(c);
+                c->OnDisable();
+            }
+            scheduler_.StopAll(c->life());
+            if (c->awoken_) c->OnDestroy();
+            c->life_.Expire();
+            auto& list = owner->components_;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objects)
+            if (GameObject* o = ref.get()) GameObject::DestroyImmediate(o);
+    }
+}
+
+void World::Frame() {
+    WorldScope scope(*this);
+    clock_.Advance();
+    RunStarts();
+    RunUpdates();
+    scheduler_.Tick(clock_);
+    RunDestroys();
+    input_.EndFrame();
+}
+
+void World::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+bool World::RunUntil(const std::function<bool()>& condition, double maxGameSeconds) {
+    WorldScope scope(*this);
+    const double startGame = clock_.time();
+    const double startReal = clock_.realtimeSinceStartup();
+    while (!condition()) {
+        const bool paused = clock_.timeScale() == 0;
+        const double elapsed = paused ? clock_.realtimeSinceStartup() - startReal : clock_.time() - startGame;
+        if (elapsed >= maxGameSeconds) return false;
+        Frame();
+    }
+    return true;
+}
+
+GameObject* World::FindRoot(std::string_view name) const {
+    for (auto& r : roots_)
+        if (r->name() == name && !r->destroying()) return r.get();
+    return nullptr;
+}
+
+}  // namespace Kestrov::Engine
