@@ -74,8 +74,10 @@ protected:
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // For engine-level bases (single-instance components) that must act before Awake.
+    // For engine-level bases (single-instance components, live objects) that must act before Awake
+    // and before OnDestroy, whatever their subclasses override.
     virtual void OnBeforeAwake() {}
+    virtual void OnBeforeDestroy() {}
 
 private:
     friend class GameObject;

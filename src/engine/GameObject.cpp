@@ -83,7 +83,6 @@ void GameObject::DestroyImmediate(GameObject* object) {
     const bool wasActive = object->activeInHierarchy();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
-        o->life_.Expire();
         for (auto& c : o->components_) {
             if (c->enabledInScene_ && wasActive) {
                 c->enabledInScene_ = false;
@@ -92,10 +91,14 @@ void GameObject::DestroyImmediate(GameObject* object) {
             }
             world.RemoveUpdatable(c.get());
             world.scheduler().StopAll(c->life());
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) {
+                c->OnBeforeDestroy();
+                c->OnDestroy();
+            }
             c->destroying_ = true;
             c->life_.Expire();
         }
+        o->life_.Expire();
     }
     std::unique_ptr<GameObject> owned = object->DetachFromParent();
     owned.reset();

@@ -89,7 +89,10 @@ void World::RunDestroys() {
                 c->OnDisable();
             }
             scheduler_.StopAll(c->life());
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) {
+                c->OnBeforeDestroy();
+                c->OnDestroy();
+            }
             c->life_.Expire();
             auto& list = owner->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });

@@ -1,0 +1,54 @@
+#include "kit/ILiveContent.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+namespace Kestrov::Kit {
+
+namespace {
+struct LiveContents {
+    std::vector<ILiveContent*> all;
+};
+}  // namespace
+
+std::vector<ILiveContent*>& ILiveContent::all() { return Engine::World::Current().State<LiveContents>().all; }
+
+void ILiveContent::Add(ILiveContent* clone) {
+    if (!clone || clone->live_) return;
+    clone->Initialize();
+    clone->live_ = true;
+    all().push_back(clone);
+}
+
+void ILiveContent::Kill() {
+    if (live_) {
+        live_ = false;
+        auto& list = all();
+        if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
+    }
+    OnKill();
+    if (gameObject()) Engine::GameObject::Destroy(gameObject());
+}
+
+void ILiveContent::KillEverything() {
+    std::vector<Engine::WeakRef<ILiveContent>> copy(all().begin(), all().end());
+    for (auto& ref : copy) {
+        ILiveContent* content = ref.get();
+        if (!content || !content->live_) continue;
+        content->live_ = false;
+        content->OnKill();
+        if (content->gameObject()) Engine::GameObject::Destroy(content->gameObject());
+    }
+    all().clear();
+}
+
+void ILiveContent::OnBeforeDestroy() {
+    // A live object destroyed without Kill (its parent went) leaves the list, so `all` never dangles.
+    if (live_) {
+        live_ = false;
+        std::erase(all(), this);
+    }
+}
+
+}  // namespace Kestrov::Kit

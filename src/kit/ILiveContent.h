@@ -1,0 +1,69 @@
+#pragma once
+// The base of every live object: a copy of a prototype made through the registry. It knows the
+// prototype it came from and is entered in the World's list `all`, so the game finds live objects by
+// kind (`GetAll`) and removes them all when a level ends (`KillEverything`).
+
+#include <functional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Life.h"
+
+namespace Kestrov::Kit {
+
+class ILiveContent : public Engine::Component {
+public:
+    // The prototype this object was copied from; null for objects not made through the registry.
+    ILiveContent* original() const { return original_.get(); }
+    void SetOriginal(ILiveContent* prototype) { original_ = prototype; }
+
+    // Called once when the object is registered.
+    virtual void Initialize() {}
+    // Called when the object is removed.
+    virtual void OnKill() {}
+
+    static std::vector<ILiveContent*>& all();
+    // Calls the clone's Initialize and appends it to `all`.
+    static void Add(ILiveContent* clone);
+    // Removes the object from `all`, calls OnKill and destroys its scene object.
+    void Kill();
+    bool EqualContent(const ILiveContent* other) const { return other && other->exists() && other == this; }
+    bool IsLive() const { return live_; }
+
+    template <class T>
+    static std::vector<T*> GetAll(const std::function<bool(T*)>& condition = {}) {
+        std::vector<T*> result;
+        for (ILiveContent* content : all())
+            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) result.push_back(t);
+        return result;
+    }
+    template <class T>
+    static int Count(const std::function<bool(T*)>& condition = {}) {
+        int n = 0;
+        for (ILiveContent* content : all())
+            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) ++n;
+        return n;
+    }
+    template <class T>
+    static bool Contains(const std::function<bool(T*)>& condition = {}) {
+        for (ILiveContent* content : all())
+            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) return true;
+        return false;
+    }
+    // Every live object that still exists is removed, gets OnKill and is destroyed; `all` is cleared.
+    static void KillEverything();
+
+protected:
+    void OnBeforeDestroy() override;
+
+private:
+    Engine::WeakRef<ILiveContent> original_;
+    bool live_ = false;  // In `all`; never copied to clones (see the copy constructor).
+
+public:
+    ILiveContent() = default;
+    ILiveContent(const ILiveContent& other) : Engine::Component(other), original_(other.original_) {}
+};
+
+}  // namespace Kestrov::Kit
