@@ -8,12 +8,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libsqlite3-dev libcli11-dev
 )
-if [ "${1:-}" = "--with-window" ]; then
-  packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core)
-fi
-if [ "${1:-}" = "--with-test-tools" ]; then
-  packages+=(chrony)
-fi
+for option in "$@"; do
+  case "$option" in
+    --with-window) packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core) ;;
+    --with-test-tools) packages+=(chrony) ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
