@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "engine/Clock.h"
@@ -17,6 +18,7 @@ struct StepCase {
     double expectedDelta;          // Game seconds per frame.
     double expectedUnscaledDelta;  // Real seconds per frame, after the clamp.
 };
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 
 class ClockFixedStep : public testing::TestWithParam<StepCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ struct TransformCase {
     Vector3 childLocal;
     Vector3 expectedWorld;
 };
+void PrintTo(const TransformCase& c, std::ostream* out) { *out << c.name; }
 
 class TransformThroughParent : public testing::TestWithParam<TransformCase> {};
 

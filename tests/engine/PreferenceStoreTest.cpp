@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "engine/PreferenceStore.h"
 #include "engine/TempFolder.h"
@@ -20,6 +21,7 @@ struct BackendKind {
     const char* name;
     std::function<std::unique_ptr<PreferenceStore>(const TempFolder&)> open;
 };
+void PrintTo(const BackendKind& c, std::ostream* out) { *out << c.name; }
 
 std::unique_ptr<PreferenceStore> OpenSqlite(const std::filesystem::path& file) {
     auto backend = SqlitePreferenceBackend::Open(file);
@@ -208,6 +210,7 @@ struct DamagedCase {
     const char* name;
     std::function<std::string(const TempFolder&)> makeContent;
 };
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
 
 class SqliteDamagedFile : public testing::TestWithParam<DamagedCase> {};
 

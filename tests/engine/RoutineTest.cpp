@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ struct SecondsCase {
     float timeScale;
     int64_t expectedFrame;  // At 60 frames a second; 0 means never within the run.
 };
+void PrintTo(const SecondsCase& c, std::ostream* out) { *out << c.name; }
 
 class WaitSecondsTable : public CountedFixture, public testing::WithParamInterface<SecondsCase> {};
 
