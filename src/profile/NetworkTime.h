@@ -31,8 +31,6 @@ enum class NetworkTimeStatus {
     Refused,   // The server sent a kiss-o'-death (stratum 0): do not ask it again this run.
 };
 
-const char* NetworkTimeStatusName(NetworkTimeStatus status);
-
 struct NetworkTimePoll {
     NetworkTimeStatus status = NetworkTimeStatus::Idle;
     std::optional<NetworkTime> time;  // Set when Answered.

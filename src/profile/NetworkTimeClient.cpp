@@ -33,10 +33,13 @@ struct NetworkTimeClient::Lookup {
 
 namespace {
 
-std::string SystemError(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+std::string SystemError(const char* what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
 
 // An address written as digits needs no lookup.
-bool ParseNumericAddress(const std::string& host, uint16_t port, sockaddr_storage& address, socklen_t& length) {
+bool ParseNumericAddress(const std::string& host, uint16_t port, sockaddr_storage& address,
+                         socklen_t& length) {
     address = {};
     auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
     if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
@@ -116,10 +119,14 @@ void NetworkTimeClient::Cancel() {
 
 NetworkTimePoll NetworkTimeClient::Poll() {
     switch (stage_) {
-        case Stage::Idle: return {};
-        case Stage::Resolving: return PollLookup();
-        case Stage::Waiting: return PollAnswer();
-        case Stage::Finished: return result_;
+        case Stage::Idle:
+            return {};
+        case Stage::Resolving:
+            return PollLookup();
+        case Stage::Waiting:
+            return PollAnswer();
+        case Stage::Finished:
+            return result_;
     }
     return result_;
 }
@@ -134,8 +141,8 @@ NetworkTimePoll NetworkTimeClient::PollLookup() {
     }
     const auto waited = steady_clock::now() - lookupStartedAt_;
     if (waited >= options_.lookupTimeout) {
-        return Finish(NetworkTimeStatus::Failed,
-                      "the name lookup took longer than " + std::to_string(options_.lookupTimeout.count()) + " ms");
+        return Finish(NetworkTimeStatus::Failed, "the name lookup took longer than " +
+                                                     std::to_string(options_.lookupTimeout.count()) + " ms");
     }
     return result_;
 }
@@ -143,7 +150,8 @@ NetworkTimePoll NetworkTimeClient::PollLookup() {
 NetworkTimePoll NetworkTimeClient::SendRequest() {
     const auto& address = lookup_->address;
     socket_ = ::socket(address.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket_ < 0) return Finish(NetworkTimeStatus::Failed, SystemError("could not open a datagram socket", errno));
+    if (socket_ < 0)
+        return Finish(NetworkTimeStatus::Failed, SystemError("could not open a datagram socket", errno));
     if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), lookup_->addressLength) != 0) {
         return Finish(NetworkTimeStatus::Failed, SystemError("could not address the server", errno));
     }
@@ -185,8 +193,9 @@ NetworkTimePoll NetworkTimeClient::PollAnswer() {
         const size_t length = static_cast<size_t>(received);
         if (length > buffer.size()) {
             ++ignoredDatagrams_;
-            lastIgnoredReason_ = std::string(NetworkTimePacket::VerdictName(NetworkTimePacket::Verdict::WrongSize)) +
-                                 " (" + std::to_string(length) + " bytes)";
+            lastIgnoredReason_ =
+                std::string(NetworkTimePacket::VerdictName(NetworkTimePacket::Verdict::WrongSize)) + " (" +
+                std::to_string(length) + " bytes)";
             continue;
         }
         const auto check = NetworkTimePacket::CheckAnswer(std::span(buffer.data(), length), cookie_);
@@ -198,13 +207,14 @@ NetworkTimePoll NetworkTimeClient::PollAnswer() {
         }
         if (check.verdict != Verdict::Accepted && NetworkTimePacket::EchoesRequest(check.verdict)) {
             // The server's own answer to this request says it has no time to give.
-            return Finish(NetworkTimeStatus::Failed,
-                          std::string("answered without a usable time: ") + NetworkTimePacket::VerdictName(check.verdict));
+            return Finish(NetworkTimeStatus::Failed, std::string("answered without a usable time: ") +
+                                                         NetworkTimePacket::VerdictName(check.verdict));
         }
         if (check.verdict != Verdict::Accepted) {
             ++ignoredDatagrams_;
             lastIgnoredReason_ = NetworkTimePacket::VerdictName(check.verdict);
-            if (check.verdict == Verdict::WrongSize) lastIgnoredReason_ += " (" + std::to_string(length) + " bytes)";
+            if (check.verdict == Verdict::WrongSize)
+                lastIgnoredReason_ += " (" + std::to_string(length) + " bytes)";
             continue;
         }
         NetworkTime time;
@@ -216,10 +226,12 @@ NetworkTimePoll NetworkTimeClient::PollAnswer() {
         // request; half of it is taken as the way back. A hold time that makes no sense is ignored.
         auto network = std::chrono::duration_cast<std::chrono::nanoseconds>(time.roundTrip);
         if (check.hasReceiveTime) {
-            const auto held = std::chrono::duration_cast<std::chrono::nanoseconds>(check.transmitTime - check.receiveTime);
+            const auto held =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(check.transmitTime - check.receiveTime);
             if (held.count() >= 0 && held <= network) network -= held;
         }
-        time.utc = check.transmitTime + std::chrono::duration_cast<std::chrono::system_clock::duration>(network / 2);
+        time.utc =
+            check.transmitTime + std::chrono::duration_cast<std::chrono::system_clock::duration>(network / 2);
         return Answer(time);
     }
     const auto waited = steady_clock::now() - sentAt_;

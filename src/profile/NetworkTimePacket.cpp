@@ -20,14 +20,22 @@ NetworkTimePacket::Bytes NetworkTimePacket::MakeRequest(uint64_t cookie) {
 
 const char* NetworkTimePacket::VerdictName(Verdict verdict) {
     switch (verdict) {
-        case Verdict::Accepted: return "accepted";
-        case Verdict::WrongSize: return "not 48 bytes long";
-        case Verdict::WrongMode: return "not a server answer (mode is not 4)";
-        case Verdict::WrongVersion: return "not the protocol version asked (3)";
-        case Verdict::WrongOrigin: return "origin timestamp does not match the request";
-        case Verdict::KissOfDeath: return "kiss-o'-death (stratum 0)";
-        case Verdict::Unsynchronised: return "server not synchronised (leap indicator 3 or stratum above 15)";
-        case Verdict::ZeroTransmit: return "transmit timestamp is zero";
+        case Verdict::Accepted:
+            return "accepted";
+        case Verdict::WrongSize:
+            return "not 48 bytes long";
+        case Verdict::WrongMode:
+            return "not a server answer (mode is not 4)";
+        case Verdict::WrongVersion:
+            return "not the protocol version asked (3)";
+        case Verdict::WrongOrigin:
+            return "origin timestamp does not match the request";
+        case Verdict::KissOfDeath:
+            return "kiss-o'-death (stratum 0)";
+        case Verdict::Unsynchronised:
+            return "server not synchronised (leap indicator 3 or stratum above 15)";
+        case Verdict::ZeroTransmit:
+            return "transmit timestamp is zero";
     }
     return "unknown";
 }
@@ -37,11 +45,13 @@ bool NetworkTimePacket::EchoesRequest(Verdict verdict) {
         case Verdict::WrongSize:
         case Verdict::WrongMode:
         case Verdict::WrongVersion:
-        case Verdict::WrongOrigin: return false;
+        case Verdict::WrongOrigin:
+            return false;
         case Verdict::Accepted:
         case Verdict::KissOfDeath:
         case Verdict::Unsynchronised:
-        case Verdict::ZeroTransmit: return true;
+        case Verdict::ZeroTransmit:
+            return true;
     }
     return false;
 }
@@ -100,12 +110,14 @@ std::chrono::system_clock::time_point NetworkTimePacket::ToUniversalTime(uint64_
     const int64_t since1900 = (seconds & 0x80000000) ? seconds : seconds + EraSeconds;
     const int64_t unixSeconds = since1900 - SecondsFrom1900To1970;
     const auto nanoseconds = static_cast<int64_t>((fraction * 1000000000ull) >> 32);
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(unixSeconds) + std::chrono::nanoseconds(nanoseconds)));
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(unixSeconds) + std::chrono::nanoseconds(nanoseconds)));
 }
 
 uint64_t NetworkTimePacket::FromUniversalTime(std::chrono::system_clock::time_point time) {
-    const auto sinceUnix = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    const auto sinceUnix =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
     int64_t unixSeconds = sinceUnix / 1000000000;
     int64_t nanoseconds = sinceUnix % 1000000000;
     if (nanoseconds < 0) {

@@ -47,7 +47,8 @@ Engine::Result<NetworkTimeServer> NetworkTimeServer::Parse(std::string_view text
     if (host.empty()) return Engine::Error{what + ": the host name is empty"};
     for (char c : host) {
         if (!IsHostCharacter(c, ipv6)) {
-            return Engine::Error{what + ": the host name holds the character " + Quote(std::string_view(&c, 1)) +
+            return Engine::Error{what + ": the host name holds the character " +
+                                 Quote(std::string_view(&c, 1)) +
                                  " (letters, digits, '-', '.' and '_' only)"};
         }
     }

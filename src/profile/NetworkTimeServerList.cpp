@@ -22,7 +22,7 @@ std::vector<NetworkTimeServer> NetworkTimeServerList::DefaultServers() {
 }
 
 Engine::Result<std::vector<NetworkTimeServer>> NetworkTimeServerList::Parse(std::string_view commaSeparated,
-                                                                             std::string_view source) {
+                                                                            std::string_view source) {
     const std::string where(source);
     if (Trim(commaSeparated).empty()) return Engine::Error{where + ": the list of NTP servers is empty"};
     std::vector<NetworkTimeServer> servers;
@@ -30,7 +30,8 @@ Engine::Result<std::vector<NetworkTimeServer>> NetworkTimeServerList::Parse(std:
     for (;;) {
         const size_t comma = commaSeparated.find(',');
         const std::string_view text = Trim(commaSeparated.substr(0, comma));
-        if (text.empty()) return Engine::Error{where + ": entry " + std::to_string(entry) + " of the list is empty"};
+        if (text.empty())
+            return Engine::Error{where + ": entry " + std::to_string(entry) + " of the list is empty"};
         auto server = NetworkTimeServer::Parse(text);
         if (!server) return Engine::Error{where + ": entry " + std::to_string(entry) + ": " + server.error()};
         servers.push_back(std::move(server.value()));

@@ -5,7 +5,8 @@
 
 namespace Kestrov::Profile {
 
-NetworkTimeSource::NetworkTimeSource(NetworkTimeClient::Options options, NetworkTimeClient::RandomSource random)
+NetworkTimeSource::NetworkTimeSource(NetworkTimeClient::Options options,
+                                     NetworkTimeClient::RandomSource random)
     : client_(options, std::move(random)) {}
 
 void NetworkTimeSource::Start() {
@@ -33,22 +34,33 @@ bool NetworkTimeSource::AskNextServer() {
 
 TimeSourcePoll NetworkTimeSource::Poll() {
     switch (stage_) {
-        case Stage::Idle: return {};
-        case Stage::Answered: return Answered();
-        case Stage::Failed: return {TimeSourcePoll::Status::Failed, std::nullopt};
-        case Stage::Asking: break;
+        case Stage::Idle:
+            return {};
+        case Stage::Answered:
+            return Answered();
+        case Stage::Failed:
+            return {TimeSourcePoll::Status::Failed, std::nullopt};
+        case Stage::Asking:
+            break;
     }
-    // A server that fails at once (nothing listens, a malformed address) hands over to the next one
+    // A server that fails at once (nothing listens on its port) hands over to the next one
     // in the same frame; the loop ends when a server is still pending or the round is over.
     for (;;) {
         const NetworkTimePoll poll = client_.Poll();
         switch (poll.status) {
             case NetworkTimeStatus::Idle:
-            case NetworkTimeStatus::Pending: return {};
+            case NetworkTimeStatus::Pending:
+                return {};
             case NetworkTimeStatus::Answered:
                 answer_ = poll.time;
                 answeredBy_ = client_.server();
                 stage_ = Stage::Answered;
+                Engine::LogMessage(
+                    "Network time from " + answeredBy_->ToString() + " (stratum " +
+                    std::to_string(answer_->stratum) + ", round trip " +
+                    std::to_string(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(answer_->roundTrip).count()) +
+                    " ms)");
                 return Answered();
             case NetworkTimeStatus::Refused:
                 NetworkTimeServerList::Current().MarkRefused(client_.server());
@@ -70,7 +82,8 @@ TimeSourcePoll NetworkTimeSource::Poll() {
 
 TimeSourcePoll NetworkTimeSource::Answered() const {
     const auto sinceAnswer = std::chrono::steady_clock::now() - answer_->receivedAt;
-    const auto now = answer_->utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceAnswer);
+    const auto now =
+        answer_->utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceAnswer);
     return {TimeSourcePoll::Status::Answered, DateTime::FromUnix(now)};
 }
 

@@ -2,8 +2,8 @@
 // 127.0.0.1 at a free port, serving its own clock at stratum 8 (it never touches the system clock).
 // chronyd comes from scripts/install-deps.sh --with-test-tools; without it this test fails.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +20,9 @@
 #include "engine/Result.h"
 #include "engine/World.h"
 #include "profile/ITimeSource.h"
+#include "profile/NetworkTimeFakeServer.h"
 #include "profile/NetworkTimeServerList.h"
 #include "profile/NetworkTimeSource.h"
-#include "profile/NetworkTimeFakeServer.h"
 
 using namespace Kestrov::Profile;
 using Kestrov::Engine::Error;
@@ -61,8 +61,8 @@ public:
         // ending by itself after two minutes should this test die before stopping it. As root it
         // would drop to its own user, which cannot write the temporary folder, so it keeps root;
         // as anyone else it needs -U to start at all.
-        std::vector<std::string> args = {program, "-d", "-4", "-x", "-t", "120", "-f",
-                                         (folder_ / "chrony.conf").string()};
+        std::vector<std::string> args = {program, "-d",  "-4", "-x",
+                                         "-t",    "120", "-f", (folder_ / "chrony.conf").string()};
         if (::geteuid() == 0) {
             args.insert(args.end(), {"-u", "root"});
         } else {
@@ -73,7 +73,8 @@ public:
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        const int logFile = ::open((folder_ / "chronyd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int logFile =
+            ::open((folder_ / "chronyd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (logFile < 0) return Error{"could not make chronyd's log file"};
         pid_ = ::fork();
         if (pid_ < 0) {
@@ -125,7 +126,8 @@ public:
 
 private:
     static std::string FindProgram() {
-        for (const char* path : {"/usr/sbin/chronyd", "/sbin/chronyd", "/usr/bin/chronyd", "/usr/local/sbin/chronyd"}) {
+        for (const char* path :
+             {"/usr/sbin/chronyd", "/sbin/chronyd", "/usr/bin/chronyd", "/usr/local/sbin/chronyd"}) {
             if (::access(path, X_OK) == 0) return path;
         }
         return {};
@@ -139,8 +141,9 @@ private:
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                const std::string how = WIFEXITED(status) ? "with exit code " + std::to_string(WEXITSTATUS(status))
-                                                        : "on signal " + std::to_string(WTERMSIG(status));
+                const std::string how = WIFEXITED(status)
+                                            ? "with exit code " + std::to_string(WEXITSTATUS(status))
+                                            : "on signal " + std::to_string(WTERMSIG(status));
                 return Error{"chronyd ended at start " + how + "; its log:\n" + Log()};
             }
             const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -154,7 +157,8 @@ private:
             if (taken) return Kestrov::Engine::Ok();
             std::this_thread::sleep_for(20ms);
         }
-        return Error{"chronyd did not open port " + std::to_string(port_) + " within 10 s; its log:\n" + Log()};
+        return Error{"chronyd did not open port " + std::to_string(port_) + " within 10 s; its log:\n" +
+                     Log()};
     }
 
     std::filesystem::path folder_;
@@ -184,7 +188,8 @@ TEST(NetworkTimeChrony, TrustedTimeFromALocalChronydIsKnownAndWithinASecondOfThe
 
     std::string failures;
     for (const auto& line : network.failures()) failures += line + "\n";
-    ASSERT_EQ(poll.status, TimeSourcePoll::Status::Answered) << failures << "chronyd's log:\n" << chrony.Log();
+    ASSERT_EQ(poll.status, TimeSourcePoll::Status::Answered) << failures << "chronyd's log:\n"
+                                                             << chrony.Log();
     ASSERT_TRUE(poll.utc.has_value());
     const auto offset = poll.utc->ToUnix() - std::chrono::system_clock::now();
     EXPECT_LT(std::chrono::abs(offset), 1s)

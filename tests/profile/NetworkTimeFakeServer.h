@@ -1,7 +1,7 @@
 #pragma once
-// A network-time server on the loopback interface for the tests: a non-blocking datagram socket served from the
-// test's own frame loop (Serve() once per frame), answering each request with whatever the test's
-// answer function makes of it. Nothing leaves the loopback interface.
+// A network-time server on the loopback interface for the tests: a non-blocking datagram socket served from
+// the test's own frame loop (Serve() once per frame), answering each request with whatever the test's answer
+// function makes of it. Nothing leaves the loopback interface.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -57,8 +57,9 @@ inline uint16_t ClosedLoopbackPort() {
 }
 
 // The answer a well-behaved server at stratum 2 gives to `request` at `now`.
-inline std::vector<uint8_t> GoodAnswer(std::span<const uint8_t> request,
-                                       std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) {
+inline std::vector<uint8_t> GoodAnswer(
+    std::span<const uint8_t> request,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) {
     std::vector<uint8_t> answer(NetworkTimePacket::Size, 0);
     const int version = (request[0] >> 3) & 7;
     answer[0] = static_cast<uint8_t>((0 << 6) | (version << 3) | NetworkTimePacket::ServerMode);
@@ -66,7 +67,7 @@ inline std::vector<uint8_t> GoodAnswer(std::span<const uint8_t> request,
     const uint64_t stamp = NetworkTimePacket::FromUniversalTime(now);
     NetworkTimePacket::WriteTimestamp(answer, 16, stamp);  // Reference.
     NetworkTimePacket::WriteTimestamp(answer, 24, NetworkTimePacket::ReadTimestamp(request, 40));  // Origin.
-    NetworkTimePacket::WriteTimestamp(answer, 32, stamp);  // Receive.
+    NetworkTimePacket::WriteTimestamp(answer, 32, stamp);                                          // Receive.
     NetworkTimePacket::WriteTimestamp(answer, 40, stamp);  // Transmit.
     return answer;
 }
@@ -111,7 +112,8 @@ public:
                                                 reinterpret_cast<sockaddr*>(&from), &fromLength);
             if (received < 0) return;
             ++requests_;
-            for (const auto& reply : answer_(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(received)))) {
+            for (const auto& reply :
+                 answer_(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(received)))) {
                 if (::sendto(replySocket_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
                              fromLength) == static_cast<ssize_t>(reply.size())) {
                     ++answers_;

@@ -15,7 +15,8 @@ using Verdict = NetworkTimePacket::Verdict;
 
 namespace {
 
-std::chrono::system_clock::time_point At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+std::chrono::system_clock::time_point At(int year, int month, int day, int hour = 0, int minute = 0,
+                                         int second = 0) {
     return DateTime::FromDate(year, month, day, hour, minute, second).ToUnix();
 }
 
@@ -40,8 +41,8 @@ TEST(NetworkTimePacket, TimestampsReadAsUniversalTimeAcrossThe2036Wrap) {
 }
 
 TEST(NetworkTimePacket, TimestampsWrittenForAServerReadBackToTheNanosecond) {
-    for (const auto time : {At(1970, 1, 1), At(2026, 12, 23, 18, 4, 42) + 123456789ns, At(2036, 2, 7, 6, 28, 16),
-                            At(2100, 6, 1, 12) + 999999999ns}) {
+    for (const auto time : {At(1970, 1, 1), At(2026, 12, 23, 18, 4, 42) + 123456789ns,
+                            At(2036, 2, 7, 6, 28, 16), At(2100, 6, 1, 12) + 999999999ns}) {
         const auto back = NetworkTimePacket::ToUniversalTime(NetworkTimePacket::FromUniversalTime(time));
         // The fraction holds 2^-32 s (0.23 ns); rounding down may lose one nanosecond.
         EXPECT_LE(std::chrono::abs(back - time), 1ns) << DateTime::FromUnix(time).ToString();
@@ -70,8 +71,18 @@ TEST(NetworkTimePacket, AnAnswerIsCheckedForWhatItIsBeforeWhatItSays) {
         {"another cookie", [](auto& a) { a[24] ^= 0x80; }, Verdict::WrongOrigin},
         // A refusal or a "no time" that does not echo our cookie may be forged: it must not make us
         // drop a server.
-        {"stratum 0 with another cookie", [](auto& a) { a[1] = 0; a[25] ^= 1; }, Verdict::WrongOrigin},
-        {"stratum 16 with another cookie", [](auto& a) { a[1] = 16; a[25] ^= 1; }, Verdict::WrongOrigin},
+        {"stratum 0 with another cookie",
+         [](auto& a) {
+             a[1] = 0;
+             a[25] ^= 1;
+         },
+         Verdict::WrongOrigin},
+        {"stratum 16 with another cookie",
+         [](auto& a) {
+             a[1] = 16;
+             a[25] ^= 1;
+         },
+         Verdict::WrongOrigin},
         {"mode 3", [](auto& a) { a[0] = (a[0] & ~7) | 3; }, Verdict::WrongMode},
         {"mode 5 (broadcast)", [](auto& a) { a[0] = (a[0] & ~7) | 5; }, Verdict::WrongMode},
         {"version 4", [](auto& a) { a[0] = (a[0] & ~0x38) | (4 << 3); }, Verdict::WrongVersion},

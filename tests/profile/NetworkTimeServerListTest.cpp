@@ -105,7 +105,9 @@ protected:
             ::unsetenv(NetworkTimeServerList::EnvironmentVariable);
         }
     }
-    static void SetEnvironment(const char* value) { ::setenv(NetworkTimeServerList::EnvironmentVariable, value, 1); }
+    static void SetEnvironment(const char* value) {
+        ::setenv(NetworkTimeServerList::EnvironmentVariable, value, 1);
+    }
 
     std::optional<std::string> saved_;
 };
@@ -150,7 +152,8 @@ TEST_F(NetworkTimeServerListSetting, TheCommandLineFlagReplacesTheVariableAndABa
 
     const auto bad = NetworkTimeServerList::Override("127.0.0.1:4000,");
     ASSERT_FALSE(bad);
-    EXPECT_NE(bad.error().find("--ntp-server: entry 2 of the list is empty"), std::string::npos) << bad.error();
+    EXPECT_NE(bad.error().find("--ntp-server: entry 2 of the list is empty"), std::string::npos)
+        << bad.error();
     EXPECT_EQ(NetworkTimeServerList::Current().servers().size(), 2u);
 }
 

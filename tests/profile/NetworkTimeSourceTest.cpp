@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "profile/NetworkTimeFakeServer.h"
 #include "profile/NetworkTimeServerList.h"
 #include "profile/NetworkTimeSource.h"
-#include "profile/NetworkTimeFakeServer.h"
 
 using namespace Kestrov::Profile;
 using namespace Kestrov::Profile::Testing;
@@ -91,10 +91,10 @@ const std::vector<BadAnswer>& BadAnswers() {
         {"stratum 16 (unsynchronised)", [](auto& a) { a[1] = 16; }, From::ServerPort, "not synchronised"},
         {"leap indicator 3 (clock not synchronised)", [](auto& a) { a[0] |= 0xC0; }, From::ServerPort,
          "not synchronised"},
-        {"mode 3 (a client request, not an answer)", [](auto& a) { a[0] = (a[0] & ~7) | 3; }, From::ServerPort,
-         "mode is not 4"},
-        {"version 4 when we asked with 3", [](auto& a) { a[0] = (a[0] & ~0x38) | (4 << 3); }, From::ServerPort,
-         "protocol version"},
+        {"mode 3 (a client request, not an answer)", [](auto& a) { a[0] = (a[0] & ~7) | 3; },
+         From::ServerPort, "mode is not 4"},
+        {"version 4 when we asked with 3", [](auto& a) { a[0] = (a[0] & ~0x38) | (4 << 3); },
+         From::ServerPort, "protocol version"},
         {"47 bytes", [](auto& a) { a.resize(47); }, From::ServerPort, "not 48 bytes long (47 bytes)"},
         {"49 bytes", [](auto& a) { a.resize(49, 0); }, From::ServerPort, "not 48 bytes long (49 bytes)"},
         {"68 bytes (with an authenticator)", [](auto& a) { a.resize(68, 0xAB); }, From::ServerPort,
@@ -135,10 +135,9 @@ TEST_F(NetworkTimeSourceTest, NoBadAnswerIsEverAcceptedAndEachLeavesTheTimeUnkno
 TEST_F(NetworkTimeSourceTest, AGoodAnswerGivesTheServersTimeNotTheDevicesClock) {
     // The server runs an hour ahead of this machine, so a time taken from the local clock would show.
     const auto ahead = 1h;
-    FakeTimeServer server(
-        [&](std::span<const uint8_t> request) {
-            return Datagrams{GoodAnswer(request, std::chrono::system_clock::now() + ahead)};
-        });
+    FakeTimeServer server([&](std::span<const uint8_t> request) {
+        return Datagrams{GoodAnswer(request, std::chrono::system_clock::now() + ahead)};
+    });
     ASSERT_TRUE(server.ok());
     UseServers(server.Address());
     NetworkTimeSource source;
@@ -225,9 +224,8 @@ TEST_F(NetworkTimeSourceTest, ASilentServerTimesOutAndTheRoundFailsWithTheMessag
     ASSERT_TRUE(silent.ok());
     UseServers(silent.Address());
     std::vector<std::string> warnings;
-    auto connection = world.log().Subscribe([&](Kestrov::Engine::LogType, const std::string& text) {
-        warnings.push_back(text);
-    });
+    auto connection = world.log().Subscribe(
+        [&](Kestrov::Engine::LogType, const std::string& text) { warnings.push_back(text); });
     NetworkTimeSource source(WithReceiveTimeout(200ms));
     source.Start();
     const TimeSourcePoll poll = PollUntilDone(source, {&silent});
