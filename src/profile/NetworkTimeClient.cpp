@@ -80,8 +80,7 @@ bool SameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b) {
 
 NetworkTimeClient::NetworkTimeClient() : NetworkTimeClient(Options{}) {}
 
-NetworkTimeClient::NetworkTimeClient(Options options, RandomSource random)
-    : options_(options), random_(std::move(random)) {}
+NetworkTimeClient::NetworkTimeClient(Options options) : options_(options) {}
 
 NetworkTimeClient::~NetworkTimeClient() { CloseSocket(); }
 
@@ -132,12 +131,19 @@ NetworkTimePoll NetworkTimeClient::Poll() {
 }
 
 NetworkTimePoll NetworkTimeClient::PollLookup() {
+    // The outcome is copied out under the lock and acted on after it: finishing drops the lookup,
+    // which must not happen while its mutex is held. Once `done` is seen, the worker writes nothing
+    // more, so the address is read without the lock.
+    bool done = false;
+    std::string error;
     {
         std::lock_guard lock(lookup_->mutex);
-        if (lookup_->done) {
-            if (!lookup_->error.empty()) return Finish(NetworkTimeStatus::Failed, lookup_->error);
-            return SendRequest();
-        }
+        done = lookup_->done;
+        error = lookup_->error;
+    }
+    if (done) {
+        if (!error.empty()) return Finish(NetworkTimeStatus::Failed, error);
+        return SendRequest();
     }
     const auto waited = steady_clock::now() - lookupStartedAt_;
     if (waited >= options_.lookupTimeout) {
@@ -268,15 +274,12 @@ void NetworkTimeClient::CloseSocket() {
 }
 
 uint64_t NetworkTimeClient::NextCookie() {
-    // Zero is what a careless server leaves in the originate field, so it never serves as a cookie.
+    // Drawn from the operating system, never from the game's seeded generator: a cookie an attacker
+    // can predict is no check at all. Zero is what a careless server leaves in the originate field,
+    // so it never serves as a cookie.
+    std::random_device device;
     for (;;) {
-        uint64_t cookie = 0;
-        if (random_) {
-            cookie = random_();
-        } else {
-            std::random_device device;
-            cookie = (static_cast<uint64_t>(device()) << 32) ^ device();
-        }
+        const uint64_t cookie = (static_cast<uint64_t>(device()) << 32) ^ device();
         if (cookie != 0) return cookie;
     }
 }

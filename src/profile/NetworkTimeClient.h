@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,9 +24,6 @@ namespace Kestrov::Profile {
 
 class NetworkTimeClient {
 public:
-    // Gives the 64-bit cookie sent in each request; the default draws from the operating system.
-    using RandomSource = std::function<uint64_t()>;
-
     struct Options {
         // How long to wait for the answer once the request is sent (steady clock), milliseconds.
         std::chrono::milliseconds receiveTimeout{3000};
@@ -36,7 +32,7 @@ public:
     };
 
     NetworkTimeClient();
-    explicit NetworkTimeClient(Options options, RandomSource random = {});
+    explicit NetworkTimeClient(Options options);
     ~NetworkTimeClient();
     NetworkTimeClient(const NetworkTimeClient&) = delete;
     NetworkTimeClient& operator=(const NetworkTimeClient&) = delete;
@@ -69,7 +65,6 @@ private:
     std::string Describe() const;
 
     Options options_;
-    RandomSource random_;
     Stage stage_ = Stage::Idle;
     NetworkTimeServer server_;
     std::shared_ptr<Lookup> lookup_;

@@ -5,9 +5,7 @@
 
 namespace Kestrov::Profile {
 
-NetworkTimeSource::NetworkTimeSource(NetworkTimeClient::Options options,
-                                     NetworkTimeClient::RandomSource random)
-    : client_(options, std::move(random)) {}
+NetworkTimeSource::NetworkTimeSource(NetworkTimeClient::Options options) : client_(options) {}
 
 void NetworkTimeSource::Start() {
     client_.Cancel();

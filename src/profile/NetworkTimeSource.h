@@ -26,8 +26,7 @@ class NetworkTimeSource : public ITimeSource {
 public:
     static constexpr const char* AllUnavailableMessage = "All NTP servers are not avaliable";
 
-    explicit NetworkTimeSource(NetworkTimeClient::Options options = {},
-                               NetworkTimeClient::RandomSource random = {});
+    explicit NetworkTimeSource(NetworkTimeClient::Options options = {});
 
     // Begins a round over the servers listed now, abandoning a round in flight. Needs the World
     // current (the list and its refusals live there).
