@@ -101,6 +101,32 @@ unsigned DecodeUtf8(std::string_view text, std::size_t& position) {
     return codePoint;
 }
 
+// Appends `run` to `builder` as valid UTF-8: well-formed characters as they are, every byte that
+// starts no well-formed character as U+FFFD. Texts read from outside thus never carry broken UTF-8
+// into the profile or onto the screen.
+void AppendValidUtf8(std::string& builder, std::string_view run) {
+    std::size_t position = 0;
+    while (position < run.size()) {
+        // Copy the longest stretch of ASCII in one piece; only bytes beyond it need decoding.
+        std::size_t plain = position;
+        while (plain < run.size() && static_cast<unsigned char>(run[plain]) < 0x80) {
+            ++plain;
+        }
+        builder.append(run.substr(position, plain - position));
+        position = plain;
+        if (position >= run.size()) {
+            break;
+        }
+        std::size_t start = position;
+        unsigned codePoint = DecodeUtf8(run, position);
+        if (codePoint == ReplacementCharacter && position - start == 1) {
+            AppendUtf8(builder, ReplacementCharacter);
+        } else {
+            builder.append(run.substr(start, position - start));
+        }
+    }
+}
+
 }  // namespace
 
 JSONValue JSONUtility::Deserialize(std::string_view text) {
@@ -196,7 +222,7 @@ JSONUtility::Parser::TOKEN JSONUtility::Parser::NextToken() {
 
 JSONValue JSONUtility::Parser::ParseValue() {
     TOKEN token = NextToken();
-    if (token == TOKEN::NONE && AtEnd()) {
+    if (token == TOKEN::NONE && lastWord_.empty()) {
         Note(ProblemKind::EmptyDocument, position_);
         failed_ = true;
         return {};
@@ -224,7 +250,8 @@ void JSONUtility::Parser::Note(ProblemKind kind, std::size_t at, std::string det
 std::string JSONUtility::Parser::TokenText(TOKEN token) const {
     switch (token) {
         case TOKEN::NONE:
-            return AtEnd() && lastWord_.empty() ? "the end of the text" : "'" + std::string(lastWord_) + "'";
+            // A NONE token is either the end of the text or a word that is none of the known ones.
+            return lastWord_.empty() ? "the end of the text" : "'" + std::string(lastWord_.substr(0, 40)) + "'";
         case TOKEN::STRING:
             return "a string";
         case TOKEN::NUMBER:
@@ -263,7 +290,7 @@ std::string JSONUtility::Parser::Describe(const ProblemNote& note) const {
             what = "no value: the text is empty or only whitespace";
             break;
         case ProblemKind::UnknownWord:
-            what = "unknown word '" + note.detail + "'";
+            what = "unknown word " + note.detail;
             break;
         case ProblemKind::Unexpected:
             what = "unexpected " + note.detail + " where a value belongs";
@@ -326,7 +353,7 @@ JSONValue JSONUtility::Parser::ParseByToken(TOKEN token) {
             if (lastWord_.empty()) {
                 Note(ProblemKind::Unexpected, tokenStart_, TokenText(token));
             } else {
-                Note(ProblemKind::UnknownWord, tokenStart_, std::string(lastWord_.substr(0, 40)));
+                Note(ProblemKind::UnknownWord, tokenStart_, TokenText(TOKEN::NONE));
             }
             return {};
         default:
@@ -352,7 +379,8 @@ JSONValue JSONUtility::Parser::ParseObject() {
                 if (lastWord_.empty()) {
                     Note(ProblemKind::UnterminatedObject, position_, {}, openedAt);
                 } else {
-                    Note(ProblemKind::UnknownWord, tokenStart_, std::string(lastWord_.substr(0, 40)));
+                    // A bare word where a name belongs: {a:1}.
+                    Note(ProblemKind::NameNotString, tokenStart_, TokenText(token));
                 }
                 return {};
             case TOKEN::COMMA:
@@ -398,7 +426,7 @@ JSONValue JSONUtility::Parser::ParseArray() {
                 if (lastWord_.empty()) {
                     Note(ProblemKind::UnterminatedList, position_, {}, openedAt);
                 } else {
-                    Note(ProblemKind::UnknownWord, tokenStart_, std::string(lastWord_.substr(0, 40)));
+                    Note(ProblemKind::UnknownWord, tokenStart_, TokenText(TOKEN::NONE));
                 }
                 return {};
             case TOKEN::SQUARED_CLOSE:
@@ -423,11 +451,11 @@ std::string JSONUtility::Parser::ParseString() {
         // Copy the run of plain characters up to the next quote or backslash in one piece.
         std::size_t special = text_.find_first_of("\"\\", position_);
         if (special == std::string_view::npos) {
-            builder.append(text_.substr(position_));
+            AppendValidUtf8(builder, text_.substr(position_));
             position_ = text_.size();
             break;  // The end of the input ends the string.
         }
-        builder.append(text_.substr(position_, special - position_));
+        AppendValidUtf8(builder, text_.substr(position_, special - position_));
         position_ = special + 1;
         if (text_[special] == '"') {
             break;

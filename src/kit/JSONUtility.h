@@ -5,7 +5,8 @@
 // The reader is lenient: malformed input gives none, or the part of the value that could be read.
 // Deserialize gives just that value; Read gives the same value, or, when a broken document reads as
 // none as a whole, an error naming the first thing that made it none and where (line, column, byte
-// offset). It reads UTF-8 text and keeps the bytes of a string as they are, apart from escapes.
+// offset). It reads UTF-8 text: strings keep well-formed characters as they are, and a byte that
+// starts no well-formed character becomes U+FFFD, so every text it gives is valid UTF-8.
 // The writer writes no whitespace and escapes every character outside 32..126 as \u with four
 // lowercase hexadecimal digits of its UTF-16 code units, so its output is plain ASCII.
 

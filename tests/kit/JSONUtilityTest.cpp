@@ -134,4 +134,156 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"NameIsEscaped", JSONValue(Map{{"a\"b", 1}}), R"({"a\"b":1})"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
+struct ErrorCase {
+    const char* name;
+    std::string text;
+    std::string error;  // Empty: Read succeeds.
+};
+
+std::ostream& operator<<(std::ostream& out, const ErrorCase& c) { return out << c.name; }
+
+class JSONReadErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+// Read gives what Deserialize gives, or an error that says what was wrong and where.
+TEST_P(JSONReadErrorTest, NamesTheProblemAndWhere) {
+    const ErrorCase& c = GetParam();
+    auto result = JSONUtility::Read(c.text);
+    if (c.error.empty()) {
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), JSONUtility::Deserialize(c.text));
+    } else {
+        ASSERT_FALSE(result.ok()) << "read as " << JSONUtility::Serialize(result.value());
+        EXPECT_EQ(result.error(), c.error);
+        EXPECT_TRUE(JSONUtility::Deserialize(c.text).IsNull());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JSONReadErrorTest,
+    testing::Values(
+        ErrorCase{"NullIsAValue", " null ", ""},
+        ErrorCase{"PartialValueIsNoError", R"({"a":,"b":[1:2]})", ""},
+        ErrorCase{"TrailingTextIsIgnored", "[1] x", ""},
+        ErrorCase{"Empty", "", "JSON: no value: the text is empty or only whitespace at line 1, column 1 (offset 0)"},
+        ErrorCase{"OnlyWhitespace", " \n\t", "JSON: no value: the text is empty or only whitespace at line 2, column 2 (offset 3)"},
+        ErrorCase{"UnknownWord", "  nope", "JSON: unknown word 'nope' at line 1, column 3 (offset 2)"},
+        ErrorCase{"StrayClose", "}", "JSON: unexpected '}' where a value belongs at line 1, column 1 (offset 0)"},
+        ErrorCase{"StrayColon", ":1", "JSON: unexpected ':' where a value belongs at line 1, column 1 (offset 0)"},
+        ErrorCase{"MissingColon", "{\n  \"a\" 1}",
+                  "JSON: expected ':' after the name \"a\" at line 2, column 7 (offset 8)"},
+        ErrorCase{"NameNotString", "{\"a\":1, b:2}",
+                  "JSON: expected a name in double quotes, found 'b' at line 1, column 9 (offset 8)"},
+        ErrorCase{"NumberAsName", "{1:2}", "JSON: expected a name in double quotes, found a number at line 1, column 2 (offset 1)"},
+        ErrorCase{"UnterminatedList", "[1,\n2",
+                  "JSON: the list opened at line 1, column 1 (offset 0) is not closed at line 2, column 2 (offset 5)"},
+        ErrorCase{"UnterminatedObject", "{\"a\":[]",
+                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 8 (offset 7)"},
+        ErrorCase{"UnknownWordInList", "[1, tru]", "JSON: unknown word 'tru' at line 1, column 5 (offset 4)"},
+        // The missing value takes the '}' away, so the object is left open; the first problem says why.
+        ErrorCase{"MissingLastValue", "{\"a\":}",
+                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 7 (offset 6); "
+                  "the first problem: unexpected '}' where a value belongs at line 1, column 6 (offset 5)"},
+        ErrorCase{"TooDeep", std::string(600, '[') + std::string(600, ']'),
+                  "JSON: objects and lists nested deeper than 512 levels at line 1, column 513 (offset 512)"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(JSONUtility, DeepestNestingAllowedStillReads) {
+    const int depth = JSONUtility::MaximumDepth;
+    JSONValue value = JSONUtility::Deserialize(std::string(depth, '[') + "7" + std::string(depth, ']'));
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_TRUE(value.IsList()) << "level " << level;
+        ASSERT_EQ(value.AsList().size(), 1u);
+        JSONValue inner = value.At(0);
+        value = inner;
+    }
+    EXPECT_EQ(value, JSONValue(7));
+    EXPECT_TRUE(JSONUtility::Deserialize(std::string(depth + 1, '[') + std::string(depth + 1, ']')).IsNull());
+}
+
+TEST(JSONUtility, NullCStringReadsAsNone) {
+    const char* nothing = nullptr;
+    EXPECT_TRUE(JSONUtility::Deserialize(nothing).IsNull());
+    EXPECT_EQ(JSONUtility::Deserialize("[1]"), JSONValue(List{1}));
+}
+
+// Bytes that start no well-formed UTF-8 character become U+FFFD; well-formed ones are kept.
+TEST(JSONUtility, BrokenUtf8InStringsBecomesReplacementCharacters) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string inside;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"\xC3\xA9", "\xC3\xA9"},                          // é
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},          // beyond 16 bits
+        {"\xEF\xBF\xBD", replacement},                     // U+FFFD itself
+        {"a\xFF" "b", "a" + replacement + "b"},                // never a UTF-8 byte
+        {"\x80", replacement},                               // stray continuation
+        {"\xC3", replacement},                               // cut short at the end
+        {"\xC0\xAF", replacement + replacement},             // overlong '/'
+        {"\xED\xA0\x80", replacement + replacement + replacement},  // encoded surrogate
+        {"\xF4\x90\x80\x80x", replacement + replacement + replacement + replacement + "x"},  // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JSONUtility::Deserialize("\"" + c.inside + "\"").AsString(), c.expected);
+        EXPECT_EQ(JSONUtility::Deserialize("\"" + c.inside).AsString(), c.expected) << "unterminated";
+    }
+}
+
+TEST(JSONValue, MapKeepsFirstPositionWhenOverwrittenAndFindsByName) {
+    // Past the small-map limit the map searches through its index; both ways must agree.
+    for (int count : {3, 40}) {
+        Map map;
+        for (int index = 0; index < count; ++index) {
+            map.Set("k" + std::to_string(index), index);
+        }
+        map.Set("k1", "again");
+        ASSERT_EQ(map.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ((map.begin() + 1)->first, "k1");
+        EXPECT_EQ(*map.Find("k1"), JSONValue("again"));
+        EXPECT_EQ(map.Find("missing"), nullptr);
+        EXPECT_TRUE(map.Remove("k0"));
+        EXPECT_FALSE(map.Remove("k0"));
+        EXPECT_EQ(map.begin()->first, "k1");
+        for (int index = 2; index < count; ++index) {
+            const JSONValue* found = map.Find("k" + std::to_string(index));
+            ASSERT_NE(found, nullptr) << index;
+            EXPECT_EQ(*found, JSONValue(index));
+        }
+        Map copy = map;
+        copy.Set("k2", false);
+        EXPECT_EQ(*copy.Find("k2"), JSONValue(false));
+        EXPECT_EQ(*map.Find("k2"), JSONValue(2)) << "a copy is independent";
+    }
+}
+
+TEST(JSONValue, AccessorsAnswerForAnyKind) {
+    JSONValue value = JSONUtility::Deserialize(R"({"n":5,"d":2.5,"s":"x","l":[true]})");
+    EXPECT_EQ(value.Get("n").AsInt(), 5);
+    EXPECT_EQ(value.Get("n").AsDouble(), 5.0);
+    EXPECT_EQ(value.Get("d").AsInt(-1), -1) << "a double is not cut down to an integer";
+    EXPECT_EQ(value.Get("d").AsDouble(), 2.5);
+    EXPECT_EQ(value.Get("s").AsString(), "x");
+    EXPECT_EQ(value.Get("s").AsInt(9), 9);
+    EXPECT_TRUE(value.Get("l").At(0).AsBool());
+    EXPECT_TRUE(value.Get("l").At(1).IsNull());
+    EXPECT_TRUE(value.Get("missing").Get("deeper").At(3).IsNull());
+    EXPECT_TRUE(value.Get("n").AsList().empty());
+    EXPECT_TRUE(value.At(0).IsNull());
+}
+
+TEST(JSONValue, IntegersAboveTheSignedRangeDoNotWrap) {
+    EXPECT_EQ(JSONValue(uint64_t{18446744073709551615u}), JSONValue(18446744073709551615.0));
+    EXPECT_EQ(JSONValue(uint64_t{9223372036854775807u}), JSONValue(int64_t{9223372036854775807}));
+    EXPECT_EQ(JSONValue(uint32_t{4294967295u}), JSONValue(int64_t{4294967295}));
+}
+
+TEST(JSONValue, BuildsInPlace) {
+    JSONValue root;
+    root.MutableMap().Set("list", List{});
+    root.MutableMap().Find("list")->MutableList().push_back(1);
+    root.MutableMap().Set("name", "x");
+    EXPECT_EQ(JSONUtility::Serialize(root), R"({"list":[1],"name":"x"})");
+}
+
 }  // namespace
