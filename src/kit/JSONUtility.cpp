@@ -127,6 +127,30 @@ void AppendValidUtf8(std::string& builder, std::string_view run) {
     }
 }
 
+// A piece of the text fit to quote in a message: at most 40 bytes, valid UTF-8, and control
+// characters shown as \xHH so a log line stays one readable line.
+std::string Quoted(std::string_view piece) {
+    constexpr std::size_t Longest = 40;
+    std::string valid;
+    AppendValidUtf8(valid, piece.substr(0, Longest));
+    std::string quoted = "'";
+    for (char character : valid) {
+        auto byte = static_cast<unsigned char>(character);
+        if (byte < 32 || byte == 127) {
+            static constexpr char Digits[] = "0123456789abcdef";
+            quoted += "\\x";
+            quoted.push_back(Digits[byte >> 4]);
+            quoted.push_back(Digits[byte & 0xF]);
+        } else {
+            quoted.push_back(character);
+        }
+    }
+    if (piece.size() > Longest) {
+        quoted += "...";
+    }
+    return quoted + "'";
+}
+
 }  // namespace
 
 JSONValue JSONUtility::Deserialize(std::string_view text) {
@@ -251,7 +275,7 @@ std::string JSONUtility::Parser::TokenText(TOKEN token) const {
     switch (token) {
         case TOKEN::NONE:
             // A NONE token is either the end of the text or a word that is none of the known ones.
-            return lastWord_.empty() ? "the end of the text" : "'" + std::string(lastWord_.substr(0, 40)) + "'";
+            return lastWord_.empty() ? "the end of the text" : Quoted(lastWord_);
         case TOKEN::STRING:
             return "a string";
         case TOKEN::NUMBER:
@@ -263,7 +287,7 @@ std::string JSONUtility::Parser::TokenText(TOKEN token) const {
         case TOKEN::NULL_:
             return "null";
         default:
-            return "'" + std::string(1, text_[tokenStart_]) + "'";
+            return Quoted(text_.substr(tokenStart_, 1));
     }
 }
 
@@ -295,6 +319,9 @@ std::string JSONUtility::Parser::Describe(const ProblemNote& note) const {
         case ProblemKind::Unexpected:
             what = "unexpected " + note.detail + " where a value belongs";
             break;
+        case ProblemKind::EndInsteadOfValue:
+            what = "the text ends where a value belongs";
+            break;
         case ProblemKind::UnterminatedObject:
             what = "the object opened at " + Where(note.openedAt) + " is not closed";
             break;
@@ -305,7 +332,7 @@ std::string JSONUtility::Parser::Describe(const ProblemNote& note) const {
             what = "expected a name in double quotes, found " + note.detail;
             break;
         case ProblemKind::MissingColon:
-            what = "expected ':' after the name \"" + note.detail + "\"";
+            what = "expected ':' after the name " + note.detail;
             break;
         case ProblemKind::TooDeep:
             what = "objects and lists nested deeper than " + std::to_string(MaximumDepth) + " levels";
@@ -351,7 +378,7 @@ JSONValue JSONUtility::Parser::ParseByToken(TOKEN token) {
             return {};
         case TOKEN::NONE:
             if (lastWord_.empty()) {
-                Note(ProblemKind::Unexpected, tokenStart_, TokenText(token));
+                Note(ProblemKind::EndInsteadOfValue, tokenStart_);
             } else {
                 Note(ProblemKind::UnknownWord, tokenStart_, TokenText(TOKEN::NONE));
             }
@@ -397,7 +424,7 @@ JSONValue JSONUtility::Parser::ParseObject() {
         }
         std::string name = ParseString();
         if (NextToken() != TOKEN::COLON) {
-            Note(ProblemKind::MissingColon, tokenStart_, name.substr(0, 40));
+            Note(ProblemKind::MissingColon, tokenStart_, Quoted(name));
             return {};
         }
         ++position_;  // :

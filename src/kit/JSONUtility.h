@@ -31,7 +31,7 @@ public:
     // The same for a C string; none for a null pointer.
     static JSONValue Deserialize(const char* text);
     // The value Deserialize gives, unless a document other than the word null reads as none: then an
-    // error such as "JSON: expected ':' after the name \"a\" at line 1, column 6 (offset 5)". A value
+    // error such as "JSON: expected ':' after the name 'a' at line 1, column 6 (offset 5)". A value
     // read in part (a broken element inside a list, a word where a value belongs) is not an error.
     static Engine::Result<JSONValue> Read(std::string_view text);
     // JSON text for `value`, without whitespace; maps are written in their order.
@@ -82,6 +82,7 @@ private:
         EmptyDocument,
         UnknownWord,       // detail: the word
         Unexpected,        // detail: the token's text
+        EndInsteadOfValue,
         UnterminatedObject,
         UnterminatedList,
         NameNotString,     // detail: what stood there

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"StrayClose", "}", "JSON: unexpected '}' where a value belongs at line 1, column 1 (offset 0)"},
         ErrorCase{"StrayColon", ":1", "JSON: unexpected ':' where a value belongs at line 1, column 1 (offset 0)"},
         ErrorCase{"MissingColon", "{\n  \"a\" 1}",
-                  "JSON: expected ':' after the name \"a\" at line 2, column 7 (offset 8)"},
+                  "JSON: expected ':' after the name 'a' at line 2, column 7 (offset 8)"},
         ErrorCase{"NameNotString", "{\"a\":1, b:2}",
                   "JSON: expected a name in double quotes, found 'b' at line 1, column 9 (offset 8)"},
         ErrorCase{"NumberAsName", "{1:2}", "JSON: expected a name in double quotes, found a number at line 1, column 2 (offset 1)"},
@@ -183,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingLastValue", "{\"a\":}",
                   "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 7 (offset 6); "
                   "the first problem: unexpected '}' where a value belongs at line 1, column 6 (offset 5)"},
+        ErrorCase{"EndWhereValueBelongs", "{\"a\":",
+                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 6 (offset 5); "
+                  "the first problem: the text ends where a value belongs at line 1, column 6 (offset 5)"},
+        ErrorCase{"ControlCharactersAreShownAsHex", std::string("[\x0c]"),
+                  "JSON: unknown word '\\x0c' at line 1, column 2 (offset 1)"},
+        ErrorCase{"LongWordsAreCut", "[" + std::string(50, 'z') + "]",
+                  "JSON: unknown word '" + std::string(40, 'z') + "...' at line 1, column 2 (offset 1)"},
         ErrorCase{"TooDeep", std::string(600, '[') + std::string(600, ']'),
                   "JSON: objects and lists nested deeper than 512 levels at line 1, column 513 (offset 512)"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
