@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "kit/JSONUtility.h"
 #include "kit/JSONValue.h"
 
@@ -86,6 +88,9 @@ BENCHMARK(WriteProfile)->Arg(50)->Arg(1000);
 // Prints the usual table and remembers the slowest suite file.
 class SlowestFileReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so a saved run reads cleanly.
+    SlowestFileReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();

@@ -40,6 +40,22 @@ int HexDigitValue(char character) {
     return -1;
 }
 
+// A byte → membership table of a set of characters, so the reader tests each byte with one look-up
+// instead of a search of the set.
+using CharacterSet = std::array<bool, 256>;
+constexpr CharacterSet MakeSet(std::string_view characters) {
+    CharacterSet set{};
+    for (char character : characters) {
+        set[static_cast<unsigned char>(character)] = true;
+    }
+    return set;
+}
+constexpr CharacterSet WhiteSpaceSet = MakeSet(JSONUtility::Parser::WHITE_SPACE);
+constexpr CharacterSet WordBreakSet = MakeSet(JSONUtility::Parser::WORD_BREAK);
+constexpr CharacterSet StringSpecialSet = MakeSet("\"\\");
+
+bool In(const CharacterSet& set, char character) { return set[static_cast<unsigned char>(character)]; }
+
 // Counts one level of nesting for as long as an object or list is being read, whichever way it ends.
 class DepthScope {
 public:
@@ -180,14 +196,14 @@ std::string JSONUtility::Serialize(const JSONValue& value) {
 // Reading.
 
 void JSONUtility::Parser::SkipWhiteSpace() {
-    while (!AtEnd() && WHITE_SPACE.find(text_[position_]) != std::string_view::npos) {
+    while (!AtEnd() && In(WhiteSpaceSet, text_[position_])) {
         ++position_;
     }
 }
 
 std::string_view JSONUtility::Parser::NextWord() {
     std::size_t start = position_;
-    while (!AtEnd() && WORD_BREAK.find(text_[position_]) == std::string_view::npos) {
+    while (!AtEnd() && !In(WordBreakSet, text_[position_])) {
         ++position_;
     }
     return text_.substr(start, position_ - start);
@@ -476,8 +492,11 @@ std::string JSONUtility::Parser::ParseString() {
     std::string builder;
     while (!AtEnd()) {
         // Copy the run of plain characters up to the next quote or backslash in one piece.
-        std::size_t special = text_.find_first_of("\"\\", position_);
-        if (special == std::string_view::npos) {
+        std::size_t special = position_;
+        while (special < text_.size() && !In(StringSpecialSet, text_[special])) {
+            ++special;
+        }
+        if (special == text_.size()) {
             AppendValidUtf8(builder, text_.substr(position_));
             position_ = text_.size();
             break;  // The end of the input ends the string.

@@ -71,12 +71,19 @@ public:
     JSONValue(std::string text) : data_(std::move(text)) {}
     JSONValue(std::string_view text) : data_(std::string(text)) {}
     JSONValue(const char* text) : data_(std::string(text)) {}
-    JSONValue(char character) : data_(std::string(1, character)) {}  // A single character is a text.
+    // A single character is a text: a char as that byte, a wider character as the UTF-8 of its code
+    // (U+FFFD for a surrogate or a code beyond U+10FFFF).
+    JSONValue(char character) : data_(std::string(1, character)) {}
+    JSONValue(char8_t character) : JSONValue(static_cast<char32_t>(character)) {}
+    JSONValue(char16_t character) : JSONValue(static_cast<char32_t>(character)) {}
+    JSONValue(wchar_t character) : JSONValue(static_cast<char32_t>(character)) {}
+    JSONValue(char32_t character);
     JSONValue(bool flag) : data_(flag) {}
     // Every integer type is stored as a signed 64-bit integer, except unsigned values above its
     // largest, which become the nearest double rather than wrapping round to a negative number.
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+        requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+                 !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
     JSONValue(T number) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
             if (number > static_cast<T>(INT64_MAX)) {

@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"BeyondSixteenBitsIsASurrogatePair", JSONValue("\xF0\x9F\x98\x80"), R"("\ud83d\ude00")"},
         WriteCase{"BrokenUtf8IsReplacementCharacter", JSONValue("a\xC3"), R"("a\ufffd")"},
         WriteCase{"Character", JSONValue('x'), R"("x")"},
+        WriteCase{"WideCharacters", JSONValue(List{u8'a', u'\u00e9', U'\U0001F600', L'z', static_cast<char16_t>(0xD800)}),
+                  R"(["a","\u00e9","\ud83d\ude00","z","\ufffd"])"},
         WriteCase{"Integers", JSONValue(List{int8_t{-8}, uint16_t{65535}, int64_t{-9223372036854775807 - 1}}),
                   "[-8,65535,-9223372036854775808]"},
         WriteCase{"DoubleKeepsItsPoint", JSONValue(12.0), "12.0"},
