@@ -8,6 +8,7 @@
 // ../shared/testdata beside the source tree.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "kit/JSONUtility.h"
 #include "kit/JSONValue.h"
@@ -32,7 +31,8 @@ fs::path SuiteFolder() {
     if (const char* folder = std::getenv("KESTROV_TESTDATA_DIR")) {
         return fs::path(folder) / "JSONTestSuite" / "test_parsing";
     }
-    return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "testdata" / "JSONTestSuite" / "test_parsing";
+    return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "testdata" / "JSONTestSuite" /
+           "test_parsing";
 }
 
 void ReadAndWrite(benchmark::State& state, const std::string& text) {
@@ -47,7 +47,8 @@ void ReadAndWrite(benchmark::State& state, const std::string& text) {
 // A cloud copy of a player who has played `levels` levels: an inventory and per-level statistics.
 std::string ProfileDocument(int levels) {
     JSONValue::Map inventory;
-    for (const char* item : {"coin", "life", "lifeslot", "extramoves", "paint", "glove", "firework", "tornado"}) {
+    for (const char* item :
+         {"coin", "life", "lifeslot", "extramoves", "paint", "glove", "firework", "tornado"}) {
         inventory.Set(item, 42);
     }
     JSONValue::List statistics;
@@ -130,13 +131,15 @@ int main(int argc, char** argv) {
     std::vector<fs::path> files;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(SuiteFolder(), error)) files.push_back(entry.path());
-    if (error) std::fprintf(stderr, "no parsing suite at %s: %s\n", SuiteFolder().c_str(), error.message().c_str());
+    if (error)
+        std::fprintf(stderr, "no parsing suite at %s: %s\n", SuiteFolder().c_str(), error.message().c_str());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream content;
         content << in.rdbuf();
-        benchmark::RegisterBenchmark(("Suite/" + file.filename().string()).c_str(), ReadAndWrite, content.str());
+        benchmark::RegisterBenchmark(("Suite/" + file.filename().string()).c_str(), ReadAndWrite,
+                                     content.str());
     }
 
     SlowestFileReporter reporter;

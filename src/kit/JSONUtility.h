@@ -80,13 +80,13 @@ private:
     enum class ProblemKind {
         Nothing,
         EmptyDocument,
-        UnknownWord,       // detail: the word
-        Unexpected,        // detail: the token's text
+        UnknownWord,  // detail: the word
+        Unexpected,   // detail: the token's text
         EndInsteadOfValue,
         UnterminatedObject,
         UnterminatedList,
-        NameNotString,     // detail: what stood there
-        MissingColon,      // detail: the name
+        NameNotString,  // detail: what stood there
+        MissingColon,   // detail: the name
         TooDeep,
     };
 

@@ -99,9 +99,7 @@ bool JSONValue::Map::Remove(std::string_view name) {
     return true;
 }
 
-bool JSONValue::Map::operator==(const Map& other) const {
-    return entries_ == other.entries_;
-}
+bool JSONValue::Map::operator==(const Map& other) const { return entries_ == other.entries_; }
 
 const std::string& JSONValue::AsString() const {
     static const std::string empty;

@@ -56,7 +56,9 @@ public:
 
         struct NameHash {
             using is_transparent = void;
-            std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+            std::size_t operator()(std::string_view name) const {
+                return std::hash<std::string_view>{}(name);
+            }
         };
 
         std::size_t IndexOf(std::string_view name) const;  // size() when absent.
@@ -82,9 +84,9 @@ public:
     // Every integer type is stored as a signed 64-bit integer, except unsigned values above its
     // largest, which become the nearest double rather than wrapping round to a negative number.
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
-                 !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
-    JSONValue(T number) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+             !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
+        JSONValue(T number) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
             if (number > static_cast<T>(INT64_MAX)) {
                 data_ = static_cast<double>(number);

@@ -244,8 +244,7 @@ TEST(JSONTestSuite, EveryFileReadsAndWhatItReadsIsWrittenBackToEqualJSON) {
             EXPECT_TRUE(value.IsNull()) << "Read failed but Deserialize gave a value";
         }
         std::string written = JSONUtility::Serialize(value);
-        EXPECT_TRUE(std::all_of(written.begin(), written.end(),
-                                [](char c) { return c >= 32 && c <= 126; }))
+        EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](char c) { return c >= 32 && c <= 126; }))
             << written;
         JSONValue again = JSONUtility::Deserialize(written);
         EXPECT_EQ(Notation(again), Notation(value)) << written;
@@ -266,7 +265,8 @@ TEST(JSONTestSuite, ValidFilesReadToTheIndependentlyExpectedValue) {
         EXPECT_EQ(Notation(result.value()), found->second);
         ++checked;
     }
-    EXPECT_EQ(static_cast<std::size_t>(checked), expected.size()) << "expected values for files not in the suite";
+    EXPECT_EQ(static_cast<std::size_t>(checked), expected.size())
+        << "expected values for files not in the suite";
 }
 
 TEST(JSONTestSuite, InvalidFilesAreRefusedWithAMessageOrAcceptedOnPurpose) {
@@ -280,7 +280,8 @@ TEST(JSONTestSuite, InvalidFilesAreRefusedWithAMessageOrAcceptedOnPurpose) {
         } else {
             EXPECT_FALSE(kAcceptedInvalidFiles.count(file.name)) << file.name << " is listed but refused";
             EXPECT_TRUE(StartsWith(result.error(), "JSON: ")) << file.name;
-            EXPECT_NE(result.error().find(" at line "), std::string::npos) << file.name << ": " << result.error();
+            EXPECT_NE(result.error().find(" at line "), std::string::npos)
+                << file.name << ": " << result.error();
         }
     }
     for (const std::string& name : kAcceptedInvalidFiles) {
@@ -288,9 +289,34 @@ TEST(JSONTestSuite, InvalidFilesAreRefusedWithAMessageOrAcceptedOnPurpose) {
     }
 }
 
+// A text cut anywhere (an escape, a surrogate pair, a UTF-8 character or a number cut in half) reads
+// without reading past its end (the sanitizer build checks that) and gives a value that writes back
+// to equal JSON. Only files up to 4 KiB: cutting the deep ones everywhere would take minutes.
+TEST(JSONTestSuite, EveryPrefixOfEveryFileReadsAndWritesBack) {
+    std::size_t prefixes = 0;
+    for (const SuiteFile& file : SuiteFiles()) {
+        if (file.text.size() > 4096) continue;
+        for (std::size_t length = 0; length <= file.text.size(); ++length) {
+            // A copy of exactly that length, so reading past it is an error the sanitizer sees.
+            const std::string prefix = file.text.substr(0, length);
+            auto result = JSONUtility::Read(prefix);
+            JSONValue value = result.ok() ? result.value() : JSONValue();
+            if (!result.ok()) {
+                ASSERT_FALSE(result.error().empty()) << file.name << " cut at " << length;
+            }
+            const std::string written = JSONUtility::Serialize(value);
+            ASSERT_EQ(Notation(JSONUtility::Deserialize(written)), Notation(value))
+                << file.name << " cut at " << length << ": " << written;
+            ++prefixes;
+        }
+    }
+    EXPECT_GT(prefixes, 1000u);
+}
+
 // The two deepest files: one nests lists 100000 deep, one nests lists in objects 50000 deep.
 TEST(JSONTestSuite, DeepNestingIsRefusedAsTooDeep) {
-    for (const char* name : {"n_structure_100000_opening_arrays.json", "n_structure_open_array_object.json"}) {
+    for (const char* name :
+         {"n_structure_100000_opening_arrays.json", "n_structure_open_array_object.json"}) {
         auto file = std::find_if(SuiteFiles().begin(), SuiteFiles().end(),
                                  [&](const SuiteFile& f) { return f.name == name; });
         ASSERT_NE(file, SuiteFiles().end()) << name;

@@ -53,12 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LoneMinusIsZero", "-", JSONValue(int64_t{0})},
         ReadCase{"NumberEndsAtWordBreak", "[7,8]", JSONValue(List{int64_t{7}, int64_t{8}})},
         // Words.
-        ReadCase{"True", "true", JSONValue(true)},
-        ReadCase{"False", " \t\r\nfalse", JSONValue(false)},
-        ReadCase{"Null", "null", JSONValue()},
-        ReadCase{"UnknownWordIsNone", "nul", JSONValue()},
-        ReadCase{"WordsAreCaseSensitive", "True", JSONValue()},
-        ReadCase{"EmptyTextIsNone", "", JSONValue()},
+        ReadCase{"True", "true", JSONValue(true)}, ReadCase{"False", " \t\r\nfalse", JSONValue(false)},
+        ReadCase{"Null", "null", JSONValue()}, ReadCase{"UnknownWordIsNone", "nul", JSONValue()},
+        ReadCase{"WordsAreCaseSensitive", "True", JSONValue()}, ReadCase{"EmptyTextIsNone", "", JSONValue()},
         ReadCase{"OnlyTheFirstValueIsRead", "1 2", JSONValue(int64_t{1})},
         // Strings and escapes.
         ReadCase{"PlainString", R"("abc")", JSONValue("abc")},
@@ -75,19 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Objects.
         ReadCase{"Object", R"({"a":1,"b":"x"})", JSONValue(Map{{"a", int64_t{1}}, {"b", "x"}})},
         ReadCase{"EmptyObject", "{ }", JSONValue(Map{})},
-        ReadCase{"RepeatedNameOverwrites", R"({"a":1,"b":2,"a":3})", JSONValue(Map{{"a", int64_t{3}}, {"b", int64_t{2}}})},
+        ReadCase{"RepeatedNameOverwrites", R"({"a":1,"b":2,"a":3})",
+                 JSONValue(Map{{"a", int64_t{3}}, {"b", int64_t{2}}})},
         ReadCase{"ExtraCommasAreSkipped", R"({,"a":1,,})", JSONValue(Map{{"a", int64_t{1}}})},
         ReadCase{"MissingColonIsNone", R"({"a" 1})", JSONValue()},
         ReadCase{"NameNotStringIsNone", R"({a:1})", JSONValue()},
         ReadCase{"UnterminatedObjectIsNone", R"({"a":1)", JSONValue()},
-        ReadCase{"MissingValueReadsAsNone", R"({"a":,"b":2})", JSONValue(Map{{"a", JSONValue()}, {"b", int64_t{2}}})},
+        ReadCase{"MissingValueReadsAsNone", R"({"a":,"b":2})",
+                 JSONValue(Map{{"a", JSONValue()}, {"b", int64_t{2}}})},
         // Lists.
-        ReadCase{"List", "[1, 2.5, \"x\", true, null]", JSONValue(List{int64_t{1}, 2.5, "x", true, JSONValue()})},
+        ReadCase{"List", "[1, 2.5, \"x\", true, null]",
+                 JSONValue(List{int64_t{1}, 2.5, "x", true, JSONValue()})},
         ReadCase{"EmptyList", "[]", JSONValue(List{})},
         ReadCase{"UnterminatedListIsNone", "[1,2", JSONValue()},
         ReadCase{"ListWithUnknownWordIsNone", "[1,foo]", JSONValue()},
         ReadCase{"ExtraCommasInListAreSkipped", "[,1,,2,]", JSONValue(List{int64_t{1}, int64_t{2}})},
-        ReadCase{"StrayColonInListReadsAsNone", "[1:2]", JSONValue(List{int64_t{1}, JSONValue(), int64_t{2}})},
+        ReadCase{"StrayColonInListReadsAsNone", "[1:2]",
+                 JSONValue(List{int64_t{1}, JSONValue(), int64_t{2}})},
         ReadCase{"BrokenObjectInsideListReadsAsNone", R"([{"a" 1}])",
                  JSONValue(List{JSONValue(), int64_t{1}, JSONValue()})},
         ReadCase{"Nested", R"({"a":[{"b":[]}],"c":{}})",
@@ -112,10 +113,10 @@ TEST_P(JSONWriteTest, WritesTheExpectedText) {
 INSTANTIATE_TEST_SUITE_P(
     Values, JSONWriteTest,
     testing::Values(
-        WriteCase{"MapInOrder", JSONValue(Map{{"a", 1}, {"b", List{true, JSONValue()}}}), R"({"a":1,"b":[true,null]})"},
+        WriteCase{"MapInOrder", JSONValue(Map{{"a", 1}, {"b", List{true, JSONValue()}}}),
+                  R"({"a":1,"b":[true,null]})"},
         WriteCase{"MapKeepsInsertionOrder", JSONValue(Map{{"z", 1}, {"a", 2}}), R"({"z":1,"a":2})"},
-        WriteCase{"None", JSONValue(), "null"},
-        WriteCase{"False", JSONValue(false), "false"},
+        WriteCase{"None", JSONValue(), "null"}, WriteCase{"False", JSONValue(false), "false"},
         WriteCase{"LineFeedAndEAcute", JSONValue("a\n\xC3\xA9"), R"("a\n\u00e9")"},
         WriteCase{"Escapes", JSONValue("\"\\\b\f\n\r\t/"), R"("\"\\\b\f\n\r\t/")"},
         WriteCase{"ControlAndDelete", JSONValue(std::string("\x01\x1f\x7f", 3)), R"("\u0001\u001f\u007f")"},
@@ -123,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"BeyondSixteenBitsIsASurrogatePair", JSONValue("\xF0\x9F\x98\x80"), R"("\ud83d\ude00")"},
         WriteCase{"BrokenUtf8IsReplacementCharacter", JSONValue("a\xC3"), R"("a\ufffd")"},
         WriteCase{"Character", JSONValue('x'), R"("x")"},
-        WriteCase{"WideCharacters", JSONValue(List{u8'a', u'\u00e9', U'\U0001F600', L'z', static_cast<char16_t>(0xD800)}),
+        WriteCase{"WideCharacters",
+                  JSONValue(List{u8'a', u'\u00e9', U'\U0001F600', L'z', static_cast<char16_t>(0xD800)}),
                   R"(["a","\u00e9","\ud83d\ude00","z","\ufffd"])"},
         WriteCase{"Integers", JSONValue(List{int8_t{-8}, uint16_t{65535}, int64_t{-9223372036854775807 - 1}}),
                   "[-8,65535,-9223372036854775808]"},
-        WriteCase{"DoubleKeepsItsPoint", JSONValue(12.0), "12.0"},
-        WriteCase{"Double", JSONValue(0.1), "0.1"},
+        WriteCase{"DoubleKeepsItsPoint", JSONValue(12.0), "12.0"}, WriteCase{"Double", JSONValue(0.1), "0.1"},
         WriteCase{"Float", JSONValue(2.5f), "2.5"},
         WriteCase{"DoubleWithExponentKeepsAPoint", JSONValue(1e-81), "1.0e-81"},
         WriteCase{"NotANumberIsNull", JSONValue(std::numeric_limits<double>::quiet_NaN()), "null"},
@@ -166,34 +167,44 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NullIsAValue", " null ", ""},
         ErrorCase{"PartialValueIsNoError", R"({"a":,"b":[1:2]})", ""},
         ErrorCase{"TrailingTextIsIgnored", "[1] x", ""},
-        ErrorCase{"Empty", "", "JSON: no value: the text is empty or only whitespace at line 1, column 1 (offset 0)"},
-        ErrorCase{"OnlyWhitespace", " \n\t", "JSON: no value: the text is empty or only whitespace at line 2, column 2 (offset 3)"},
+        ErrorCase{"Empty", "",
+                  "JSON: no value: the text is empty or only whitespace at line 1, column 1 (offset 0)"},
+        ErrorCase{"OnlyWhitespace", " \n\t",
+                  "JSON: no value: the text is empty or only whitespace at line 2, column 2 (offset 3)"},
         ErrorCase{"UnknownWord", "  nope", "JSON: unknown word 'nope' at line 1, column 3 (offset 2)"},
-        ErrorCase{"StrayClose", "}", "JSON: unexpected '}' where a value belongs at line 1, column 1 (offset 0)"},
-        ErrorCase{"StrayColon", ":1", "JSON: unexpected ':' where a value belongs at line 1, column 1 (offset 0)"},
+        ErrorCase{"StrayClose", "}",
+                  "JSON: unexpected '}' where a value belongs at line 1, column 1 (offset 0)"},
+        ErrorCase{"StrayColon", ":1",
+                  "JSON: unexpected ':' where a value belongs at line 1, column 1 (offset 0)"},
         ErrorCase{"MissingColon", "{\n  \"a\" 1}",
                   "JSON: expected ':' after the name 'a' at line 2, column 7 (offset 8)"},
         ErrorCase{"NameNotString", "{\"a\":1, b:2}",
                   "JSON: expected a name in double quotes, found 'b' at line 1, column 9 (offset 8)"},
-        ErrorCase{"NumberAsName", "{1:2}", "JSON: expected a name in double quotes, found a number at line 1, column 2 (offset 1)"},
+        ErrorCase{"NumberAsName", "{1:2}",
+                  "JSON: expected a name in double quotes, found a number at line 1, column 2 (offset 1)"},
         ErrorCase{"UnterminatedList", "[1,\n2",
-                  "JSON: the list opened at line 1, column 1 (offset 0) is not closed at line 2, column 2 (offset 5)"},
+                  "JSON: the list opened at line 1, column 1 (offset 0) is not closed at line 2, column 2 "
+                  "(offset 5)"},
         ErrorCase{"UnterminatedObject", "{\"a\":[]",
-                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 8 (offset 7)"},
+                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 8 "
+                  "(offset 7)"},
         ErrorCase{"UnknownWordInList", "[1, tru]", "JSON: unknown word 'tru' at line 1, column 5 (offset 4)"},
         // The missing value takes the '}' away, so the object is left open; the first problem says why.
         ErrorCase{"MissingLastValue", "{\"a\":}",
-                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 7 (offset 6); "
+                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 7 "
+                  "(offset 6); "
                   "the first problem: unexpected '}' where a value belongs at line 1, column 6 (offset 5)"},
         ErrorCase{"EndWhereValueBelongs", "{\"a\":",
-                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 6 (offset 5); "
+                  "JSON: the object opened at line 1, column 1 (offset 0) is not closed at line 1, column 6 "
+                  "(offset 5); "
                   "the first problem: the text ends where a value belongs at line 1, column 6 (offset 5)"},
         ErrorCase{"ControlCharactersAreShownAsHex", std::string("[\x0c]"),
                   "JSON: unknown word '\\x0c' at line 1, column 2 (offset 1)"},
         ErrorCase{"LongWordsAreCut", "[" + std::string(50, 'z') + "]",
                   "JSON: unknown word '" + std::string(40, 'z') + "...' at line 1, column 2 (offset 1)"},
-        ErrorCase{"TooDeep", std::string(600, '[') + std::string(600, ']'),
-                  "JSON: objects and lists nested deeper than 512 levels at line 1, column 513 (offset 512)"}),
+        ErrorCase{
+            "TooDeep", std::string(600, '[') + std::string(600, ']'),
+            "JSON: objects and lists nested deeper than 512 levels at line 1, column 513 (offset 512)"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(JSONUtility, DeepestNestingAllowedStillReads) {
@@ -223,15 +234,18 @@ TEST(JSONUtility, BrokenUtf8InStringsBecomesReplacementCharacters) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"\xC3\xA9", "\xC3\xA9"},                          // é
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},          // beyond 16 bits
-        {"\xEF\xBF\xBD", replacement},                     // U+FFFD itself
-        {"a\xFF" "b", "a" + replacement + "b"},                // never a UTF-8 byte
-        {"\x80", replacement},                               // stray continuation
-        {"\xC3", replacement},                               // cut short at the end
-        {"\xC0\xAF", replacement + replacement},             // overlong '/'
+        {"\xC3\xA9", "\xC3\xA9"},                  // é
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // beyond 16 bits
+        {"\xEF\xBF\xBD", replacement},             // U+FFFD itself
+        {"a\xFF"
+         "b",
+         "a" + replacement + "b"},                                  // never a UTF-8 byte
+        {"\x80", replacement},                                      // stray continuation
+        {"\xC3", replacement},                                      // cut short at the end
+        {"\xC0\xAF", replacement + replacement},                    // overlong '/'
         {"\xED\xA0\x80", replacement + replacement + replacement},  // encoded surrogate
-        {"\xF4\x90\x80\x80x", replacement + replacement + replacement + replacement + "x"},  // beyond U+10FFFF
+        {"\xF4\x90\x80\x80x",
+         replacement + replacement + replacement + replacement + "x"},  // beyond U+10FFFF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JSONUtility::Deserialize("\"" + c.inside + "\"").AsString(), c.expected);
