@@ -20,9 +20,12 @@ void LevelExtensionInfo::Refresh() {
 const SlotExtension* LevelExtensionInfo::GetSlot(Kit::int2 coord) const {
     EnsureLookup();
     auto found = lookup_.find(coord);
-    if (found == lookup_.end() || found->second >= slotParameters.size() || !(slotParameters[found->second].coord == coord))
-        return nullptr;
-    return &slotParameters[found->second];
+    if (found != lookup_.end() && slotParameters[found->second].coord == coord) return &slotParameters[found->second];
+    // An entry whose coordinate was changed in place since the lookup was built: search the list
+    // (the first entry of the cell wins, as in the lookup).
+    for (const auto& slot : slotParameters)
+        if (slot.coord == coord) return &slot;
+    return nullptr;
 }
 
 SlotExtension* LevelExtensionInfo::GetSlot(Kit::int2 coord) {
