@@ -200,7 +200,7 @@ std::string LevelDesign::ToXml() const {
         }
     } writer;
     // No declaration, so the written document can be preloaded.
-    document.save(writer, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    document.save(writer, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
     return std::move(writer.text);
 }
 

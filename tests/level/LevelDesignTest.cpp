@@ -339,14 +339,26 @@ TEST_F(LevelDesignTest, EveryShippedLevelSurvivesARoundTrip) {
     Engine::Resources resources;
     const auto documents = resources.LoadAllTexts("Levels");
     ASSERT_GE(documents.size(), 20u);
+    int withoutPhysic = 0;
     for (const auto& document : documents) {
         auto design = LevelDesign::Parse(document.text);
         ASSERT_TRUE(design.ok()) << document.file << ": " << design.error();
-        auto again = LevelDesign::Parse(design->ToXml());
+        EXPECT_EQ(design.value().type, "MatchThreeSwapRule") << document.file;
+        const std::string written = design.value().ToXml();
+        auto again = LevelDesign::Parse(written);
         ASSERT_TRUE(again.ok()) << document.file << ": " << again.error();
         EXPECT_TRUE(again.value() == design.value()) << document.file;
-        EXPECT_EQ(design->type, "MatchThreeSwapRule") << document.file;
+        // The shipped documents are in the written form, so writing one gives back its text, except
+        // that an absent "physic" is written as an empty one.
+        std::string expected = document.text;
+        if (expected.find(" physic=\"") == std::string::npos) {
+            ++withoutPhysic;
+            expected.insert(expected.find(" mask=\""), " physic=\"\"");
+            EXPECT_EQ(again.value().chipPhysic, "");
+        }
+        EXPECT_EQ(written, expected) << document.file;
     }
+    EXPECT_GT(withoutPhysic, 0) << "some shipped documents leave the physic out";
 }
 
 TEST_F(LevelDesignTest, PreloadReadsOnlyTheNumberAndStars) {
