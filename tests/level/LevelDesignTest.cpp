@@ -375,6 +375,9 @@ TEST_F(LevelDesignTest, PreloadReadsOnlyTheNumberAndStars) {
     EXPECT_EQ(preloaded->movesCount, 30) << "everything else keeps its default";
     EXPECT_TRUE(preloaded->slots.empty());
     EXPECT_EQ(preloaded->raw, text);
+    auto handedOver = LevelDesign::Preload(std::string(text));
+    ASSERT_TRUE(handedOver.ok());
+    EXPECT_EQ(handedOver->raw, text) << "a text handed over is kept whole";
     EXPECT_TRUE(lines.empty());
 
     auto loaded = preloaded->Load();
