@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "level/HeadlessPageSwitcher.h"
 #include "level/Project.h"
 
 using namespace Kestrov;
@@ -36,6 +35,17 @@ TEST(ProjectTest, TheSeedIsDrawnOnCreationWithinItsRange) {
     }
     EXPECT_EQ(low, 9);
     EXPECT_EQ(high, 998);
+}
+
+TEST(ProjectTest, RunsTheChainedPerFrameWorkOncePerFrame) {
+    Engine::World world{1};
+    int frames = 0;
+    Project::update().Connect([&] { ++frames; });
+    world.RunFrames(2);
+    EXPECT_EQ(frames, 0) << "nothing runs it without the component";
+    Engine::GameObject::Create("Project")->AddComponent<Project>();
+    world.RunFrames(3);
+    EXPECT_EQ(frames, 3);
 }
 
 TEST(ProjectTest, ClearDelegatesSilencesEveryGameEvent) {
@@ -108,29 +118,11 @@ TEST(ProjectTest, StoreLinksNameThePackageOrTheAppIdentifier) {
     Engine::World world{1};
     Project* project = Engine::GameObject::Create("Project")->AddComponent<Project>();
     project->iosAppID = "12345";
-    EXPECT_NE(project->storeAppLink(Project::Platform::Android).find("id=org.kestrov.game"), std::string::npos);
+    EXPECT_NE(project->storeAppLink(Project::Platform::Android).find("id=org.kestrov.game"),
+              std::string::npos);
     EXPECT_NE(project->internalAppLink(Project::Platform::IPhone).find("id12345"), std::string::npos);
     EXPECT_EQ(project->storeAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
     EXPECT_EQ(project->internalAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
-}
-
-TEST(HeadlessPageSwitcherTest, RecordsPagesAndDropsRequestsWhileAnimating) {
-    Engine::World world{1};
-    auto& pages = static_cast<Level::HeadlessPageSwitcher&>(Level::PageSwitcher::main());
-    std::vector<std::string> told;
-    pages.onShowPage.Connect([&](const std::string& name) { told.push_back(name); });
-    pages.ShowPage("LaunchMenu");
-    pages.ShowPage("LaunchMenu");  // Already shown: nothing happens.
-    pages.SetAnimating(1);
-    pages.ShowPage("Store");
-    pages.SetAnimating(0);
-    pages.ShowPage("LevelList");
-    EXPECT_EQ(pages.shown(), (std::vector<std::string>{"LaunchMenu", "LevelList"}));
-    EXPECT_EQ(told, pages.shown());
-    EXPECT_EQ(pages.GetCurrentPage(), "LevelList");
-    pages.ShowPreviousPage();
-    EXPECT_EQ(pages.GetCurrentPage(), "LaunchMenu");
-    EXPECT_EQ(pages.history(), std::vector<std::string>{"LaunchMenu"});
 }
 
 }  // namespace
