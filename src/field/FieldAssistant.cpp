@@ -96,12 +96,13 @@ Engine::Routine FieldAssistant::CreateField() {
     }
 
     // Second pass: contents that read their level entry once the whole field stands.
+    const std::vector<ISlotContent*> placed = Kit::ILiveContent::GetAll<ISlotContent>();
     for (ISlotContent* prototype : Kit::Content::GetPrototypeList<ISlotContent>()) {
         const std::string& name = prototype->gameObject()->name();
         if (!dynamic_cast<INeedToBeSetup*>(prototype)) continue;
         const std::type_info& kind = typeid(*prototype);
         std::vector<ISlotContent*> live;
-        for (ISlotContent* content : Kit::ILiveContent::GetAll<ISlotContent>())
+        for (ISlotContent* content : placed)
             if (typeid(*content) == kind && content->slot.get()) live.push_back(content);
         if (live.empty()) continue;
         std::map<Kit::int2, const Level::SlotContent*> entries;

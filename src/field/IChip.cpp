@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "field/FieldSettings.h"
+#include "field/FieldState.h"
 #include "field/IBlock.h"
 #include "field/IDestroyable.h"
 #include "field/Slot.h"
@@ -86,8 +87,8 @@ Engine::Routine IChip::ChipPhysics() {
                 break;  // Back to the resting check.
             }
             falling = true;
-            while (Mode() != Rules::PlayingMode::Gravity && Mode() != Rules::PlayingMode::Shuffle && IsZero(Offset()) &&
-                   IsZero(impuls))
+            while (IsZero(Offset()) && IsZero(impuls) && Mode() != Rules::PlayingMode::Gravity &&
+                   Mode() != Rules::PlayingMode::Shuffle)
                 co_await Engine::WaitFrame();
             if (destroying()) {
                 co_await Engine::WaitFrame();
@@ -108,7 +109,7 @@ Engine::Routine IChip::ChipPhysics() {
 }
 
 bool IChip::FallingStep() {
-    const FieldSettings settings = FieldSettings::Current();
+    const FieldSettings& settings = FieldState::Of().Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     if (velocity == 0) velocity = settings.chip_start_velosity;
     velocity = std::min(velocity + settings.chip_acceleration * dt, settings.chip_max_velocity);
@@ -155,7 +156,7 @@ Engine::Routine IChip::Landing() {
 }
 
 void IChip::ImpulseStep() {
-    const FieldSettings settings = FieldSettings::Current();
+    const FieldSettings& settings = FieldState::Of().Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     Engine::GameObject* object = gameObject();
     Slot* s = slot.get();

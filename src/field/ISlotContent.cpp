@@ -9,6 +9,7 @@
 #include "field/IColored.h"
 #include "field/IContentAnimator.h"
 #include "field/IContentSound.h"
+#include "field/FieldState.h"
 #include "field/IDestroyable.h"
 #include "field/ILayered.h"
 #include "field/ISlotModifier.h"
@@ -19,12 +20,6 @@
 
 namespace Kestrov::Field {
 
-namespace {
-struct GravityLockers {
-    std::vector<Engine::WeakRef<Kit::ILiveContent>> list;
-};
-}  // namespace
-
 ISlotContent::ISlotContent(const ISlotContent& other)
     : Kit::ILiveContent(other),
       shortName(other.shortName),
@@ -34,7 +29,7 @@ ISlotContent::ISlotContent(const ISlotContent& other)
 }
 
 std::vector<Engine::WeakRef<Kit::ILiveContent>>& ISlotContent::gravityLockers() {
-    return Engine::World::Current().State<GravityLockers>().list;
+    return FieldState::Of().gravityLockers;
 }
 
 bool ISlotContent::IsGravityLocked() {

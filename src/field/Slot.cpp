@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "field/FieldSettings.h"
+#include "field/FieldState.h"
 #include "field/IBigObject.h"
 #include "field/IBlock.h"
 #include "field/IChip.h"
@@ -19,12 +20,7 @@
 namespace Kestrov::Field {
 
 namespace {
-struct SlotRegistry {
-    SlotMap all;
-    SlotMap allActive;
-    std::optional<std::vector<Kit::int2>> interactive;
-};
-SlotRegistry& Registry() { return Engine::World::Current().State<SlotRegistry>(); }
+FieldState& Registry() { return FieldState::Of(); }
 
 // The level's whole area, or the box around every slot when no session is current (tools, tests
 // that build slots by hand).
@@ -187,6 +183,7 @@ void Slot::Repaint(Level::ItemColor newColor) {
 }
 
 void Slot::InitializeAll() {
+    FieldState::Of().settings = FieldSettings::Current();
     SlotMap& slots = all();
     for (Slot* slot : slots) {
         for (Kit::Side side : Kit::Utils::allSides) slot->SetNear(side, slots.Find(slot->position + side));
@@ -232,16 +229,17 @@ void Slot::CulculateFallingSlot() {
 
 bool Slot::GravityReaction() {
     bool moved = false;
+    // Cheapest conditions first; the falling strategy (which may draw random numbers) comes last.
     while (gravity) {
+        IChip* c = chip_.get();
+        if (!c || block.get() || falling.empty()) break;
         Session::SessionInfo* session = Session::SessionInfo::current();
         if (!session || !session->isPlaying || session->GetMode() != Rules::PlayingMode::Gravity) break;
-        IChip* c = chip_.get();
-        if (!c || block.get()) break;
-        if (ISlotContent::IsGravityLocked()) break;
-        const float reach = FieldSettings::SlotOffset();
+        FieldState& state = FieldState::Of();
+        if (!state.gravityLockers.empty() && ISlotContent::IsGravityLocked()) break;
+        const float reach = state.Settings().slot_offset;
         const Engine::Vector3 offset = c->Offset();
         if (std::fabs(offset.x) > reach || std::fabs(offset.y) > reach) break;
-        if (falling.empty()) break;
         IChipPhysic* physic = session->chipPhysic ? session->chipPhysic : IChipPhysic::defaultPhysic();
         Slot* target = physic ? physic->GetFallingSlot(this) : nullptr;
         if (!target) break;
