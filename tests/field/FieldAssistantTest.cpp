@@ -141,6 +141,20 @@ TEST(FieldAssistantTest, AnEmptiedFieldRefillsCompletelyAndComesToRest) {
     std::cout << "[ refill ] 12x12 field emptied and refilled to rest in " << seconds << " game seconds\n";
 }
 
+TEST(FieldAssistantTest, TheBuildYieldsAFrameAtItsFirstCheckAndThenOncePerSlice) {
+    FieldTestWorld t;
+    auto design = Level::LevelDesign::Parse(FieldTests::FullFieldDocument(6, 6));
+    ASSERT_TRUE(design.ok());
+    t.session = std::make_shared<Session::SessionInfo>(design.value());
+    Session::SessionInfo::SetCurrent(t.session);
+    Engine::RoutineHandle build = t.field->StartRoutine(t.field->CreateField());
+    // The gate grants its first request at once: the routine waits a frame after the first slot.
+    EXPECT_EQ(Slot::all().size(), 1u);
+    EXPECT_TRUE(t.world.scheduler().IsRunning(build));
+    ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(build); }, 5));
+    EXPECT_EQ(Slot::all().size(), 36u);
+}
+
 TEST(FieldAssistantTest, RemovingTheFieldKillsEveryLiveObject) {
     FieldTestWorld t;
     t.LoadFixture("generators.xml");
