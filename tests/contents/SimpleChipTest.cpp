@@ -25,7 +25,11 @@ public:
         if (clip == "Destroying") framesLeft = clipFrames;
     }
     bool IsPlaying(std::string_view clip) const override { return clip == "Destroying" && framesLeft > 0; }
-    void Complete(std::string_view) override { framesLeft = 0; }
+    void Complete(std::string_view clip) override {
+        framesLeft = 0;
+        completed.emplace_back(clip);
+    }
+    std::vector<std::string> completed;
 
 protected:
     void Update() override {
@@ -78,6 +82,25 @@ TEST(SimpleChipTest, DestructionAddsAPointAndWaitsForItsClip) {
     t.world.RunFrames(10);
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(t.At(0, 0)->chip(), nullptr);
+}
+
+TEST(SimpleChipTest, PressingAndFlashingPlayTheirClipsAndASwapEndsTheFlashing) {
+    FieldTestWorld t;
+    t.content->CreatePrototype("AnimatedChip")->AddComponent<SimpleChip>();
+    t.content->GetPrototype("AnimatedChip")->AddComponent<CountingAnimator>();
+    Kit::Content::Initialize();
+    t.Load(OneCell());
+    auto* chip = t.field->Add("AnimatedChip", t.At(0, 0), Level::ItemColor::Red);
+    auto* clips = dynamic_cast<CountingAnimator*>(chip->animator());
+    ASSERT_NE(clips, nullptr);
+    t.At(0, 0)->OnPress();
+    t.At(0, 0)->OnPress();  // Already pressed: no second clip.
+    t.At(0, 0)->OnUnpress();
+    chip->Flashing();
+    EXPECT_EQ(clips->played, (std::vector<std::string>{"Awake", "Press", "Unpress", "Flashing"}));
+    Level::Project::onSwapSuccess().Invoke();
+    Level::Project::onSwapSuccess().Invoke();
+    EXPECT_EQ(clips->completed, (std::vector<std::string>{"Flashing"})) << "completed once, then unsubscribed";
 }
 
 TEST(SimpleChipTest, WithoutAClipTheDestructionEndsAtOnce) {

@@ -72,6 +72,9 @@ TEST(ChipPhysicsTest, RealisticSlidesAreBlockedByAChipBesideAndAllowedByAHoleOrB
     t.field->Add("SimpleChip", t.At(0, 2), Level::ItemColor::Green);  // Beside, to the left.
     Slot* target = nullptr;
     EXPECT_FALSE(physic->CheckTarget(t.At(1, 2), false, Side::Bottom, -1, target)) << "towards BottomLeft: a chip beside";
+    // Towards BottomRight with the cell beside empty: only a chip that is not sandwiched may slide.
+    EXPECT_TRUE(physic->CheckTarget(t.At(1, 2), false, Side::Bottom, 1, target));
+    EXPECT_FALSE(physic->CheckTarget(t.At(1, 2), true, Side::Bottom, 1, target));
     t.field->Add("TestBlock", t.At(2, 2), Level::ItemColor::Unknown);
     EXPECT_TRUE(physic->CheckTarget(t.At(1, 2), true, Side::Bottom, 1, target)) << "a block beside never stops it";
     EXPECT_EQ(target, t.At(2, 1));
