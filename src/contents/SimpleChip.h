@@ -31,7 +31,9 @@ public:
     // Adds 1 point, plays "Destroying" and waits for the clip to end (at once when it is missing).
     Engine::Routine Destroying() override;
 
-    bool CanBeSetInNewSlot(const Level::LevelDesign&, const Level::SlotSettings&) const override { return true; }
+    bool CanBeSetInNewSlot(const Level::LevelDesign&, const Level::SlotSettings&) const override {
+        return true;
+    }
     // The colour of the cell entry's "color" parameter.
     void OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) override;
     // Keeps a physical colour given when it was added; otherwise draws one of the session's colours.

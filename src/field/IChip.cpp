@@ -21,7 +21,8 @@ Engine::Vector3 Normalized(const Engine::Vector3& v) {
     return length > 1e-5f ? v * (1.0f / length) : Engine::Vector3{};
 }
 // Moves `current` towards `target` by at most `maxDistance`.
-Engine::Vector3 MoveTowards(const Engine::Vector3& current, const Engine::Vector3& target, float maxDistance) {
+Engine::Vector3 MoveTowards(const Engine::Vector3& current, const Engine::Vector3& target,
+                            float maxDistance) {
     const Engine::Vector3 d = target - current;
     const float length = std::sqrt(SqrLength(d));
     if (length <= maxDistance || length == 0) return target;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "field/FieldState.h"
 #include "field/IBlock.h"
 #include "field/IChip.h"
 #include "field/IColorTinted.h"
 #include "field/IColored.h"
 #include "field/IContentAnimator.h"
 #include "field/IContentSound.h"
-#include "field/FieldState.h"
 #include "field/IDestroyable.h"
 #include "field/ILayered.h"
 #include "field/ISlotModifier.h"
@@ -35,7 +35,8 @@ std::vector<Engine::WeakRef<Kit::ILiveContent>>& ISlotContent::gravityLockers() 
 bool ISlotContent::IsGravityLocked() {
     auto& list = gravityLockers();
     if (list.empty()) return false;
-    std::erase_if(list, [](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || !ref->exists(); });
+    std::erase_if(list,
+                  [](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || !ref->exists(); });
     return !list.empty();
 }
 
@@ -45,8 +46,9 @@ void ISlotContent::AddGravityLocker(Kit::ILiveContent* content) {
 }
 
 void ISlotContent::RemoveGravityLocker(Kit::ILiveContent* content) {
-    std::erase_if(gravityLockers(),
-                  [content](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || ref.get() == content; });
+    std::erase_if(gravityLockers(), [content](const Engine::WeakRef<Kit::ILiveContent>& ref) {
+        return !ref.get() || ref.get() == content;
+    });
 }
 
 bool ISlotContent::isActiveContent() const {
@@ -152,7 +154,8 @@ Engine::Routine ISlotContent::_Destroying() {
     if (!destroyingEffect.empty()) {
         if (auto* effect = Kit::Content::GetItem(destroyingEffect, gameObject()->position())) {
             if (IColored* c = colored()) {
-                for (IColorTinted* tinted : effect->GetComponentsInChildren<IColorTinted>(true)) tinted->SetTint(c->color());
+                for (IColorTinted* tinted : effect->GetComponentsInChildren<IColorTinted>(true))
+                    tinted->SetTint(c->color());
             }
             OnCreateDestroyingEffect(effect);
             if (auto* a = effect->GetComponentInChildren<IContentAnimator>(true)) a->Play("Play");
@@ -182,7 +185,8 @@ void ISlotContent::Repaint(ISlotContent* content, Level::ItemColor color) {
     if (!c) return;
     c->SetColor(color);
     if (Engine::GameObject* object = content->gameObject())
-        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true)) tinted->SetTint(color);
+        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true))
+            tinted->SetTint(color);
 }
 
 void ISlotContent::Flashing() {

@@ -95,14 +95,20 @@ std::vector<ISlotContent*> Slot::Content() const {
 void Slot::AttachContent(ISlotContent* content) {
     if (!content) return;
     switch (content->kind()) {
-        case ISlotContent::Kind::Chip: chip_ = static_cast<IChip*>(content); break;
-        case ISlotContent::Kind::Block: block = static_cast<IBlock*>(content); break;
+        case ISlotContent::Kind::Chip:
+            chip_ = static_cast<IChip*>(content);
+            break;
+        case ISlotContent::Kind::Block:
+            block = static_cast<IBlock*>(content);
+            break;
         case ISlotContent::Kind::Modifier: {
             auto* m = static_cast<ISlotModifier*>(content);
-            if (std::find(modifiers.begin(), modifiers.end(), m) == modifiers.end()) modifiers.emplace_back(m);
+            if (std::find(modifiers.begin(), modifiers.end(), m) == modifiers.end())
+                modifiers.emplace_back(m);
             break;
         }
-        case ISlotContent::Kind::Other: break;
+        case ISlotContent::Kind::Other:
+            break;
     }
 }
 
@@ -116,8 +122,9 @@ bool Slot::DetachContent(ISlotContent* content) {
         block = nullptr;
         return true;
     }
-    auto it = std::find_if(modifiers.begin(), modifiers.end(),
-                           [content](const Engine::WeakRef<ISlotModifier>& ref) { return ref.get() == content; });
+    auto it =
+        std::find_if(modifiers.begin(), modifiers.end(),
+                     [content](const Engine::WeakRef<ISlotModifier>& ref) { return ref.get() == content; });
     if (it == modifiers.end()) return false;
     modifiers.erase(it);
     return true;
@@ -255,7 +262,8 @@ void Slot::Serialize(pugi::xml_node element) const {
     for (ISlotContent* content : Content()) {
         if (dynamic_cast<IBigObject*>(content)) continue;
         const ILiveContent* prototype = content->original() ? content->original() : content;
-        const std::string name = prototype->gameObject() ? prototype->gameObject()->name() : std::string("Content");
+        const std::string name =
+            prototype->gameObject() ? prototype->gameObject()->name() : std::string("Content");
         content->Serialize(element.append_child(name.c_str()));
     }
 }

@@ -40,7 +40,8 @@ SessionInfo::SessionInfo(const Level::LevelDesign& design) {
         if (loaded.ok()) {
             design_ = std::make_shared<Level::LevelDesign>(loaded.value().Clone());
         } else {
-            Engine::LogError("The level " + std::to_string(design.number) + " could not be loaded: " + loaded.error());
+            Engine::LogError("The level " + std::to_string(design.number) +
+                             " could not be loaded: " + loaded.error());
             design_ = std::make_shared<Level::LevelDesign>(design.Clone());
         }
     } else {
@@ -95,7 +96,8 @@ SessionInfo::ColorMask SessionInfo::GetMask(const Level::LevelDesign& design) {
         if (auto drawn = Kit::Utils::GetRandom(free)) color = *drawn;
     }
     ColorMask mask;
-    const int count = std::min({design.colorCount, static_cast<int>(physical.size()), static_cast<int>(list.size())});
+    const int count =
+        std::min({design.colorCount, static_cast<int>(physical.size()), static_cast<int>(list.size())});
     for (int i = 0; i < count; ++i) mask[physical[static_cast<size_t>(i)]] = list[static_cast<size_t>(i)];
     return mask;
 }
@@ -114,11 +116,13 @@ void SessionInfo::Bake(ColorGeneration colorGeneration) {
                 if (Level::LevelParameter* color = ColorParameter(content)) DrawUnknownColor(*color, colors);
         for (Level::SlotSettings& cell : d.slots) {
             for (Level::SlotContent& content : cell.content) {
-                if (content.type != Level::SlotContent::Type::Chip && content.type != Level::SlotContent::Type::Block)
+                if (content.type != Level::SlotContent::Type::Chip &&
+                    content.type != Level::SlotContent::Type::Block)
                     continue;
                 Level::LevelParameter* color = ColorParameter(content);
                 if (!color || !Level::ItemColorUtils::IsPhysicalColor(color->ItemColor)) continue;
-                if (auto it = colorMask.find(color->ItemColor); it != colorMask.end()) color->ItemColor = it->second;
+                if (auto it = colorMask.find(color->ItemColor); it != colorMask.end())
+                    color->ItemColor = it->second;
             }
         }
     }

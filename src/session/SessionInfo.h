@@ -41,7 +41,7 @@ public:
     Settings settings;
     // The strategy in force; one shared instance per world (see IChipPhysic::physics).
     Field::IChipPhysic* chipPhysic = nullptr;
-    int deepIndex = 0;      // Row offset of the visible window inside a deep level.
+    int deepIndex = 0;       // Row offset of the visible window inside a deep level.
     bool isPlaying = false;  // True while the rule's session routine runs.
     int score = 0;
     int starCount = 0;  // The star count last reported through onReachedTheStar.

@@ -37,7 +37,9 @@ protected:
     }
 };
 
-std::string OneCell() { return FieldTests::LevelDocument(1, 1, "<slot position=\"(0, 0)\"/>", "Straight", "", 3); }
+std::string OneCell() {
+    return FieldTests::LevelDocument(1, 1, "<slot position=\"(0, 0)\"/>", "Straight", "", 3);
+}
 
 TEST(SimpleChipTest, AChipAddedWithAColourKeepsItAndOneWithoutTakesASessionColour) {
     FieldTestWorld t;
@@ -49,7 +51,8 @@ TEST(SimpleChipTest, AChipAddedWithAColourKeepsItAndOneWithoutTakesASessionColou
     std::set<Level::ItemColor> inPlay, seen;
     for (auto& [key, value] : t.session->colorMask) inPlay.insert(value);
     for (int i = 0; i < 60; ++i) {
-        auto* chip = dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Uncolored));
+        auto* chip =
+            dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Uncolored));
         seen.insert(chip->color());
     }
     EXPECT_EQ(seen, inPlay) << "every session colour comes up, and nothing else";
@@ -59,7 +62,8 @@ TEST(SimpleChipTest, ReplacingAChipWithAnUnknownColourKeepsTheOldColour) {
     FieldTestWorld t;
     t.Load(OneCell());
     t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Yellow);
-    auto* replacement = dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Unknown));
+    auto* replacement =
+        dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Unknown));
     EXPECT_EQ(replacement->color(), Level::ItemColor::Yellow);
     EXPECT_EQ(t.At(0, 0)->chip(), replacement);
 }
@@ -100,7 +104,8 @@ TEST(SimpleChipTest, PressingAndFlashingPlayTheirClipsAndASwapEndsTheFlashing) {
     EXPECT_EQ(clips->played, (std::vector<std::string>{"Awake", "Press", "Unpress", "Flashing"}));
     Level::Project::onSwapSuccess().Invoke();
     Level::Project::onSwapSuccess().Invoke();
-    EXPECT_EQ(clips->completed, (std::vector<std::string>{"Flashing"})) << "completed once, then unsubscribed";
+    EXPECT_EQ(clips->completed, (std::vector<std::string>{"Flashing"}))
+        << "completed once, then unsubscribed";
 }
 
 TEST(SimpleChipTest, WithoutAClipTheDestructionEndsAtOnce) {

@@ -27,7 +27,8 @@ TEST(GameCameraTest, AnOffCentreRectangleShiftsTheCamera) {
     EXPECT_FLOAT_EQ(frame.size, 8);
     EXPECT_FLOAT_EQ(frame.position.y, 4 - 2 * 200.0f / 2000 * 8);
     const auto step = GameCamera::Step({5, {0, 0, -10}}, frame, 0.1f, 10, 1.0f);
-    EXPECT_NEAR((step.position - Engine::Vector3{0, 0, -10}).Magnitude(), 1.0f, 1e-5) << "speed x time x cell";
+    EXPECT_NEAR((step.position - Engine::Vector3{0, 0, -10}).Magnitude(), 1.0f, 1e-5)
+        << "speed x time x cell";
 }
 
 TEST(GameCameraTest, DeepEdgesJumpThenFollowTheWindow) {
