@@ -58,8 +58,10 @@ const std::vector<std::pair<std::string, std::unique_ptr<IChipPhysic>>>& IChipPh
 IChipPhysic* IChipPhysic::defaultPhysic() { return State().defaultPhysic; }
 
 IChipPhysic* IChipPhysic::Find(std::string_view name) {
+    // The display name ("Realistic"), or the class name the prototype catalogue lists
+    // ("RealisticChipPhysic").
     for (auto& [key, physic] : State().list)
-        if (key == name) return physic.get();
+        if (key == name || physic->ClassName() == name) return physic.get();
     return nullptr;
 }
 

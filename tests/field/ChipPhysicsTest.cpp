@@ -33,6 +33,8 @@ TEST(ChipPhysicsTest, StrategiesAreNamedAfterTheirClasses) {
     EXPECT_NE(dynamic_cast<Field::StraightChipPhysic*>(IChipPhysic::defaultPhysic()), nullptr);
     EXPECT_EQ(IChipPhysic::ForName("Nonexistent"), IChipPhysic::defaultPhysic());
     EXPECT_NE(dynamic_cast<Field::RealisticChipPhysic*>(IChipPhysic::ForName("Realistic")), nullptr);
+    EXPECT_EQ(IChipPhysic::ForName("RealisticChipPhysic"), IChipPhysic::ForName("Realistic"))
+        << "the catalogue's class name works too";
 }
 
 TEST(ChipPhysicsTest, StraightFallingPicksAmongFreeTargetsOnly) {
