@@ -56,6 +56,11 @@ SessionInfo* SessionInfo::current() {
     return world ? world->State<CurrentSession>().session.get() : nullptr;
 }
 
+std::shared_ptr<SessionInfo> SessionInfo::currentShared() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    return world ? world->State<CurrentSession>().session : nullptr;
+}
+
 void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) {
     Engine::World::Current().State<CurrentSession>().session = std::move(session);
 }

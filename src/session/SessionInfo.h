@@ -57,6 +57,8 @@ public:
 
     // The session of this world, or null.
     static SessionInfo* current();
+    // The same, shared: routines that span frames keep the session alive while they use it.
+    static std::shared_ptr<SessionInfo> currentShared();
     static void SetCurrent(std::shared_ptr<SessionInfo> session);
 
     bool hasDesign() const { return design_ != nullptr; }
