@@ -27,7 +27,7 @@ void TrueTime::StartTask(const std::shared_ptr<ScheduledTask>& task) {
     auto& s = state();
     std::erase_if(s.tasks, [&](const std::shared_ptr<ScheduledTask>& t) { return t->uniqueID == task->uniqueID; });
     // A task that unscheduled itself and is scheduled again before the next frame stays.
-    std::erase(s.unscheduledTasks, task.get());
+    std::erase_if(s.unscheduledTasks, [&](const std::weak_ptr<ScheduledTask>& t) { return t.lock() == task; });
     s.tasks.push_back(task);
     task->nextCall = task->OnStart(*s.now);
 }
@@ -46,8 +46,8 @@ void TrueTime::Schedule(const std::shared_ptr<ScheduledTask>& task) {
 
 void TrueTime::Unschedule(ScheduledTask* task) {
     auto& s = state();
-    if (std::find(s.unscheduledTasks.begin(), s.unscheduledTasks.end(), task) == s.unscheduledTasks.end())
-        s.unscheduledTasks.push_back(task);
+    if (!task) return;
+    s.unscheduledTasks.push_back(task->weak_from_this());
     // A task still waiting for the time simply stops waiting.
     std::erase_if(s.waitingTasks, [&](const std::shared_ptr<ScheduledTask>& t) { return t.get() == task; });
 }
@@ -73,8 +73,8 @@ void TrueTime::Tick() {
     // for the game) still counts in full, and no rounding builds up.
     const double elapsed = Engine::World::Current().clock().realtimeSinceStartup() - s.answerRealtime;
     s.now = s.answerTime + std::chrono::duration_cast<TimeSpan>(std::chrono::duration<double>(elapsed));
-    for (ScheduledTask* gone : s.unscheduledTasks)
-        std::erase_if(s.tasks, [&](const std::shared_ptr<ScheduledTask>& t) { return t.get() == gone; });
+    for (const auto& weak : s.unscheduledTasks)
+        if (auto gone = weak.lock()) std::erase(s.tasks, gone);
     s.unscheduledTasks.clear();
     // A snapshot: a task may schedule or replace tasks while it updates; a task replaced meanwhile is
     // not updated again.

@@ -36,7 +36,8 @@ public:
 
     struct State {
         std::vector<std::shared_ptr<ScheduledTask>> tasks;
-        std::vector<ScheduledTask*> unscheduledTasks;
+        // Weak, so a task freed before the next frame cannot be confused with a new one at its address.
+        std::vector<std::weak_ptr<ScheduledTask>> unscheduledTasks;
         // Tasks scheduled before the time was known, started in this order when it arrives.
         std::vector<std::shared_ptr<ScheduledTask>> waitingTasks;
         TimeSpan timeZone{0};
