@@ -150,7 +150,8 @@ void CurrentUser::Serialize(pugi::xml_node parent) const {
 
 Engine::Result<std::shared_ptr<CurrentUser>> CurrentUser::Deserialize(const pugi::xml_node& element) {
     if (!element || std::strcmp(element.name(), "user") != 0)
-        return Engine::Error{"profile: the root element is \"" + std::string(element.name()) + "\", not \"user\""};
+        return Engine::Error{"profile: the root element is \"" + std::string(element.name()) +
+                             "\", not \"user\""};
     std::shared_ptr<CurrentUser> user = Create();
 
     auto lastSave = ReadNumber<int64_t>(element, "lastSave");
@@ -183,7 +184,8 @@ Engine::Result<std::shared_ptr<CurrentUser>> CurrentUser::Deserialize(const pugi
             if (!value) return Engine::Error{value.error()};
             values[i] = value.value().value_or(0);
         }
-        user->sessions[*number.value()] = LevelStatistic{values[0], values[1], values[2], values[3], values[4]};
+        user->sessions[*number.value()] =
+            LevelStatistic{values[0], values[1], values[2], values[3], values[4]};
     }
 
     user->sessionCount = 0;

@@ -14,10 +14,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "engine/Result.h"
 #include "profile/DateTime.h"

@@ -12,7 +12,8 @@ constexpr TimeSpan oneDay = std::chrono::hours(24);
 constexpr TimeSpan halfDay = std::chrono::hours(12);
 }  // namespace
 
-DailySpinTask::DailySpinTask(std::weak_ptr<CurrentUser> owner) : ScheduledTask("DailySpin"), user(std::move(owner)) {}
+DailySpinTask::DailySpinTask(std::weak_ptr<CurrentUser> owner)
+    : ScheduledTask("DailySpin"), user(std::move(owner)) {}
 
 DateTime DailySpinTask::GetNextFreeSpin(DateTime time) {
     DateTime spin = time.Date() + std::chrono::hours(eventHour);
@@ -86,7 +87,8 @@ void DailySpinTask::UpdateNotification() const {
     if (!TrueTime::IsKnown()) return;
     const DateTime due = *nextFreeSpin + notificationSpan - TrueTime::Zone();
     if (due <= TrueTime::Now().value()) return;
-    notifications->ScheduleNotificationUTC(notificationName, due, ProfileServices::Localize("notifications/daily-title"),
+    notifications->ScheduleNotificationUTC(notificationName, due,
+                                           ProfileServices::Localize("notifications/daily-title"),
                                            ProfileServices::Localize("notifications/daily-message"));
 }
 

@@ -10,7 +10,8 @@ void Heart::Update() {
     CurrentUser* user = CurrentUser::main();
     if (!user) return;
     const LifeSystemTask& lives = *user->lifeSystem;
-    if (!lives.IsFull() && user->GetItem(LifeSystemTask::lifeID) == number) alpha = lives.GetLifeProgression();
+    if (!lives.IsFull() && user->GetItem(LifeSystemTask::lifeID) == number)
+        alpha = lives.GetLifeProgression();
 }
 
 }  // namespace Kestrov::Profile

@@ -11,8 +11,8 @@ class Heart : public Engine::Component {
     KESTROV_COMPONENT(Heart)
 
 public:
-    int number = 0;     // Its position, counted in lives.
-    float alpha = 1;    // The picture's alpha, 0 to 1.
+    int number = 0;   // Its position, counted in lives.
+    float alpha = 1;  // The picture's alpha, 0 to 1.
 
 protected:
     void Update() override;

@@ -6,18 +6,30 @@ namespace Kestrov::Profile {
 
 std::string ItemIDName(ItemID item) {
     switch (item) {
-        case ItemID::coin: return "coin";
-        case ItemID::life: return "life";
-        case ItemID::lifeslot: return "lifeslot";
-        case ItemID::noads: return "noads";
-        case ItemID::extramoves: return "extramoves";
-        case ItemID::paint: return "paint";
-        case ItemID::surprise: return "surprise";
-        case ItemID::pearl: return "pearl";
-        case ItemID::spin: return "spin";
-        case ItemID::glove: return "glove";
-        case ItemID::firework: return "firework";
-        case ItemID::tornado: return "tornado";
+        case ItemID::coin:
+            return "coin";
+        case ItemID::life:
+            return "life";
+        case ItemID::lifeslot:
+            return "lifeslot";
+        case ItemID::noads:
+            return "noads";
+        case ItemID::extramoves:
+            return "extramoves";
+        case ItemID::paint:
+            return "paint";
+        case ItemID::surprise:
+            return "surprise";
+        case ItemID::pearl:
+            return "pearl";
+        case ItemID::spin:
+            return "spin";
+        case ItemID::glove:
+            return "glove";
+        case ItemID::firework:
+            return "firework";
+        case ItemID::tornado:
+            return "tornado";
     }
     return std::to_string(static_cast<int>(item));
 }

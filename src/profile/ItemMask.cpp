@@ -17,7 +17,8 @@ ItemMask::ItemMask(const ItemMask& other)
 
 int ItemMask::Value::Get() const {
     switch (source) {
-        case ComparisonSource::Number: return value;
+        case ComparisonSource::Number:
+            return value;
         case ComparisonSource::Reference: {
             auto& referenceValue = ProfileServices::Current().referenceValue;
             return referenceValue ? referenceValue(reference) : 0;
@@ -32,11 +33,16 @@ int ItemMask::Value::Get() const {
 
 bool ItemMask::Compare(int a, ComparisonOperator mustBe, int b) {
     switch (mustBe) {
-        case ComparisonOperator::Less: return a < b;
-        case ComparisonOperator::Greater: return a > b;
-        case ComparisonOperator::Equal: return a == b;
-        case ComparisonOperator::EqualLess: return a <= b;
-        case ComparisonOperator::EqualGreater: return a >= b;
+        case ComparisonOperator::Less:
+            return a < b;
+        case ComparisonOperator::Greater:
+            return a > b;
+        case ComparisonOperator::Equal:
+            return a == b;
+        case ComparisonOperator::EqualLess:
+            return a <= b;
+        case ComparisonOperator::EqualGreater:
+            return a >= b;
     }
     return false;
 }

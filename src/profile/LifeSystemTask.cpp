@@ -133,11 +133,12 @@ void LifeSystemTask::Refuel() {
 void LifeSystemTask::SetUnlimitedLives(float hours) {
     auto now = TrueTime::Now();
     if (now) {
-        unlimitedLivesEnd =
-            now.value() + std::chrono::duration_cast<TimeSpan>(std::chrono::duration<double, std::ratio<3600>>(hours));
+        unlimitedLivesEnd = now.value() + std::chrono::duration_cast<TimeSpan>(
+                                              std::chrono::duration<double, std::ratio<3600>>(hours));
     } else {
         // No trusted moment to count from: the player still gets full lives, not nothing.
-        Engine::LogError("lives: unlimited lives need trusted time: " + now.error() + " Lives are refilled instead.");
+        Engine::LogError("lives: unlimited lives need trusted time: " + now.error() +
+                         " Lives are refilled instead.");
     }
     Refuel();
 }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-
 #include <pugixml.hpp>
 
 #include "engine/Log.h"
@@ -78,9 +77,10 @@ void ProfileAssistant::IMissYouNotification() const {
     const DateTime first = ProfileServices::DeviceUtcNow() + std::chrono::hours(24 * 3);
     for (int n = 1; n <= 3; ++n) {
         const std::string number = std::to_string(n);
-        notifications->ScheduleNotificationUTC("IMissYou" + number, first + std::chrono::seconds(12 * (n - 1)),
-                                               ProfileServices::Localize("notifications/i-miss-you-title"),
-                                               ProfileServices::Localize("notifications/i-miss-you-message" + number));
+        notifications->ScheduleNotificationUTC(
+            "IMissYou" + number, first + std::chrono::seconds(12 * (n - 1)),
+            ProfileServices::Localize("notifications/i-miss-you-title"),
+            ProfileServices::Localize("notifications/i-miss-you-message" + number));
     }
 }
 
@@ -145,13 +145,13 @@ void ProfileAssistant::AddSomeStuff() {
 }
 
 std::vector<std::string> ProfileAssistant::RequriedLocalizationKeys() {
-    return {"notifications/lives-title",          "notifications/lives-message",
-            "notifications/i-miss-you-title",     "notifications/i-miss-you-message1",
-            "notifications/i-miss-you-message2",  "notifications/i-miss-you-message3"};
+    return {"notifications/lives-title",         "notifications/lives-message",
+            "notifications/i-miss-you-title",    "notifications/i-miss-you-message1",
+            "notifications/i-miss-you-message2", "notifications/i-miss-you-message3"};
 }
 
-Engine::Result<std::vector<InitialItem>> ProfileAssistant::ParseFirstStartInventory(std::string_view text,
-                                                                                     const std::string& source) {
+Engine::Result<std::vector<InitialItem>> ProfileAssistant::ParseFirstStartInventory(
+    std::string_view text, const std::string& source) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed)
@@ -159,7 +159,8 @@ Engine::Result<std::vector<InitialItem>> ProfileAssistant::ParseFirstStartInvent
                              std::to_string(parsed.offset)};
     pugi::xml_node root = document.document_element();
     if (std::strcmp(root.name(), "firstStartInventory") != 0)
-        return Engine::Error{source + ": the root element is \"" + root.name() + "\", not \"firstStartInventory\""};
+        return Engine::Error{source + ": the root element is \"" + root.name() +
+                             "\", not \"firstStartInventory\""};
     std::vector<InitialItem> items;
     int index = 0;
     for (pugi::xml_node node : root.children("item")) {
@@ -173,7 +174,8 @@ Engine::Result<std::vector<InitialItem>> ProfileAssistant::ParseFirstStartInvent
         int count = 0;
         auto [stop, error] = std::from_chars(countText, end, count);
         if (error != std::errc() || stop != end || stop == countText)
-            return Engine::Error{where + " (" + type + "): the count \"" + countText + "\" is not a whole number"};
+            return Engine::Error{where + " (" + type + "): the count \"" + countText +
+                                 "\" is not a whole number"};
         for (const InitialItem& earlier : items)
             if (earlier.type == *item) return Engine::Error{where + ": \"" + type + "\" is listed twice"};
         items.push_back({*item, count});

@@ -38,8 +38,8 @@ public:
     static Kit::DelayedAccess& saveAccess();
 
     struct ConnectionEvents {
-        Engine::Event<> onConnectionStarted, onConnectionFinished, onConnectionCanceled, onDisconnectionStarted,
-            onDisconnectionFinished;
+        Engine::Event<> onConnectionStarted, onConnectionFinished, onConnectionCanceled,
+            onDisconnectionStarted, onDisconnectionFinished;
         Engine::Event<const std::string&> onConnectionFailed, onConnectionStatusChanged;
     };
     static ConnectionEvents& connectionEvents();

@@ -38,7 +38,8 @@ std::string ProfileServices::DeviceIdentifier() {
 
 DateTime ProfileServices::DeviceUtcNow() {
     auto& services = Current();
-    return services.deviceUtcNow ? services.deviceUtcNow() : DateTime::FromUnix(std::chrono::system_clock::now());
+    return services.deviceUtcNow ? services.deviceUtcNow()
+                                 : DateTime::FromUnix(std::chrono::system_clock::now());
 }
 
 TimeSpan ProfileServices::DeviceZone() {

@@ -3,7 +3,8 @@
 namespace Kestrov::Profile {
 
 void RecordingNotificationService::ScheduleNotificationUTC(const std::string& name, DateTime whenUtc,
-                                                           const std::string& title, const std::string& message) {
+                                                           const std::string& title,
+                                                           const std::string& message) {
     scheduled[name] = Notification{name, whenUtc, title, message};
     calls.push_back("schedule " + name);
 }

@@ -22,8 +22,8 @@ ScheduledTask::NextCall::NextCall(std::function<void()> action, TimeSpan span)
     : time(TrustedNowOrMin() + span), action(std::move(action)) {}
 
 ScheduledTask::NextCall::NextCall(std::function<void()> action, double seconds)
-    : NextCall(std::move(action), std::chrono::duration_cast<TimeSpan>(
-                                      std::chrono::milliseconds(static_cast<int64_t>(std::llround(seconds * 1000))))) {}
+    : NextCall(std::move(action), std::chrono::duration_cast<TimeSpan>(std::chrono::milliseconds(
+                                      static_cast<int64_t>(std::llround(seconds * 1000))))) {}
 
 ScheduledTask::NextCall ScheduledTask::NextCall::Now(std::function<void()> action) {
     action();

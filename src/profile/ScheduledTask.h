@@ -7,9 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "profile/DateTime.h"
 
@@ -40,9 +39,15 @@ public:
     virtual void Serialize(pugi::xml_node) const {}
     virtual void Deserialize(const pugi::xml_node&) {}
 
-    void SetNextCall(std::function<void()> action, DateTime time) { nextCall.emplace(std::move(action), time); }
-    void SetNextCall(std::function<void()> action, TimeSpan span) { nextCall.emplace(std::move(action), span); }
-    void SetNextCall(std::function<void()> action, double seconds) { nextCall.emplace(std::move(action), seconds); }
+    void SetNextCall(std::function<void()> action, DateTime time) {
+        nextCall.emplace(std::move(action), time);
+    }
+    void SetNextCall(std::function<void()> action, TimeSpan span) {
+        nextCall.emplace(std::move(action), span);
+    }
+    void SetNextCall(std::function<void()> action, double seconds) {
+        nextCall.emplace(std::move(action), seconds);
+    }
 
     // Runs the pending call when it is due; without one the task asks to leave the schedule.
     void Update(DateTime currentTime);

@@ -25,9 +25,11 @@ Engine::Result<DateTime> TrueTime::NowLocal() {
 
 void TrueTime::StartTask(const std::shared_ptr<ScheduledTask>& task) {
     auto& s = state();
-    std::erase_if(s.tasks, [&](const std::shared_ptr<ScheduledTask>& t) { return t->uniqueID == task->uniqueID; });
+    std::erase_if(s.tasks,
+                  [&](const std::shared_ptr<ScheduledTask>& t) { return t->uniqueID == task->uniqueID; });
     // A task that unscheduled itself and is scheduled again before the next frame stays.
-    std::erase_if(s.unscheduledTasks, [&](const std::weak_ptr<ScheduledTask>& t) { return t.lock() == task; });
+    std::erase_if(s.unscheduledTasks,
+                  [&](const std::weak_ptr<ScheduledTask>& t) { return t.lock() == task; });
     s.tasks.push_back(task);
     task->nextCall = task->OnStart(*s.now);
 }

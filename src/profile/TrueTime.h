@@ -30,7 +30,8 @@ class TrueTime : public Engine::Component {
     KESTROV_COMPONENT(TrueTime)
 
 public:
-    static constexpr const char* unknownTimeMessage = "Current time is unknow. NTP servers are not avaliable.";
+    static constexpr const char* unknownTimeMessage =
+        "Current time is unknow. NTP servers are not avaliable.";
     // Real seconds between two queries while no server answers.
     static constexpr double retryDelay = 20;
 

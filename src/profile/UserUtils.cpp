@@ -1,8 +1,7 @@
 #include "profile/UserUtils.h"
 
-#include <sstream>
-
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -23,7 +22,8 @@ Engine::Result<void> UserUtils::WriteProfileOnDevice(const CurrentUser& user) {
     return WriteProfileOnDevice(user, Engine::World::Current().preferences());
 }
 
-Engine::Result<void> UserUtils::WriteProfileOnDevice(const CurrentUser& user, Engine::PreferenceStore& store) {
+Engine::Result<void> UserUtils::WriteProfileOnDevice(const CurrentUser& user,
+                                                     Engine::PreferenceStore& store) {
     const std::string text = ProfileText(user);
     const std::string checkSum = Kit::Utils::CheckSumText(Kit::Utils::CheckSum(std::string_view(text)));
     return store.Transaction([&](Engine::PreferenceStore& s) {
@@ -46,7 +46,8 @@ UserUtils::StoredProfile UserUtils::InspectStoredProfile(const Engine::Preferenc
         return stored;
     };
     if (!store.HasKey(userCheckSumKey)) return reject("the stored profile has no checksum");
-    const std::string expected = Kit::Utils::CheckSumText(Kit::Utils::CheckSum(std::string_view(stored.text)));
+    const std::string expected =
+        Kit::Utils::CheckSumText(Kit::Utils::CheckSum(std::string_view(stored.text)));
     const std::string checkSum = store.GetString(userCheckSumKey);
     if (checkSum != expected)
         return reject("the stored profile does not match its checksum (stored " + checkSum + ", text gives " +
@@ -66,10 +67,12 @@ UserUtils::StoredProfile UserUtils::InspectStoredProfile(const Engine::Preferenc
 UserUtils::StoredProfile UserUtils::ReadProfileFromDevice(Engine::PreferenceStore& store) {
     StoredProfile stored = InspectStoredProfile(store);
     if (stored.status != StoredProfile::Status::Rejected) return stored;
-    Engine::LogWarning("profile: " + stored.problem + "; a new profile is used and the stored text is kept under \"" +
-                       rejectedSaveKey + "\"");
+    Engine::LogWarning("profile: " + stored.problem +
+                       "; a new profile is used and the stored text is kept under \"" + rejectedSaveKey +
+                       "\"");
     if (store.GetString(rejectedSaveKey) != stored.text || !store.HasKey(rejectedSaveKey)) {
-        auto kept = store.Transaction([&](Engine::PreferenceStore& s) { s.SetString(rejectedSaveKey, stored.text); });
+        auto kept =
+            store.Transaction([&](Engine::PreferenceStore& s) { s.SetString(rejectedSaveKey, stored.text); });
         if (!kept) Engine::LogError("profile: the rejected text could not be kept: " + kept.error());
     }
     return stored;

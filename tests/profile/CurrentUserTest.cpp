@@ -1,6 +1,5 @@
-#include "profile/CurrentUser.h"
-
 #include "ProfileTestWorld.h"
+#include "profile/CurrentUser.h"
 #include "profile/DailySpinTask.h"
 #include "profile/LifeSystemTask.h"
 #include "profile/RewardedSpinTask.h"
@@ -116,18 +115,19 @@ TEST_F(CurrentUserTest, TheProfileXmlHasTheStoredShape) {
     user->lifeSystem->nextLifeTime = DateTime(638'450'000'000'000'123);
     user->dailySpin->zone = Hours(2);
     const std::string text = UserUtils::ProfileText(*user);
-    EXPECT_EQ(text,
-              "<user lastSave=\"638450000000000000\" id=\"U1\" device=\"test-device\" name=\"Ann\">\n"
-              "  <life time=\"638450000000000123\" />\n"
-              "  <dailyspin zone=\"72000000000\" />\n"
-              "  <rewardedspin />\n"
-              "  <inventory>\n"
-              "    <item item=\"0\" count=\"120\" />\n"
-              "  </inventory>\n"
-              "  <sessions>\n"
-              "    <session level=\"2\" score=\"300\" total=\"4\" successed=\"1\" failed=\"2\" escaped=\"1\" />\n"
-              "  </sessions>\n"
-              "</user>\n");
+    EXPECT_EQ(
+        text,
+        "<user lastSave=\"638450000000000000\" id=\"U1\" device=\"test-device\" name=\"Ann\">\n"
+        "  <life time=\"638450000000000123\" />\n"
+        "  <dailyspin zone=\"72000000000\" />\n"
+        "  <rewardedspin />\n"
+        "  <inventory>\n"
+        "    <item item=\"0\" count=\"120\" />\n"
+        "  </inventory>\n"
+        "  <sessions>\n"
+        "    <session level=\"2\" score=\"300\" total=\"4\" successed=\"1\" failed=\"2\" escaped=\"1\" />\n"
+        "  </sessions>\n"
+        "</user>\n");
 }
 
 TEST_F(CurrentUserTest, AProfileWrittenAndReadBackIsTheSame) {
@@ -169,8 +169,9 @@ TEST_F(CurrentUserTest, AProfileWrittenAndReadBackIsTheSame) {
 
 TEST_F(CurrentUserTest, ReadingKeepsDefaultsForMissingPartsAndTheLastOfDuplicateItems) {
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(
-        "<user name=\"N\"><inventory><item item=\"0\" count=\"1\"/><item item=\"0\" count=\"7\"/></inventory></user>"));
+    ASSERT_TRUE(
+        document.load_string("<user name=\"N\"><inventory><item item=\"0\" count=\"1\"/><item item=\"0\" "
+                             "count=\"7\"/></inventory></user>"));
     auto user = CurrentUser::Deserialize(document.document_element());
     ASSERT_TRUE(user) << user.error();
     EXPECT_EQ(user.value()->hardwareID, "test-device");

@@ -1,6 +1,5 @@
-#include "profile/DailySpinTask.h"
-
 #include "ProfileTestWorld.h"
+#include "profile/DailySpinTask.h"
 
 namespace Kestrov::Profile::Testing {
 namespace {
@@ -65,12 +64,12 @@ struct ReturnCase {
 
 TEST_F(DailySpinTaskTest, OnReturnAtMostOneFreeSpinIsGranted) {
     const ReturnCase cases[] = {
-        {"due at exactly 08:00:00 now", DateTime::FromDate(2024, 3, 1, 8, 0, 0), DateTime::FromDate(2024, 3, 1, 8, 0, 0),
-         1, "2024-03-02 08:00:00"},
-        {"due one second ago", DateTime::FromDate(2024, 3, 1, 8, 0, 0), DateTime::FromDate(2024, 3, 1, 8, 0, 1), 1,
-         "2024-03-02 08:00:00"},
-        {"due in one second", DateTime::FromDate(2024, 3, 1, 8, 0, 1), DateTime::FromDate(2024, 3, 1, 8, 0, 0), 0,
-         "2024-03-01 08:00:01"},
+        {"due at exactly 08:00:00 now", DateTime::FromDate(2024, 3, 1, 8, 0, 0),
+         DateTime::FromDate(2024, 3, 1, 8, 0, 0), 1, "2024-03-02 08:00:00"},
+        {"due one second ago", DateTime::FromDate(2024, 3, 1, 8, 0, 0),
+         DateTime::FromDate(2024, 3, 1, 8, 0, 1), 1, "2024-03-02 08:00:00"},
+        {"due in one second", DateTime::FromDate(2024, 3, 1, 8, 0, 1),
+         DateTime::FromDate(2024, 3, 1, 8, 0, 0), 0, "2024-03-01 08:00:01"},
         {"a week away", DateTime::FromDate(2024, 2, 23, 8, 0, 0), DateTime::FromDate(2024, 3, 1, 20, 0, 0), 1,
          "2024-03-02 08:00:00"},
         {"back at 07:00 after missing yesterday's", DateTime::FromDate(2024, 2, 29, 8, 0, 0),

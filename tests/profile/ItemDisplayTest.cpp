@@ -53,8 +53,12 @@ TEST_F(ItemDisplayTest, AMaskComparesItsValuesAndShowsOrHidesItsTargets) {
 TEST_F(ItemDisplayTest, AMaskCanLockButtonsOfAllItsChildrenByAReference) {
     StartProfile();
     std::map<std::string, bool> interactable;
-    ProfileServices::Current().setButtonInteractable = [&](Engine::GameObject* o, bool on) { interactable[o->name()] = on; };
-    ProfileServices::Current().referenceValue = [](const std::string& name) { return name == "stars" ? 7 : 0; };
+    ProfileServices::Current().setButtonInteractable = [&](Engine::GameObject* o, bool on) {
+        interactable[o->name()] = on;
+    };
+    ProfileServices::Current().referenceValue = [](const std::string& name) {
+        return name == "stars" ? 7 : 0;
+    };
     auto* holder = Engine::GameObject::Create("Mask");
     Engine::GameObject::Create("One", holder);
     Engine::GameObject::Create("Two", holder);

@@ -1,6 +1,5 @@
-#include "profile/LifeSystemTask.h"
-
 #include "ProfileTestWorld.h"
+#include "profile/LifeSystemTask.h"
 
 namespace Kestrov::Profile::Testing {
 namespace {

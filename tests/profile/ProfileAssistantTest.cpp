@@ -1,8 +1,7 @@
-#include "profile/ProfileAssistant.h"
-
 #include "ProfileTestWorld.h"
 #include "profile/ItemCounter.h"
 #include "profile/LifeSystemTask.h"
+#include "profile/ProfileAssistant.h"
 
 namespace Kestrov::Profile::Testing {
 namespace {
@@ -36,10 +35,13 @@ TEST_F(ProfileAssistantTest, ABadFirstStartInventoryIsAnErrorNamingTheEntry) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"<firstStartInventory><item type=\"gold\" count=\"1\"/></firstStartInventory>", "item 1: \"gold\" is not an item"},
-        {"<firstStartInventory><item type=\"coin\" count=\"1\"/><item type=\"0\" count=\"2\"/></firstStartInventory>",
+        {"<firstStartInventory><item type=\"gold\" count=\"1\"/></firstStartInventory>",
+         "item 1: \"gold\" is not an item"},
+        {"<firstStartInventory><item type=\"coin\" count=\"1\"/><item type=\"0\" "
+         "count=\"2\"/></firstStartInventory>",
          "item 2: \"0\" is listed twice"},
-        {"<firstStartInventory><item type=\"life\" count=\"five\"/></firstStartInventory>", "\"five\" is not a whole"},
+        {"<firstStartInventory><item type=\"life\" count=\"five\"/></firstStartInventory>",
+         "\"five\" is not a whole"},
         {"<inventory/>", "not \"firstStartInventory\""},
         {"<firstStartInventory>", "not XML"},
     };
@@ -99,10 +101,11 @@ TEST_F(ProfileAssistantTest, ThreeRemindersAreDueThreeDaysAwayTwelveSecondsApart
         EXPECT_EQ(reminder->title, "notifications/i-miss-you-title");
         EXPECT_EQ(reminder->message, "notifications/i-miss-you-message" + std::to_string(n));
     }
-    EXPECT_EQ(ProfileAssistant::RequriedLocalizationKeys(),
-              (std::vector<std::string>{"notifications/lives-title", "notifications/lives-message",
-                                        "notifications/i-miss-you-title", "notifications/i-miss-you-message1",
-                                        "notifications/i-miss-you-message2", "notifications/i-miss-you-message3"}));
+    EXPECT_EQ(
+        ProfileAssistant::RequriedLocalizationKeys(),
+        (std::vector<std::string>{"notifications/lives-title", "notifications/lives-message",
+                                  "notifications/i-miss-you-title", "notifications/i-miss-you-message1",
+                                  "notifications/i-miss-you-message2", "notifications/i-miss-you-message3"}));
 }
 
 TEST_F(ProfileAssistantTest, UnlockAllLevelsCompletesOnlyIncompleteLevels) {

@@ -6,11 +6,10 @@
 // the next start of the game does and checks what it finds. 1,000 kills in all.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -95,8 +94,8 @@ TEST(ProfileKillTest, AKilledSaveLeavesTheOldOrTheNewProfileNeverADamagedOrOlder
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself with code " << WEXITSTATUS(status)
-                                         << " at kill " << kill;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the saver stopped by itself with code " << WEXITSTATUS(status) << " at kill " << kill;
         int64_t reportedThisLife = 0;
         while (read(pipeEnds[0], &number, sizeof number) == sizeof number) {
             if (number == 0) continue;  // The ready signal.
@@ -122,15 +121,16 @@ TEST(ProfileKillTest, AKilledSaveLeavesTheOldOrTheNewProfileNeverADamagedOrOlder
         ASSERT_EQ(stored.status, UserUtils::StoredProfile::Status::Loaded)
             << stored.problem << " after kill " << kill;
         const int64_t found = stored.user->inventory.at(ItemID::coin);
-        ASSERT_GE(found, lastReturned) << "the store holds an older profile than the last returned save, kill " << kill;
+        ASSERT_GE(found, lastReturned)
+            << "the store holds an older profile than the last returned save, kill " << kill;
         ASSERT_EQ(stored.user->name, "save " + std::to_string(found));
         ASSERT_EQ(stored.user->sessions.size(), 300u);
         newestStored = found;
     }
     std::filesystem::remove_all(folder);
-    std::cout << "[ kill test ] " << killCount << " kills: " << killsAfterASave << " after at least one save, "
-              << killsBeforeAnySave << " before any; " << savesReported << " saves reported returned, newest "
-              << newestStored << "\n";
+    std::cout << "[ kill test ] " << killCount << " kills: " << killsAfterASave
+              << " after at least one save, " << killsBeforeAnySave << " before any; " << savesReported
+              << " saves reported returned, newest " << newestStored << "\n";
     EXPECT_GT(killsAfterASave, killCount / 4);  // The kills must land among saves, not only before them.
 }
 

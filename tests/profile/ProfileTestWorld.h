@@ -61,15 +61,22 @@ public:
     }
 };
 
-inline TimeSpan Minutes(int64_t minutes) { return std::chrono::duration_cast<TimeSpan>(std::chrono::minutes(minutes)); }
-inline TimeSpan Hours(int64_t hours) { return std::chrono::duration_cast<TimeSpan>(std::chrono::hours(hours)); }
-inline TimeSpan Seconds(int64_t seconds) { return std::chrono::duration_cast<TimeSpan>(std::chrono::seconds(seconds)); }
+inline TimeSpan Minutes(int64_t minutes) {
+    return std::chrono::duration_cast<TimeSpan>(std::chrono::minutes(minutes));
+}
+inline TimeSpan Hours(int64_t hours) {
+    return std::chrono::duration_cast<TimeSpan>(std::chrono::hours(hours));
+}
+inline TimeSpan Seconds(int64_t seconds) {
+    return std::chrono::duration_cast<TimeSpan>(std::chrono::seconds(seconds));
+}
 
 class ProfileTestWorld : public ::testing::Test {
 protected:
     Engine::World world{1234};
     Engine::WorldScope scope{world};
-    std::shared_ptr<RecordingNotificationService> notifications = std::make_shared<RecordingNotificationService>();
+    std::shared_ptr<RecordingNotificationService> notifications =
+        std::make_shared<RecordingNotificationService>();
     std::shared_ptr<RecordingAnalyticsService> analytics = std::make_shared<RecordingAnalyticsService>();
     std::shared_ptr<FakeRewardedAds> ads = std::make_shared<FakeRewardedAds>();
     std::shared_ptr<FakeTimeSource> timeSource = std::make_shared<FakeTimeSource>();

@@ -1,6 +1,5 @@
-#include "profile/RewardedSpinTask.h"
-
 #include "ProfileTestWorld.h"
+#include "profile/RewardedSpinTask.h"
 
 namespace Kestrov::Profile::Testing {
 namespace {

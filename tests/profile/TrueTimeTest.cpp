@@ -1,13 +1,13 @@
-#include "profile/TrueTime.h"
-
 #include "ProfileTestWorld.h"
+#include "profile/TrueTime.h"
 
 namespace Kestrov::Profile::Testing {
 namespace {
 
 class CountingTask : public ScheduledTask {
 public:
-    explicit CountingTask(std::string id, std::vector<std::string>* log) : ScheduledTask(std::move(id)), log_(log) {}
+    explicit CountingTask(std::string id, std::vector<std::string>* log)
+        : ScheduledTask(std::move(id)), log_(log) {}
     std::optional<NextCall> OnStart(DateTime time) override {
         startedAt = time;
         log_->push_back("start " + uniqueID);

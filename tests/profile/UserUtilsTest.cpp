@@ -1,7 +1,6 @@
-#include "profile/UserUtils.h"
-
 #include "ProfileTestWorld.h"
 #include "kit/Utils.h"
+#include "profile/UserUtils.h"
 
 namespace Kestrov::Profile::Testing {
 namespace {
@@ -78,7 +77,8 @@ TEST_F(UserUtilsTest, ADamagedProfileGivesAnEmptyOneAndItsTextIsKeptBeforeTheNex
         const std::string original = Store().GetString(UserUtils::userSaveKey);
         const std::string damaged = c.damage(original);
         ASSERT_NE(damaged, original);
-        ASSERT_TRUE(Store().Transaction([&](Engine::PreferenceStore& s) { s.SetString(UserUtils::userSaveKey, damaged); }));
+        ASSERT_TRUE(Store().Transaction(
+            [&](Engine::PreferenceStore& s) { s.SetString(UserUtils::userSaveKey, damaged); }));
 
         auto read = UserUtils::ReadProfileFromDevice(Store());
         EXPECT_EQ(read.status, UserUtils::StoredProfile::Status::Rejected);
@@ -98,7 +98,8 @@ TEST_F(UserUtilsTest, TextThatMatchesItsChecksumButDoesNotReadIsAlsoRejectedAndK
     const std::string text = "<user><inventory><item item=\"0\" count=\"many\" /></inventory></user>\n";
     ASSERT_TRUE(Store().Transaction([&](Engine::PreferenceStore& s) {
         s.SetString(UserUtils::userSaveKey, text);
-        s.SetString(UserUtils::userCheckSumKey, Kit::Utils::CheckSumText(Kit::Utils::CheckSum(std::string_view(text))));
+        s.SetString(UserUtils::userCheckSumKey,
+                    Kit::Utils::CheckSumText(Kit::Utils::CheckSum(std::string_view(text))));
     }));
     auto read = UserUtils::ReadProfileFromDevice(Store());
     EXPECT_EQ(read.status, UserUtils::StoredProfile::Status::Rejected);
@@ -108,7 +109,8 @@ TEST_F(UserUtilsTest, TextThatMatchesItsChecksumButDoesNotReadIsAlsoRejectedAndK
 
 TEST_F(UserUtilsTest, AProfileWithoutItsChecksumIsRejected) {
     Saved();
-    ASSERT_TRUE(Store().Transaction([](Engine::PreferenceStore& s) { s.DeleteKey(UserUtils::userCheckSumKey); }));
+    ASSERT_TRUE(
+        Store().Transaction([](Engine::PreferenceStore& s) { s.DeleteKey(UserUtils::userCheckSumKey); }));
     auto read = UserUtils::ReadProfileFromDevice(Store());
     EXPECT_EQ(read.status, UserUtils::StoredProfile::Status::Rejected);
     EXPECT_TRUE(Store().HasKey(UserUtils::rejectedSaveKey));
