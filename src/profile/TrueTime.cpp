@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ItemCounter.h"
+#include "profile/NetworkTimeSource.h"
 #include "profile/ProfileServices.h"
 
 namespace Kestrov::Profile {
@@ -54,7 +55,12 @@ void TrueTime::Unschedule(ScheduledTask* task) {
     std::erase_if(s.waitingTasks, [&](const std::shared_ptr<ScheduledTask>& t) { return t.get() == task; });
 }
 
-void TrueTime::Awake() { StartRoutine(TimeRoutine()); }
+void TrueTime::Awake() {
+    auto& s = state();
+    // The game asks the network-time servers; tests install a source of their own first.
+    if (!s.timeSource) s.timeSource = std::make_shared<NetworkTimeSource>();
+    StartRoutine(TimeRoutine());
+}
 
 void TrueTime::Arrive(DateTime utc) {
     auto& s = state();
@@ -90,11 +96,6 @@ void TrueTime::Tick() {
 Engine::Routine TrueTime::TimeRoutine() {
     auto& s = state();
     s.timeZone = ProfileServices::DeviceZone();
-    if (!s.timeSource) {
-        // The program installs the network time source at start-up; until one is set no time comes.
-        Engine::LogWarning("trusted time: no time source is set; timers wait");
-        co_await Engine::WaitUntil{[&s] { return s.timeSource != nullptr; }};
-    }
     std::shared_ptr<ITimeSource> source = s.timeSource;
     while (!s.now) {
         ++s.queries;

@@ -47,8 +47,8 @@ public:
         DateTime answerTime;
         double answerRealtime = 0;
         Engine::Event<DateTime> onGetTime;
-        // The source of the time routine: the network time servers in the game (set by the program at
-        // start-up), a fake clock in tests. The routine waits while none is set.
+        // The source of the time routine: the network time servers when none is set before the
+        // component is created; a fake clock in tests.
         std::shared_ptr<ITimeSource> timeSource;
         int queries = 0;  // Queries started (for diagnostics).
     };
