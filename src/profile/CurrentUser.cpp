@@ -1,10 +1,13 @@
 #include "profile/CurrentUser.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "kit/JSONUtility.h"
 #include "profile/DailySpinTask.h"
 #include "profile/LifeSystemTask.h"
 #include "profile/ProfileAssistant.h"
@@ -43,6 +46,20 @@ Engine::Result<std::optional<T>> ReadNumber(const pugi::xml_node& element, const
         return Engine::Error{"profile: element \"" + std::string(element.name()) + "\" attribute \"" + name +
                              "\": \"" + attribute.value() + "\" is not a whole number in range"};
     return value;
+}
+// A JSON number as a 32-bit count: an integer, or a floating-point number with no fraction (the
+// backend may send numbers so), within range.
+std::optional<int> JSONCount(const Kit::JSONValue& value) {
+    double number = 0;
+    if (value.IsInt()) {
+        number = static_cast<double>(value.AsInt());
+    } else if (value.IsDouble() && value.AsDouble() == std::trunc(value.AsDouble())) {
+        number = value.AsDouble();
+    } else {
+        return std::nullopt;
+    }
+    if (number < INT32_MIN || number > INT32_MAX) return std::nullopt;
+    return static_cast<int>(number);
 }
 }  // namespace
 
@@ -194,6 +211,58 @@ Engine::Result<std::shared_ptr<CurrentUser>> CurrentUser::Deserialize(const pugi
     user->lifeSystem->Deserialize(element.child("life"));
     user->dailySpin->Deserialize(element.child("dailyspin"));
     user->rewardedSpin->Deserialize(element.child("rewardedspin"));
+    return user;
+}
+
+std::string CurrentUser::SerializeJSON() const {
+    Kit::JSONValue::Map items;
+    for (const auto& [item, count] : inventory) items.Set(std::to_string(static_cast<int>(item)), count);
+    Kit::JSONValue::Map scores;
+    for (const auto& [number, statistic] : sessions) scores.Set(std::to_string(number), statistic.bestScore);
+    Kit::JSONValue::Map root;
+    root.Set("name", name);
+    root.Set("device", hardwareID);
+    root.Set("life", lifeSystem->Serialize());
+    root.Set("dailyspin", dailySpin->Serialize());
+    root.Set("rewardedspin", rewardedSpin->Serialize());
+    root.Set("inventory", std::move(items));
+    root.Set("score", std::move(scores));
+    return Kit::JSONUtility::Serialize(Kit::JSONValue(std::move(root)));
+}
+
+Engine::Result<std::shared_ptr<CurrentUser>> CurrentUser::DeserializeJSON(std::string_view text) {
+    auto read = Kit::JSONUtility::Read(text);
+    if (!read) return Engine::Error{"cloud profile: " + read.error()};
+    if (!read.value().IsMap()) return Engine::Error{"cloud profile: the text is not a JSON object"};
+    const Kit::JSONValue& root = read.value();
+    std::shared_ptr<CurrentUser> user = Create();
+    if (root.Get("name").IsString()) user->name = root.Get("name").AsString();
+    if (root.Get("device").IsString()) user->hardwareID = root.Get("device").AsString();
+    user->lifeSystem->Deserialize(root.Get("life").AsMap());
+    user->dailySpin->Deserialize(root.Get("dailyspin").AsMap());
+    user->rewardedSpin->Deserialize(root.Get("rewardedspin").AsMap());
+    for (const auto& [member, value] : root.Get("inventory").AsMap()) {
+        auto item = ParseWhole<int>(member.c_str());
+        if (!item)
+            return Engine::Error{"cloud profile: inventory member \"" + member + "\" is not an item number"};
+        auto count = JSONCount(value);
+        if (!count)
+            return Engine::Error{"cloud profile: inventory item " + member +
+                                 ": the count is not a whole number within 32 bits"};
+        user->inventory[static_cast<ItemID>(*item)] = *count;
+    }
+    for (const auto& [member, value] : root.Get("score").AsMap()) {
+        auto number = ParseWhole<int>(member.c_str());
+        if (!number)
+            return Engine::Error{"cloud profile: score member \"" + member + "\" is not a level number"};
+        auto score = JSONCount(value);
+        if (!score)
+            return Engine::Error{"cloud profile: the score of level " + member +
+                                 " is not a whole number within 32 bits"};
+        user->sessions[*number].bestScore = *score;
+    }
+    user->sessionCount = 0;
+    for (const auto& [number, statistic] : user->sessions) user->sessionCount += statistic.totalCount;
     return user;
 }
 

@@ -101,6 +101,14 @@ public:
     // (`SetMain`) schedules them.
     static Engine::Result<std::shared_ptr<CurrentUser>> Deserialize(const pugi::xml_node& element);
 
+    // The cloud copy: name, device, the three tasks, the inventory and the best scores (the user id,
+    // the last save and the other counters stay on the device).
+    std::string SerializeJSON() const;
+    // A new profile from the cloud copy; the tasks are not scheduled (making it current does that).
+    // Text that is no JSON object, an item or level name that is not a number, or a count that is not
+    // a whole number within 32 bits is an error naming it.
+    static Engine::Result<std::shared_ptr<CurrentUser>> DeserializeJSON(std::string_view text);
+
 private:
     CurrentUser() = default;
 };

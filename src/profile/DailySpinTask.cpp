@@ -104,4 +104,17 @@ void DailySpinTask::Deserialize(const pugi::xml_node& element) {
     zone = offset ? std::optional<TimeSpan>(TimeSpan(*offset)) : std::nullopt;
 }
 
+Kit::JSONValue::Map DailySpinTask::Serialize() const {
+    return {
+        {"time", TicksToJSON(nextFreeSpin ? std::optional<int64_t>(nextFreeSpin->Ticks()) : std::nullopt)},
+        {"zone", TicksToJSON(zone ? std::optional<int64_t>(zone->count()) : std::nullopt)}};
+}
+
+void DailySpinTask::Deserialize(const Kit::JSONValue::Map& map) {
+    auto time = TicksFromJSON(map, "time");
+    nextFreeSpin = time ? std::optional<DateTime>(DateTime(*time)) : std::nullopt;
+    auto offset = TicksFromJSON(map, "zone");
+    zone = offset ? std::optional<TimeSpan>(TimeSpan(*offset)) : std::nullopt;
+}
+
 }  // namespace Kestrov::Profile

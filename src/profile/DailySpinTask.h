@@ -35,6 +35,8 @@ public:
     std::optional<NextCall> OnStart(DateTime time) override;
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(const pugi::xml_node& element) override;
+    Kit::JSONValue::Map Serialize() const override;
+    void Deserialize(const Kit::JSONValue::Map& map) override;
 
     void Update();
     // The first moment at eventHour:00:00 not earlier than `time` (08:00:00 gives itself).

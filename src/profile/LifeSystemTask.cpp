@@ -196,4 +196,14 @@ void LifeSystemTask::Deserialize(const pugi::xml_node& element) {
     unlimitedLivesEnd = ToDate(ReadTicks(element, "unlimited"));
 }
 
+Kit::JSONValue::Map LifeSystemTask::Serialize() const {
+    return {{"time", TicksToJSON(ToTicks(nextLifeTime))},
+            {"unlimited", TicksToJSON(ToTicks(unlimitedLivesEnd))}};
+}
+
+void LifeSystemTask::Deserialize(const Kit::JSONValue::Map& map) {
+    nextLifeTime = ToDate(TicksFromJSON(map, "time"));
+    unlimitedLivesEnd = ToDate(TicksFromJSON(map, "unlimited"));
+}
+
 }  // namespace Kestrov::Profile

@@ -39,6 +39,8 @@ public:
     std::optional<NextCall> OnStart(DateTime time) override;
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(const pugi::xml_node& element) override;
+    Kit::JSONValue::Map Serialize() const override;
+    void Deserialize(const Kit::JSONValue::Map& map) override;
 
     // The update step: credits the lives that are due and sets the next call.
     void Update();

@@ -72,4 +72,13 @@ void RewardedSpinTask::Deserialize(const pugi::xml_node& element) {
     nextReward = time ? std::optional<DateTime>(DateTime(*time)) : std::nullopt;
 }
 
+Kit::JSONValue::Map RewardedSpinTask::Serialize() const {
+    return {{"time", TicksToJSON(nextReward ? std::optional<int64_t>(nextReward->Ticks()) : std::nullopt)}};
+}
+
+void RewardedSpinTask::Deserialize(const Kit::JSONValue::Map& map) {
+    auto time = TicksFromJSON(map, "time");
+    nextReward = time ? std::optional<DateTime>(DateTime(*time)) : std::nullopt;
+}
+
 }  // namespace Kestrov::Profile

@@ -30,6 +30,8 @@ public:
     std::optional<NextCall> OnStart(DateTime time) override;
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(const pugi::xml_node& element) override;
+    Kit::JSONValue::Map Serialize() const override;
+    void Deserialize(const Kit::JSONValue::Map& map) override;
 
     void Update();
     // Trusted time is known, no waiting period runs and a rewarded ad is ready.

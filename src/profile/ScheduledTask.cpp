@@ -70,4 +70,22 @@ std::optional<int64_t> ScheduledTask::ReadTicks(const pugi::xml_node& element, c
     return value;
 }
 
+Kit::JSONValue ScheduledTask::TicksToJSON(std::optional<int64_t> ticks) {
+    if (!ticks) return Kit::JSONValue(nullptr);
+    return Kit::JSONValue(*ticks);
+}
+
+std::optional<int64_t> ScheduledTask::TicksFromJSON(const Kit::JSONValue::Map& map, const char* name) {
+    const Kit::JSONValue* value = map.Find(name);
+    if (!value) return std::nullopt;
+    if (value->IsInt()) return value->AsInt();
+    if (value->IsDouble()) {
+        const double number = std::trunc(value->AsDouble());
+        // Outside the 64-bit range (or not a number): no usable moment.
+        if (!(number >= -9.2e18 && number <= 9.2e18)) return std::nullopt;
+        return static_cast<int64_t>(number);
+    }
+    return std::nullopt;
+}
+
 }  // namespace Kestrov::Profile

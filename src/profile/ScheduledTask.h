@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "kit/JSONValue.h"
 #include "profile/DateTime.h"
 
 namespace Kestrov::Profile {
@@ -38,6 +39,9 @@ public:
     virtual std::optional<NextCall> OnStart(DateTime time) = 0;
     virtual void Serialize(pugi::xml_node) const {}
     virtual void Deserialize(const pugi::xml_node&) {}
+    // The cloud form: members by name (the base has none). Reading clears what is missing.
+    virtual Kit::JSONValue::Map Serialize() const { return {}; }
+    virtual void Deserialize(const Kit::JSONValue::Map&) {}
 
     void SetNextCall(std::function<void()> action, DateTime time) {
         nextCall.emplace(std::move(action), time);
@@ -59,6 +63,11 @@ public:
     // A value that is not a whole number reads as absent, with a warning naming it.
     static void WriteTicks(pugi::xml_node element, const char* name, std::optional<int64_t> ticks);
     static std::optional<int64_t> ReadTicks(const pugi::xml_node& element, const char* name);
+    // The same as a JSON member: null when empty. Read from an integer, or from a floating-point
+    // number cut to whole ticks (the backend may send large numbers so); missing, null or anything
+    // else reads as empty.
+    static Kit::JSONValue TicksToJSON(std::optional<int64_t> ticks);
+    static std::optional<int64_t> TicksFromJSON(const Kit::JSONValue::Map& map, const char* name);
 
     const std::string uniqueID;
     std::optional<NextCall> nextCall;
