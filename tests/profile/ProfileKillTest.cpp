@@ -131,7 +131,9 @@ TEST(ProfileKillTest, AKilledSaveLeavesTheOldOrTheNewProfileNeverADamagedOrOlder
     std::cout << "[ kill test ] " << killCount << " kills: " << killsAfterASave
               << " after at least one save, " << killsBeforeAnySave << " before any; " << savesReported
               << " saves reported returned, newest " << newestStored << "\n";
-    EXPECT_GT(killsAfterASave, killCount / 4);  // The kills must land among saves, not only before them.
+    // The kills must land among saves, not only during start-up. About 70% do in a plain build and a
+    // third under the sanitizers (slower saves); a tenth is the floor that still proves the point.
+    EXPECT_GT(killsAfterASave, killCount / 10);
 }
 
 }  // namespace
