@@ -14,6 +14,7 @@ struct Screen {
     int width = 540;
     int height = 960;
     Vector2 pointerPixels;  // From the top-left corner, y downwards.
+    float wheelSteps = 0;   // Mouse wheel steps since the interface last read them (up = positive).
     std::function<bool(Vector2 pixels)> overInterface;
 
     // The current world's screen.
