@@ -19,6 +19,13 @@ struct Screen {
 
     // The current world's screen.
     static Screen& current();
+
+    // Pointer events in pixels, as the front end (or a scripted run) reports them: the position is
+    // kept in pixels, turned into scene units through the main camera for the input probes, and the
+    // press asks `overInterface` first.
+    static void PointerDown(Vector2 pixels);
+    static void PointerMove(Vector2 pixels);
+    static void PointerUp(Vector2 pixels);
     Vector2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
 };
 

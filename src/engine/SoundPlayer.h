@@ -37,6 +37,13 @@ public:
     std::vector<Shot> TakeShots();
     const std::deque<Shot>& pendingShots() const { return shots_; }
 
+    // The enabled sound players of the current world, in order of enabling.
+    static std::vector<SoundPlayer*> all();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::deque<Shot> shots_;
     bool playing_ = false;
