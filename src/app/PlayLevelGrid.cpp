@@ -41,6 +41,7 @@ void PlayLevelGrid::Rebuild() {
             stars->AddComponent<UI::ScoreStarFromMemory>()->level = level;
         }
     }
+    if (Engine::GameObject* empty = gameObject()->FindChild("Empty")) empty->SetActive(levelCount == 0);
     const int rows = (levelCount + columns - 1) / columns;
     scroll->contentHeight = rows * cellHeight;
     scroll->rowHeight = cellHeight;

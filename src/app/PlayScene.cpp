@@ -93,6 +93,12 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
         // The session starts the level here once it exists; the field page's frame shows meanwhile.
         if (auto* pages = Pages()) pages->ShowPage("Field");
     });
+    UI::UIActions::Register("next", [](const std::string&) {
+        UI::UIActions::Run("level:" + std::to_string(Selected().level + 1));
+    });
+    UI::UIActions::Register("restart", [](const std::string&) {
+        UI::UIActions::Run("level:" + std::to_string(Selected().level));
+    });
     UI::UIActions::Register("quit", [](const std::string&) { Selected().quit = true; });
     UI::UIActions::Register("mute", [](const std::string&) {
         if (auto* audio = UI::AudioAssistant::main()) audio->MuteButton();

@@ -101,7 +101,10 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
                 Engine::Screen::current().wheelSteps += static_cast<float>(command.frames);
                 break;
             case Command::Kind::Back: world.input().PressBack(); break;
-            case Command::Kind::Screenshot: step.screenshots.push_back(command.name); break;
+            case Command::Kind::Screenshot:
+                // The frame drawn next is saved; later commands wait for the frame after it.
+                step.screenshots.push_back(command.name);
+                return step;
             case Command::Kind::ExpectPage:
                 if (currentPage != command.name) {
                     step.failure = "line " + std::to_string(command.line) + ": expected the page \"" + command.name +

@@ -6,7 +6,8 @@
 //   press X Y / move X Y / release X Y
 //   wheel N              N wheel steps (up positive)
 //   back                 the back key (escape)
-//   screenshot NAME      save the next drawn frame as NAME (in the screenshot folder)
+//   screenshot NAME      save the next drawn frame as NAME (in the screenshot folder); the
+//                        commands after it run from the following frame
 //   expect-page NAME     stop with a failure unless the current page is NAME
 //   quit                 end the run (exit code 0 unless an expectation failed)
 

@@ -1,0 +1,90 @@
+// The play scene built from the shipped interface data, driven headless through the same pointer
+// path the window uses.
+
+#include <gtest/gtest.h>
+
+#include "app/PlayScene.h"
+#include "app/PlayScript.h"
+#include "engine/DrawList.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "ui/CPanel.h"
+#include "ui/UIAssistant.h"
+
+using namespace Kestrov;
+
+namespace {
+
+class PlaySceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto built = App::PlayScene::Build(world);
+        ASSERT_TRUE(built) << built.error();
+        scene = std::move(built).value();
+        world.RunFrames(40);
+    }
+    // Runs a script's commands to its end (at most `frames` frames).
+    std::string Run(const std::string& text, int frames = 400) {
+        auto script = App::PlayScript::Parse(text, "test script");
+        EXPECT_TRUE(script) << script.error();
+        if (!script) return "bad script";
+        for (int i = 0; i < frames && !script->finished(); ++i) {
+            auto step = script->Advance(scene->CurrentPage());
+            if (!step.failure.empty()) return step.failure;
+            world.Frame();
+        }
+        return "";
+    }
+    bool Active(const std::string& panel) const {
+        auto* object = scene->interface()->FindChild(panel);
+        return object && object->activeSelf();
+    }
+
+    Engine::World world{11};
+    std::optional<App::PlayScene> scene;
+};
+
+TEST_F(PlaySceneTest, StartsOnTheLaunchMenu) {
+    EXPECT_EQ(scene->CurrentPage(), "LaunchMenu");
+    EXPECT_TRUE(Active("LaunchMenu"));
+    EXPECT_FALSE(Active("LevelList"));
+}
+
+TEST_F(PlaySceneTest, PlayOpensTheLevelListAndTheBackKeyReturns) {
+    // The Play button sits 0.8 units below the centre: 60 pixels per unit on 540 x 960.
+    EXPECT_EQ(Run("click 270 528\nwait 40\nexpect-page LevelList\n"), "");
+    EXPECT_TRUE(Active("LevelList"));
+    EXPECT_FALSE(Active("LaunchMenu"));
+    EXPECT_EQ(Run("back\nwait 40\nexpect-page LaunchMenu\n"), "");
+    EXPECT_TRUE(Active("LaunchMenu"));
+    EXPECT_FALSE(Active("LevelList"));
+}
+
+TEST_F(PlaySceneTest, APressOnAButtonCountsAsOverTheInterface) {
+    Engine::Screen::PointerDown({270, 528});
+    EXPECT_TRUE(world.input().pointerOverInterface());
+    Engine::Screen::PointerUp({270, 528});
+    world.Frame();
+    world.RunFrames(40);
+    Engine::Screen::PointerDown({5, 300});  // Bare background of the level list.
+    EXPECT_FALSE(world.input().pointerOverInterface());
+}
+
+TEST_F(PlaySceneTest, TheLaunchMenuDrawsItsTextsAndSprites) {
+    Engine::DrawList list;
+    list.Build(world, Engine::Screen::current().size());
+    EXPECT_GT(list.Count(Engine::DrawCommand::Kind::Sprite), 8u);
+    bool title = false;
+    for (auto& command : list.commands)
+        if (command.kind == Engine::DrawCommand::Kind::Text && command.text == "Kestrov") title = true;
+    EXPECT_TRUE(title) << "the localized title is drawn";
+}
+
+TEST_F(PlaySceneTest, ABadScriptLineIsReportedWithItsNumber) {
+    auto script = App::PlayScript::Parse("wait 3\nclick 10\n", "input.txt");
+    ASSERT_FALSE(script);
+    EXPECT_EQ(script.error(), "input.txt:2: click needs X Y in pixels");
+    EXPECT_FALSE(App::PlayScript::Parse("screenshot ../../etc/x.bmp\n", "input.txt"));
+}
+
+}  // namespace
