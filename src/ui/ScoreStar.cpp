@@ -25,8 +25,9 @@ void ScoreStar::Refresh() {
             thresholds[2] = session->thirdStarScore;
             known = true;
         }
-    } else if (auto design = sources.Selected()) {
-        score = sources.bestScore ? sources.bestScore(design->number) : 0;
+    } else if (auto design = sources.Selected(); design && sources.bestScore) {
+        // Without the profile there is no best score to show: no star is lit.
+        score = sources.bestScore(design->number);
         thresholds[0] = design->firstStarScore;
         thresholds[1] = design->secondStarScore;
         thresholds[2] = design->thirdStarScore;
