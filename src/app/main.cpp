@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
+#include "app/CheckCommand.h"
 #include "app/Play.h"
 #ifdef KESTROV_WITH_SDL
 #include "frontend/sdl/SdlFrontEnd.h"
@@ -27,12 +29,23 @@ int main(int argc, char** argv) {
     play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames");
     play->add_option("--seed", playOptions.seed, "Seed of the random source");
     auto* sim = app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty (not built yet)");
-    auto* check = app.add_subcommand("check", "Check level documents and report every problem (not built yet)");
-    CLI11_PARSE(app, argc, argv);
+    auto* check = app.add_subcommand("check", "Check level documents and report every problem");
+    Kestrov::App::CheckCommand checkCommand;
+    check->add_option("paths", checkCommand.paths, "Level documents or folders of them (default: content/levels)");
+    check->add_flag("--json", checkCommand.json, "Print the problems as a JSON array");
+    check->add_option("--prototypes", checkCommand.prototypes, "The prototype catalogue (default: content/prototypes.xml)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Bad usage exits with 2 (help and version requests keep CLI11's 0).
+        const int code = app.exit(error);
+        return code == 0 ? 0 : 2;
+    }
     if (app.get_subcommands().empty()) {
         std::printf("%s", app.help().c_str());
         return 0;
     }
+    if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
     if (play->parsed()) {
         if (!screenshots.empty()) playOptions.screenshots = screenshots;
         if (!size.empty()) {
@@ -52,7 +65,6 @@ int main(int argc, char** argv) {
         return Kestrov::App::RunPlay(playOptions, std::move(frontEnd));
     }
     (void)sim;
-    (void)check;
     std::fprintf(stderr, "kestrov: %s is not available yet\n", app.get_subcommands().front()->get_name().c_str());
     return 2;
 }
