@@ -12,6 +12,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "ui/CPanel.h"
 
 namespace Kestrov::App {
 
@@ -96,13 +97,13 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         std::fprintf(stderr, "kestrov play: %s\n", scene.error().c_str());
         return 2;
     }
-    if (!options.ai.empty())
-        std::fprintf(stderr, "kestrov play: --ai %s is noted; automatic players start with the level session\n",
-                     options.ai.c_str());
+    if (!options.ai.empty() && options.level <= 0)
+        std::fprintf(stderr, "kestrov play: --ai needs --level N (the level the automatic player plays)\n");
 
     Engine::DrawList drawList;
     int exitCode = 0;
     std::string lastPage;
+    bool levelOpened = false;
     auto nextFrame = std::chrono::steady_clock::now();
     for (int frame = 0; options.maxFrames <= 0 || frame < options.maxFrames; ++frame) {
         if (frontEnd && !frontEnd->PumpEvents(world)) break;
@@ -117,8 +118,12 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
             }
         }
         world.Frame();
-        // The level asked for on the command line opens once the launch menu is up.
-        if (frame == 1 && options.level > 0) scene->SelectLevel(options.level);
+        // The level asked for on the command line opens once the catalogue has loaded.
+        if (options.level > 0 && !levelOpened && scene->levelsLoaded() && scene->CurrentPage() == "LaunchMenu" &&
+            UI::CPanel::uiAnimation() == 0) {
+            levelOpened = true;
+            scene->OpenLevel(options.level, !options.ai.empty());
+        }
         if (const std::string page = scene->CurrentPage(); page != lastPage) {
             if (options.headless) std::printf("page %s\n", page.c_str());
             lastPage = page;

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
+#include "level/LevelAssistant.h"
 #include "ui/Button.h"
 #include "ui/ScoreStarFromMemory.h"
 #include "ui/ScrollView.h"
@@ -13,6 +14,8 @@ void PlayLevelGrid::Rebuild() {
     auto* scroll = GetComponent<UI::ScrollView>();
     Engine::GameObject* content = scroll ? scroll->content() : nullptr;
     if (!content) return;
+    auto* catalogue = Level::LevelAssistant::main();
+    const int levelCount = catalogue ? static_cast<int>(catalogue->designs.size()) : 0;
     // Keep built buttons when the count did not change (the list is shown often).
     if (static_cast<int>(content->childCount()) != levelCount) {
         for (Engine::GameObject* child : content->children()) Engine::GameObject::DestroyImmediate(child);

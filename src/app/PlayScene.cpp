@@ -1,9 +1,14 @@
 #include "app/PlayScene.h"
 
+#include <cstdlib>
+
 #include "app/PlayLevelGrid.h"
 #include "app/Version.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
+#include "level/LevelAssistant.h"
+#include "level/LevelDesign.h"
+#include "level/Project.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
@@ -16,14 +21,63 @@
 namespace Kestrov::App {
 
 namespace {
-// What the level buttons select until the catalogue takes over.
-struct Selection {
-    int level = 0;
+struct PlayState {
     bool quit = false;
 };
-Selection& Selected() { return Engine::World::Current().State<Selection>(); }
+PlayState& State() { return Engine::World::Current().State<PlayState>(); }
 
 UI::UIAssistant* Pages() { return UI::UIAssistant::main(); }
+
+UI::UISources::DesignView View(const Level::LevelDesign& design) {
+    UI::UISources::DesignView v;
+    v.number = design.number;
+    v.firstStarScore = design.firstStarScore;
+    v.secondStarScore = design.secondStarScore;
+    v.thirdStarScore = design.thirdStarScore;
+    return v;
+}
+
+int SelectedNumber() {
+    const auto& selected = Level::LevelDesign::selected();
+    return selected ? selected->number : 0;
+}
+
+void RegisterActions(Engine::GameObject* interface) {
+    UI::UIActions::Register("page", [](const std::string& name) {
+        if (auto* pages = Pages()) pages->ShowPage(name);
+    });
+    UI::UIActions::Register("back", [](const std::string&) {
+        if (auto* pages = Pages()) pages->ShowPreviousPage();
+    });
+    UI::UIActions::Register("level", [](const std::string& number) {
+        Level::LevelAssistant::SelectDesign(std::atoi(number.c_str()));
+        UI::UISources::current().onRefresh.Invoke();
+    });
+    UI::UIActions::Register("next", [](const std::string&) {
+        UI::UIActions::Run("level:" + std::to_string(SelectedNumber() + 1));
+    });
+    UI::UIActions::Register("restart", [](const std::string&) {
+        UI::UIActions::Run("level:" + std::to_string(SelectedNumber()));
+    });
+    UI::UIActions::Register("play", [](const std::string&) {
+        if (UI::CPanel::uiAnimation() > 0) return;
+        // The session starts the selected level here once it exists; the field page's frame shows meanwhile.
+        auto& hooks = Level::LevelAssistant::hooks();
+        if (hooks.startSession && Level::LevelDesign::selected()) {
+            hooks.startSession(Level::LevelDesign::selected());
+        } else if (auto* pages = Pages()) {
+            pages->ShowPage("Field");
+        }
+    });
+    UI::UIActions::Register("quit", [](const std::string&) { State().quit = true; });
+    UI::UIActions::Register("mute", [](const std::string&) {
+        if (auto* audio = UI::AudioAssistant::main()) audio->MuteButton();
+    });
+    UI::UIActions::Register("language", [interface](const std::string& direction) {
+        if (auto* selector = interface->GetComponentInChildren<UI::LanguageSelector>(true))
+            selector->Select(std::atoi(direction.c_str()));
+    });
+}
 }  // namespace
 
 Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
@@ -37,7 +91,14 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     fieldCamera->depth = 0;
     scene.fieldCamera_ = fieldCamera;
 
-    // The interface is 9 x 16 scene units on a portrait screen, drawn over the field.
+    // The game's long-lived components: project settings and the level catalogue (which loads the
+    // level documents over the first frames, then shows the launch menu).
+    auto* game = Engine::GameObject::Create("Game");
+    game->SetActive(false);
+    game->AddComponent<Level::Project>();
+    game->AddComponent<Level::LevelAssistant>();
+
+    // The interface is 9 x 16 scene units on a portrait screen, drawn over the field by its own camera.
     auto* interface = Engine::GameObject::Create("UI");
     interface->SetActive(false);
     auto* uiCameraObject = Engine::GameObject::Create("UICamera");
@@ -46,7 +107,6 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     uiCamera->depth = 10;
     uiCamera->clear = Engine::Camera::Clear::Nothing;
     uiCamera->target = interface;
-    uiCameraObject->localPosition = {0, 0, 0};
     scene.interface_ = interface;
 
     auto panels = UI::UISceneReader::LoadScene(world.resources(), interface);
@@ -56,59 +116,24 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     auto& sources = UI::UISources::current();
     sources.productVersion = VersionText();
     sources.selectedDesign = []() -> std::optional<UI::UISources::DesignView> {
-        if (Selected().level <= 0) return std::nullopt;
-        UI::UISources::DesignView view;
-        view.number = Selected().level;
-        return view;
+        const auto& selected = Level::LevelDesign::selected();
+        if (!selected) return std::nullopt;
+        return View(*selected);
+    };
+    sources.designOfLevel = [](int level) -> std::optional<UI::UISources::DesignView> {
+        auto* catalogue = Level::LevelAssistant::main();
+        auto design = catalogue ? catalogue->GetDesign(level) : nullptr;
+        if (!design) return std::nullopt;
+        return View(*design);
     };
 
-    scene.levelCount_ = static_cast<int>(world.resources().LoadAllTexts("Levels").size());
     if (Engine::GameObject* list = interface->FindChild("LevelList"))
-        for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true)) {
-            auto* grid = scroll->gameObject()->AddComponent<PlayLevelGrid>();
-            grid->levelCount = scene.levelCount_;
-        }
+        for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true))
+            scroll->gameObject()->AddComponent<PlayLevelGrid>();
 
-    const int levelCount = scene.levelCount_;
-    UI::UIActions::Register("page", [](const std::string& name) {
-        if (auto* pages = Pages()) pages->ShowPage(name);
-    });
-    UI::UIActions::Register("back", [](const std::string&) {
-        if (auto* pages = Pages()) pages->ShowPreviousPage();
-    });
-    UI::UIActions::Register("level", [levelCount](const std::string& number) {
-        if (UI::CPanel::uiAnimation() > 0) return;
-        const int level = std::atoi(number.c_str());
-        auto* pages = Pages();
-        if (!pages) return;
-        if (level < 1 || level > levelCount) {
-            pages->ShowPage("MoreLevels");
-            return;
-        }
-        Selected().level = level;
-        pages->ShowPage("LevelSelectedPopup");
-        UI::UISources::current().onRefresh.Invoke();
-    });
-    UI::UIActions::Register("play", [](const std::string&) {
-        // The session starts the level here once it exists; the field page's frame shows meanwhile.
-        if (auto* pages = Pages()) pages->ShowPage("Field");
-    });
-    UI::UIActions::Register("next", [](const std::string&) {
-        UI::UIActions::Run("level:" + std::to_string(Selected().level + 1));
-    });
-    UI::UIActions::Register("restart", [](const std::string&) {
-        UI::UIActions::Run("level:" + std::to_string(Selected().level));
-    });
-    UI::UIActions::Register("quit", [](const std::string&) { Selected().quit = true; });
-    UI::UIActions::Register("mute", [](const std::string&) {
-        if (auto* audio = UI::AudioAssistant::main()) audio->MuteButton();
-    });
-    UI::UIActions::Register("language", [interface](const std::string& direction) {
-        if (auto* selector = interface->GetComponentInChildren<UI::LanguageSelector>(true))
-            selector->Select(std::atoi(direction.c_str()));
-    });
-
+    RegisterActions(interface);
     interface->SetActive(true);
+    game->SetActive(true);
     return scene;
 }
 
@@ -118,8 +143,30 @@ std::string PlayScene::CurrentPage() const {
     return page ? page->name : "";
 }
 
-bool PlayScene::quitRequested() const { return Selected().quit; }
+bool PlayScene::quitRequested() const { return State().quit; }
 
 void PlayScene::SelectLevel(int number) const { UI::UIActions::Run("level:" + std::to_string(number)); }
+
+void PlayScene::OpenLevel(int number, bool withAutomaticPlayer) const {
+    auto& hooks = Level::LevelAssistant::hooks();
+    if (withAutomaticPlayer && hooks.startSession) {
+        Level::LevelAssistant::RunAI();
+        Level::LevelAssistant::TestLevel(number);
+        return;
+    }
+    if (withAutomaticPlayer)
+        Engine::LogWarning("--ai: automatic players start with the level session, which this build does not have yet");
+    SelectLevel(number);
+}
+
+bool PlayScene::levelsLoaded() const {
+    auto* catalogue = Level::LevelAssistant::main();
+    return catalogue && catalogue->loaded;
+}
+
+int PlayScene::levelCount() const {
+    auto* catalogue = Level::LevelAssistant::main();
+    return catalogue ? static_cast<int>(catalogue->designs.size()) : 0;
+}
 
 }  // namespace Kestrov::App

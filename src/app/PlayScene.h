@@ -23,17 +23,20 @@ public:
 
     Engine::GameObject* interface() const { return interface_.get(); }
     Engine::Camera* fieldCamera() const { return fieldCamera_.get(); }
-    int levelCount() const { return levelCount_; }
+    int levelCount() const;
+    bool levelsLoaded() const;
     // The current page's name ("" before the first).
     std::string CurrentPage() const;
     bool quitRequested() const;
     // Selects a level as the level buttons do (shows its popup, or "MoreLevels" when there is none).
     void SelectLevel(int number) const;
+    // `--level N [--ai ...]`: with an automatic player the level starts at once (the catalogue's
+    // test entry points); without one, or while no session can start, its popup opens.
+    void OpenLevel(int number, bool withAutomaticPlayer) const;
 
 private:
     Engine::WeakRef<Engine::GameObject> interface_;
     Engine::WeakRef<Engine::Camera> fieldCamera_;
-    int levelCount_ = 0;
 };
 
 }  // namespace Kestrov::App

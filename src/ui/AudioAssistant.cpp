@@ -4,6 +4,7 @@
 
 #include "engine/SoundPlayer.h"
 #include "engine/World.h"
+#include "level/Project.h"
 
 namespace Kestrov::UI {
 
@@ -31,6 +32,7 @@ void AudioAssistant::Awake() {
     music_ = players[0];
     sfx_ = players[1];
     music_->loop = true;
+    if (Level::Project* project = Level::Project::main()) music_volume_max = project->music_volume_max;
     // Re-store both volumes, so a first run writes the defaults.
     ChangeMusicVolume(musicVolume());
     ChangeSFXVolume(sfxVolume());

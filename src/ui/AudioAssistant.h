@@ -47,7 +47,7 @@ public:
     bool mute = false;
     bool quiet_mode = false;
     std::string currentTrack;
-    // The upper bound of the music volume (0..1); the project settings' value once they exist.
+    // The upper bound of the music volume (0..1); taken from the project settings when they exist.
     float music_volume_max = 0.4f;
 
     void PlayMusic(const std::string& trackName);

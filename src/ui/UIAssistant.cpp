@@ -10,6 +10,7 @@
 #include "ui/Button.h"
 #include "ui/CPanel.h"
 #include "ui/ScrollView.h"
+#include "ui/UIPageSwitcher.h"
 
 namespace Kestrov::UI {
 
@@ -47,6 +48,8 @@ void UIAssistant::RemapReferences(const Engine::CloneMap& map) {
 
 void UIAssistant::Awake() {
     for (auto& page : pages) page.NormaliseTags();
+    // From now on the game's page requests come here.
+    Level::PageSwitcher::Install(std::make_unique<UIPageSwitcher>());
     screenSize = Engine::Screen::current().size();
     Engine::WeakRef<UIAssistant> self(this);
     Engine::Screen::current().overInterface = [self](Engine::Vector2 pixels) {
@@ -57,6 +60,8 @@ void UIAssistant::Awake() {
 void UIAssistant::OnDestroy() {
     Events().onScreenResize.Clear();
     Events().onShowPage.Clear();
+    // The switcher installed at waking answers through `main()`, which now reads null: requests do
+    // nothing until another interface wakes.
     Engine::Screen::current().overInterface = nullptr;
 }
 

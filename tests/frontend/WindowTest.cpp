@@ -87,14 +87,9 @@ protected:
         if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
         dir = fs::temp_directory_path() / ("kestrov-window-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir / "content" / "levels");
-        // The shipped interface, with a level folder of our own so the list has a known size.
-        const fs::path shipped = fs::path(KESTROV_FIXTURES_DIR).parent_path().parent_path() / "content";
-        for (const char* folder : {"ui", "sprites", "sounds", "languages"})
-            fs::create_directory_symlink(shipped / folder, dir / "content" / folder);
-        for (int level = 1; level <= 14; ++level)
-            std::ofstream(dir / "content" / "levels" / ("Level" + std::to_string(level) + ".xml"))
-                << "<Level number=\"" << level << "\"/>\n";
+        fs::create_directories(dir);
+        // The shipped content (its level catalogue has more than twelve levels).
+        content = fs::path(KESTROV_FIXTURES_DIR).parent_path().parent_path() / "content";
     }
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);
@@ -104,7 +99,7 @@ protected:
     int Play(const std::string& script) {
         std::ofstream(dir / "input.txt") << script;
         std::ostringstream command;
-        command << "KESTROV_CONTENT='" << (dir / "content").string() << "' SDL_AUDIODRIVER=dummy HOME='"
+        command << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='"
                 << dir.string() << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY << "' play --size 540x960"
                 << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
@@ -118,6 +113,7 @@ protected:
     }
 
     fs::path dir;
+    fs::path content;
 };
 
 TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
