@@ -79,9 +79,10 @@ struct Walker {
         const Vector2 yAxis = world.ApplyVector({0, size.y});
         command.center = center;
         const float sx = xAxis.Magnitude(), sy = yAxis.Magnitude();
-        // A mirrored axis keeps its sign so a flipped sprite draws flipped.
+        // The view itself turns y upside down (its determinant is negative); a mirrored object
+        // turns it back, and keeps a negative height so it draws flipped.
         const float det = world.a * world.d - world.b * world.c;
-        command.size = {sx, det < 0 ? -sy : sy};
+        command.size = {sx, det > 0 ? -sy : sy};
         command.rotation = std::atan2(xAxis.y, xAxis.x) / kRadians;
     }
 
