@@ -61,13 +61,13 @@ void RegisterActions(Engine::GameObject* interface) {
     });
     UI::UIActions::Register("play", [](const std::string&) {
         if (UI::CPanel::uiAnimation() > 0) return;
-        // The session starts the selected level here once it exists; the field page's frame shows meanwhile.
+        // The session starts the selected level (and shows its pages); until a session exists the
+        // catalogue's stand-in only selects the design, and the field page's frame shows.
         auto& hooks = Level::LevelAssistant::hooks();
-        if (hooks.startSession && Level::LevelDesign::selected()) {
-            hooks.startSession(Level::LevelDesign::selected());
-        } else if (auto* pages = Pages()) {
-            pages->ShowPage("Field");
-        }
+        auto* pages = Pages();
+        const std::string before = pages ? pages->GetCurrentPage() ? pages->GetCurrentPage()->name : "" : "";
+        if (hooks.startSession && Level::LevelDesign::selected()) hooks.startSession(Level::LevelDesign::selected());
+        if (pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name == before) pages->ShowPage("Field");
     });
     UI::UIActions::Register("quit", [](const std::string&) { State().quit = true; });
     UI::UIActions::Register("mute", [](const std::string&) {
@@ -148,14 +148,12 @@ bool PlayScene::quitRequested() const { return State().quit; }
 void PlayScene::SelectLevel(int number) const { UI::UIActions::Run("level:" + std::to_string(number)); }
 
 void PlayScene::OpenLevel(int number, bool withAutomaticPlayer) const {
-    auto& hooks = Level::LevelAssistant::hooks();
-    if (withAutomaticPlayer && hooks.startSession) {
+    if (withAutomaticPlayer) {
         Level::LevelAssistant::RunAI();
         Level::LevelAssistant::TestLevel(number);
-        return;
-    }
-    if (withAutomaticPlayer)
+        if (CurrentPage() != "LaunchMenu") return;  // A session started.
         Engine::LogWarning("--ai: automatic players start with the level session, which this build does not have yet");
+    }
     SelectLevel(number);
 }
 

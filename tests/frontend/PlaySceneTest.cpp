@@ -60,6 +60,17 @@ TEST_F(PlaySceneTest, PlayOpensTheLevelListAndTheBackKeyReturns) {
     EXPECT_FALSE(Active("LevelList"));
 }
 
+TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
+    EXPECT_EQ(Run("click 270 528\nwait 40\nclick 90 234\nwait 30\nexpect-page LevelSelectedPopup\n"), "");
+    EXPECT_EQ(Run("click 270 612\nwait 30\nexpect-page Field\n"), "");
+    EXPECT_TRUE(Active("Field"));
+    EXPECT_FALSE(Active("LevelList"));
+    EXPECT_EQ(Run("click 492 918\nwait 30\nexpect-page Pause\n"), "") << "the pause button";
+    EXPECT_EQ(world.clock().timeScale(), 0);
+    EXPECT_EQ(Run("back\nwait 30\nexpect-page Field\n"), "") << "the back key continues";
+    EXPECT_EQ(world.clock().timeScale(), 1);
+}
+
 TEST_F(PlaySceneTest, APressOnAButtonCountsAsOverTheInterface) {
     Engine::Screen::PointerDown({270, 528});
     EXPECT_TRUE(world.input().pointerOverInterface());
