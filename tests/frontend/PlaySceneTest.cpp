@@ -9,6 +9,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "ui/CPanel.h"
+#include "ui/ScrollView.h"
 #include "ui/UIAssistant.h"
 
 using namespace Kestrov;
@@ -69,6 +70,20 @@ TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
     EXPECT_EQ(world.clock().timeScale(), 0);
     EXPECT_EQ(Run("back\nwait 30\nexpect-page Field\n"), "") << "the back key continues";
     EXPECT_EQ(world.clock().timeScale(), 1);
+}
+
+TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
+    EXPECT_EQ(Run("click 270 528\nwait 40\n"), "");
+    auto* grid = scene->interface()->FindChild("LevelList")->FindChild("Grid")->GetComponent<UI::ScrollView>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->maxOffset(), 0) << "more rows than the view holds";
+    EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 580\nwait 1\nmove 90 570\nwait 1\nrelease 90 570\nwait 5\n"), "");
+    EXPECT_NEAR(grid->offset(), std::min(30.0f / 60, grid->maxOffset()), 0.01f) << "dragged 30 pixels up: half a unit";
+    EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
+    EXPECT_FLOAT_EQ(grid->offset(), grid->maxOffset()) << "no farther than the last row";
+    EXPECT_EQ(scene->CurrentPage(), "LevelList") << "no level was selected";
+    EXPECT_EQ(Run("wheel 5\nwait 2\n"), "");
+    EXPECT_EQ(grid->offset(), 0) << "the wheel scrolls back to the top, and no further";
 }
 
 TEST_F(PlaySceneTest, APressOnAButtonCountsAsOverTheInterface) {

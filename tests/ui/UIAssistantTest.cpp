@@ -200,3 +200,30 @@ TEST_F(PagesTest, APanelDestroyedWhileAnimatingNoLongerBlocksPageSwitches) {
 }
 
 }  // namespace
+
+#include "level/PageSwitcher.h"
+
+namespace {
+
+TEST_F(PagesTest, TheGamesPageSwitcherIsAnsweredByTheInterface) {
+    world.Frame();
+    Settle();
+    Level::PageSwitcher& pages = Level::PageSwitcher::main();
+    std::vector<std::string> names;
+    auto connection = pages.onShowPage.Connect([&](const std::string& name) { names.push_back(name); });
+    pages.ShowPage("PageB");
+    EXPECT_EQ(pages.uiAnimation(), 2) << "A hides and B shows";
+    EXPECT_EQ(pages.GetCurrentPage(), "PageB");
+    EXPECT_EQ(names, std::vector<std::string>{"PageB"});
+    EXPECT_TRUE(pages.PageHasTag("Paused", "Save"));
+    EXPECT_FALSE(pages.PageHasTag("NoSuchPage", "SAVE"));
+    Settle();
+    pages.SetPanelVisible("C", true, true);
+    EXPECT_TRUE(Visible(c));
+    pages.HideAll(true);
+    EXPECT_FALSE(Visible(b));
+    EXPECT_FALSE(Visible(c));
+    connection.Disconnect();
+}
+
+}  // namespace
