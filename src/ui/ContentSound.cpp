@@ -1,5 +1,7 @@
 #include "ui/ContentSound.h"
 
+#include "engine/GameObject.h"
+
 #include "ui/AudioAssistant.h"
 #include "ui/ContentVibration.h"
 #include "ui/UISources.h"

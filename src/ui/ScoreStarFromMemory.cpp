@@ -1,5 +1,6 @@
 #include "ui/ScoreStarFromMemory.h"
 
+#include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "ui/UISources.h"
 
