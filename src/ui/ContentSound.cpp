@@ -1,7 +1,6 @@
 #include "ui/ContentSound.h"
 
 #include "engine/GameObject.h"
-
 #include "ui/AudioAssistant.h"
 #include "ui/ContentVibration.h"
 #include "ui/UISources.h"
