@@ -123,6 +123,18 @@ SdlRenderer::CachedTexture* SdlRenderer::Image(std::string_view name, int width,
 void SdlRenderer::FillQuad(const Engine::DrawCommand& command) {
     const SDL_Color c = ToSdl(command.color);
     const float hw = command.size.x / 2, hh = std::fabs(command.size.y) / 2;
+    if (command.rotation == 0) {
+        // Upright rectangles (backgrounds, bars, backdrops): the renderer's fast fill.
+        float width = 2 * hw;
+        if (command.fill == Engine::Sprite::FillMethod::Horizontal) width *= command.fillAmount;
+        const SDL_FRect rect{command.center.x - hw, command.center.y - hh, width, 2 * hh};
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        // An opaque fill needs no blending, which the software renderer would do per pixel anyway.
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRectF(renderer_, &rect);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
     const float r = command.rotation * kPi / 180;
     const float cs = std::cos(r), sn = std::sin(r);
     auto corner = [&](float x, float y) {
@@ -195,6 +207,11 @@ void SdlRenderer::DrawSprite(const Engine::DrawCommand& command) {
         if (source.w <= 0) return;
     }
     const SDL_RendererFlip flip = command.size.y < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    if (command.rotation == 0 && flip == SDL_FLIP_NONE) {
+        // The plain copy: the software renderer's turning path costs a temporary surface per call.
+        SDL_RenderCopyF(renderer_, image->texture, &source, &target);
+        return;
+    }
     const SDL_FPoint pivot{w / 2, h / 2};
     SDL_RenderCopyExF(renderer_, image->texture, &source, &target, command.rotation, &pivot, flip);
 }
@@ -259,7 +276,11 @@ void SdlRenderer::DrawText(const Engine::DrawCommand& command) {
                 SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(t->texture, c.a);
                 const SDL_FRect target{x, y + (lineHeight - h) / 2, w, h};
-                SDL_RenderCopyExF(renderer_, t->texture, nullptr, &target, command.rotation, nullptr, SDL_FLIP_NONE);
+                if (command.rotation == 0) {
+                    SDL_RenderCopyF(renderer_, t->texture, nullptr, &target);
+                } else {
+                    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &target, command.rotation, nullptr, SDL_FLIP_NONE);
+                }
             }
         }
         y += lineHeight;
