@@ -99,7 +99,10 @@ protected:
     int Play(const std::string& script) {
         std::ofstream(dir / "input.txt") << script;
         std::ostringstream command;
-        command << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='"
+        // Leak checking stays with the in-process tests: the display libraries SDL loads (D-Bus, X11)
+        // keep allocations until exit that a sanitizer build would report as the program's.
+        command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='"
                 << dir.string() << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY << "' play --size 540x960"
                 << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
