@@ -34,7 +34,8 @@ struct Fixture {
     explicit Fixture(Scene which) {
         Engine::WorldScope scope(world);
         scene = App::PlayScene::Build(world).value();
-        world.RunUntil([this] { return scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0; }, 10);
+        world.RunUntil(
+            [this] { return scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0; }, 10);
         auto* ui = UI::UIAssistant::main();
         if (which == Scene::LevelList) ui->ShowPage("LevelList", true);
         if (which == Scene::Field) {
@@ -94,8 +95,8 @@ void Drawn(benchmark::State& state, Scene which) {
         Fixture fixture(which);
         Engine::WorldScope scope(fixture.world);
         const Engine::Vector2 screen = Engine::Screen::current().size();
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(screen.x), static_cast<int>(screen.y),
-                                                             32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
+            0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         {
             FrontEnd::SdlRenderer drawing(renderer, fixture.world.resources().root() / "sprites");

@@ -42,20 +42,23 @@ void UsePlayerPreferences(Engine::World& world) {
 
 int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) {
     if (!options.headless && !frontEnd) {
-        std::fprintf(stderr,
-                     "kestrov play: this build has no window front end (configure with -DKESTROV_FRONTEND=ON, "
-                     "or use scripts/run.sh)\n");
+        std::fprintf(
+            stderr,
+            "kestrov play: this build has no window front end (configure with -DKESTROV_FRONTEND=ON, "
+            "or use scripts/run.sh)\n");
         return 2;
     }
     if (!options.headless && !HasDisplay()) {
-        std::fprintf(stderr,
-                     "kestrov play: no display to open a window on (DISPLAY is not set). Run it on a desktop, "
-                     "under xvfb-run, or with --headless.\n");
+        std::fprintf(
+            stderr,
+            "kestrov play: no display to open a window on (DISPLAY is not set). Run it on a desktop, "
+            "under xvfb-run, or with --headless.\n");
         return 2;
     }
     if (options.headless && options.inputScript.empty() && options.maxFrames <= 0) {
-        std::fprintf(stderr, "kestrov play --headless: there is no window, so nothing to show; give --input-script "
-                             "or --frames to run the interface without drawing.\n");
+        std::fprintf(stderr,
+                     "kestrov play --headless: there is no window, so nothing to show; give --input-script "
+                     "or --frames to run the interface without drawing.\n");
         return 2;
     }
 
@@ -119,8 +122,8 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         }
         world.Frame();
         // The level asked for on the command line opens once the catalogue has loaded.
-        if (options.level > 0 && !levelOpened && scene->levelsLoaded() && scene->CurrentPage() == "LaunchMenu" &&
-            UI::CPanel::uiAnimation() == 0) {
+        if (options.level > 0 && !levelOpened && scene->levelsLoaded() &&
+            scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0) {
             levelOpened = true;
             scene->OpenLevel(options.level, !options.ai.empty());
         }

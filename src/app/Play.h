@@ -11,12 +11,12 @@
 namespace Kestrov::App {
 
 struct PlayOptions {
-    int level = 0;           // --level N: open that level's popup at start (0 = none).
-    std::string ai;          // --ai best|random: accepted; starts working with the session.
-    bool headless = false;   // --headless: no window.
-    std::string inputScript;  // --input-script FILE (see PlayScript).
+    int level = 0;                            // --level N: open that level's popup at start (0 = none).
+    std::string ai;                           // --ai best|random: accepted; starts working with the session.
+    bool headless = false;                    // --headless: no window.
+    std::string inputScript;                  // --input-script FILE (see PlayScript).
     std::filesystem::path screenshots = ".";  // --screenshots DIR.
-    int width = 540;   // --size WxH, window pixels.
+    int width = 540;                          // --size WxH, window pixels.
     int height = 960;
     int maxFrames = 0;  // --frames N: stop after N frames (0 = until closed).
     uint64_t seed = 0;  // --seed: 0 = from the operating system.

@@ -22,7 +22,8 @@ void PlayLevelGrid::Rebuild() {
         for (int level = 1; level <= levelCount; ++level) {
             const int row = (level - 1) / columns, column = (level - 1) % columns;
             auto* cell = Engine::GameObject::Create("Level" + std::to_string(level), content);
-            cell->localPosition = {(column - (columns - 1) / 2.0f) * cellWidth, -(row + 0.5f) * cellHeight, 0};
+            cell->localPosition = {(column - (columns - 1) / 2.0f) * cellWidth, -(row + 0.5f) * cellHeight,
+                                   0};
             auto* sprite = cell->AddComponent<Engine::Sprite>();
             sprite->image = "LevelButton";
             sprite->size = {1.7f, 1.7f};

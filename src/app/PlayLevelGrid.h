@@ -11,7 +11,7 @@ class PlayLevelGrid : public Engine::Component {
     KESTROV_COMPONENT(PlayLevelGrid)
 public:
     int columns = 4;
-    float cellWidth = 2.0f;   // Scene units between button centres.
+    float cellWidth = 2.0f;  // Scene units between button centres.
     float cellHeight = 2.2f;
 
     void Rebuild();

@@ -66,8 +66,10 @@ void RegisterActions(Engine::GameObject* interface) {
         auto& hooks = Level::LevelAssistant::hooks();
         auto* pages = Pages();
         const std::string before = pages ? pages->GetCurrentPage() ? pages->GetCurrentPage()->name : "" : "";
-        if (hooks.startSession && Level::LevelDesign::selected()) hooks.startSession(Level::LevelDesign::selected());
-        if (pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name == before) pages->ShowPage("Field");
+        if (hooks.startSession && Level::LevelDesign::selected())
+            hooks.startSession(Level::LevelDesign::selected());
+        if (pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name == before)
+            pages->ShowPage("Field");
     });
     UI::UIActions::Register("quit", [](const std::string&) { State().quit = true; });
     UI::UIActions::Register("mute", [](const std::string&) {
@@ -152,7 +154,8 @@ void PlayScene::OpenLevel(int number, bool withAutomaticPlayer) const {
         Level::LevelAssistant::RunAI();
         Level::LevelAssistant::TestLevel(number);
         if (CurrentPage() != "LaunchMenu") return;  // A session started.
-        Engine::LogWarning("--ai: automatic players start with the level session, which this build does not have yet");
+        Engine::LogWarning(
+            "--ai: automatic players start with the level session, which this build does not have yet");
     }
     SelectLevel(number);
 }

@@ -94,25 +94,35 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
                 releasePending_ = true;
                 releaseAt_ = command.position;
                 return step;  // The release comes with the next frame.
-            case Command::Kind::Press: Engine::Screen::PointerDown(command.position); break;
-            case Command::Kind::Move: Engine::Screen::PointerMove(command.position); break;
-            case Command::Kind::Release: Engine::Screen::PointerUp(command.position); break;
+            case Command::Kind::Press:
+                Engine::Screen::PointerDown(command.position);
+                break;
+            case Command::Kind::Move:
+                Engine::Screen::PointerMove(command.position);
+                break;
+            case Command::Kind::Release:
+                Engine::Screen::PointerUp(command.position);
+                break;
             case Command::Kind::Wheel:
                 Engine::Screen::current().wheelSteps += static_cast<float>(command.frames);
                 break;
-            case Command::Kind::Back: world.input().PressBack(); break;
+            case Command::Kind::Back:
+                world.input().PressBack();
+                break;
             case Command::Kind::Screenshot:
                 // The frame drawn next is saved; later commands wait for the frame after it.
                 step.screenshots.push_back(command.name);
                 return step;
             case Command::Kind::ExpectPage:
                 if (currentPage != command.name) {
-                    step.failure = "line " + std::to_string(command.line) + ": expected the page \"" + command.name +
-                                   "\", the screen shows \"" + currentPage + "\"";
+                    step.failure = "line " + std::to_string(command.line) + ": expected the page \"" +
+                                   command.name + "\", the screen shows \"" + currentPage + "\"";
                     return step;
                 }
                 break;
-            case Command::Kind::Quit: step.quit = true; return step;
+            case Command::Kind::Quit:
+                step.quit = true;
+                return step;
         }
     }
     return step;

@@ -18,8 +18,12 @@ class Button : public Engine::Component {
 public:
     Button() = default;
     Button(const Button& other)
-        : Component(other), size(other.size), action(other.action), interactable(other.interactable),
-          pressedTint(other.pressedTint), clickSound(other.clickSound) {}
+        : Component(other),
+          size(other.size),
+          action(other.action),
+          interactable(other.interactable),
+          pressedTint(other.pressedTint),
+          clickSound(other.clickSound) {}
 
     Engine::Vector2 size{1, 1};
     std::string action;

@@ -23,7 +23,7 @@ class ContentAnimator : public Engine::Component {
     KESTROV_COMPONENT(ContentAnimator)
 public:
     struct Clip {
-        std::string name;                         // The key.
+        std::string name;                           // The key.
         std::optional<Engine::AnimationClip> clip;  // Without a clip the key is skipped.
     };
 

@@ -17,7 +17,8 @@ void ContentSound::Play(const std::string& key) {
     auto it = map_.find(key);
     if (it == map_.end()) return;
     AudioAssistant::Shot(it->second);
-    if (auto* vibration = GetComponent<ContentVibration>(); vibration && vibration->Has(key)) vibration->Shot(key);
+    if (auto* vibration = GetComponent<ContentVibration>(); vibration && vibration->Has(key))
+        vibration->Shot(key);
 }
 
 std::vector<std::string> ContentSound::GetClipNames() const {

@@ -129,7 +129,8 @@ std::string DinaLabel::Render() const {
 
 void DinaLabel::Refresh() {
     const std::string rendered = Render();
-    for (Engine::TextLabel* label : gameObject()->GetComponents<Engine::TextLabel>()) label->SetText(rendered);
+    for (Engine::TextLabel* label : gameObject()->GetComponents<Engine::TextLabel>())
+        label->SetText(rendered);
 }
 
 std::vector<std::string> DinaLabel::RequriedLocalizationKeys() const {

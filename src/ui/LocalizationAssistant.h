@@ -32,7 +32,8 @@ public:
     // The phrases of a language file; empty when the file is missing or empty (the reason is logged
     // as a warning when the file exists but does not parse).
     static std::map<std::string, std::string> Load(SystemLanguage language);
-    static std::map<std::string, std::string> ParsePhrases(const std::string& text, const std::string& fileName);
+    static std::map<std::string, std::string> ParsePhrases(const std::string& text,
+                                                           const std::string& fileName);
     // The language chosen at creation (stored choice, device language or default; then the
     // supported-language fall-backs).
     SystemLanguage ChooseLanguage() const;

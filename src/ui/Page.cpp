@@ -19,7 +19,8 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 bool Contains(const std::vector<Engine::WeakRef<CPanel>>& list, const CPanel* panel) {
-    return std::any_of(list.begin(), list.end(), [panel](const Engine::WeakRef<CPanel>& p) { return p.get() == panel; });
+    return std::any_of(list.begin(), list.end(),
+                       [panel](const Engine::WeakRef<CPanel>& p) { return p.get() == panel; });
 }
 }  // namespace
 

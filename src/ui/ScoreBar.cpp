@@ -25,9 +25,9 @@ void ScoreBar::Update() {
     Engine::Sprite* picture = image ? image.get() : GetComponent<Engine::Sprite>();
     if (picture) {
         picture->fillMethod = Engine::Sprite::FillMethod::Radial360;
-        picture->fillAmount = session->thirdStarScore > 0
-                                  ? static_cast<float>(session->score) / static_cast<float>(session->thirdStarScore)
-                                  : 1;
+        picture->fillAmount = session->thirdStarScore > 0 ? static_cast<float>(session->score) /
+                                                                static_cast<float>(session->thirdStarScore)
+                                                          : 1;
     }
     if (session->stars > current) {
         current = static_cast<float>(session->stars);

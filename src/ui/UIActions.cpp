@@ -6,7 +6,9 @@ namespace Kestrov::UI {
 
 UIActions::Table& UIActions::table() { return Engine::World::Current().State<Table>(); }
 
-void UIActions::Register(const std::string& name, Handler handler) { table().handlers[name] = std::move(handler); }
+void UIActions::Register(const std::string& name, Handler handler) {
+    table().handlers[name] = std::move(handler);
+}
 
 void UIActions::Unregister(const std::string& name) { table().handlers.erase(name); }
 

@@ -33,8 +33,12 @@ Engine::Event<const std::string&, const std::vector<std::string>&>& UIAssistant:
 }
 
 UIAssistant::UIAssistant(const UIAssistant& other)
-    : ComponentAssistant(other), UImodules(other.UImodules), screenSize(other.screenSize), panels(other.panels),
-      pages(other.pages), camera(other.camera) {}
+    : ComponentAssistant(other),
+      UImodules(other.UImodules),
+      screenSize(other.screenSize),
+      panels(other.panels),
+      pages(other.pages),
+      camera(other.camera) {}
 
 void UIAssistant::RemapReferences(const Engine::CloneMap& map) {
     for (auto& m : UImodules) m = map.Map(m.get());
@@ -172,7 +176,9 @@ void UIAssistant::HideAll(bool immediate) {
         if (ref) ref->SetVisible(false, immediate);
 }
 
-Engine::Camera* UIAssistant::InterfaceCamera() const { return camera ? camera.get() : Engine::Camera::main(); }
+Engine::Camera* UIAssistant::InterfaceCamera() const {
+    return camera ? camera.get() : Engine::Camera::main();
+}
 
 Engine::Vector2 UIAssistant::PointerWorld(Engine::Vector2 pixels) const {
     Engine::Camera* c = InterfaceCamera();

@@ -48,9 +48,7 @@ namespace {
 struct Context {
     std::string file;
     std::string object;
-    Error Fail(const std::string& what) const {
-        return Error{file + ": object \"" + object + "\": " + what};
-    }
+    Error Fail(const std::string& what) const { return Error{file + ": object \"" + object + "\": " + what}; }
 };
 
 Result<float> ParseFloat(const std::string& text, const Context& where, const char* attribute) {
@@ -71,7 +69,8 @@ Result<Vector2> ParseVector(const std::string& text, const Context& where, const
     }
     auto x = ParseFloat(text.substr(0, comma), where, attribute);
     auto y = ParseFloat(text.substr(comma + 1), where, attribute);
-    if (!x || !y) return where.Fail("attribute " + std::string(attribute) + "=\"" + text + "\" is not \"x,y\"");
+    if (!x || !y)
+        return where.Fail("attribute " + std::string(attribute) + "=\"" + text + "\" is not \"x,y\"");
     return Vector2{x.value(), y.value()};
 }
 
@@ -85,7 +84,8 @@ Result<Engine::Color> ParseColor(const std::string& text, const Context& where, 
             return Engine::Color::FromHex(value >> 8, static_cast<uint8_t>(value & 0xFF));
         }
     }
-    return where.Fail("attribute " + std::string(attribute) + "=\"" + text + "\" is not a colour (#RRGGBB or #RRGGBBAA)");
+    return where.Fail("attribute " + std::string(attribute) + "=\"" + text +
+                      "\" is not a colour (#RRGGBB or #RRGGBBAA)");
 }
 
 Result<int> ParseInt(const std::string& text, const Context& where, const char* attribute) {
@@ -116,7 +116,8 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 // Reads an optional attribute into `out` with a parser; an error when present and bad.
 template <class T, class Parser>
-Result<void> Optional(const pugi::xml_node& node, const char* attribute, T& out, const Context& where, Parser parse) {
+Result<void> Optional(const pugi::xml_node& node, const char* attribute, T& out, const Context& where,
+                      Parser parse) {
     pugi::xml_attribute a = node.attribute(attribute);
     if (!a) return Engine::Ok();
     auto value = parse(a.value(), where, attribute);
@@ -125,8 +126,8 @@ Result<void> Optional(const pugi::xml_node& node, const char* attribute, T& out,
     return Engine::Ok();
 }
 
-#define KESTROV_TRY(expression)                                \
-    do {                                                       \
+#define KESTROV_TRY(expression)                                             \
+    do {                                                                    \
         if (auto tried = (expression); !tried) return Error{tried.error()}; \
     } while (0)
 
@@ -162,7 +163,8 @@ Result<Engine::AnimationClip> ReadClip(const pugi::xml_node& node, const Context
         static const std::map<std::string, P> properties = {
             {"position", P::Position}, {"scale", P::Scale}, {"rotation", P::Rotation}, {"alpha", P::Alpha}};
         auto it = properties.find(property);
-        if (it == properties.end()) return where.Fail("clip \"" + name + "\": unknown track property \"" + property + "\"");
+        if (it == properties.end())
+            return where.Fail("clip \"" + name + "\": unknown track property \"" + property + "\"");
         track.property = it->second;
         for (pugi::xml_node k : t.children("key")) {
             Engine::AnimationKey key;
@@ -209,7 +211,8 @@ Result<void> ReadComponent(const pugi::xml_node& node, GameObject* object, const
         const std::string align = node.attribute("align").value();
         if (align == "left") label->alignment = Engine::TextLabel::Alignment::Left;
         if (align == "right") label->alignment = Engine::TextLabel::Alignment::Right;
-        if (std::string(node.attribute("weight").value()) == "bold") label->weight = Engine::TextLabel::Weight::Bold;
+        if (std::string(node.attribute("weight").value()) == "bold")
+            label->weight = Engine::TextLabel::Weight::Bold;
         const std::string key = node.attribute("key").value();
         const std::string words = node.attribute("words").value();
         const std::string items = node.attribute("items").value();
@@ -351,7 +354,8 @@ Result<GameObject*> UISceneReader::ReadDocument(const std::string& text, const s
     return ReadObject(root, parent, fileName);
 }
 
-Result<Engine::AnimationClip> UISceneReader::Preset(const std::string& preset, const std::string& name, float length) {
+Result<Engine::AnimationClip> UISceneReader::Preset(const std::string& preset, const std::string& name,
+                                                    float length) {
     using Engine::AnimationKey;
     using P = Engine::AnimationTrack::Property;
     Engine::AnimationClip clip;
@@ -396,16 +400,19 @@ Result<Engine::AnimationClip> UISceneReader::Preset(const std::string& preset, c
 
 // ---- the scene document ----
 
-Result<std::vector<std::string>> UISceneReader::LoadScene(const Engine::Resources& resources, GameObject* root) {
+Result<std::vector<std::string>> UISceneReader::LoadScene(const Engine::Resources& resources,
+                                                          GameObject* root) {
     const std::string sceneName = "UI/Scene";
     auto sceneFile = resources.Resolve(sceneName);
     auto text = resources.LoadText(sceneName);
-    if (!text) return Error{"The interface scene " + (resources.root() / "ui/Scene.xml").string() + " is missing"};
+    if (!text)
+        return Error{"The interface scene " + (resources.root() / "ui/Scene.xml").string() + " is missing"};
     const std::string file = sceneFile ? sceneFile->string() : sceneName;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_string(text->c_str());
     if (!parsed)
-        return Error{file + ": does not parse: " + parsed.description() + " at offset " + std::to_string(parsed.offset)};
+        return Error{file + ": does not parse: " + parsed.description() + " at offset " +
+                     std::to_string(parsed.offset)};
     pugi::xml_node scene = document.document_element();
     Context where{file, root->name()};
 
@@ -418,7 +425,8 @@ Result<std::vector<std::string>> UISceneReader::LoadScene(const Engine::Resource
             if (!language) return where.Fail("<localization>: \"" + name + "\" is no language");
             localization->languages.push_back(*language);
         }
-        if (auto d = ParseSystemLanguage(node.attribute("default").as_string("English"))) localization->default_language = *d;
+        if (auto d = ParseSystemLanguage(node.attribute("default").as_string("English")))
+            localization->default_language = *d;
         localization->use_system_language_by_default = node.attribute("system").as_bool(true);
     }
 

@@ -34,7 +34,8 @@ public:
     static Engine::Result<std::vector<std::string>> LoadScene(const Engine::Resources& resources,
                                                               Engine::GameObject* root);
     // One object tree from the text of a document (an <object> root element).
-    static Engine::Result<Engine::GameObject*> ReadDocument(const std::string& text, const std::string& fileName,
+    static Engine::Result<Engine::GameObject*> ReadDocument(const std::string& text,
+                                                            const std::string& fileName,
                                                             Engine::GameObject* parent);
     // A named clip shape: "fade-in", "fade-out", "pop-in", "pop-out", "slide-in", "slide-out", "pulse".
     static Engine::Result<Engine::AnimationClip> Preset(const std::string& preset, const std::string& name,

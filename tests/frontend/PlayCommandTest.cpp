@@ -17,8 +17,8 @@ struct Outcome {
 };
 
 Outcome RunProgram(const std::string& arguments, const std::string& environment) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " '" + KESTROV_BINARY + "' " +
-                                arguments + " 2>&1";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " '" + KESTROV_BINARY +
+                                "' " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
@@ -46,7 +46,8 @@ TEST(PlayCommand, HeadlessWithoutAScriptHasNothingToShow) {
 }
 
 TEST(PlayCommand, HeadlessRunsTheScriptThroughThePages) {
-    const auto script = std::filesystem::temp_directory_path() / ("kestrov-headless-" + std::to_string(::getpid()) + ".txt");
+    const auto script =
+        std::filesystem::temp_directory_path() / ("kestrov-headless-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(script) << "wait 40\nclick 270 528\nwait 40\nexpect-page LevelList\nquit\n";
     const Outcome outcome = RunProgram("play --headless --input-script '" + script.string() + "'", "");
     std::filesystem::remove(script);

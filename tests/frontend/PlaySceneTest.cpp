@@ -74,11 +74,14 @@ TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
 
 TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
     EXPECT_EQ(Run("click 270 528\nwait 40\n"), "");
-    auto* grid = scene->interface()->FindChild("LevelList")->FindChild("Grid")->GetComponent<UI::ScrollView>();
+    auto* grid =
+        scene->interface()->FindChild("LevelList")->FindChild("Grid")->GetComponent<UI::ScrollView>();
     ASSERT_NE(grid, nullptr);
     ASSERT_GT(grid->maxOffset(), 0) << "more rows than the view holds";
-    EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 580\nwait 1\nmove 90 570\nwait 1\nrelease 90 570\nwait 5\n"), "");
-    EXPECT_NEAR(grid->offset(), std::min(30.0f / 60, grid->maxOffset()), 0.01f) << "dragged 30 pixels up: half a unit";
+    EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 580\nwait 1\nmove 90 570\nwait 1\nrelease 90 570\nwait 5\n"),
+              "");
+    EXPECT_NEAR(grid->offset(), std::min(30.0f / 60, grid->maxOffset()), 0.01f)
+        << "dragged 30 pixels up: half a unit";
     EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
     EXPECT_FLOAT_EQ(grid->offset(), grid->maxOffset()) << "no farther than the last row";
     EXPECT_EQ(scene->CurrentPage(), "LevelList") << "no level was selected";

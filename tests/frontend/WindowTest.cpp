@@ -31,7 +31,9 @@ struct Bitmap {
         Bitmap bitmap;
         std::ifstream in(file, std::ios::binary);
         std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto u32 = [&](size_t at) { return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24); };
+        auto u32 = [&](size_t at) {
+            return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);
+        };
         if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return bitmap;
         const uint32_t offset = u32(10);
         const int width = static_cast<int32_t>(u32(18));
@@ -61,7 +63,8 @@ struct Bitmap {
     const Rgb p = image.At(x, y);
     const Rgb e{static_cast<int>(expected >> 16 & 0xFF), static_cast<int>(expected >> 8 & 0xFF),
                 static_cast<int>(expected & 0xFF)};
-    if (std::abs(p.r - e.r) <= tolerance && std::abs(p.g - e.g) <= tolerance && std::abs(p.b - e.b) <= tolerance)
+    if (std::abs(p.r - e.r) <= tolerance && std::abs(p.g - e.g) <= tolerance &&
+        std::abs(p.b - e.b) <= tolerance)
         return ::testing::AssertionSuccess();
     char text[96];
     std::snprintf(text, sizeof text, "pixel (%d, %d) is #%02x%02x%02x, expected #%06x", x, y, p.r, p.g, p.b,
@@ -82,9 +85,11 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
 #ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP() << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
+        GTEST_SKIP()
+            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
 #endif
-        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
+        if (!HaveXvfb())
+            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
         dir = fs::temp_directory_path() / ("kestrov-window-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -102,9 +107,10 @@ protected:
         // Leak checking stays with the in-process tests: the display libraries SDL loads (D-Bus, X11)
         // keep allocations until exit that a sanitizer build would report as the program's.
         command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='"
-                << dir.string() << "' XDG_DATA_HOME='" << dir.string() << "' "
-                << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY << "' play --size 540x960"
+                << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
+                << "' XDG_DATA_HOME='" << dir.string() << "' "
+                << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
+                << "' play --size 540x960"
                 << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
                 << "' >'" << (dir / "output.txt").string() << "' 2>&1";
         const int status = std::system(command.str().c_str());

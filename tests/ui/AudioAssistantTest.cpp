@@ -138,7 +138,9 @@ TEST_F(AudioTest, ContentSoundsCanStaySilentOutsideASession) {
     chip->SetActive(true);
     sound->Play("Destroying");
     EXPECT_TRUE(Shots().empty());
-    UI::UISources::current().session = [] { return std::optional<UI::UISources::SessionView>(UI::UISources::SessionView{}); };
+    UI::UISources::current().session = [] {
+        return std::optional<UI::UISources::SessionView>(UI::UISources::SessionView{});
+    };
     sound->Play("Destroying");
     EXPECT_EQ(Shots().size(), 1u);
 }

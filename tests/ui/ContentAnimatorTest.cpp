@@ -15,7 +15,8 @@ protected:
         chip = Engine::GameObject::Create("Chip");
         chip->SetActive(false);
         animator = chip->AddComponent<UI::ContentAnimator>();
-        animator->clips.push_back({"Destroying", UI::UISceneReader::Preset("pop-out", "ChipDestroy", 0.5f).value()});
+        animator->clips.push_back(
+            {"Destroying", UI::UISceneReader::Preset("pop-out", "ChipDestroy", 0.5f).value()});
         animator->clips.push_back({"Landing", std::nullopt});
         chip->SetActive(true);
     }

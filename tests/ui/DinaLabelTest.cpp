@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(DinaLabelTest, WordsWhoseSourcesDoNotExistReadAsDots) {
-    Label("Level {CurrentLevel}, {CurrentMoves} moves, {LifeTimer}", {{"CurrentLevel"}, {"CurrentMoves"}, {"LifeTimer"}});
+    Label("Level {CurrentLevel}, {CurrentMoves} moves, {LifeTimer}",
+          {{"CurrentLevel"}, {"CurrentMoves"}, {"LifeTimer"}});
     EXPECT_EQ(Shown(), "Level ..., ... moves, ...");
 }
 
@@ -43,7 +44,8 @@ TEST_F(DinaLabelTest, ReplacesEveryOccurrenceAndRefreshesWhenValuesChange) {
         view.movesLeft = 7;
         return view;
     };
-    auto* label = Label("{CurrentScore}/{CurrentScore} in {CurrentMoves}", {{"CurrentScore"}, {"CurrentMoves"}});
+    auto* label =
+        Label("{CurrentScore}/{CurrentScore} in {CurrentMoves}", {{"CurrentScore"}, {"CurrentMoves"}});
     EXPECT_EQ(Shown(), "120/120 in 7");
     score = 450;
     UISources::current().onRefresh.Invoke();
@@ -91,8 +93,9 @@ TEST_P(ItemWords, NameAnInventoryItem) {
 
 INSTANTIATE_TEST_SUITE_P(Masks, ItemWords,
                          ::testing::Values(ItemCase{"item:life", "4"}, ItemCase{"item:coin", "250"},
-                                           ItemCase{"item:dragon", "{WrongKey}"}, ItemCase{"thing:life", "{N/A}"},
-                                           ItemCase{"item", "{N/A}"}, ItemCase{"item:", "{N/A}"}));
+                                           ItemCase{"item:dragon", "{WrongKey}"},
+                                           ItemCase{"thing:life", "{N/A}"}, ItemCase{"item", "{N/A}"},
+                                           ItemCase{"item:", "{N/A}"}));
 
 TEST(Reference, ValuesReadZeroWithoutSourcesAndExtraLivesNeverGoBelowZero) {
     Engine::World world(1);

@@ -66,11 +66,12 @@ TEST_P(LanguageChoice, FallsBackToEnglishThenToTheFirstSupported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, LanguageChoice,
-    ::testing::Values(Choice{"German", {SystemLanguage::English, SystemLanguage::German}, SystemLanguage::German},
-                      Choice{"French", {SystemLanguage::English, SystemLanguage::German}, SystemLanguage::English},
-                      Choice{"French", {SystemLanguage::German, SystemLanguage::Dutch}, SystemLanguage::German},
-                      Choice{"Klingon", {SystemLanguage::English}, SystemLanguage::English},
-                      Choice{nullptr, {SystemLanguage::Dutch}, SystemLanguage::Dutch}));
+    ::testing::Values(
+        Choice{"German", {SystemLanguage::English, SystemLanguage::German}, SystemLanguage::German},
+        Choice{"French", {SystemLanguage::English, SystemLanguage::German}, SystemLanguage::English},
+        Choice{"French", {SystemLanguage::German, SystemLanguage::Dutch}, SystemLanguage::German},
+        Choice{"Klingon", {SystemLanguage::English}, SystemLanguage::English},
+        Choice{nullptr, {SystemLanguage::Dutch}, SystemLanguage::Dutch}));
 
 TEST(LanguageSelector, StepsWrapAtBothEnds) {
     Engine::World world(1);
@@ -101,13 +102,26 @@ TEST(EnglishTexts, HaveEveryKeyTheInterfaceAndTheGameAskFor) {
     std::vector<std::string> keys = UI::UISceneReader::CollectKeys(root);
     ASSERT_GT(keys.size(), 20u);
     // Keys the game's other parts look up.
-    for (const char* key : {"no-more-moves/title", "no-more-moves/description", "no-more-moves/continue",
-                            "no-more-moves/break", "notifications/lives-title", "notifications/lives-message",
-                            "notifications/i-miss-you-title", "notifications/i-miss-you-message1",
-                            "notifications/i-miss-you-message3", "notifications/daily-title", "rateit/later",
-                            "conflict/offline", "offline/cancel", "invite/title", "share/link-description",
-                            "id/coin", "id/tornado", "booster/item/firework/1message",
-                            "booster/item/tornado/mixing", "item/noads/description"})
+    for (const char* key : {"no-more-moves/title",
+                            "no-more-moves/description",
+                            "no-more-moves/continue",
+                            "no-more-moves/break",
+                            "notifications/lives-title",
+                            "notifications/lives-message",
+                            "notifications/i-miss-you-title",
+                            "notifications/i-miss-you-message1",
+                            "notifications/i-miss-you-message3",
+                            "notifications/daily-title",
+                            "rateit/later",
+                            "conflict/offline",
+                            "offline/cancel",
+                            "invite/title",
+                            "share/link-description",
+                            "id/coin",
+                            "id/tornado",
+                            "booster/item/firework/1message",
+                            "booster/item/tornado/mixing",
+                            "item/noads/description"})
         keys.push_back(key);
     for (auto& key : keys) EXPECT_TRUE(english.count(key)) << "English.xml lacks \"" << key << "\"";
 }

@@ -32,7 +32,8 @@ protected:
         paused.setTimeScale = true;
         paused.timeScale = 0;
         ui->pages.back().tags = {" save ", "Popup"};
-        events = UIAssistant::onShowPage().Connect([this](const UI::Page& page) { shown.push_back(page.name); });
+        events =
+            UIAssistant::onShowPage().Connect([this](const UI::Page& page) { shown.push_back(page.name); });
         root->SetActive(true);
     }
 
@@ -58,7 +59,9 @@ protected:
         return ui->pages.back();
     }
     bool Visible(CPanel* panel) const { return panel->gameObject()->activeSelf(); }
-    void Settle() { world.RunUntil([] { return CPanel::uiAnimation() == 0; }, 5); }
+    void Settle() {
+        world.RunUntil([] { return CPanel::uiAnimation() == 0; }, 5);
+    }
 
     Engine::World world{7};
     GameObject* root = nullptr;
@@ -104,7 +107,9 @@ TEST_F(PagesTest, ShowingTheLastPageAgainChangesNothingAndSendsNoEvent) {
     Settle();
     std::vector<std::string> analytics;
     auto connection = UIAssistant::onAnalyticsEvent().Connect(
-        [&](const std::string& name, const std::vector<std::string>& keys) { analytics.push_back(name + "|" + keys.at(0)); });
+        [&](const std::string& name, const std::vector<std::string>& keys) {
+            analytics.push_back(name + "|" + keys.at(0));
+        });
     ui->ShowPage("PageA");
     EXPECT_TRUE(analytics.empty());
     EXPECT_EQ(shown, std::vector<std::string>{"PageA"});

@@ -56,7 +56,8 @@ TEST_P(UISceneReaderErrors, NameTheFileTheObjectAndTheProblem) {
     auto read = UISceneReader::ReadDocument(GetParam().text, "Broken.xml", nullptr);
     ASSERT_FALSE(read);
     // The parser's offset for a cut-off document is left out: it is the parser's business.
-    EXPECT_EQ(read.error().substr(0, std::string(GetParam().message).size()), GetParam().message) << read.error();
+    EXPECT_EQ(read.error().substr(0, std::string(GetParam().message).size()), GetParam().message)
+        << read.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,9 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadDocument{"<object name='A'><sprite size='big'/></object>",
                     "Broken.xml: object \"A\": attribute size=\"big\" is not a number"},
-        BadDocument{"<object name='A'><sprite tint='red'/></object>",
-                    "Broken.xml: object \"A\": attribute tint=\"red\" is not a colour (#RRGGBB or #RRGGBBAA)"},
-        BadDocument{"<object name='A'><wobble/></object>", "Broken.xml: object \"A\": unknown element <wobble>"},
+        BadDocument{
+            "<object name='A'><sprite tint='red'/></object>",
+            "Broken.xml: object \"A\": attribute tint=\"red\" is not a colour (#RRGGBB or #RRGGBBAA)"},
+        BadDocument{"<object name='A'><wobble/></object>",
+                    "Broken.xml: object \"A\": unknown element <wobble>"},
         BadDocument{"<object name='A'><object/></object>", "Broken.xml: an <object> without a name"},
         BadDocument{"<object name='A'><text words='Nonsense'/></object>",
                     "Broken.xml: object \"A\": text: no live word \"Nonsense\""},
@@ -87,8 +90,8 @@ TEST(UISceneReader, TheShippedSceneLoadsWithEveryPageTheGameNames) {
     world.Frame();  // Panels are collected when the scene starts.
     auto* ui = root->GetComponent<UI::UIAssistant>();
     ASSERT_NE(ui, nullptr);
-    for (const char* page : {"LaunchMenu", "LevelList", "LevelSelectedPopup", "Loading", "Field", "TargetIsReached",
-                             "YouWin", "YouLose", "Pause", "MoreLevels", "NotEnoughLifes"})
+    for (const char* page : {"LaunchMenu", "LevelList", "LevelSelectedPopup", "Loading", "Field",
+                             "TargetIsReached", "YouWin", "YouLose", "Pause", "MoreLevels", "NotEnoughLifes"})
         EXPECT_NE(ui->FindPage(page), nullptr) << page;
     EXPECT_NE(ui->FindPanel("Question"), nullptr);
     EXPECT_TRUE(ui->FindPage("Field")->HasTag("SOUNDTRACK"));

@@ -13,7 +13,9 @@
 namespace Kestrov::FrontEnd {
 
 namespace {
-int ToMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int ToMixVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 }  // namespace
 
 SdlAudio::SdlAudio(std::filesystem::path soundFolder) : soundFolder_(std::move(soundFolder)) {
@@ -78,7 +80,8 @@ void SdlAudio::Update(Engine::World& world) {
             if (loop.channel < 0) continue;  // More looping players than reserved channels.
         }
         const bool wantPlaying = player->isPlaying() && !player->clip.empty();
-        if (wantPlaying && (!loop.playing || loop.clip != player->clip || loop.playCount != player->playCount())) {
+        if (wantPlaying &&
+            (!loop.playing || loop.clip != player->clip || loop.playCount != player->playCount())) {
             if (Mix_Chunk* chunk = Chunk(player->clip)) Mix_PlayChannel(loop.channel, chunk, -1);
             loop.playing = true;
         } else if (!wantPlaying && loop.playing) {

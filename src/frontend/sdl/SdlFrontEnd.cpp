@@ -28,7 +28,8 @@ Engine::Result<void> SdlFrontEnd::Open(const std::string& title, int width, int 
     // Touches arrive as finger events; the mouse copies SDL makes of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Engine::Error{std::string("SDL: ") + SDL_GetError()};
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Engine::Error{std::string("SDL: ") + SDL_GetError()};
     videoStarted_ = true;
     if (TTF_Init() != 0) return Engine::Error{std::string("SDL_ttf: ") + TTF_GetError()};
     ttfStarted_ = true;
@@ -68,7 +69,8 @@ bool SdlFrontEnd::PumpEvents(Engine::World& world) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize(world);
                 break;
@@ -84,7 +86,9 @@ bool SdlFrontEnd::PumpEvents(Engine::World& world) {
                 if (event.motion.which != SDL_TOUCH_MOUSEID)
                     Engine::Screen::PointerMove(toPixels(event.motion.x, event.motion.y));
                 break;
-            case SDL_MOUSEWHEEL: Engine::Screen::current().wheelSteps += static_cast<float>(event.wheel.y); break;
+            case SDL_MOUSEWHEEL:
+                Engine::Screen::current().wheelSteps += static_cast<float>(event.wheel.y);
+                break;
             case SDL_FINGERDOWN:
                 Engine::Screen::PointerDown({event.tfinger.x * screen.x, event.tfinger.y * screen.y});
                 break;
@@ -95,10 +99,12 @@ bool SdlFrontEnd::PumpEvents(Engine::World& world) {
                 Engine::Screen::PointerUp({event.tfinger.x * screen.x, event.tfinger.y * screen.y});
                 break;
             case SDL_KEYDOWN:
-                if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) && !event.key.repeat)
+                if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                    !event.key.repeat)
                     world.input().PressBack();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -111,7 +117,8 @@ Engine::Result<void> SdlFrontEnd::SaveScreenshot(const std::filesystem::path& fi
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return Engine::Error{std::string("screenshot: ") + SDL_GetError()};
-    int failed = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch);
+    int failed =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch);
     if (failed == 0) {
         failed = file.extension() == ".png" ? IMG_SavePNG(surface, file.string().c_str())
                                             : SDL_SaveBMP(surface, file.string().c_str());

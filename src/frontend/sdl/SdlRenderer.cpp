@@ -29,8 +29,8 @@ SDL_Color ToSdl(const Engine::Color& c) {
 }
 
 std::filesystem::path FindFont(const char* file) {
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                               "/usr/local/share/fonts/dejavu"}) {
+    for (const char* folder :
+         {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/local/share/fonts/dejavu"}) {
         std::filesystem::path path = std::filesystem::path(folder) / file;
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) return path;
@@ -50,7 +50,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path spriteFol
     boldFont_ = FindFont("DejaVuSans-Bold.ttf");
     if (boldFont_.empty()) boldFont_ = regularFont_;
     if (regularFont_.empty())
-        fontProblem_ = "the DejaVu fonts are not installed (Debian package fonts-dejavu-core); texts are not drawn";
+        fontProblem_ =
+            "the DejaVu fonts are not installed (Debian package fonts-dejavu-core); texts are not drawn";
     if (!fontProblem_.empty()) Engine::LogWarning(fontProblem_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -73,9 +74,15 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
                 SDL_RenderClear(renderer_);
                 break;
             }
-            case Engine::DrawCommand::Kind::Sprite: DrawSprite(command); break;
-            case Engine::DrawCommand::Kind::Text: DrawText(command); break;
-            case Engine::DrawCommand::Kind::Line: DrawLine(list, command); break;
+            case Engine::DrawCommand::Kind::Sprite:
+                DrawSprite(command);
+                break;
+            case Engine::DrawCommand::Kind::Text:
+                DrawText(command);
+                break;
+            case Engine::DrawCommand::Kind::Line:
+                DrawLine(list, command);
+                break;
         }
     }
     if (frame_ % 60 == 0) Evict();
@@ -108,7 +115,8 @@ SdlRenderer::CachedTexture* SdlRenderer::Image(std::string_view name, int width,
     if (source) SDL_RWclose(source);
     if (!surface) {
         if (missing_.insert(std::string(name)).second)
-            Engine::LogWarning("Sprite \"" + std::string(name) + "\" not drawn: " + file + ": " + SDL_GetError());
+            Engine::LogWarning("Sprite \"" + std::string(name) + "\" not drawn: " + file + ": " +
+                               SDL_GetError());
     } else {
         cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         cached.width = surface->w;
@@ -173,7 +181,8 @@ void SdlRenderer::DrawRadial(const Engine::DrawCommand& command, SDL_Texture* te
         vertices.push_back(vertex(dx * t, dy * t));
     }
     std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
@@ -241,7 +250,8 @@ SdlRenderer::CachedTexture* SdlRenderer::TextTexture(std::string_view text, int 
     cached.lastUsed = frame_;
     if (TTF_Font* font = Font(points, bold)) {
         const std::string line(text);
-        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+        if (SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
             cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             cached.width = surface->w;
             cached.height = surface->h;
@@ -259,7 +269,8 @@ void SdlRenderer::DrawText(const Engine::DrawCommand& command) {
     std::vector<std::string_view> lines;
     for (size_t start = 0;;) {
         const size_t end = command.text.find('\n', start);
-        lines.push_back(command.text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        lines.push_back(
+            command.text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -268,7 +279,8 @@ void SdlRenderer::DrawText(const Engine::DrawCommand& command) {
     const SDL_Color c = ToSdl(command.color);
     for (auto line : lines) {
         if (!line.empty()) {
-            if (CachedTexture* t = TextTexture(line, points, command.weight == Engine::TextLabel::Weight::Bold)) {
+            if (CachedTexture* t =
+                    TextTexture(line, points, command.weight == Engine::TextLabel::Weight::Bold)) {
                 const float w = t->width * scale, h = static_cast<float>(t->height);
                 float x = command.center.x - w / 2;
                 if (command.alignment == Engine::TextLabel::Alignment::Left) x = command.center.x;
@@ -279,7 +291,8 @@ void SdlRenderer::DrawText(const Engine::DrawCommand& command) {
                 if (command.rotation == 0) {
                     SDL_RenderCopyF(renderer_, t->texture, nullptr, &target);
                 } else {
-                    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &target, command.rotation, nullptr, SDL_FLIP_NONE);
+                    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &target, command.rotation, nullptr,
+                                      SDL_FLIP_NONE);
                 }
             }
         }
@@ -293,7 +306,8 @@ void SdlRenderer::DrawLine(const Engine::DrawList& list, const Engine::DrawComma
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     for (uint32_t i = 0; i + 1 < command.pointCount; ++i) {
-        const Engine::Vector2 a = list.points[command.firstPoint + i], b = list.points[command.firstPoint + i + 1];
+        const Engine::Vector2 a = list.points[command.firstPoint + i],
+                              b = list.points[command.firstPoint + i + 1];
         const Engine::Vector2 d = (b - a).Normalized();
         const Engine::Vector2 n{-d.y * half, d.x * half};
         const int base = static_cast<int>(vertices.size());
@@ -306,8 +320,8 @@ void SdlRenderer::DrawLine(const Engine::DrawList& list, const Engine::DrawComma
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     if (!vertices.empty())
-        SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
 }
 
 }  // namespace Kestrov::FrontEnd
