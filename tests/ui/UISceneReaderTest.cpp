@@ -91,7 +91,7 @@ TEST(UISceneReader, TheShippedSceneLoadsWithEveryPageTheGameNames) {
     auto* ui = root->GetComponent<UI::UIAssistant>();
     ASSERT_NE(ui, nullptr);
     for (const char* page : {"LaunchMenu", "LevelList", "LevelSelectedPopup", "Loading", "Field",
-                             "TargetIsReached", "YouWin", "YouLose", "Pause", "MoreLevels", "NotEnoughLifes"})
+                             "TargetIsReached", "YouWin", "YouLose", "Pause", "MoreLevels", "NotEnoughLifes", "BoostersMenu", "FirstPass", "Store"})
         EXPECT_NE(ui->FindPage(page), nullptr) << page;
     EXPECT_NE(ui->FindPanel("Question"), nullptr);
     EXPECT_TRUE(ui->FindPage("Field")->HasTag("SOUNDTRACK"));
