@@ -9,6 +9,11 @@
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
+#include "profile/CurrentUser.h"
+#include "profile/ItemCounter.h"
+#include "profile/ItemID.h"
+#include "profile/LifeSystemTask.h"
+#include "profile/ProfileAssistant.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
@@ -99,6 +104,8 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     game->SetActive(false);
     game->AddComponent<Level::Project>();
     game->AddComponent<Level::LevelAssistant>();
+    // The player's profile, read from the preference store when it wakes.
+    game->AddComponent<Profile::ProfileAssistant>();
 
     // The interface is 9 x 16 scene units on a portrait screen, drawn over the field by its own camera.
     auto* interface = Engine::GameObject::Create("UI");
@@ -128,6 +135,39 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
         if (!design) return std::nullopt;
         return View(*design);
     };
+
+    sources.itemCount = [](const std::string& name) -> Engine::Result<int> {
+        auto item = Profile::ParseItemID(name);
+        if (!item) return Engine::Error{"\"" + name + "\" is no item"};
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        return user ? user->GetItem(*item) : 0;
+    };
+    sources.bestScore = [](int level) {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        return user ? user->GetScore(level) : 0;
+    };
+    sources.userLevel = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user) return std::nullopt;
+        return user->level();
+    };
+    sources.hasLife = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        return user->lifeSystem->HasLife() ? 1 : 0;
+    };
+    Level::LevelAssistant::hooks().hasLife = [] {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        return !user || !user->lifeSystem || user->lifeSystem->HasLife();
+    };
+    // Profile changes and language switches refresh the labels; each shown page saves the profile.
+    auto relay = Profile::ItemCounter::refresh().Connect([] { UI::UISources::current().onRefresh.Invoke(); });
+    (void)relay;
+    UI::UIAssistant::onShowPage().Connect([](const UI::Page& page) {
+        Profile::ProfileAssistant::OnPageShown(page.HasTag(Profile::ProfileAssistant::savePageTag)
+                                                   ? Profile::ProfileAssistant::savePageTag
+                                                   : "");
+    });
 
     if (Engine::GameObject* list = interface->FindChild("LevelList"))
         for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true))

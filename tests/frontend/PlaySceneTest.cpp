@@ -7,6 +7,7 @@
 #include "app/PlayScript.h"
 #include "engine/DrawList.h"
 #include "engine/Screen.h"
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "ui/CPanel.h"
 #include "ui/ScrollView.h"
@@ -70,6 +71,16 @@ TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
     EXPECT_EQ(world.clock().timeScale(), 0);
     EXPECT_EQ(Run("back\nwait 30\nexpect-page Field\n"), "") << "the back key continues";
     EXPECT_EQ(world.clock().timeScale(), 1);
+}
+
+TEST_F(PlaySceneTest, TheLevelListShowsThePlayersLivesFromTheProfile) {
+    EXPECT_EQ(Run("click 270 528\nwait 40\n"), "");
+    auto* footer =
+        scene->interface()->FindChild("LevelList")->FindChild("Footer")->GetComponent<Engine::TextLabel>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text.rfind("Lives: ", 0), 0u) << footer->text;
+    EXPECT_NE(footer->text, "Lives: ...") << "the profile is read";
+    EXPECT_NE(footer->text.find_first_of("0123456789"), std::string::npos) << footer->text;
 }
 
 TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
