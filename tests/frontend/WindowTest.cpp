@@ -113,8 +113,13 @@ protected:
                 << "' play --size 540x960"
                 << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
                 << "' >'" << (dir / "output.txt").string() << "' 2>&1";
-        const int status = std::system(command.str().c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // The program itself ends with 0, 1 (a failed expectation) or 2 (no window); anything else
+        // came from the virtual display failing to start (seen once under heavy load): try once more.
+        for (int attempt = 0;; ++attempt) {
+            const int status = std::system(command.str().c_str());
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if ((code >= 0 && code <= 2) || attempt == 1) return code;
+        }
     }
     std::string Output() const {
         std::ifstream in(dir / "output.txt");
@@ -168,7 +173,7 @@ TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
-    EXPECT_EQ(Play("wait 5\nexpect-page Field\n"), 1);
+    EXPECT_EQ(Play("wait 5\nexpect-page Field\n"), 1) << Output();
     EXPECT_NE(Output().find("expected the page \"Field\""), std::string::npos) << Output();
 }
 
