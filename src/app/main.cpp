@@ -4,13 +4,30 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "app/CheckCommand.h"
+#include "app/Play.h"
+#ifdef KESTROV_WITH_SDL
+#include "frontend/sdl/SdlFrontEnd.h"
+#endif
 
 int main(int argc, char** argv) {
     CLI::App app{"Kestrov, a match-three puzzle game"};
     app.require_subcommand(0, 1);
-    auto* play = app.add_subcommand("play", "Play the game in a window (not built yet)");
+    auto* play = app.add_subcommand("play", "Play the game in a window");
+    Kestrov::App::PlayOptions playOptions;
+    std::string size;
+    std::string screenshots;
+    play->add_option("--level", playOptions.level, "Open this level's popup at start");
+    play->add_option("--ai", playOptions.ai, "Let an automatic player play the level (best or random)")
+        ->check(CLI::IsMember({"best", "random"}));
+    play->add_flag("--headless", playOptions.headless, "Run without a window (with --input-script or --frames)");
+    play->add_option("--input-script", playOptions.inputScript, "Drive the game from a scripted input file");
+    play->add_option("--screenshots", screenshots, "Folder for the script's screenshots (default: .)");
+    play->add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+    play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames");
+    play->add_option("--seed", playOptions.seed, "Seed of the random source");
     auto* sim = app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty (not built yet)");
     auto* check = app.add_subcommand("check", "Check level documents and report every problem");
     Kestrov::App::CheckCommand checkCommand;
@@ -29,7 +46,24 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
-    (void)play;
+    if (play->parsed()) {
+        if (!screenshots.empty()) playOptions.screenshots = screenshots;
+        if (!size.empty()) {
+            int width = 0, height = 0;
+            if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
+                width > 8192 || height > 8192) {
+                std::fprintf(stderr, "kestrov play: --size \"%s\" is not WIDTHxHEIGHT between 64 and 8192\n", size.c_str());
+                return 2;
+            }
+            playOptions.width = width;
+            playOptions.height = height;
+        }
+        std::unique_ptr<Kestrov::App::PlayFrontEnd> frontEnd;
+#ifdef KESTROV_WITH_SDL
+        frontEnd = std::make_unique<Kestrov::FrontEnd::SdlFrontEnd>();
+#endif
+        return Kestrov::App::RunPlay(playOptions, std::move(frontEnd));
+    }
     (void)sim;
     std::fprintf(stderr, "kestrov: %s is not available yet\n", app.get_subcommands().front()->get_name().c_str());
     return 2;

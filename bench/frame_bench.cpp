@@ -1,0 +1,132 @@
+// One frame of `kestrov play`: the world's logic (components, routines, the interface) plus building
+// the draw list, and, in a build with the window front end, replaying it with the SDL2 renderer into
+// an offscreen 540 x 960 software target. Scenes: the launch menu, the level list, and the field page
+// over a 9 x 9 board of slot backgrounds and chips (the board as the field will draw it).
+
+#include <benchmark/benchmark.h>
+
+#include "app/PlayScene.h"
+#include "engine/DrawList.h"
+#include "engine/Screen.h"
+#include "engine/Sprite.h"
+#include "engine/World.h"
+#include "ui/CPanel.h"
+#include "ui/UIAssistant.h"
+
+#ifdef KESTROV_WITH_SDL
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "frontend/sdl/SdlRenderer.h"
+#endif
+
+using namespace Kestrov;
+
+namespace {
+
+enum class Scene { LaunchMenu, LevelList, Field };
+
+// A world at the given page, settled (no panel animating).
+struct Fixture {
+    Engine::World world{42};
+    std::optional<App::PlayScene> scene;
+
+    explicit Fixture(Scene which) {
+        Engine::WorldScope scope(world);
+        scene = App::PlayScene::Build(world).value();
+        world.RunUntil(
+            [this] { return scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0; }, 10);
+        auto* ui = UI::UIAssistant::main();
+        if (which == Scene::LevelList) ui->ShowPage("LevelList", true);
+        if (which == Scene::Field) {
+            ui->ShowPage("Field", true);
+            BuildBoard();
+        }
+        world.RunFrames(5);
+    }
+
+    // 81 slot backgrounds and 81 chips in the six colours under the field camera.
+    void BuildBoard() {
+        const char* chips[] = {"ChipRed", "ChipGreen", "ChipBlue", "ChipYellow", "ChipPurple", "ChipOrange"};
+        auto* field = Engine::GameObject::Create("Field");
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                auto* slot = Engine::GameObject::Create("Slot", field);
+                slot->localPosition = {(x - 4) * 0.7f, (y - 4) * 0.7f, 0};
+                auto* background = slot->AddComponent<Engine::Sprite>();
+                background->image = (x + y) % 2 ? "SlotDark" : "SlotLight";
+                background->size = {0.7f, 0.7f};
+                auto* chip = Engine::GameObject::Create("Chip", slot);
+                auto* picture = chip->AddComponent<Engine::Sprite>();
+                picture->image = chips[(x * 7 + y * 3) % 6];
+                picture->size = {0.6f, 0.6f};
+                picture->order = 1;
+            }
+    }
+};
+
+void Frame(benchmark::State& state, Scene which) {
+    Fixture fixture(which);
+    Engine::WorldScope scope(fixture.world);
+    Engine::DrawList list;
+    const Engine::Vector2 screen = Engine::Screen::current().size();
+    for (auto _ : state) {
+        fixture.world.Frame();
+        list.Build(fixture.world, screen);
+        benchmark::DoNotOptimize(list.commands.data());
+    }
+    state.counters["commands"] = static_cast<double>(list.commands.size());
+}
+
+void LogicAndDrawList_LaunchMenu(benchmark::State& state) { Frame(state, Scene::LaunchMenu); }
+void LogicAndDrawList_LevelList(benchmark::State& state) { Frame(state, Scene::LevelList); }
+void LogicAndDrawList_FieldPage(benchmark::State& state) { Frame(state, Scene::Field); }
+BENCHMARK(LogicAndDrawList_LaunchMenu);
+BENCHMARK(LogicAndDrawList_LevelList);
+BENCHMARK(LogicAndDrawList_FieldPage);
+
+#ifdef KESTROV_WITH_SDL
+void Drawn(benchmark::State& state, Scene which) {
+    if (TTF_Init() != 0) {
+        state.SkipWithError("SDL_ttf does not start");
+        return;
+    }
+    {
+        Fixture fixture(which);
+        Engine::WorldScope scope(fixture.world);
+        const Engine::Vector2 screen = Engine::Screen::current().size();
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
+            0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+        {
+            FrontEnd::SdlRenderer drawing(renderer, fixture.world.resources().root() / "sprites");
+            Engine::DrawList list;
+            // Rasterise the pictures and texts once, as the first frames in the window do.
+            for (int i = 0; i < 3; ++i) {
+                list.Build(fixture.world, screen);
+                drawing.Draw(list);
+            }
+            for (auto _ : state) {
+                fixture.world.Frame();
+                list.Build(fixture.world, screen);
+                drawing.Draw(list);
+            }
+            state.counters["commands"] = static_cast<double>(list.commands.size());
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    TTF_Quit();
+}
+
+void DrawnOffscreen_LaunchMenu(benchmark::State& state) { Drawn(state, Scene::LaunchMenu); }
+void DrawnOffscreen_LevelList(benchmark::State& state) { Drawn(state, Scene::LevelList); }
+void DrawnOffscreen_FieldPage(benchmark::State& state) { Drawn(state, Scene::Field); }
+BENCHMARK(DrawnOffscreen_LaunchMenu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawnOffscreen_LevelList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawnOffscreen_FieldPage)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Synthesizes the game's short sound effects and the menu loop as 16-bit mono WAV files at
+22050 Hz, next to this script. Deterministic: running it again writes the same files.
+Usage: python3 content/sounds/make-sounds.py"""
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 22050
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(name, samples):
+    peak = max(1e-9, max(abs(s) for s in samples))
+    scale = 0.8 / peak if peak > 0.8 else 1.0
+    with wave.open(os.path.join(HERE, name + '.wav'), 'wb') as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(RATE)
+        f.writeframes(b''.join(struct.pack('<h', int(max(-1, min(1, s * scale)) * 32767)) for s in samples))
+
+
+def envelope(t, length, attack=0.005, release=None):
+    release = release if release is not None else length * 0.6
+    if t < attack:
+        return t / attack
+    if t > length - release:
+        return max(0.0, (length - t) / release)
+    return 1.0
+
+
+def tone(length, frequency, shape='sine', slide=0.0, volume=0.6, attack=0.005, release=None):
+    out = []
+    phase = 0.0
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        f = frequency + slide * t / length
+        phase += 2 * math.pi * f / RATE
+        if shape == 'sine':
+            v = math.sin(phase)
+        elif shape == 'square':
+            v = 0.5 if math.sin(phase) >= 0 else -0.5
+        else:  # triangle
+            v = 2 / math.pi * math.asin(math.sin(phase))
+        out.append(v * volume * envelope(t, length, attack, release))
+    return out
+
+
+def noise(length, volume=0.6, seed=1, lowpass=0.2):
+    rng = random.Random(seed)
+    out, last = [], 0.0
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        last += lowpass * (rng.uniform(-1, 1) - last)
+        out.append(last * volume * envelope(t, length, 0.002, length * 0.9))
+    return out
+
+
+def mix(*tracks):
+    n = max(len(t) for t in tracks)
+    return [sum(t[i] for t in tracks if i < len(t)) for i in range(n)]
+
+
+def then(*parts):
+    out = []
+    for p in parts:
+        out.extend(p)
+    return out
+
+
+write('click', tone(0.05, 1200, 'triangle', slide=-400, volume=0.5))
+write('swap', tone(0.14, 520, 'sine', slide=380, volume=0.5))
+write('match', mix(tone(0.22, 880, 'triangle', volume=0.4), tone(0.22, 1320, 'sine', volume=0.25)))
+write('land', mix(tone(0.09, 180, 'sine', slide=-80, volume=0.6), noise(0.05, 0.2, seed=3, lowpass=0.05)))
+write('bomb', mix(noise(0.6, 0.9, seed=7, lowpass=0.08), tone(0.5, 90, 'sine', slide=-50, volume=0.7)))
+write('win', then(*[tone(0.13, f, 'triangle', volume=0.5) for f in (523, 659, 784)], tone(0.4, 1046, 'triangle', volume=0.5)))
+write('lose', then(*[tone(0.2, f, 'triangle', volume=0.5) for f in (392, 349, 311)], tone(0.5, 262, 'triangle', volume=0.5)))
+write('target', mix(tone(0.35, 660, 'sine', slide=330, volume=0.4), tone(0.35, 990, 'sine', slide=495, volume=0.2)))
+# A calm four-second loop for the menus: an arpeggio over two chords.
+notes = [262, 330, 392, 523, 392, 330, 220, 277, 330, 440, 330, 277, 196, 247, 294, 392]
+write('menu', then(*[tone(0.25, f, 'sine', volume=0.3, attack=0.01, release=0.2) for f in notes]))

@@ -1,0 +1,165 @@
+#include "app/Play.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "app/PlayScene.h"
+#include "app/PlayScript.h"
+#include "engine/DrawList.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "ui/CPanel.h"
+
+namespace Kestrov::App {
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+void UsePlayerPreferences(Engine::World& world) {
+    auto backend = Engine::SqlitePreferenceBackend::Open(Engine::SqlitePreferenceBackend::DefaultFile());
+    if (!backend) {
+        std::fprintf(stderr, "kestrov play: settings are not kept this run: %s\n", backend.error().c_str());
+        return;
+    }
+    auto store = Engine::PreferenceStore::Open(std::move(backend).value());
+    if (!store) {
+        std::fprintf(stderr, "kestrov play: settings are not kept this run: %s\n", store.error().c_str());
+        return;
+    }
+    world.SetPreferences(std::move(store).value());
+}
+}  // namespace
+
+int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) {
+    if (!options.headless && !frontEnd) {
+        std::fprintf(
+            stderr,
+            "kestrov play: this build has no window front end (configure with -DKESTROV_FRONTEND=ON, "
+            "or use scripts/run.sh)\n");
+        return 2;
+    }
+    if (!options.headless && !HasDisplay()) {
+        std::fprintf(
+            stderr,
+            "kestrov play: no display to open a window on (DISPLAY is not set). Run it on a desktop, "
+            "under xvfb-run, or with --headless.\n");
+        return 2;
+    }
+    if (options.headless && options.inputScript.empty() && options.maxFrames <= 0) {
+        std::fprintf(stderr,
+                     "kestrov play --headless: there is no window, so nothing to show; give --input-script "
+                     "or --frames to run the interface without drawing.\n");
+        return 2;
+    }
+
+    std::optional<PlayScript> script;
+    if (!options.inputScript.empty()) {
+        auto loaded = PlayScript::Load(options.inputScript);
+        if (!loaded) {
+            std::fprintf(stderr, "kestrov play: %s\n", loaded.error().c_str());
+            return 2;
+        }
+        script = std::move(loaded).value();
+    }
+
+    Engine::World world(options.seed ? options.seed : Engine::PlatformRandom::SeedFromOperatingSystem());
+    Engine::WorldScope scope(world);
+    world.log().SetEcho(Engine::Log::Echo::Warnings);
+    // A scripted run keeps its settings in memory, so it neither reads nor changes the player's.
+    if (!script) UsePlayerPreferences(world);
+    // Scripted runs step a fixed 1/60 s per frame so they replay the same; a player gets real time.
+    if (script || options.headless) {
+        world.clock().UseFixedStep(kFrameSeconds);
+    } else {
+        world.clock().UseRealTime();
+    }
+    Engine::Screen::current().width = options.width;
+    Engine::Screen::current().height = options.height;
+
+    if (frontEnd && !options.headless) {
+        if (auto opened = frontEnd->Open("Kestrov", options.width, options.height); !opened) {
+            std::fprintf(stderr, "kestrov play: cannot open the window: %s\n", opened.error().c_str());
+            return 2;
+        }
+    } else {
+        frontEnd.reset();
+    }
+
+    auto scene = PlayScene::Build(world);
+    if (!scene) {
+        std::fprintf(stderr, "kestrov play: %s\n", scene.error().c_str());
+        return 2;
+    }
+    if (!options.ai.empty() && options.level <= 0)
+        std::fprintf(stderr, "kestrov play: --ai needs --level N (the level the automatic player plays)\n");
+
+    Engine::DrawList drawList;
+    int exitCode = 0;
+    std::string lastPage;
+    bool levelOpened = false;
+    auto nextFrame = std::chrono::steady_clock::now();
+    for (int frame = 0; options.maxFrames <= 0 || frame < options.maxFrames; ++frame) {
+        if (frontEnd && !frontEnd->PumpEvents(world)) break;
+        PlayScript::Step step;
+        if (script) {
+            step = script->Advance(scene->CurrentPage());
+            if (!step.failure.empty()) {
+                std::fprintf(stderr, "kestrov play: input script %s: %s\n", options.inputScript.c_str(),
+                             step.failure.c_str());
+                exitCode = 1;
+                break;
+            }
+        }
+        world.Frame();
+        // The level asked for on the command line opens once the catalogue has loaded.
+        if (options.level > 0 && !levelOpened && scene->levelsLoaded() &&
+            scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0) {
+            levelOpened = true;
+            scene->OpenLevel(options.level, !options.ai.empty());
+        }
+        if (const std::string page = scene->CurrentPage(); page != lastPage) {
+            if (options.headless) std::printf("page %s\n", page.c_str());
+            lastPage = page;
+        }
+        if (frontEnd) {
+            drawList.Build(world, Engine::Screen::current().size());
+            frontEnd->Render(drawList);
+            for (auto& name : step.screenshots) {
+                auto saved = frontEnd->SaveScreenshot(options.screenshots / name);
+                if (!saved) {
+                    std::fprintf(stderr, "kestrov play: %s\n", saved.error().c_str());
+                    exitCode = 1;
+                }
+            }
+            frontEnd->Present();
+            frontEnd->PlaySounds(world);
+        } else if (!step.screenshots.empty()) {
+            std::fprintf(stderr, "kestrov play: no screenshot without a window (--headless)\n");
+        }
+        if (step.quit || scene->quitRequested()) break;
+        if (script && script->finished()) break;
+        // Pace to 60 frames per second (vsync usually does it already).
+        nextFrame += std::chrono::microseconds(static_cast<int64_t>(kFrameSeconds * 1e6));
+        const auto now = std::chrono::steady_clock::now();
+        if (nextFrame > now) {
+            std::this_thread::sleep_until(nextFrame);
+        } else {
+            nextFrame = now;
+        }
+    }
+    if (auto flushed = world.preferences().Flush(); !flushed)
+        std::fprintf(stderr, "kestrov play: settings not saved: %s\n", flushed.error().c_str());
+    return exitCode;
+}
+
+}  // namespace Kestrov::App

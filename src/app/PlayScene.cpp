@@ -1,0 +1,213 @@
+#include "app/PlayScene.h"
+
+#include <cstdlib>
+
+#include "app/PlayLevelGrid.h"
+#include "app/Version.h"
+#include "engine/Camera.h"
+#include "engine/World.h"
+#include "level/LevelAssistant.h"
+#include "level/LevelDesign.h"
+#include "level/Project.h"
+#include "profile/CurrentUser.h"
+#include "profile/ItemCounter.h"
+#include "profile/ItemID.h"
+#include "profile/LifeSystemTask.h"
+#include "profile/ProfileAssistant.h"
+#include "ui/AudioAssistant.h"
+#include "ui/CPanel.h"
+#include "ui/LanguageSelector.h"
+#include "ui/ScrollView.h"
+#include "ui/UIActions.h"
+#include "ui/UIAssistant.h"
+#include "ui/UISceneReader.h"
+#include "ui/UISources.h"
+
+namespace Kestrov::App {
+
+namespace {
+struct PlayState {
+    bool quit = false;
+};
+PlayState& State() { return Engine::World::Current().State<PlayState>(); }
+
+UI::UIAssistant* Pages() { return UI::UIAssistant::main(); }
+
+UI::UISources::DesignView View(const Level::LevelDesign& design) {
+    UI::UISources::DesignView v;
+    v.number = design.number;
+    v.firstStarScore = design.firstStarScore;
+    v.secondStarScore = design.secondStarScore;
+    v.thirdStarScore = design.thirdStarScore;
+    return v;
+}
+
+int SelectedNumber() {
+    const auto& selected = Level::LevelDesign::selected();
+    return selected ? selected->number : 0;
+}
+
+void RegisterActions(Engine::GameObject* interface) {
+    UI::UIActions::Register("page", [](const std::string& name) {
+        if (auto* pages = Pages()) pages->ShowPage(name);
+    });
+    UI::UIActions::Register("back", [](const std::string&) {
+        if (auto* pages = Pages()) pages->ShowPreviousPage();
+    });
+    UI::UIActions::Register("level", [](const std::string& number) {
+        Level::LevelAssistant::SelectDesign(std::atoi(number.c_str()));
+        UI::UISources::current().onRefresh.Invoke();
+    });
+    UI::UIActions::Register("next", [](const std::string&) {
+        UI::UIActions::Run("level:" + std::to_string(SelectedNumber() + 1));
+    });
+    UI::UIActions::Register("restart", [](const std::string&) {
+        UI::UIActions::Run("level:" + std::to_string(SelectedNumber()));
+    });
+    UI::UIActions::Register("play", [](const std::string&) {
+        if (UI::CPanel::uiAnimation() > 0) return;
+        // The session starts the selected level (and shows its pages); until a session exists the
+        // catalogue's stand-in only selects the design, and the field page's frame shows.
+        auto& hooks = Level::LevelAssistant::hooks();
+        auto* pages = Pages();
+        const std::string before = pages ? pages->GetCurrentPage() ? pages->GetCurrentPage()->name : "" : "";
+        if (hooks.startSession && Level::LevelDesign::selected())
+            hooks.startSession(Level::LevelDesign::selected());
+        if (pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name == before)
+            pages->ShowPage("Field");
+    });
+    UI::UIActions::Register("quit", [](const std::string&) { State().quit = true; });
+    UI::UIActions::Register("mute", [](const std::string&) {
+        if (auto* audio = UI::AudioAssistant::main()) audio->MuteButton();
+    });
+    UI::UIActions::Register("language", [interface](const std::string& direction) {
+        if (auto* selector = interface->GetComponentInChildren<UI::LanguageSelector>(true))
+            selector->Select(std::atoi(direction.c_str()));
+    });
+}
+}  // namespace
+
+Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
+    Engine::WorldScope scope(world);
+    PlayScene scene;
+
+    auto* fieldCameraObject = Engine::GameObject::Create("MainCamera");
+    fieldCameraObject->SetTag("MainCamera");
+    auto* fieldCamera = fieldCameraObject->AddComponent<Engine::Camera>();
+    fieldCamera->orthographicSize = 5;
+    fieldCamera->depth = 0;
+    scene.fieldCamera_ = fieldCamera;
+
+    // The game's long-lived components: project settings and the level catalogue (which loads the
+    // level documents over the first frames, then shows the launch menu).
+    auto* game = Engine::GameObject::Create("Game");
+    game->SetActive(false);
+    game->AddComponent<Level::Project>();
+    game->AddComponent<Level::LevelAssistant>();
+    // The player's profile, read from the preference store when it wakes.
+    game->AddComponent<Profile::ProfileAssistant>();
+
+    // The interface is 9 x 16 scene units on a portrait screen, drawn over the field by its own camera.
+    auto* interface = Engine::GameObject::Create("UI");
+    interface->SetActive(false);
+    auto* uiCameraObject = Engine::GameObject::Create("UICamera");
+    auto* uiCamera = uiCameraObject->AddComponent<Engine::Camera>();
+    uiCamera->orthographicSize = 8;
+    uiCamera->depth = 10;
+    uiCamera->clear = Engine::Camera::Clear::Nothing;
+    uiCamera->target = interface;
+    scene.interface_ = interface;
+
+    auto panels = UI::UISceneReader::LoadScene(world.resources(), interface);
+    if (!panels) return Engine::Error{panels.error()};
+    interface->GetComponent<UI::UIAssistant>()->camera = uiCamera;
+
+    auto& sources = UI::UISources::current();
+    sources.productVersion = VersionText();
+    sources.selectedDesign = []() -> std::optional<UI::UISources::DesignView> {
+        const auto& selected = Level::LevelDesign::selected();
+        if (!selected) return std::nullopt;
+        return View(*selected);
+    };
+    sources.designOfLevel = [](int level) -> std::optional<UI::UISources::DesignView> {
+        auto* catalogue = Level::LevelAssistant::main();
+        auto design = catalogue ? catalogue->GetDesign(level) : nullptr;
+        if (!design) return std::nullopt;
+        return View(*design);
+    };
+
+    sources.itemCount = [](const std::string& name) -> Engine::Result<int> {
+        auto item = Profile::ParseItemID(name);
+        if (!item) return Engine::Error{"\"" + name + "\" is no item"};
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        return user ? user->GetItem(*item) : 0;
+    };
+    sources.bestScore = [](int level) {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        return user ? user->GetScore(level) : 0;
+    };
+    sources.userLevel = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user) return std::nullopt;
+        return user->level();
+    };
+    sources.hasLife = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        return user->lifeSystem->HasLife() ? 1 : 0;
+    };
+    Level::LevelAssistant::hooks().hasLife = [] {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        return !user || !user->lifeSystem || user->lifeSystem->HasLife();
+    };
+    // Profile changes and language switches refresh the labels; each shown page saves the profile.
+    auto relay = Profile::ItemCounter::refresh().Connect([] { UI::UISources::current().onRefresh.Invoke(); });
+    (void)relay;
+    UI::UIAssistant::onShowPage().Connect([](const UI::Page& page) {
+        Profile::ProfileAssistant::OnPageShown(page.HasTag(Profile::ProfileAssistant::savePageTag)
+                                                   ? Profile::ProfileAssistant::savePageTag
+                                                   : "");
+    });
+
+    if (Engine::GameObject* list = interface->FindChild("LevelList"))
+        for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true))
+            scroll->gameObject()->AddComponent<PlayLevelGrid>();
+
+    RegisterActions(interface);
+    interface->SetActive(true);
+    game->SetActive(true);
+    return scene;
+}
+
+std::string PlayScene::CurrentPage() const {
+    const UI::UIAssistant* pages = interface_ ? interface_->GetComponent<UI::UIAssistant>() : nullptr;
+    const UI::Page* page = pages && !pages->history().empty() ? pages->GetCurrentPage() : nullptr;
+    return page ? page->name : "";
+}
+
+bool PlayScene::quitRequested() const { return State().quit; }
+
+void PlayScene::SelectLevel(int number) const { UI::UIActions::Run("level:" + std::to_string(number)); }
+
+void PlayScene::OpenLevel(int number, bool withAutomaticPlayer) const {
+    if (withAutomaticPlayer) {
+        Level::LevelAssistant::RunAI();
+        Level::LevelAssistant::TestLevel(number);
+        if (CurrentPage() != "LaunchMenu") return;  // A session started.
+        Engine::LogWarning(
+            "--ai: automatic players start with the level session, which this build does not have yet");
+    }
+    SelectLevel(number);
+}
+
+bool PlayScene::levelsLoaded() const {
+    auto* catalogue = Level::LevelAssistant::main();
+    return catalogue && catalogue->loaded;
+}
+
+int PlayScene::levelCount() const {
+    auto* catalogue = Level::LevelAssistant::main();
+    return catalogue ? static_cast<int>(catalogue->designs.size()) : 0;
+}
+
+}  // namespace Kestrov::App

@@ -1,0 +1,42 @@
+#pragma once
+// The game's scene for `kestrov play`: the field camera, the interface camera and the interface read
+// from content/ui, the page actions the buttons run, and the level list. The field, rules and session
+// plug in here as they land; until then the level popup's Play shows the field page's frame.
+
+#include <string>
+
+#include "engine/Life.h"
+#include "engine/Result.h"
+
+namespace Kestrov::Engine {
+class Camera;
+class GameObject;
+class World;
+}  // namespace Kestrov::Engine
+
+namespace Kestrov::App {
+
+class PlayScene {
+public:
+    // Builds the scene in the current world. The message names the scene file that was wrong.
+    static Engine::Result<PlayScene> Build(Engine::World& world);
+
+    Engine::GameObject* interface() const { return interface_.get(); }
+    Engine::Camera* fieldCamera() const { return fieldCamera_.get(); }
+    int levelCount() const;
+    bool levelsLoaded() const;
+    // The current page's name ("" before the first).
+    std::string CurrentPage() const;
+    bool quitRequested() const;
+    // Selects a level as the level buttons do (shows its popup, or "MoreLevels" when there is none).
+    void SelectLevel(int number) const;
+    // `--level N [--ai ...]`: with an automatic player the level starts at once (the catalogue's
+    // test entry points); without one, or while no session can start, its popup opens.
+    void OpenLevel(int number, bool withAutomaticPlayer) const;
+
+private:
+    Engine::WeakRef<Engine::GameObject> interface_;
+    Engine::WeakRef<Engine::Camera> fieldCamera_;
+};
+
+}  // namespace Kestrov::App

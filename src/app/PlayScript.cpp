@@ -1,0 +1,131 @@
+#include "app/PlayScript.h"
+
+#include <sstream>
+
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+
+namespace Kestrov::App {
+
+using Command = PlayScript::Command;
+
+Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std::string& fileName) {
+    PlayScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb)) continue;
+        Command command;
+        command.line = number;
+        auto fail = [&](const std::string& what) {
+            return Engine::Error{fileName + ":" + std::to_string(number) + ": " + what};
+        };
+        auto readPoint = [&]() -> bool {
+            float x = 0, y = 0;
+            if (!(words >> x >> y)) return false;
+            command.position = {x, y};
+            return true;
+        };
+        if (verb == "wait") {
+            command.kind = Command::Kind::Wait;
+            if (!(words >> command.frames) || command.frames < 0) return fail("wait needs a frame count");
+        } else if (verb == "click" || verb == "press" || verb == "move" || verb == "release") {
+            command.kind = verb == "click"   ? Command::Kind::Click
+                           : verb == "press" ? Command::Kind::Press
+                           : verb == "move"  ? Command::Kind::Move
+                                             : Command::Kind::Release;
+            if (!readPoint()) return fail(verb + " needs X Y in pixels");
+        } else if (verb == "wheel") {
+            command.kind = Command::Kind::Wheel;
+            if (!(words >> command.frames)) return fail("wheel needs a step count");
+        } else if (verb == "back") {
+            command.kind = Command::Kind::Back;
+        } else if (verb == "screenshot" || verb == "expect-page") {
+            command.kind = verb == "screenshot" ? Command::Kind::Screenshot : Command::Kind::ExpectPage;
+            if (!(words >> command.name)) return fail(verb + " needs a name");
+            // Screenshot names stay inside the screenshot folder.
+            if (command.kind == Command::Kind::Screenshot &&
+                (command.name.find('/') != std::string::npos || command.name.find("..") != std::string::npos))
+                return fail("screenshot names are plain file names");
+        } else if (verb == "quit") {
+            command.kind = Command::Kind::Quit;
+        } else {
+            return fail("unknown command \"" + verb + "\"");
+        }
+        std::string extra;
+        if (words >> extra) return fail("unexpected \"" + extra + "\" after " + verb);
+        script.commands_.push_back(command);
+    }
+    return script;
+}
+
+Engine::Result<PlayScript> PlayScript::Load(const std::string& file) {
+    auto text = Engine::Resources::ReadFile(file);
+    if (!text) return Engine::Error{"Cannot read the input script " + file};
+    return Parse(*text, file);
+}
+
+PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
+    Step step;
+    Engine::World& world = Engine::World::Current();
+    if (releasePending_) {
+        Engine::Screen::PointerUp(releaseAt_);
+        releasePending_ = false;
+    }
+    if (waiting_ > 0) {
+        --waiting_;
+        return step;
+    }
+    while (next_ < commands_.size()) {
+        const Command& command = commands_[next_++];
+        switch (command.kind) {
+            case Command::Kind::Wait:
+                waiting_ = command.frames - 1;
+                if (command.frames > 0) return step;
+                break;
+            case Command::Kind::Click:
+                Engine::Screen::PointerDown(command.position);
+                releasePending_ = true;
+                releaseAt_ = command.position;
+                return step;  // The release comes with the next frame.
+            case Command::Kind::Press:
+                Engine::Screen::PointerDown(command.position);
+                break;
+            case Command::Kind::Move:
+                Engine::Screen::PointerMove(command.position);
+                break;
+            case Command::Kind::Release:
+                Engine::Screen::PointerUp(command.position);
+                break;
+            case Command::Kind::Wheel:
+                Engine::Screen::current().wheelSteps += static_cast<float>(command.frames);
+                break;
+            case Command::Kind::Back:
+                world.input().PressBack();
+                break;
+            case Command::Kind::Screenshot:
+                // The frame drawn next is saved; later commands wait for the frame after it.
+                step.screenshots.push_back(command.name);
+                return step;
+            case Command::Kind::ExpectPage:
+                if (currentPage != command.name) {
+                    step.failure = "line " + std::to_string(command.line) + ": expected the page \"" +
+                                   command.name + "\", the screen shows \"" + currentPage + "\"";
+                    return step;
+                }
+                break;
+            case Command::Kind::Quit:
+                step.quit = true;
+                return step;
+        }
+    }
+    return step;
+}
+
+}  // namespace Kestrov::App

@@ -1,0 +1,56 @@
+#pragma once
+// A scripted input run for `kestrov play --input-script FILE`: one command per line, '#' starts a
+// comment. Positions are window pixels from the top-left.
+//   wait N               let N frames pass
+//   click X Y            press at (X, Y) now, release on the next frame
+//   press X Y / move X Y / release X Y
+//   wheel N              N wheel steps (up positive)
+//   back                 the back key (escape)
+//   screenshot NAME      save the next drawn frame as NAME (in the screenshot folder); the
+//                        commands after it run from the following frame
+//   expect-page NAME     stop with a failure unless the current page is NAME
+//   quit                 end the run (exit code 0 unless an expectation failed)
+
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Result.h"
+
+namespace Kestrov::App {
+
+class PlayScript {
+public:
+    struct Command {
+        enum class Kind { Wait, Click, Press, Move, Release, Wheel, Back, Screenshot, ExpectPage, Quit };
+        Kind kind = Kind::Wait;
+        int frames = 0;
+        Engine::Vector2 position;
+        std::string name;
+        int line = 0;
+    };
+    // What one frame's step asks of the loop.
+    struct Step {
+        std::vector<std::string> screenshots;
+        bool quit = false;
+        std::string failure;  // Non-empty: an expectation failed (the run ends with an error).
+    };
+
+    static Engine::Result<PlayScript> Parse(const std::string& text, const std::string& fileName);
+    static Engine::Result<PlayScript> Load(const std::string& file);
+
+    // Runs the commands due this frame, feeding input into the current world. `currentPage` names
+    // the page on screen (for expectations).
+    Step Advance(const std::string& currentPage);
+    bool finished() const { return next_ >= commands_.size() && !releasePending_; }
+    const std::vector<Command>& commands() const { return commands_; }
+
+private:
+    std::vector<Command> commands_;
+    size_t next_ = 0;
+    int waiting_ = 0;
+    bool releasePending_ = false;
+    Engine::Vector2 releaseAt_;
+};
+
+}  // namespace Kestrov::App

@@ -1,0 +1,186 @@
+#include "engine/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/Camera.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Line.h"
+#include "engine/World.h"
+
+namespace Kestrov::Engine {
+
+namespace {
+constexpr float kRadians = 3.14159265358979f / 180.0f;
+
+// A 2D affine transform: p' = (a*x + c*y + tx, b*x + d*y + ty).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    Affine Then(const GameObject& o) const {
+        // Local: scale, then rotate, then translate; composed under this (the parent).
+        const float cs = std::cos(o.localRotation * kRadians), sn = std::sin(o.localRotation * kRadians);
+        const float la = cs * o.localScale.x, lb = sn * o.localScale.x;
+        const float lc = -sn * o.localScale.y, ld = cs * o.localScale.y;
+        Affine r;
+        r.a = a * la + c * lb;
+        r.b = b * la + d * lb;
+        r.c = a * lc + c * ld;
+        r.d = b * lc + d * ld;
+        const Vector2 t = Apply({o.localPosition.x, o.localPosition.y});
+        r.tx = t.x;
+        r.ty = t.y;
+        return r;
+    }
+};
+
+struct Walker {
+    DrawList& list;
+    Vector2 screen;
+    Affine toScreen;  // World to pixels of the camera being drawn.
+    float unitsToPixels = 1;
+
+    bool OffScreen(Vector2 center, Vector2 size) const {
+        const float r = 0.5f * (std::fabs(size.x) + std::fabs(size.y));
+        return center.x + r < 0 || center.y + r < 0 || center.x - r > screen.x || center.y - r > screen.y;
+    }
+
+    void Visit(const GameObject& object, const Affine& parent, float parentAlpha) {
+        if (!object.activeSelf() || object.destroying()) return;
+        const Affine world = parent.Then(object);
+        float alpha = parentAlpha;
+        for (auto& component : object.components()) {
+            Component* c = component.get();
+            if (!c->enabled()) continue;
+            if (auto* group = dynamic_cast<CanvasGroup*>(c)) alpha *= group->alpha;
+        }
+        if (alpha > 0) {
+            for (auto& component : object.components()) {
+                Component* c = component.get();
+                if (!c->enabled()) continue;
+                if (auto* sprite = dynamic_cast<Sprite*>(c)) {
+                    AddSprite(*sprite, world, alpha);
+                } else if (auto* label = dynamic_cast<TextLabel*>(c)) {
+                    AddText(*label, world, alpha);
+                } else if (auto* line = dynamic_cast<Line*>(c)) {
+                    AddLine(*line, world, alpha);
+                }
+            }
+        }
+        for (size_t i = 0; i < object.childCount(); ++i) Visit(*object.GetChild(i), world, alpha);
+    }
+
+    // Centre, size and rotation on screen of a box of `size` scene units on an object.
+    void Place(const Affine& world, Vector2 size, DrawCommand& command) const {
+        const Vector2 center = world.Apply({0, 0});
+        const Vector2 xAxis = world.ApplyVector({size.x, 0});
+        const Vector2 yAxis = world.ApplyVector({0, size.y});
+        command.center = center;
+        const float sx = xAxis.Magnitude(), sy = yAxis.Magnitude();
+        // The view itself turns y upside down (its determinant is negative); a mirrored object
+        // turns it back, and keeps a negative height so it draws flipped.
+        const float det = world.a * world.d - world.b * world.c;
+        command.size = {sx, det > 0 ? -sy : sy};
+        command.rotation = std::atan2(xAxis.y, xAxis.x) / kRadians;
+    }
+
+    void AddSprite(const Sprite& sprite, const Affine& world, float alpha) {
+        DrawCommand command;
+        command.kind = DrawCommand::Kind::Sprite;
+        Place(world, sprite.size, command);
+        if (OffScreen(command.center, command.size)) return;
+        command.order = sprite.order;
+        command.color = sprite.tint.WithAlpha(sprite.tint.a * alpha);
+        command.image = sprite.image;
+        command.fill = sprite.fillMethod;
+        command.fillAmount = std::clamp(sprite.fillAmount, 0.0f, 1.0f);
+        list.commands.push_back(command);
+    }
+
+    void AddText(const TextLabel& label, const Affine& world, float alpha) {
+        if (label.text.empty()) return;
+        DrawCommand command;
+        command.kind = DrawCommand::Kind::Text;
+        Place(world, {label.fontSize, label.fontSize}, command);
+        command.order = label.order;
+        command.color = label.color.WithAlpha(label.color.a * alpha);
+        command.text = label.text;
+        command.alignment = label.alignment;
+        command.weight = label.weight;
+        list.commands.push_back(command);
+    }
+
+    void AddLine(const Line& line, const Affine& world, float alpha) {
+        if (line.points.size() < 2) return;
+        DrawCommand command;
+        command.kind = DrawCommand::Kind::Line;
+        command.order = line.order;
+        command.color = line.color.WithAlpha(line.color.a * alpha);
+        command.firstPoint = static_cast<uint32_t>(list.points.size());
+        command.pointCount = static_cast<uint32_t>(line.points.size());
+        command.width = line.width * unitsToPixels;
+        for (Vector2 p : line.points) list.points.push_back(world.Apply(p));
+        list.commands.push_back(command);
+    }
+};
+}  // namespace
+
+void DrawList::Build(World& world, Vector2 screen) {
+    Clear();
+    WorldScope scope(world);
+    const auto cameras = Camera::all();
+    std::unordered_set<const GameObject*> targeted;
+    for (Camera* camera : cameras)
+        if (camera->target) targeted.insert(camera->target.get());
+
+    for (Camera* camera : cameras) {
+        const size_t first = commands.size();
+        if (camera->clear == Camera::Clear::SolidColor) {
+            DrawCommand clear;
+            clear.kind = DrawCommand::Kind::Clear;
+            clear.color = camera->background;
+            commands.push_back(clear);
+        }
+        const float pixelsPerUnit = camera->UnitsPerPixel(screen) > 0 ? 1 / camera->UnitsPerPixel(screen) : 0;
+        const Vector2 c = camera->center();
+        // World to pixels: scale by pixels per unit, flip y, centre on the screen.
+        Affine toScreen;
+        toScreen.a = pixelsPerUnit;
+        toScreen.d = -pixelsPerUnit;
+        toScreen.tx = screen.x / 2 - c.x * pixelsPerUnit;
+        toScreen.ty = screen.y / 2 + c.y * pixelsPerUnit;
+        Walker walker{*this, screen, toScreen, pixelsPerUnit};
+
+        auto visitRoot = [&](const GameObject& root) {
+            // A subtree's transform starts from the root's parents.
+            Affine base = toScreen;
+            std::vector<const GameObject*> chain;
+            for (const GameObject* o = root.parent(); o; o = o->parent()) {
+                if (!o->activeSelf()) return;
+                chain.push_back(o);
+            }
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) base = base.Then(**it);
+            walker.Visit(root, base, 1);
+        };
+        if (camera->target) {
+            visitRoot(*camera->target);
+        } else {
+            for (auto& root : world.roots())
+                if (!targeted.count(root.get())) visitRoot(*root);
+        }
+        // Draw order: by order, scene order among equals (the clear stays first).
+        auto begin = commands.begin() + static_cast<std::ptrdiff_t>(first);
+        if (camera->clear == Camera::Clear::SolidColor) ++begin;
+        std::stable_sort(begin, commands.end(),
+                         [](const DrawCommand& x, const DrawCommand& y) { return x.order < y.order; });
+    }
+}
+
+size_t DrawList::Count(DrawCommand::Kind kind) const {
+    return static_cast<size_t>(
+        std::count_if(commands.begin(), commands.end(), [kind](const DrawCommand& c) { return c.kind == kind; }));
+}
+
+}  // namespace Kestrov::Engine

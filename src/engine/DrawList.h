@@ -1,0 +1,57 @@
+#pragma once
+// What one frame draws, in screen pixels and in drawing order: built from the scene by walking every
+// camera's objects (active ones only), turning each sprite, text and line into a command. The front
+// end only replays the list; building it needs no window, so tests and the frame benchmark use it
+// headless.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Math.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+
+namespace Kestrov::Engine {
+
+class World;
+
+struct DrawCommand {
+    enum class Kind : uint8_t { Clear, Sprite, Text, Line };
+    Kind kind = Kind::Sprite;
+    int order = 0;
+    Color color;
+    // Sprite and text: centre and size in pixels (text: size.y is the line height), rotation in
+    // degrees clockwise on screen.
+    Vector2 center;
+    Vector2 size;
+    float rotation = 0;
+    // Views into the scene's own strings; valid until the scene changes (the list is replayed at once).
+    std::string_view image;
+    std::string_view text;
+    Sprite::FillMethod fill = Sprite::FillMethod::None;
+    float fillAmount = 1;
+    TextLabel::Alignment alignment = TextLabel::Alignment::Center;
+    TextLabel::Weight weight = TextLabel::Weight::Regular;
+    // Line: points [firstPoint, firstPoint + pointCount) of the list's `points`, width in pixels.
+    uint32_t firstPoint = 0;
+    uint32_t pointCount = 0;
+    float width = 0;
+};
+
+struct DrawList {
+    std::vector<DrawCommand> commands;
+    std::vector<Vector2> points;
+
+    void Clear() {
+        commands.clear();
+        points.clear();
+    }
+    // Fills the list for the world's scene on a screen of `screen` pixels (previous content is dropped).
+    void Build(World& world, Vector2 screen);
+    // Commands of one kind, for tests.
+    size_t Count(DrawCommand::Kind kind) const;
+};
+
+}  // namespace Kestrov::Engine
