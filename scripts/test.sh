@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds Kestrov and runs every test twice: an optimised build (with a short smoke run of each
+# Builds Kestrov and runs every test twice: an optimised build with the window front end (its window
+# test runs under Xvfb; with a short smoke run of each
 # benchmark), then a build under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --with-test-tools
+bash scripts/install-deps.sh --with-window --with-test-tools
 
 jobs=$(nproc)
 
 echo "== optimised build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROV_BENCHMARKS=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROV_BENCHMARKS=ON -DKESTROV_FRONTEND=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
