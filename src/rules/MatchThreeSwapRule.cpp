@@ -513,8 +513,9 @@ void MatchThreeSwapRule::Control(bool isBegan, bool isPress, bool IsOverUI, Vect
         if (IsOverUI) return;
         startPoint = point;
         Engine::Collider2D* hit = Engine::Physics2D::Raycast(point);
+        // A press beside the field forgets the slot of an earlier press, so it cannot swap that one.
+        pressedSlot = hit ? hit->gameObject()->GetComponent<Slot>() : nullptr;
         if (!hit) return;
-        pressedSlot = hit->gameObject()->GetComponent<Slot>();
     }
     Slot* pressed = pressedSlot.get();
     if (!isPress || !pressed || IsOverUI) return;
