@@ -27,9 +27,9 @@
 #include "level/ItemColorUtils.h"
 #include "level/LevelAssistant.h"
 #include "level/Project.h"
+#include "profile/CurrentUser.h"
 #include "rules/LevelRule.h"
 #include "session/ILevelGoal.h"
-#include "session/ProfileStandIn.h"
 #include "session/ReactionProviders.h"
 
 namespace Kestrov::Session {
@@ -341,10 +341,12 @@ bool SessionInfo::IsFaildedTarget() const {
 // Analytics keys.
 
 std::vector<std::string> SessionInfo::SessionEventKeys() const {
-    Profile::LevelStatistic statistic;
+    Profile::User::LevelStatistic statistic;
     int sessions = 0;
-    if (auto& user = Profile::CurrentUser::main()) {
-        statistic = user->GetStatistic(level());
+    if (Profile::CurrentUser* user = Profile::CurrentUser::main()) {
+        // The level's statistic is made (empty) when it has none yet.
+        user->UpdateLevelStatistic(level(),
+                                   [&statistic](Profile::User::LevelStatistic& entry) { statistic = entry; });
         sessions = user->sessionCount;
     }
     return {"Level Number:" + std::to_string(level()),

@@ -18,7 +18,7 @@ TEST(LevelPlay, ACatalogueLevelIsPlayedToAWinByDragging) {
     }
     ASSERT_TRUE(t.Ended());
     EXPECT_EQ(t.pages->GetCurrentPage(), "YouWin");
-    const auto& statistic = t.user->GetStatistic(1);
+    const auto& statistic = t.user->sessions[1];
     EXPECT_EQ(statistic.successedCount, 1);
     EXPECT_EQ(statistic.totalCount, 1);
     EXPECT_EQ(statistic.bestScore, t.session->GetScore());
