@@ -340,7 +340,7 @@ Engine::Task<PlayingMode> LevelRule::YouWinStage() {
         });
         (void)user->Save();  // A failure is logged by the profile.
     }
-    SessionInfo::onAnalyticsEvent().Invoke("Level Session Complete", session->SessionEventKeys());
+    session->SendSessionEvent("Level Session Complete");
     Project::onLevelComplete().Invoke();
     Project::onLevelEnd().Invoke();
     auto& presentation = RulePresentation::main();
@@ -367,7 +367,7 @@ Engine::Task<PlayingMode> LevelRule::YouLoseStage() {
         });
         (void)user->Save();  // A failure is logged by the profile.
     }
-    SessionInfo::onAnalyticsEvent().Invoke("Level Session Failed", session->SessionEventKeys());
+    session->SendSessionEvent("Level Session Failed");
     Project::onLevelFailed().Invoke();
     Project::onLevelEnd().Invoke();
     auto& presentation = RulePresentation::main();

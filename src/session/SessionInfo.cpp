@@ -28,6 +28,7 @@
 #include "level/LevelAssistant.h"
 #include "level/Project.h"
 #include "profile/CurrentUser.h"
+#include "profile/ProfileServices.h"
 #include "rules/LevelRule.h"
 #include "session/ILevelGoal.h"
 #include "session/ReactionProviders.h"
@@ -43,7 +44,6 @@ namespace {
 struct SessionState {
     std::shared_ptr<SessionInfo> current;
     SessionInfo::DesignSource designSource;
-    Engine::Event<const std::string&, const std::vector<std::string>&> analytics;
     bool saveSessions = true;
 };
 SessionState& State() { return Engine::World::Current().State<SessionState>(); }
@@ -65,8 +65,8 @@ std::shared_ptr<SessionInfo> SessionInfo::currentShared() {
 }
 void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) { State().current = std::move(session); }
 SessionInfo::DesignSource& SessionInfo::designSource() { return State().designSource; }
-Engine::Event<const std::string&, const std::vector<std::string>&>& SessionInfo::onAnalyticsEvent() {
-    return State().analytics;
+void SessionInfo::SendSessionEvent(const std::string& name) const {
+    Profile::ProfileServices::SendEvent(name, 0, SessionEventKeys());
 }
 bool& SessionInfo::saveSessions() { return State().saveSessions; }
 
@@ -267,7 +267,7 @@ void SessionInfo::Bake(ColorGeneration colorGeneration) {
     }
     chipPhysic = Field::IChipPhysic::ForName(design_->chipPhysic);
     baked_ = true;
-    onAnalyticsEvent().Invoke("Level Session Started", SessionEventKeys());
+    SendSessionEvent("Level Session Started");
 }
 
 bool SessionInfo::DeepIndexUpdate(bool /*force*/) {
