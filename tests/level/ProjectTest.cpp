@@ -38,6 +38,17 @@ TEST(ProjectTest, TheSeedIsDrawnOnCreationWithinItsRange) {
     EXPECT_EQ(high, 998);
 }
 
+TEST(ProjectTest, RunsTheChainedPerFrameWorkOncePerFrame) {
+    Engine::World world{1};
+    int frames = 0;
+    Project::update().Connect([&] { ++frames; });
+    world.RunFrames(2);
+    EXPECT_EQ(frames, 0) << "nothing runs it without the component";
+    Engine::GameObject::Create("Project")->AddComponent<Project>();
+    world.RunFrames(3);
+    EXPECT_EQ(frames, 3);
+}
+
 TEST(ProjectTest, ClearDelegatesSilencesEveryGameEvent) {
     Engine::World world{1};
     int calls = 0;
@@ -108,7 +119,8 @@ TEST(ProjectTest, StoreLinksNameThePackageOrTheAppIdentifier) {
     Engine::World world{1};
     Project* project = Engine::GameObject::Create("Project")->AddComponent<Project>();
     project->iosAppID = "12345";
-    EXPECT_NE(project->storeAppLink(Project::Platform::Android).find("id=org.kestrov.game"), std::string::npos);
+    EXPECT_NE(project->storeAppLink(Project::Platform::Android).find("id=org.kestrov.game"),
+              std::string::npos);
     EXPECT_NE(project->internalAppLink(Project::Platform::IPhone).find("id12345"), std::string::npos);
     EXPECT_EQ(project->storeAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
     EXPECT_EQ(project->internalAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
@@ -131,6 +143,36 @@ TEST(HeadlessPageSwitcherTest, RecordsPagesAndDropsRequestsWhileAnimating) {
     pages.ShowPreviousPage();
     EXPECT_EQ(pages.GetCurrentPage(), "LaunchMenu");
     EXPECT_EQ(pages.history(), std::vector<std::string>{"LaunchMenu"});
+
+    pages.AddPageTag("Field", " save");
+    EXPECT_TRUE(pages.PageHasTag("Field", "SAVE")) << "a page's tags are trimmed and upper-cased";
+    EXPECT_FALSE(pages.PageHasTag("Field", " save")) << "the asked tag is upper-cased only";
+    pages.AddPageTag("Field", "ads");
+    EXPECT_TRUE(pages.PageHasTag("Field", "Ads"));
+    EXPECT_FALSE(pages.PageHasTag("Store", "ADS"));
+    pages.SetPanelVisible("Question", true, false);
+    pages.FreezPanel("Question", true);
+    EXPECT_TRUE(pages.IsPanelVisible("Question"));
+    EXPECT_TRUE(pages.IsPanelFrozen("Question"));
+    pages.HideAll(true);
+    EXPECT_FALSE(pages.IsPanelVisible("Question"));
+}
+
+TEST(HeadlessPageSwitcherTest, EachWorldHasItsOwnAndAnotherCanBeInstalled) {
+    Engine::World world{1};
+    Level::PageSwitcher::main().ShowPage("Store");
+    auto replacement = std::make_unique<Level::HeadlessPageSwitcher>();
+    auto* installed = replacement.get();
+    Level::PageSwitcher::Install(std::move(replacement));
+    EXPECT_EQ(&Level::PageSwitcher::main(), installed);
+    EXPECT_EQ(Level::PageSwitcher::main().GetCurrentPage(), "");
+    installed->SetDefaultPage("LaunchMenu");
+    EXPECT_EQ(Level::PageSwitcher::main().GetCurrentPage(), "LaunchMenu");
+    {
+        Engine::World other{2};
+        Engine::WorldScope scope(other);
+        EXPECT_NE(&Level::PageSwitcher::main(), installed);
+    }
 }
 
 }  // namespace
