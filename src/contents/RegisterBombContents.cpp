@@ -14,8 +14,10 @@
 #include "contents/NodeEffect.h"
 #include "contents/NodeGrayBomb.h"
 #include "contents/RocketChip.h"
+#include "contents/RocketChipStackCleaner.h"
 #include "contents/RocketEffect.h"
 #include "contents/SimpleBomb.h"
+#include "engine/World.h"
 #include "kit/Content.h"
 
 namespace Kestrov::Contents {
@@ -27,6 +29,27 @@ using Values = std::vector<Level::LevelParameter>;
 template <class T>
 BombFactory Configured() {
     return [](Engine::GameObject& prototype, const Values& values) { prototype.AddComponent<T>()->Configure(values); };
+}
+
+// The swap rule tells bombs from other chips by this tag on the prototype object.
+template <class T>
+BombFactory Bomb() {
+    return [](Engine::GameObject& prototype, const Values& values) {
+        prototype.SetTag("Bomb");
+        prototype.AddComponent<T>()->Configure(values);
+    };
+}
+
+struct ReactionsRegistered {
+    bool done = false;
+};
+
+// Once per world, however often the bombs are registered.
+void RegisterReactions() {
+    bool& done = Engine::World::Current().State<ReactionsRegistered>().done;
+    if (done) return;
+    done = true;
+    Rules::Reaction::catalogue().push_back([] { return std::make_unique<RocketChipStackCleaner>(); });
 }
 
 template <class T>
@@ -45,14 +68,14 @@ BombFactory Strike() {
 
 std::vector<std::pair<std::string, BombFactory>> Factories() {
     return {
-        {"SimpleBomb", Configured<SimpleBomb>()},
-        {"GrayBomb", Configured<GrayBomb>()},
-        {"CrossBomb", Configured<CrossBomb>()},
-        {"CrossGrayBomb", Configured<CrossGrayBomb>()},
-        {"NodeBomb", Configured<NodeBomb>()},
-        {"ColoredNodeBomb", Configured<ColoredNodeBomb>()},
-        {"NodeGrayBomb", Configured<NodeGrayBomb>()},
-        {"RocketChip", Configured<RocketChip>()},
+        {"SimpleBomb", Bomb<SimpleBomb>()},
+        {"GrayBomb", Bomb<GrayBomb>()},
+        {"CrossBomb", Bomb<CrossBomb>()},
+        {"CrossGrayBomb", Bomb<CrossGrayBomb>()},
+        {"NodeBomb", Bomb<NodeBomb>()},
+        {"ColoredNodeBomb", Bomb<ColoredNodeBomb>()},
+        {"NodeGrayBomb", Bomb<NodeGrayBomb>()},
+        {"RocketChip", Bomb<RocketChip>()},
         {"BigExplosionMix", Configured<BigExplosionMix>()},
         {"CrossExplosionMix", Configured<CrossExplosionMix>()},
         {"IMixableChipMix", Configured<IMixableChipMix>()},
@@ -105,6 +128,7 @@ std::vector<DefaultPrototype> Defaults() {
 
 void RegisterBombContents(const BombFactorySink& sink) {
     for (auto& [className, factory] : Factories()) sink(className, std::move(factory));
+    RegisterReactions();
 }
 
 void RegisterBombContents(Kit::Content& registry) {
@@ -118,6 +142,7 @@ void RegisterBombContents(Kit::Content& registry) {
         }
     }
     Kit::Content::Initialize();
+    RegisterReactions();
 }
 
 }  // namespace Kestrov::Contents

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "../field/FieldTestWorld.h"
-#include "contents/BombMix.h"
+#include "rules/BombMix.h"
 #include "contents/IBomb.h"
 #include "contents/IChipMix.h"
 #include "contents/RegisterBombContents.h"
