@@ -51,8 +51,12 @@ Engine::Routine NodeBomb::Mixing(Field::IChip* secondChip) {
             if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true)) clips->Play("Play");
         }
     }
+    // A partner bomb's kind is spread over the targets; a partner colour bomb is not (every
+    // destroyable content is struck instead: spreading colour bombs over the whole field would
+    // replace the chips without destroying any of them).
     std::string bombKind;
-    if (secondChip && dynamic_cast<IBomb*>(secondChip)) bombKind = secondChip->gameObject()->name();
+    if (secondChip && dynamic_cast<IBomb*>(secondChip) && !dynamic_cast<NodeBomb*>(secondChip))
+        bombKind = secondChip->gameObject()->name();
 
     std::vector<Field::Slot*> targets = GetTargets(secondChip);
     Field::Slot* own = slot.get();
