@@ -22,7 +22,7 @@ class NodeBomb : public BombChip, public IMixable {
     KESTROV_COMPONENT(NodeBomb)
 public:
     int mixingPriority = 0;
-    std::string rocketEffect = "NodeStrike";  // Strike prototype sent to each target.
+    std::string rocketEffect = "NodeEffect";  // Strike prototype sent to each target.
     Level::ItemColor targetColor = Level::ItemColor::Unknown;
 
     NodeBomb() { reward = 5; }

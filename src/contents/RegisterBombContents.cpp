@@ -118,9 +118,9 @@ std::vector<DefaultPrototype> Defaults() {
         {"CrossExplosionMix", "CrossExplosionMix", Lines(true, true, true, true, 0, 0)},
         {"WideCrossExplosionMix", "CrossExplosionMix", Lines(true, true, true, true, 1, 0)},
         {"IMixableChipMix", "IMixableChipMix", {}},
-        {"NodeStrike", "NodeEffect", {}},
-        {"RocketStrike", "RocketEffect", {}},
-        {"LineExplosion", "LineExplosionEffect", {}},
+        {"NodeEffect", "NodeEffect", {}},
+        {"RocketEffect", "RocketEffect", {}},
+        {"LineExplosionEffect", "LineExplosionEffect", {}},
     };
 }
 

@@ -5,7 +5,7 @@
 // a factory that adds its component to a prototype object and reads the prototype's values. With
 // the content registry alone, the default prototypes are made directly under their usual names
 // ("SimpleBomb", "HorizontalBomb", "VerticalBomb", "CrossBomb", ..., "BigExplosionMix",
-// "CrossExplosionMix", "WideCrossExplosionMix", "IMixableChipMix", "NodeStrike", "RocketStrike").
+// "CrossExplosionMix", "WideCrossExplosionMix", "IMixableChipMix", "NodeEffect", "RocketEffect").
 
 #include <functional>
 #include <string>
