@@ -16,10 +16,11 @@ void BombChip::Configure(const std::vector<Level::LevelParameter>& values) {
 }
 
 Engine::Routine BombChip::WaitForDestroyingClip() {
-    co_await Engine::WaitWhile([this] {
+    auto playing = Engine::WaitWhile([this] {
         Field::IContentAnimator* clips = animator();
         return clips && clips->IsPlaying("Destroying");
     });
+    co_await playing;
 }
 
 void BombChip::PlayDestroying() {

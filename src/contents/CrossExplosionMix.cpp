@@ -23,7 +23,8 @@ Engine::Routine CrossExplosionMix::Destroying() {
     const std::vector<Kit::Side> sides = directions.Sides();
     auto context = Field::HitContext::Make(LineBlast::PlanGroup(position, Field::Slot::allActive().Find(position), sides, offset),
                                            Field::HitReason::BombExplosion);
-    co_await LineBlast::Strike(position, sides, offset, context, kImpulseRadius, kImpulseForce);
+    Engine::Routine strike = LineBlast::Strike(position, sides, offset, context, kImpulseRadius, kImpulseForce);
+    co_await strike;
 }
 
 void CrossExplosionMix::OnCreateDestroyingEffect(Engine::GameObject* effect) {

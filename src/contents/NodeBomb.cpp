@@ -17,8 +17,10 @@ using Level::ItemColor;
 using Level::ItemColorUtils;
 
 Engine::Routine NodeBomb::Destroying() {
-    co_await Mixing(nullptr);
-    co_await WaitForDestroyingClip();
+    Engine::Routine blast = Mixing(nullptr);
+    co_await blast;
+    Engine::Routine clip = WaitForDestroyingClip();
+    co_await clip;
 }
 
 std::vector<Field::Slot*> NodeBomb::GetTargets(Field::IChip* secondChip) {

@@ -37,7 +37,8 @@ Field::Slot* TakeBest(std::vector<std::pair<Field::Slot*, int>>& candidates) {
 // function, so the routine owns copies of everything it uses.
 Engine::Routine SpreadAndRelease(Engine::WeakRef<Field::Slot> aim, std::string bombKind, Level::ItemColor color,
                                  Field::HitContextPtr context) {
-    co_await BombBlast::Spread(aim, std::move(bombKind), color, std::move(context));
+    Engine::Routine spread = BombBlast::Spread(aim, std::move(bombKind), color, std::move(context));
+    co_await spread;
     RocketChip::RemoveFromStack(aim.get());
 }
 
@@ -86,7 +87,8 @@ Engine::Routine RocketChip::Destroying() {
     if (!chosen) {
         // Nothing to fly to: the rocket goes off where it stands, and its destruction completes.
         PlayDestroying();
-        co_await WaitForDestroyingClip();
+        Engine::Routine clip = WaitForDestroyingClip();
+        co_await clip;
         co_return;
     }
     stack().emplace_back(chosen);
@@ -120,7 +122,8 @@ Engine::Routine RocketChip::Destroying() {
     PlayDestroying();
     if (!reachedTheTargetEffect.empty())
         BombBlast::Tint(Kit::Content::GetItem(reachedTheTargetEffect, object->position(), SceneFolder()), _color);
-    co_await WaitForDestroyingClip();
+    Engine::Routine clip = WaitForDestroyingClip();
+    co_await clip;
 }
 
 Engine::Routine RocketChip::Mixing(Field::IChip* secondChip) {

@@ -65,12 +65,16 @@ Engine::Routine StrikeEffect::Flight() {
     ShowChild("OnDeath");
     Play("OnDeath");
     if (onReach) onReach();
-    if (onReachRoutine) co_await onReachRoutine();
+    if (onReachRoutine) {
+        Engine::Routine reach = onReachRoutine();
+        co_await reach;
+    }
     Field::ISlotContent::RemoveGravityLocker(this);
-    co_await Engine::WaitWhile([this] {
+    auto playing = Engine::WaitWhile([this] {
         auto* animator = gameObject()->GetComponentInChildren<Field::IContentAnimator>(true);
         return animator && animator->IsPlaying("OnDeath");
     });
+    co_await playing;
     Kill();
 }
 
