@@ -40,8 +40,9 @@ void SimpleChip::Serialize(pugi::xml_node element) const {
 
 void SimpleChip::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
     const int number = element.attribute("color").as_int(static_cast<int>(Level::ItemColor::Unknown));
-    entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number) ? static_cast<Level::ItemColor>(number)
-                                                                        : Level::ItemColor::Unknown;
+    entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number)
+                                   ? static_cast<Level::ItemColor>(number)
+                                   : Level::ItemColor::Unknown;
 }
 
 }  // namespace Kestrov::Contents

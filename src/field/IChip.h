@@ -16,14 +16,15 @@ namespace Kestrov::Field {
 
 class IChip : public ISlotContent {
 public:
+    Kind kind() const override { return Kind::Chip; }
     static constexpr float offsetThreshold = 1;
-    static constexpr float maxImpuls = 6;    // Scene units per second; longer pushes are shortened.
+    static constexpr float maxImpuls = 6;     // Scene units per second; longer pushes are shortened.
     static constexpr float minImpuls = 0.5f;  // Below this (and centred) an impulse ends.
 
-    float velocity = 0;        // Falling speed, scene units per second; 0 at rest.
-    bool falling = false;      // Off its slot's centre or carrying an impulse.
-    Engine::Vector3 impuls;    // Push from explosions, scene units per second.
-    bool toLand = false;       // Hopped into a new slot; cleared once OnLand has run.
+    float velocity = 0;      // Falling speed, scene units per second; 0 at rest.
+    bool falling = false;    // Off its slot's centre or carrying an impulse.
+    Engine::Vector3 impuls;  // Push from explosions, scene units per second.
+    bool toLand = false;     // Hopped into a new slot; cleared once OnLand has run.
 
     // Starts the motion routine as well.
     void Initialize() override;
@@ -40,8 +41,10 @@ public:
     Engine::Routine ChipPhysics();
 
 private:
-    // One frame of falling; true when it ended in a landing (which already waited its frames).
-    Engine::Task<bool> FallingStep();
+    // One frame of falling; true when the chip found nowhere to go and must land.
+    bool FallingStep();
+    // Glides the rest of the way to the centre, then rests (OnLand when it hopped).
+    Engine::Routine Landing();
     void ImpulseStep();
 };
 

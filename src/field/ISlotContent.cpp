@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "field/FieldState.h"
 #include "field/IBlock.h"
 #include "field/IChip.h"
 #include "field/IColorTinted.h"
@@ -19,12 +20,6 @@
 
 namespace Kestrov::Field {
 
-namespace {
-struct GravityLockers {
-    std::vector<Engine::WeakRef<Kit::ILiveContent>> list;
-};
-}  // namespace
-
 ISlotContent::ISlotContent(const ISlotContent& other)
     : Kit::ILiveContent(other),
       shortName(other.shortName),
@@ -34,13 +29,14 @@ ISlotContent::ISlotContent(const ISlotContent& other)
 }
 
 std::vector<Engine::WeakRef<Kit::ILiveContent>>& ISlotContent::gravityLockers() {
-    return Engine::World::Current().State<GravityLockers>().list;
+    return FieldState::Of().gravityLockers;
 }
 
 bool ISlotContent::IsGravityLocked() {
     auto& list = gravityLockers();
     if (list.empty()) return false;
-    std::erase_if(list, [](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || !ref->exists(); });
+    std::erase_if(list,
+                  [](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || !ref->exists(); });
     return !list.empty();
 }
 
@@ -50,8 +46,9 @@ void ISlotContent::AddGravityLocker(Kit::ILiveContent* content) {
 }
 
 void ISlotContent::RemoveGravityLocker(Kit::ILiveContent* content) {
-    std::erase_if(gravityLockers(),
-                  [content](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || ref.get() == content; });
+    std::erase_if(gravityLockers(), [content](const Engine::WeakRef<Kit::ILiveContent>& ref) {
+        return !ref.get() || ref.get() == content;
+    });
 }
 
 bool ISlotContent::isActiveContent() const {
@@ -59,16 +56,21 @@ bool ISlotContent::isActiveContent() const {
     return s && s->isActiveSlot;
 }
 
-ILayered* ISlotContent::layered() { return dynamic_cast<ILayered*>(this); }
-IDestroyable* ISlotContent::destroyable() { return dynamic_cast<IDestroyable*>(this); }
-IColored* ISlotContent::colored() { return dynamic_cast<IColored*>(this); }
-const IColored* ISlotContent::colored() const { return dynamic_cast<const IColored*>(this); }
+const ISlotContent::CapabilityCache& ISlotContent::Capabilities() const {
+    if (!capabilities_.known) {
+        auto* self = const_cast<ISlotContent*>(this);
+        capabilities_.layered = dynamic_cast<ILayered*>(self);
+        capabilities_.destroyable = dynamic_cast<IDestroyable*>(self);
+        capabilities_.colored = dynamic_cast<IColored*>(self);
+        capabilities_.known = true;
+    }
+    return capabilities_;
+}
+
+void ISlotContent::AttachAnimator(IContentAnimator* player) { animator_ = player; }
+void ISlotContent::AttachSound(IContentSound* player) { sound_ = player; }
 
 void ISlotContent::Initialize() {
-    if (Engine::GameObject* object = gameObject()) {
-        animator_ = object->GetComponentInChildren<IContentAnimator>(true);
-        sound_ = object->GetComponentInChildren<IContentSound>(true);
-    }
     // Born in the current match wave: that wave does not hit it.
     if (Session::SessionInfo* session = Session::SessionInfo::current()) birthDate = session->matchDate;
     PlayClip("Awake");
@@ -152,7 +154,8 @@ Engine::Routine ISlotContent::_Destroying() {
     if (!destroyingEffect.empty()) {
         if (auto* effect = Kit::Content::GetItem(destroyingEffect, gameObject()->position())) {
             if (IColored* c = colored()) {
-                for (IColorTinted* tinted : effect->GetComponentsInChildren<IColorTinted>(true)) tinted->SetTint(c->color());
+                for (IColorTinted* tinted : effect->GetComponentsInChildren<IColorTinted>(true))
+                    tinted->SetTint(c->color());
             }
             OnCreateDestroyingEffect(effect);
             if (auto* a = effect->GetComponentInChildren<IContentAnimator>(true)) a->Play("Play");
@@ -182,7 +185,8 @@ void ISlotContent::Repaint(ISlotContent* content, Level::ItemColor color) {
     if (!c) return;
     c->SetColor(color);
     if (Engine::GameObject* object = content->gameObject())
-        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true)) tinted->SetTint(color);
+        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true))
+            tinted->SetTint(color);
 }
 
 void ISlotContent::Flashing() {
