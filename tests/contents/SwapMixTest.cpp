@@ -1,10 +1,5 @@
 // Mixes made by the player's swap under the real swap rule: the pair is found in the rule's table,
 // the mix runs, the chips wait for it, and the level comes back to the player with a full field.
-//
-// Disabled for now: under AddressSanitizer the swap routine's wait for the mix
-// (co_await WaitWhile([running] {...}) in MatchThreeSwapRule.cpp) releases the mix's life block one
-// time too many (heap-use-after-free in WeakRef::~WeakRef when the routine ends). Enable these once
-// the swap routine awaits through a named local.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(SwapMixTest, DISABLED_DraggingAColourBombOntoALineBombTurnsThatColourIntoLineBombs) {
+TEST_F(SwapMixTest, DraggingAColourBombOntoALineBombTurnsThatColourIntoLineBombs) {
     Start();
     Put("NodeBomb", {2, 2}, ItemColor::Unknown);
     auto* line = dynamic_cast<Contents::CrossBomb*>(Put("HorizontalBomb", {3, 2}, ItemColor::Unknown));
@@ -65,8 +60,13 @@ TEST_F(SwapMixTest, DISABLED_DraggingAColourBombOntoALineBombTurnsThatColourInto
     EXPECT_TRUE(Full()) << t.Picture();
 }
 
-TEST_F(SwapMixTest, DISABLED_DraggingARocketOntoARocketSendsFourStrikes) {
+TEST_F(SwapMixTest, DraggingARocketOntoARocketSendsFourStrikes) {
     Start();
+    // Rockets choose among contents born before the current wave; on the level's first move the
+    // whole field is of the current wave (the rule starts the mix before it counts the wave on),
+    // so one ordinary move is played first.
+    ASSERT_TRUE(t.PlayBestMove());
+    ASSERT_TRUE(t.WaitForPlayer());
     Put("RocketChip", {1, 1}, ItemColor::Red);
     Put("RocketChip", {1, 2}, ItemColor::Blue);
     int destroyedBefore = 0;
@@ -81,7 +81,7 @@ TEST_F(SwapMixTest, DISABLED_DraggingARocketOntoARocketSendsFourStrikes) {
     EXPECT_TRUE(Contents::RocketChip::stack().empty());
 }
 
-TEST_F(SwapMixTest, DISABLED_DraggingTwoAreaBombsTogetherClearsTheFiveByFiveSquare) {
+TEST_F(SwapMixTest, DraggingTwoAreaBombsTogetherClearsTheFiveByFiveSquare) {
     Start();
     Put("SimpleBomb", {2, 2}, ItemColor::Red);
     Put("SimpleBomb", {3, 2}, ItemColor::Red);
