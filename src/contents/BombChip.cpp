@@ -12,7 +12,8 @@ void BombChip::Serialize(pugi::xml_node /*element*/) const {}
 void BombChip::Deserialize(pugi::xml_node /*element*/, Level::SlotContent& /*entry*/) {}
 
 void BombChip::Configure(const std::vector<Level::LevelParameter>& values) {
-    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "destroyReward")) reward = value->Int();
+    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "destroyReward"))
+        reward = value->Int();
 }
 
 Engine::Routine BombChip::WaitForDestroyingClip() {

@@ -18,11 +18,14 @@ Engine::Routine LineBomb::Destroying() {
     co_await clip;
 }
 
-void LineBomb::OnCreateDestroyingEffect(Engine::GameObject* effect) { LineBlast::OrientEffect(effect, directions.Sides()); }
+void LineBomb::OnCreateDestroyingEffect(Engine::GameObject* effect) {
+    LineBlast::OrientEffect(effect, directions.Sides());
+}
 
 void LineBomb::Configure(const std::vector<Level::LevelParameter>& values) {
     BombChip::Configure(values);
-    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "offset")) offset = value->Int();
+    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "offset"))
+        offset = value->Int();
     directions.Read(values);
 }
 

@@ -50,7 +50,8 @@ Engine::Routine NodeBomb::Mixing(Field::IChip* secondChip) {
     if (secondChip && !destroyingEffect.empty()) {
         if (Engine::GameObject* effect = Kit::Content::GetItem(destroyingEffect, origin, folder)) {
             BombBlast::Tint(effect, targetColor);
-            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true)) clips->Play("Play");
+            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true))
+                clips->Play("Play");
         }
     }
     // A partner bomb's kind is spread over the targets; a partner colour bomb is not (every

@@ -20,7 +20,8 @@ class Content;
 
 namespace Kestrov::Contents {
 
-using BombFactory = std::function<void(Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values)>;
+using BombFactory =
+    std::function<void(Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values)>;
 using BombFactorySink = std::function<void(const std::string& className, BombFactory factory)>;
 
 // The class names served: SimpleBomb, GrayBomb, CrossBomb, CrossGrayBomb, NodeBomb, ColoredNodeBomb,

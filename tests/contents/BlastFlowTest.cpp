@@ -58,7 +58,7 @@ std::map<const Field::IChip*, const Field::Slot*> Places() {
 struct LockCase {
     const char* name;
     std::vector<std::string> picture;
-    int2 a, b;          // A mix of the chips at a and b, or (when b equals a) the bomb at a set off.
+    int2 a, b;  // A mix of the chips at a and b, or (when b equals a) the bomb at a set off.
     const char* mix;
 };
 
@@ -104,34 +104,42 @@ TEST_P(GravityLockTest, NothingFallsWhileTheBlastRunsAndTheFieldSettlesAfterward
 
 const std::vector<std::string> kField{"RGBYRG", "GBYRGB", "BYRGBY", "YRGBYR", "RGBYRG", "GBYRGB"};
 
-std::vector<std::string> With(std::vector<std::string> picture, std::initializer_list<std::pair<int2, char>> codes) {
+std::vector<std::string> With(std::vector<std::string> picture,
+                              std::initializer_list<std::pair<int2, char>> codes) {
     const int height = static_cast<int>(picture.size());
-    for (auto [cell, code] : codes) picture[static_cast<size_t>(height - 1 - cell.y)][static_cast<size_t>(cell.x)] = code;
+    for (auto [cell, code] : codes)
+        picture[static_cast<size_t>(height - 1 - cell.y)][static_cast<size_t>(cell.x)] = code;
     return picture;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Blasts, GravityLockTest,
-    ::testing::Values(LockCase{"AreaBomb", With(kField, {{{2, 2}, 'S'}}), {2, 2}, {2, 2}, ""},
-                      LockCase{"LineBomb", With(kField, {{{2, 2}, 'H'}}), {2, 2}, {2, 2}, ""},
-                      LockCase{"ColourBomb", With(kField, {{{2, 2}, 'C'}}), {2, 2}, {2, 2}, ""},
-                      LockCase{"Rocket", With(kField, {{{2, 2}, 'K'}}), {2, 2}, {2, 2}, ""},
-                      LockCase{"BigMix", With(kField, {{{2, 2}, 'S'}, {{3, 2}, 'S'}}), {3, 2}, {2, 2}, "BigExplosionMix"},
-                      LockCase{"ColourWithLine", With(kField, {{{2, 2}, 'N'}, {{3, 2}, 'V'}}), {3, 2}, {2, 2},
-                               "IMixableChipMix"},
-                      LockCase{"TwoRockets", With(kField, {{{2, 2}, 'K'}, {{3, 2}, 'K'}}), {3, 2}, {2, 2},
-                               "IMixableChipMix"}),
+    ::testing::Values(
+        LockCase{"AreaBomb", With(kField, {{{2, 2}, 'S'}}), {2, 2}, {2, 2}, ""},
+        LockCase{"LineBomb", With(kField, {{{2, 2}, 'H'}}), {2, 2}, {2, 2}, ""},
+        LockCase{"ColourBomb", With(kField, {{{2, 2}, 'C'}}), {2, 2}, {2, 2}, ""},
+        LockCase{"Rocket", With(kField, {{{2, 2}, 'K'}}), {2, 2}, {2, 2}, ""},
+        LockCase{"BigMix", With(kField, {{{2, 2}, 'S'}, {{3, 2}, 'S'}}), {3, 2}, {2, 2}, "BigExplosionMix"},
+        LockCase{"ColourWithLine",
+                 With(kField, {{{2, 2}, 'N'}, {{3, 2}, 'V'}}),
+                 {3, 2},
+                 {2, 2},
+                 "IMixableChipMix"},
+        LockCase{
+            "TwoRockets", With(kField, {{{2, 2}, 'K'}, {{3, 2}, 'K'}}), {3, 2}, {2, 2}, "IMixableChipMix"}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return info.param.name; });
 
 TEST(BombColourTest, APhysicalColourIsKeptOtherwiseOneOfTheSessionColoursIsDrawn) {
     BombTestWorld w;
     w.Draw({"RGB", "GBY"}, false, ItemColor::Red, 3);
-    auto* kept = dynamic_cast<Contents::SimpleBomb*>(w.field->Add("SimpleBomb", w.At(0, 0), ItemColor::Purple));
+    auto* kept =
+        dynamic_cast<Contents::SimpleBomb*>(w.field->Add("SimpleBomb", w.At(0, 0), ItemColor::Purple));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->color(), ItemColor::Purple);
     std::set<ItemColor> drawn;
     for (int i = 0; i < 30; ++i) {
-        auto* bomb = dynamic_cast<Contents::CrossBomb*>(w.field->Add("HorizontalBomb", w.At(1, 0), ItemColor::Universal));
+        auto* bomb = dynamic_cast<Contents::CrossBomb*>(
+            w.field->Add("HorizontalBomb", w.At(1, 0), ItemColor::Universal));
         ASSERT_NE(bomb, nullptr);
         drawn.insert(bomb->color());
     }

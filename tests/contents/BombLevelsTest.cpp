@@ -26,7 +26,8 @@ TEST_P(BombLevelsTest, EveryBombGoesOffAndTheFieldSettlesFull) {
     for (Contents::IBomb* bomb : bombs) bomb->Explode();
     w.session->SetMode(Rules::PlayingMode::Gravity);
     ASSERT_TRUE(w.RunUntilCalm(20)) << file;
-    EXPECT_GE(w.session->score, static_cast<int>(bombs.size())) << file << ": at least one plain chip per bomb";
+    EXPECT_GE(w.session->score, static_cast<int>(bombs.size()))
+        << file << ": at least one plain chip per bomb";
     EXPECT_GE(w.RunToRest(30), 0) << file << "\n" << w.Picture();
     EXPECT_EQ(w.CountChips(), cells) << file << "\n" << w.Picture();
 }

@@ -34,10 +34,10 @@ protected:
         ASSERT_TRUE(file.ok()) << file.error();
         catalogue = std::move(file.value());
         Contents::RegisterBombContents([](const std::string& className, Contents::BombFactory factory) {
-            PrototypeCatalogue::RegisterFactory(className, [factory](Engine::GameObject& prototype,
-                                                                    const PrototypeCatalogue::Entry& entry) {
-                factory(prototype, entry.values);
-            });
+            PrototypeCatalogue::RegisterFactory(
+                className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                    factory(prototype, entry.values);
+                });
         });
         catalogue.BuildAll(*content);
         Kit::Content::Initialize();
@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(BombTablesTest, EveryBombAndMixOfTheFileIsBuiltWithItsValues) {
-    for (const char* name : {"SimpleBomb", "GrayBomb", "HorizontalBomb", "VerticalBomb", "CrossBomb", "CrossGrayBomb",
-                             "NodeBomb", "ColoredNodeBomb", "NodeGrayBomb", "RocketChip"}) {
+    for (const char* name : {"SimpleBomb", "GrayBomb", "HorizontalBomb", "VerticalBomb", "CrossBomb",
+                             "CrossGrayBomb", "NodeBomb", "ColoredNodeBomb", "NodeGrayBomb", "RocketChip"}) {
         Engine::GameObject* prototype = Kit::Content::GetPrototype(name);
         ASSERT_NE(prototype, nullptr) << name;
         EXPECT_NE(prototype->GetComponent<Contents::IBomb>(), nullptr) << name;
@@ -98,7 +98,7 @@ TEST_F(BombTablesTest, TheCombinationsLeaveTheBombsAPlayerExpects) {
 }
 
 TEST_F(BombTablesTest, EveryPairOfSpecialChipsIsListedOnceAndNamesRealPrototypes) {
-    const std::vector<std::string> specials{"SimpleBomb", "HorizontalBomb", "VerticalBomb", "CrossBomb",
+    const std::vector<std::string> specials{"SimpleBomb", "HorizontalBomb", "VerticalBomb",   "CrossBomb",
                                             "RocketChip", "NodeBomb",       "ColoredNodeBomb"};
     for (size_t i = 0; i < specials.size(); ++i)
         for (size_t j = i; j < specials.size(); ++j) {

@@ -25,7 +25,8 @@ using Level::ItemColor;
 
 int Distance(int2 a, int2 b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
-const std::vector<std::string> kSevenBySeven{"RGBYRGB", "GBYRGBY", "BYRGBYR", "YRGSSRG", "RGBYRGB", "GBYRGBY", "BYRGBYR"};
+const std::vector<std::string> kSevenBySeven{"RGBYRGB", "GBYRGBY", "BYRGBYR", "YRGSSRG",
+                                             "RGBYRGB", "GBYRGBY", "BYRGBYR"};
 
 TEST(BigExplosionMixTest, TwoAreaBombsHitTheFiveByFiveSquareInTwoRingsATenthApart) {
     BombTestWorld w;
@@ -99,15 +100,14 @@ TEST_P(CrossExplosionMixTest, LinesFromTheSecondChipAcrossTheWholeWindow) {
     EXPECT_EQ(static_cast<int>(cells.size()), c.expectedHits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mixes, CrossExplosionMixTest,
-    ::testing::Values(
-        // A plus of single lines: 6 cells in the row and 6 in the column.
-        LineMixCase{"HorizontalWithVertical", "CrossExplosionMix", 'H', 'V', 12, 1},
-        // Four strips three cells wide and three long, sharing the corners of the centre square;
-        // the centre's own step (k = 0) is not struck.
-        LineMixCase{"AreaWithLine", "WideCrossExplosionMix", 'S', 'H', 4 * 9 - 4, 3}),
-    [](const ::testing::TestParamInfo<LineMixCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Mixes, CrossExplosionMixTest,
+                         ::testing::Values(
+                             // A plus of single lines: 6 cells in the row and 6 in the column.
+                             LineMixCase{"HorizontalWithVertical", "CrossExplosionMix", 'H', 'V', 12, 1},
+                             // Four strips three cells wide and three long, sharing the corners of the centre
+                             // square; the centre's own step (k = 0) is not struck.
+                             LineMixCase{"AreaWithLine", "WideCrossExplosionMix", 'S', 'H', 4 * 9 - 4, 3}),
+                         [](const ::testing::TestParamInfo<LineMixCase>& info) { return info.param.name; });
 
 TEST(IMixableChipMixTest, AColourBombWithALineBombTurnsTheColourIntoLineBombsThatGoOff) {
     BombTestWorld w;
@@ -115,13 +115,14 @@ TEST(IMixableChipMixTest, AColourBombWithALineBombTurnsTheColourIntoLineBombsTha
     w.Draw({"RGBYG", "GBYGB", "BYRHN", "YGBGY", "GBYGR"});
     int converted = 0;
     std::vector<int2> convertedAt;
-    Engine::ScopedConnection watch = Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent* c) {
-        // A plain chip replaced by a spread bomb is hidden through the field's add.
-        if (dynamic_cast<Contents::SimpleChip*>(c) && c->slot.get() && !c->destroying()) {
-            ++converted;
-            convertedAt.push_back(c->slot->position);
-        }
-    });
+    Engine::ScopedConnection watch =
+        Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent* c) {
+            // A plain chip replaced by a spread bomb is hidden through the field's add.
+            if (dynamic_cast<Contents::SimpleChip*>(c) && c->slot.get() && !c->destroying()) {
+                ++converted;
+                convertedAt.push_back(c->slot->position);
+            }
+        });
     w.Mix("IMixableChipMix", {3, 2}, {4, 2});
     w.world.RunUntil([&] { return converted == 3; }, 3);
     ASSERT_EQ(converted, 3) << w.Picture();
@@ -143,9 +144,11 @@ TEST(IMixableChipMixTest, TheSpreadBombsGoOffAThirdOfASecondAfterTheyAppear) {
     BombTestWorld w;
     w.Draw({"GGG", "GRG", "GHN"});
     double appeared = -1;
-    Engine::ScopedConnection watch = Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent* c) {
-        if (dynamic_cast<Contents::SimpleChip*>(c) && appeared < 0) appeared = w.world.clock().time() - *w.probeStart;
-    });
+    Engine::ScopedConnection watch =
+        Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent* c) {
+            if (dynamic_cast<Contents::SimpleChip*>(c) && appeared < 0)
+                appeared = w.world.clock().time() - *w.probeStart;
+        });
     w.Mix("IMixableChipMix", {1, 0}, {2, 0});
     ASSERT_TRUE(w.RunUntilCalm());
     ASSERT_GE(appeared, 0);
@@ -167,7 +170,8 @@ TEST(IMixableChipMixTest, TwoColourBombsStrikeEveryDestroyableContent) {
     ASSERT_TRUE(w.RunUntilCalm());
     std::set<std::pair<int, int>> struck;
     for (const HitRecord& h : *w.hits)
-        if (h.reason == HitReason::Matching && h.wave != w.hits->front().wave) struck.insert({h.cell.x, h.cell.y});
+        if (h.reason == HitReason::Matching && h.wave != w.hits->front().wave)
+            struck.insert({h.cell.x, h.cell.y});
     // Everything but the two bomb cells and the block (not destroyable; its probe is not reached).
     EXPECT_EQ(struck.size(), 12u - 2 - 1);
     EXPECT_EQ(w.session->score, 9);
@@ -183,7 +187,8 @@ TEST(IMixableChipMixTest, TwoRocketsSendFourStrikesToTheFourBestCells) {
     ASSERT_TRUE(w.RunUntilCalm());
     std::set<std::pair<int, int>> struck;
     for (const HitRecord& h : *w.hits)
-        if (h.reason == HitReason::Matching && h.wave != w.hits->front().wave) struck.insert({h.cell.x, h.cell.y});
+        if (h.reason == HitReason::Matching && h.wave != w.hits->front().wave)
+            struck.insert({h.cell.x, h.cell.y});
     EXPECT_EQ(struck, best);
     EXPECT_TRUE(Contents::RocketChip::stack().empty());
     EXPECT_EQ(w.session->score, 4);

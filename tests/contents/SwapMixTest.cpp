@@ -48,9 +48,10 @@ TEST_F(SwapMixTest, DraggingAColourBombOntoALineBombTurnsThatColourIntoLineBombs
         if (s->chip() && s->chip() != line && s->color() == color) ++sameColour;
     ASSERT_GT(sameColour, 0);
     int converted = 0;
-    Engine::ScopedConnection watch = Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent* c) {
-        if (c->gameObject()->name() == "SimpleChip" && !c->destroying()) ++converted;
-    });
+    Engine::ScopedConnection watch =
+        Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent* c) {
+            if (c->gameObject()->name() == "SimpleChip" && !c->destroying()) ++converted;
+        });
     const int moves = t.session->GetMovesCount();
     t.Drag({2, 2}, Kit::Side::Right);
     ASSERT_TRUE(t.WaitForPlayer()) << t.Picture();
@@ -70,9 +71,10 @@ TEST_F(SwapMixTest, DraggingARocketOntoARocketSendsFourStrikes) {
     Put("RocketChip", {1, 1}, ItemColor::Red);
     Put("RocketChip", {1, 2}, ItemColor::Blue);
     int destroyedBefore = 0;
-    Engine::ScopedConnection watch = Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent* c) {
-        if (c->gameObject()->name() == "SimpleChip") ++destroyedBefore;
-    });
+    Engine::ScopedConnection watch =
+        Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent* c) {
+            if (c->gameObject()->name() == "SimpleChip") ++destroyedBefore;
+        });
     t.Drag({1, 1}, Kit::Side::Top);
     // Four strikes destroy four plain chips; cascades after the refill may destroy more.
     ASSERT_TRUE(t.WaitForPlayer()) << t.Picture();
@@ -86,9 +88,11 @@ TEST_F(SwapMixTest, DraggingTwoAreaBombsTogetherClearsTheFiveByFiveSquare) {
     Put("SimpleBomb", {2, 2}, ItemColor::Red);
     Put("SimpleBomb", {3, 2}, ItemColor::Red);
     std::vector<Kit::int2> destroyed;
-    Engine::ScopedConnection watch = Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent* c) {
-        if (c->gameObject()->name() == "SimpleChip" && c->slot.get()) destroyed.push_back(c->slot->position);
-    });
+    Engine::ScopedConnection watch =
+        Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent* c) {
+            if (c->gameObject()->name() == "SimpleChip" && c->slot.get())
+                destroyed.push_back(c->slot->position);
+        });
     t.Drag({2, 2}, Kit::Side::Right);
     ASSERT_TRUE(t.WaitForPlayer()) << t.Picture();
     // The mix stands at (3, 2): its square is x 1..5, y 0..4 without the two bomb cells; the rule
