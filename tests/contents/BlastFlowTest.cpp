@@ -205,3 +205,39 @@ TEST(BombSavedFormTest, ColouredBombsWriteTheirColourNumberAndUncolouredOnesNoth
 
 }  // namespace
 }  // namespace Kestrov::ContentsTests
+
+namespace Kestrov::ContentsTests {
+namespace {
+
+struct PushCase {
+    const char* name;
+    char bomb;
+    int direction;  // +1: chips are pushed away from the bomb; -1: pulled towards it.
+};
+
+class BlastPushTest : public ::testing::TestWithParam<PushCase> {};
+
+TEST_P(BlastPushTest, ChipsBeyondTheBlastArePushedTheRightWay) {
+    const PushCase& c = GetParam();
+    BombTestWorld w;
+    std::vector<std::string> picture{"RGBYRGB", "GBYRGBY", "BYRGBYR"};
+    picture[1][1] = c.bomb;  // The bomb at (1, 1); the chip at (3, 1) lies outside its square.
+    w.Draw(picture);
+    Field::IChip* chip = w.At(3, 1)->chip();
+    const Engine::Vector3 away = chip->gameObject()->position() - w.At(1, 1)->CenterPosition();
+    w.SetOff(1, 1);
+    float along = 0;
+    for (int frame = 0; frame < 10 && along == 0; ++frame) {
+        w.world.Frame();
+        along = chip->impuls.x * away.x + chip->impuls.y * away.y;
+    }
+    EXPECT_EQ(along > 0 ? 1 : (along < 0 ? -1 : 0), c.direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blasts, BlastPushTest,
+                         ::testing::Values(PushCase{"AreaBomb", 'S', +1}, PushCase{"GrayBomb", 'g', +1},
+                                           PushCase{"RocketTakeOff", 'K', -1}),
+                         [](const ::testing::TestParamInfo<PushCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace Kestrov::ContentsTests
