@@ -34,7 +34,7 @@ public:
     bool CanBeSetInNewSlot(const Level::LevelDesign&, const Level::SlotSettings&) const override {
         return true;
     }
-    // The colour of the cell entry's "color" parameter.
+    // The colour of the cell entry's "color" parameter; a session colour when it gives none.
     void OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) override;
     // Keeps a physical colour given when it was added; otherwise draws one of the session's colours.
     void OnSetup(Field::Slot* slot) override;

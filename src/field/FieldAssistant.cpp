@@ -35,7 +35,8 @@ Engine::Routine FieldAssistant::CreateField() {
     Kit::DelayedAccess access(kBuildSlice);
     auto check = [&access] { return access.GetAccess(); };
 
-    Session::SessionInfo* session = Session::SessionInfo::current();
+    // Held for the whole build: the design is read across frames.
+    const std::shared_ptr<Session::SessionInfo> session = Session::SessionInfo::currentShared();
     if (!session || !session->hasDesign()) {
         buildError = "There is no session with a level design to build the field from";
         Engine::LogError(buildError);

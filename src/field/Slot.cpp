@@ -44,8 +44,7 @@ SlotMap& Slot::allActive() { return Registry().allActive; }
 std::optional<std::vector<Kit::int2>>& Slot::interactive() { return Registry().interactive; }
 
 void Slot::OnDestroy() {
-    if (auto* world = Engine::World::CurrentOrNull()) {
-        (void)world;
+    if (Engine::World::CurrentOrNull()) {
         all().Remove(position, this);
         allActive().Remove(position, this);
     }

@@ -4,9 +4,8 @@
 // into the resume record. The goal kinds themselves (collect colours, reach a score ...) derive
 // from it.
 
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "kit/ILiveContent.h"
 #include "level/LevelGoalInfo.h"

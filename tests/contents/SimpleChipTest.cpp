@@ -141,3 +141,20 @@ TEST(SimpleChipTest, TheSavedColourIsItsNumberAndReadsBackAsTheColourParameter) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimpleChipTest, ALevelChipWithoutAColourTakesASessionColour) {
+    FieldTestWorld t;
+    t.Load(FieldTests::LevelDocument(2, 1,
+                                     "<slot position=\"(0, 0)\"><c name=\"SimpleChip\" type=\"0\"/></slot>"
+                                     "<slot position=\"(1, 0)\"><c name=\"SimpleChip\" type=\"0\">"
+                                     "<p name=\"color\" color=\"101\"/></c></slot>",
+                                     "Straight", "", 3));
+    std::set<Level::ItemColor> inPlay;
+    for (auto& [key, value] : t.session->colorMask) inPlay.insert(value);
+    EXPECT_TRUE(inPlay.count(t.At(0, 0)->color())) << t.Picture();
+    EXPECT_TRUE(inPlay.count(t.At(1, 0)->color())) << t.Picture();
+}
+
+}  // namespace

@@ -160,6 +160,17 @@ TEST(FieldAssistantTest, TheBuildYieldsAFrameAtItsFirstCheckAndThenOncePerSlice)
     EXPECT_EQ(Slot::all().size(), 36u);
 }
 
+TEST(FieldAssistantTest, ABuildFinishesFromItsOwnDesignWhenTheSessionIsReplacedMidway) {
+    FieldTestWorld t;
+    auto design = Level::LevelDesign::Parse(FieldTests::FullFieldDocument(5, 5));
+    ASSERT_TRUE(design.ok());
+    Session::SessionInfo::SetCurrent(std::make_shared<Session::SessionInfo>(design.value()));
+    Engine::RoutineHandle build = t.field->StartRoutine(t.field->CreateField());
+    Session::SessionInfo::SetCurrent(std::make_shared<Session::SessionInfo>());
+    ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(build); }, 5));
+    EXPECT_EQ(Slot::all().size(), 25u);
+}
+
 TEST(FieldAssistantTest, RemovingTheFieldKillsEveryLiveObject) {
     FieldTestWorld t;
     t.LoadFixture("generators.xml");
