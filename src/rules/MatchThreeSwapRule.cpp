@@ -592,8 +592,10 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
         if (mix) {
             mix->Prepare(chipA.get(), chipB.get());
             auto context = Field::HitContext::Make(std::vector<Slot*>{a, b}, Field::HitReason::Matching);
-            mix->Activate();
+            // The wave is counted before the mix starts: its first ring runs at once, and contents born
+            // in the previous wave (all of them on a level's first move) must not count as new to it.
             ++matchDate();
+            mix->Activate();
             if (IChip* chip = chipA.get()) a->DetachContent(chip);
             if (IChip* chip = chipB.get()) b->DetachContent(chip);
             a->Hit(context);

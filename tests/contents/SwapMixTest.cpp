@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "../rules/RuleTestWorld.h"
 #include "contents/CrossBomb.h"
 #include "contents/RegisterBombContents.h"
@@ -63,11 +66,8 @@ TEST_F(SwapMixTest, DraggingAColourBombOntoALineBombTurnsThatColourIntoLineBombs
 
 TEST_F(SwapMixTest, DraggingARocketOntoARocketSendsFourStrikes) {
     Start();
-    // Rockets choose among contents born before the current wave; on the level's first move the
-    // whole field is of the current wave (the rule starts the mix before it counts the wave on),
-    // so one ordinary move is played first.
-    ASSERT_TRUE(t.PlayBestMove());
-    ASSERT_TRUE(t.WaitForPlayer());
+    // On the level's first move every chip on the field was born in wave 0; the mix counts its own
+    // wave before it starts, so the rockets still find targets.
     Put("RocketChip", {1, 1}, ItemColor::Red);
     Put("RocketChip", {1, 2}, ItemColor::Blue);
     int destroyedBefore = 0;
@@ -90,16 +90,24 @@ TEST_F(SwapMixTest, DraggingTwoAreaBombsTogetherClearsTheFiveByFiveSquare) {
     std::vector<Kit::int2> destroyed;
     Engine::ScopedConnection watch =
         Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent* c) {
-            if (c->gameObject()->name() == "SimpleChip" && c->slot.get())
+            // Only what goes while the mix still holds the field: cascades after the refill don't count.
+            if (c->gameObject()->name() == "SimpleChip" && c->slot.get() && Field::ISlotContent::IsGravityLocked())
                 destroyed.push_back(c->slot->position);
         });
     t.Drag({2, 2}, Kit::Side::Right);
     ASSERT_TRUE(t.WaitForPlayer()) << t.Picture();
-    // The mix stands at (3, 2): its square is x 1..5, y 0..4 without the two bomb cells; the rule
-    // adds 1 to the match wave only after the first ring went off, so chips born in the wave before
-    // may survive the first ring. At least the second ring (16 cells, less those off the field) goes.
-    int ringTwo = 0;
-    for (int2 cell : destroyed) ringTwo += std::max(std::abs(cell.x - 3), std::abs(cell.y - 2)) == 2;
+    // The mix stands at (3, 2): its square is x 1..5, y 0..4 without the two bomb cells. The wave is
+    // counted before the mix starts, so the chips of the field's first wave are hit by both rings.
+    std::set<std::pair<int, int>> unique;
+    for (int2 cell : destroyed) unique.insert({cell.x, cell.y});
+    int ringOne = 0, ringTwo = 0;
+    for (auto [x, y] : unique) {
+        const int2 cell{x, y};
+        const int distance = std::max(std::abs(cell.x - 3), std::abs(cell.y - 2));
+        ringOne += distance == 1 && cell != int2{2, 2};
+        ringTwo += distance == 2;
+    }
+    EXPECT_EQ(ringOne, 7) << "ring 1 holds 8 cells, one of them the other bomb's";
     EXPECT_GE(ringTwo, 12) << "ring 2 inside the 6 x 6 field has 12 cells";
     EXPECT_TRUE(Full()) << t.Picture();
 }
