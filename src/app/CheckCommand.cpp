@@ -9,8 +9,9 @@ namespace Kestrov::App {
 
 int CheckCommand::Run(std::ostream& out, std::ostream& err) const {
     const std::filesystem::path content = Engine::Resources::DefaultRoot();
-    auto catalogue = prototypes.empty() ? PrototypeCatalogue::LoadFile(content / PrototypeCatalogue::kFileName)
-                                        : PrototypeCatalogue::LoadFile(prototypes);
+    auto catalogue = prototypes.empty()
+                         ? PrototypeCatalogue::LoadFile(content / PrototypeCatalogue::kFileName)
+                         : PrototypeCatalogue::LoadFile(prototypes);
     if (!catalogue) {
         err << "kestrov check: " << catalogue.error() << "\n";
         return 2;

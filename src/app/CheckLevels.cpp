@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <system_error>
-
 #include <pugixml.hpp>
+#include <system_error>
 
 #include "engine/Resources.h"
 #include "level/ItemColorUtils.h"
@@ -26,7 +25,9 @@ public:
     std::vector<CheckProblem> Run();
 
 private:
-    int LineOf(pugi::xml_node node) const { return LevelXmlReader::LineAt(text_, node ? node.offset_debug() : -1); }
+    int LineOf(pugi::xml_node node) const {
+        return LevelXmlReader::LineAt(text_, node ? node.offset_debug() : -1);
+    }
     void Add(int line, CheckProblem::Severity severity, std::string message) {
         problems_.push_back({file_, line, severity, std::move(message)});
     }
@@ -54,16 +55,17 @@ private:
 
 std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-const PrototypeCatalogue::Entry* DocumentCheck::Prototype(pugi::xml_node where, const std::string& name, Kind kind,
-                                                          const char* role) {
+const PrototypeCatalogue::Entry* DocumentCheck::Prototype(pugi::xml_node where, const std::string& name,
+                                                          Kind kind, const char* role) {
     const PrototypeCatalogue::Entry* entry = catalogue_.Find(name);
     if (!entry) {
         Error(where, std::string(role) + " " + Quote(name) + " is not a registered prototype");
         return nullptr;
     }
     if (entry->kind != kind) {
-        Error(where, std::string(role) + " " + Quote(name) + " is a " + std::string(PrototypeCatalogue::KindName(entry->kind)) +
-                         " prototype, not a " + std::string(PrototypeCatalogue::KindName(kind)));
+        Error(where, std::string(role) + " " + Quote(name) + " is a " +
+                         std::string(PrototypeCatalogue::KindName(entry->kind)) + " prototype, not a " +
+                         std::string(PrototypeCatalogue::KindName(kind)));
         return nullptr;
     }
     return entry;
@@ -84,6 +86,10 @@ std::vector<CheckProblem> DocumentCheck::Run() {
     for (const auto& problem : reader.problems())
         Add(LevelXmlReader::LineAt(text_, problem.offset), CheckProblem::Severity::Error, problem.message);
     if (std::string_view(root.name()) != "level") return std::move(problems_);
+    if (!Level::LevelDesign::OpensWithRootTag(text_))
+        Warning(pugi::xml_node(),
+                "the document does not open with its <level> tag, so the game parses all of it at "
+                "start-up instead of the tag alone");
 
     // Prototype names of the root.
     if (pugi::xml_attribute type = root.attribute("type")) {
@@ -93,7 +99,8 @@ std::vector<CheckProblem> DocumentCheck::Run() {
             Prototype(root, type.value(), Kind::Rule, "rule");
         }
     }
-    if (const char* bonus = root.attribute("bonus").value(); *bonus) Prototype(root, bonus, Kind::Bonus, "bonus");
+    if (const char* bonus = root.attribute("bonus").value(); *bonus)
+        Prototype(root, bonus, Kind::Bonus, "bonus");
     if (const char* physic = root.attribute("physic").value(); *physic)
         Prototype(root, physic, Kind::Physic, "chip physic");
 
@@ -133,11 +140,12 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
         if (slot.attribute("position") && position.ok()) {
             const Kit::int2 cell = position.value();
             if (!field.IsItInclude(cell))
-                Error(slot, "cell " + cell.ToString() + " is outside the " + std::to_string(field.width()) + "x" +
-                                std::to_string(field.height()) + " field");
+                Error(slot, "cell " + cell.ToString() + " is outside the " + std::to_string(field.width()) +
+                                "x" + std::to_string(field.height()) + " field");
             auto [at, added] = cells_.emplace(cell, line);
             if (!added)
-                Error(slot, "two cells at " + cell.ToString() + " (the first on line " + std::to_string(at->second) + ")");
+                Error(slot, "two cells at " + cell.ToString() + " (the first on line " +
+                                std::to_string(at->second) + ")");
         }
         for (pugi::xml_node content : slot.children("c")) {
             const char* name = content.attribute("name").value();
@@ -147,7 +155,8 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
                 Error(content, "content " + Quote(name) + " is not a registered prototype");
                 continue;
             }
-            if (entry->className == "SlotGenerator" || entry->className == "SlotGeneratorExtended") hasGenerator_ = true;
+            if (entry->className == "SlotGenerator" || entry->className == "SlotGeneratorExtended")
+                hasGenerator_ = true;
             auto type = LevelXmlReader::ParseInteger(content.attribute("type").value());
             if (!type) continue;  // Reported by the reader.
             auto expected = PrototypeCatalogue::KindOf(static_cast<Level::SlotContent::Type>(*type));
@@ -156,11 +165,12 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
                                    std::string(PrototypeCatalogue::KindName(entry->kind)) +
                                    " prototype, not a cell content");
             } else if (entry->BigSize()) {
-                Error(content, "content " + Quote(name) + " covers several cells; place it under <bigObjects>");
+                Error(content,
+                      "content " + Quote(name) + " covers several cells; place it under <bigObjects>");
             } else if (!expected || *expected != entry->kind) {
                 Warning(content, "content " + Quote(name) + " is a " +
-                                     std::string(PrototypeCatalogue::KindName(entry->kind)) + " but is listed with type " +
-                                     std::to_string(*type));
+                                     std::string(PrototypeCatalogue::KindName(entry->kind)) +
+                                     " but is listed with type " + std::to_string(*type));
             }
         }
     }
@@ -185,7 +195,8 @@ void DocumentCheck::CheckBigObjects(pugi::xml_node bigObjects, const Kit::area& 
         const Kit::area covered(position.value(), *size);
         if (!field.IsItInclude(covered)) {
             Error(big, "multi-cell " + Quote(name) + " at " + position.value().ToString() + " covers " +
-                           std::to_string(size->x) + "x" + std::to_string(size->y) + " cells, reaching outside the field");
+                           std::to_string(size->x) + "x" + std::to_string(size->y) +
+                           " cells, reaching outside the field");
             continue;
         }
         for (Kit::int2 cell : covered.GetPoints()) {
@@ -204,20 +215,23 @@ void DocumentCheck::CheckLimits(pugi::xml_node root, const Level::LevelDesign& d
     if (root.attribute("size") && Kit::int2::TryParse(root.attribute("size").value()).ok()) {
         if (outside(design.width()) || outside(design.height()))
             Warning(root, "size " + design.fieldSize.ToString() + " is outside the limits of " +
-                              std::to_string(LevelDesign::minSize) + " to " + std::to_string(LevelDesign::maxSize) +
-                              " cells");
+                              std::to_string(LevelDesign::minSize) + " to " +
+                              std::to_string(LevelDesign::maxSize) + " cells");
     }
-    if (design.deep && (design.deepHeight < design.height() || design.deepHeight > LevelDesign::maxDeepHeight))
+    if (design.deep &&
+        (design.deepHeight < design.height() || design.deepHeight > LevelDesign::maxDeepHeight))
         Warning(root, "deepHeight " + std::to_string(design.deepHeight) + " is outside the limits of " +
-                          std::to_string(design.height()) + " to " + std::to_string(LevelDesign::maxDeepHeight) +
-                          " cells");
+                          std::to_string(design.height()) + " to " +
+                          std::to_string(LevelDesign::maxDeepHeight) + " cells");
     if (!(design.firstStarScore < design.secondStarScore && design.secondStarScore < design.thirdStarScore))
         Warning(root, "star thresholds " + std::to_string(design.firstStarScore) + ", " +
-                          std::to_string(design.secondStarScore) + ", " + std::to_string(design.thirdStarScore) +
-                          " do not increase");
+                          std::to_string(design.secondStarScore) + ", " +
+                          std::to_string(design.thirdStarScore) + " do not increase");
     for (Level::ItemColor color : *design.mask)
-        if (!Level::ItemColorUtils::IsPhysicalColor(color) || !Level::ItemColorUtils::IsDefined(static_cast<int>(color)))
-            Warning(root, "mask holds " + std::to_string(static_cast<int>(color)) + ", which is not a chip colour");
+        if (!Level::ItemColorUtils::IsPhysicalColor(color) ||
+            !Level::ItemColorUtils::IsDefined(static_cast<int>(color)))
+            Warning(root,
+                    "mask holds " + std::to_string(static_cast<int>(color)) + ", which is not a chip colour");
 }
 
 }  // namespace
@@ -226,7 +240,8 @@ std::vector<CheckProblem> CheckLevels::CheckText(std::string_view text, const st
     return DocumentCheck(catalogue_, text, file).Run();
 }
 
-Engine::Result<std::vector<std::filesystem::path>> CheckLevels::ExpandPath(const std::filesystem::path& path) {
+Engine::Result<std::vector<std::filesystem::path>> CheckLevels::ExpandPath(
+    const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         std::vector<std::filesystem::path> files;
@@ -240,7 +255,8 @@ Engine::Result<std::vector<std::filesystem::path>> CheckLevels::ExpandPath(const
     return Engine::Error{path.string() + ": no such file or directory"};
 }
 
-Engine::Result<CheckLevels::Summary> CheckLevels::CheckPaths(const std::vector<std::filesystem::path>& paths) const {
+Engine::Result<CheckLevels::Summary> CheckLevels::CheckPaths(
+    const std::vector<std::filesystem::path>& paths) const {
     // Expand everything first, so a mistyped path is reported before any output.
     std::vector<std::filesystem::path> files;
     for (const auto& path : paths) {

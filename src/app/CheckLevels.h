@@ -7,7 +7,8 @@
 // cell or a multi-cell object outside the field; a multi-cell object over a cell that does not exist.
 // Warnings (the level loads but is probably not what its designer meant): a size outside the
 // declared limits; no generator; star thresholds that do not increase; a content listed under the
-// wrong kind; an undefined colour in the mask; a goal with no prototype.
+// wrong kind; an undefined colour in the mask; a goal with no prototype; a document that does not
+// open with its <level> tag (it cannot be preloaded).
 // A bad document never stops the check of the others.
 
 #include <filesystem>

@@ -14,15 +14,15 @@ std::string Plural(int count, const char* one, const char* many) {
 }  // namespace
 
 std::string CheckReport::SummaryLine(const CheckLevels::Summary& summary) {
-    return Plural(summary.levels, "level", "levels") + ", " + Plural(summary.errors, "error", "errors") + ", " +
-           Plural(summary.warnings, "warning", "warnings") + "\n";
+    return Plural(summary.levels, "level", "levels") + ", " + Plural(summary.errors, "error", "errors") +
+           ", " + Plural(summary.warnings, "warning", "warnings") + "\n";
 }
 
 std::string CheckReport::Text(const CheckLevels::Summary& summary) {
     std::string text;
     for (const auto& problem : summary.problems)
-        text += problem.file + ":" + std::to_string(problem.line) + ": " + SeverityName(problem.severity) + ": " +
-                problem.message + "\n";
+        text += problem.file + ":" + std::to_string(problem.line) + ": " + SeverityName(problem.severity) +
+                ": " + problem.message + "\n";
     return text + SummaryLine(summary);
 }
 
@@ -30,11 +30,21 @@ std::string CheckReport::JsonString(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char escaped[8];
@@ -54,8 +64,8 @@ std::string CheckReport::Json(const CheckLevels::Summary& summary) {
         const auto& problem = summary.problems[i];
         out += i == 0 ? "\n  " : ",\n  ";
         out += "{\"file\": " + JsonString(problem.file) + ", \"line\": " + std::to_string(problem.line) +
-               ", \"severity\": \"" + SeverityName(problem.severity) + "\", \"message\": " +
-               JsonString(problem.message) + "}";
+               ", \"severity\": \"" + SeverityName(problem.severity) +
+               "\", \"message\": " + JsonString(problem.message) + "}";
     }
     out += summary.problems.empty() ? "]\n" : "\n]\n";
     return out;

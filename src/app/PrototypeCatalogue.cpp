@@ -53,20 +53,26 @@ std::optional<PrototypeCatalogue::Kind> PrototypeCatalogue::ParseKind(std::strin
 
 std::optional<PrototypeCatalogue::Kind> PrototypeCatalogue::KindOf(Level::SlotContent::Type type) {
     switch (type) {
-        case Level::SlotContent::Type::Chip: return Kind::Chip;
-        case Level::SlotContent::Type::Block: return Kind::Block;
-        case Level::SlotContent::Type::Modifier: return Kind::Modifier;
-        case Level::SlotContent::Type::Unknown: break;
+        case Level::SlotContent::Type::Chip:
+            return Kind::Chip;
+        case Level::SlotContent::Type::Block:
+            return Kind::Block;
+        case Level::SlotContent::Type::Modifier:
+            return Kind::Modifier;
+        case Level::SlotContent::Type::Unknown:
+            break;
     }
     return std::nullopt;
 }
 
-Engine::Result<PrototypeCatalogue> PrototypeCatalogue::Parse(std::string_view text, const std::string& sourceName) {
+Engine::Result<PrototypeCatalogue> PrototypeCatalogue::Parse(std::string_view text,
+                                                             const std::string& sourceName) {
     pugi::xml_document document;
     if (auto parsed = Level::LevelXmlReader::ParseDocument(document, text); !parsed)
         return Engine::Error{sourceName + ":" + parsed.error()};
     auto at = [&](pugi::xml_node node) {
-        return sourceName + ":" + std::to_string(Level::LevelXmlReader::LineAt(text, node.offset_debug())) + ": ";
+        return sourceName + ":" + std::to_string(Level::LevelXmlReader::LineAt(text, node.offset_debug())) +
+               ": ";
     };
     pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "prototypes")
@@ -89,9 +95,10 @@ Engine::Result<PrototypeCatalogue> PrototypeCatalogue::Parse(std::string_view te
         Level::LevelXmlReader reader;
         entry.values = Level::LevelParameter::DeserializeList(element, "param", reader);
         if (!reader.ok())
-            return Engine::Error{sourceName + ":" +
-                                 std::to_string(Level::LevelXmlReader::LineAt(text, reader.problems().front().offset)) +
-                                 ": " + reader.problems().front().message};
+            return Engine::Error{
+                sourceName + ":" +
+                std::to_string(Level::LevelXmlReader::LineAt(text, reader.problems().front().offset)) + ": " +
+                reader.problems().front().message};
         if (catalogue.byName_.contains(entry.name))
             return Engine::Error{at(element) + "prototype \"" + entry.name + "\" is listed twice"};
         catalogue.byName_.emplace(entry.name, catalogue.entries_.size());

@@ -42,7 +42,20 @@ namespace Kestrov::App {
 class PrototypeCatalogue {
 public:
     // What a prototype is, which decides where a level document may name it.
-    enum class Kind { Rule, Slot, Physic, Chip, Block, Modifier, Goal, Extension, Bonus, Booster, Mix, Effect };
+    enum class Kind {
+        Rule,
+        Slot,
+        Physic,
+        Chip,
+        Block,
+        Modifier,
+        Goal,
+        Extension,
+        Bonus,
+        Booster,
+        Mix,
+        Effect
+    };
 
     struct Entry {
         std::string name;

@@ -6,7 +6,8 @@ BigObjectSettings BigObjectSettings::Deserialize(pugi::xml_node element, LevelXm
     BigObjectSettings big;
     big.position = reader.RequiredInt2(element, "position");
     if (reader.ShouldStop()) return big;
-    if (pugi::xml_node content = reader.RequiredChild(element, "c")) big.content = SlotContent::Deserialize(content, reader);
+    if (pugi::xml_node content = reader.RequiredChild(element, "c"))
+        big.content = SlotContent::Deserialize(content, reader);
     return big;
 }
 

@@ -3,9 +3,9 @@
 namespace Kestrov::Level {
 
 const std::vector<ItemColor>& ItemColorUtils::allColors() {
-    static const std::vector<ItemColor> colors = {ItemColor::Red,     ItemColor::Green,     ItemColor::Blue,
-                                                  ItemColor::Yellow,  ItemColor::Purple,    ItemColor::Orange,
-                                                  ItemColor::Unknown, ItemColor::Uncolored, ItemColor::Universal};
+    static const std::vector<ItemColor> colors = {
+        ItemColor::Red,    ItemColor::Green,   ItemColor::Blue,      ItemColor::Yellow,   ItemColor::Purple,
+        ItemColor::Orange, ItemColor::Unknown, ItemColor::Uncolored, ItemColor::Universal};
     return colors;
 }
 
@@ -24,15 +24,24 @@ bool ItemColorUtils::IsDefined(int number) { return !Name(static_cast<ItemColor>
 
 std::string_view ItemColorUtils::Name(ItemColor color) {
     switch (color) {
-        case ItemColor::Red: return "Red";
-        case ItemColor::Green: return "Green";
-        case ItemColor::Blue: return "Blue";
-        case ItemColor::Yellow: return "Yellow";
-        case ItemColor::Purple: return "Purple";
-        case ItemColor::Orange: return "Orange";
-        case ItemColor::Unknown: return "Unknown";
-        case ItemColor::Uncolored: return "Uncolored";
-        case ItemColor::Universal: return "Universal";
+        case ItemColor::Red:
+            return "Red";
+        case ItemColor::Green:
+            return "Green";
+        case ItemColor::Blue:
+            return "Blue";
+        case ItemColor::Yellow:
+            return "Yellow";
+        case ItemColor::Purple:
+            return "Purple";
+        case ItemColor::Orange:
+            return "Orange";
+        case ItemColor::Unknown:
+            return "Unknown";
+        case ItemColor::Uncolored:
+            return "Uncolored";
+        case ItemColor::Universal:
+            return "Universal";
     }
     return "";
 }

@@ -19,7 +19,9 @@ public:
     static bool IsUnknown(ItemColor color) { return color == ItemColor::Unknown; }
     static bool IsUniversalColor(ItemColor color) { return color == ItemColor::Universal; }
     // A colour that can take part in a match: physical or universal.
-    static bool IsMatchableColor(ItemColor color) { return IsPhysicalColor(color) || IsUniversalColor(color); }
+    static bool IsMatchableColor(ItemColor color) {
+        return IsPhysicalColor(color) || IsUniversalColor(color);
+    }
     // A content that has or will be given a colour: physical or unknown.
     static bool IsColored(ItemColor color) { return IsPhysicalColor(color) || IsUnknown(color); }
     // Both matchable, and equal or one of them universal.

@@ -13,7 +13,9 @@ namespace {
 LevelAssistant::Hooks DefaultHooks() {
     LevelAssistant::Hooks hooks;
     hooks.resumeSession = [] { return false; };
-    hooks.startSession = [](std::shared_ptr<LevelDesign> design) { LevelDesign::selected() = std::move(design); };
+    hooks.startSession = [](std::shared_ptr<LevelDesign> design) {
+        LevelDesign::selected() = std::move(design);
+    };
     hooks.hasLife = [] { return true; };
     hooks.startAIPlayer = [] { return false; };
     return hooks;
@@ -41,7 +43,8 @@ bool LevelAssistant::PreloadInto(std::vector<std::shared_ptr<LevelDesign>>& list
 
 void LevelAssistant::Finish(std::vector<std::shared_ptr<LevelDesign>> list) {
     // Stable, so documents with equal numbers keep the loader's (file name) order.
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->number < b->number; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a->number < b->number; });
     designs = std::move(list);
     UpdateNumbers();
     loaded = true;

@@ -75,7 +75,8 @@ protected:
 private:
     // Replaces a preloaded design at `number` by its full form; null (logged) when it does not parse.
     std::shared_ptr<LevelDesign> LoadDesign(int number);
-    bool PreloadInto(std::vector<std::shared_ptr<LevelDesign>>& list, const Engine::TextAsset& document) const;
+    bool PreloadInto(std::vector<std::shared_ptr<LevelDesign>>& list,
+                     const Engine::TextAsset& document) const;
     void Finish(std::vector<std::shared_ptr<LevelDesign>> list);
 };
 

@@ -29,7 +29,8 @@ LevelDesign LevelDesign::Deserialize(pugi::xml_node root, LevelXmlReader& reader
     if (auto text = reader.Required(root, "deep")) design.deep = ReadFlag(*text);
     design.deepHeight = reader.RequiredInt(root, "deepHeight", design.deepHeight);
     design.colorCount = reader.RequiredInt(root, "color", design.colorCount);
-    if (pugi::xml_attribute attribute = root.attribute("r_colors")) design.randomizeColors = ReadFlag(attribute.value());
+    if (pugi::xml_attribute attribute = root.attribute("r_colors"))
+        design.randomizeColors = ReadFlag(attribute.value());
     if (auto text = reader.Required(root, "size"))
         if (auto size = reader.Int2(root, "size", *text)) design.fieldSize = *size;
     design.firstStarScore = reader.RequiredInt(root, "star1", design.firstStarScore);
@@ -43,8 +44,10 @@ LevelDesign LevelDesign::Deserialize(pugi::xml_node root, LevelXmlReader& reader
         size_t start = 0;
         while (start <= text.size()) {
             size_t comma = text.find(',', start);
-            std::string_view piece = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-            if (auto number = reader.Int(root, "mask", piece)) design.mask->push_back(static_cast<ItemColor>(*number));
+            std::string_view piece =
+                text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+            if (auto number = reader.Int(root, "mask", piece))
+                design.mask->push_back(static_cast<ItemColor>(*number));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
@@ -89,23 +92,39 @@ Engine::Result<LevelDesign> LevelDesign::Deserialize(pugi::xml_node element) {
 
 Engine::Result<LevelDesign> LevelDesign::Parse(std::string_view text) {
     pugi::xml_document document;
-    if (auto parsed = LevelXmlReader::ParseDocument(document, text); !parsed) return Engine::Error{parsed.error()};
+    if (auto parsed = LevelXmlReader::ParseDocument(document, text); !parsed)
+        return Engine::Error{parsed.error()};
     LevelXmlReader reader;
     LevelDesign design = Deserialize(document.document_element(), reader);
     if (!reader.ok())
-        return Engine::Error{"line " + std::to_string(LevelXmlReader::LineAt(text, reader.problems().front().offset)) +
+        return Engine::Error{"line " +
+                             std::to_string(LevelXmlReader::LineAt(text, reader.problems().front().offset)) +
                              ": " + reader.problems().front().message};
     return design;
+}
+
+namespace {
+constexpr std::string_view kOpening = "<level";
+
+// The position of the ">" that closes the root's opening tag at the very start of the text, or npos.
+size_t OpeningTagEnd(std::string_view text) {
+    if (!text.starts_with(kOpening)) return std::string_view::npos;
+    const size_t close = text.find('>', kOpening.size());
+    return close == kOpening.size() ? std::string_view::npos : close;
+}
+}  // namespace
+
+bool LevelDesign::OpensWithRootTag(std::string_view text) {
+    return OpeningTagEnd(text) != std::string_view::npos;
 }
 
 Engine::Result<LevelDesign> LevelDesign::Preload(std::string_view text) {
     // The opening tag of the root, at the very start of the text: "<level", at least one more
     // character, then the first ">".
-    constexpr std::string_view opening = "<level";
-    size_t close = std::string_view::npos;
-    if (text.starts_with(opening)) close = text.find('>', opening.size());
-    if (close == std::string_view::npos || close == opening.size()) {
-        if (auto* world = Engine::World::CurrentOrNull()) world->log().Message("This level can't be preloaded!");
+    const size_t close = OpeningTagEnd(text);
+    if (close == std::string_view::npos) {
+        if (auto* world = Engine::World::CurrentOrNull())
+            world->log().Message("This level can't be preloaded!");
         return Parse(text);
     }
     // Closing the tag on itself makes it a whole (empty) document; a tag that is already closed
@@ -115,7 +134,8 @@ Engine::Result<LevelDesign> LevelDesign::Preload(std::string_view text) {
     tag += '>';
     pugi::xml_document document;
     if (!document.load_buffer(tag.data(), tag.size(), pugi::parse_default, pugi::encoding_utf8)) {
-        if (auto* world = Engine::World::CurrentOrNull()) world->log().Message("This level can't be preloaded!");
+        if (auto* world = Engine::World::CurrentOrNull())
+            world->log().Message("This level can't be preloaded!");
         return Parse(text);
     }
     pugi::xml_node root = document.document_element();
@@ -175,10 +195,12 @@ std::string LevelDesign::ToXml() const {
     Serialize(document, "level");
     struct Writer : pugi::xml_writer {
         std::string text;
-        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+        void write(const void* data, size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
     } writer;
     // No declaration, so the written document can be preloaded.
-    document.save(writer, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    document.save(writer, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
     return std::move(writer.text);
 }
 
@@ -195,9 +217,10 @@ bool LevelDesign::operator==(const LevelDesign& other) const {
            randomizeColors == other.randomizeColors && *mask == *other.mask && number == other.number &&
            deep == other.deep && deepHeight == other.deepHeight && colorCount == other.colorCount &&
            firstStarScore == other.firstStarScore && secondStarScore == other.secondStarScore &&
-           thirdStarScore == other.thirdStarScore && *parameters == *other.parameters && goals == other.goals &&
-           extensions == other.extensions && movesCount == other.movesCount && slots == other.slots &&
-           *bigObjects == *other.bigObjects && fieldSize == other.fieldSize && path == other.path && raw == other.raw;
+           thirdStarScore == other.thirdStarScore && *parameters == *other.parameters &&
+           goals == other.goals && extensions == other.extensions && movesCount == other.movesCount &&
+           slots == other.slots && *bigObjects == *other.bigObjects && fieldSize == other.fieldSize &&
+           path == other.path && raw == other.raw;
 }
 
 }  // namespace Kestrov::Level

@@ -14,11 +14,10 @@
 
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Result.h"
 #include "kit/area.h"
@@ -61,9 +60,10 @@ public:
     int movesCount = 30;
     std::vector<SlotSettings> slots;
     // Multi-cell contents. Shared with clones.
-    std::shared_ptr<std::vector<BigObjectSettings>> bigObjects = std::make_shared<std::vector<BigObjectSettings>>();
-    Kit::int2 fieldSize{5, 5};  // Width and (visible) height.
-    std::string path;           // Free text, written back unchanged.
+    std::shared_ptr<std::vector<BigObjectSettings>> bigObjects =
+        std::make_shared<std::vector<BigObjectSettings>>();
+    Kit::int2 fieldSize{5, 5};       // Width and (visible) height.
+    std::string path;                // Free text, written back unchanged.
     std::optional<std::string> raw;  // The unparsed document of a preloaded design.
 
     // The design chosen for play (set by the level catalogue), per world.
@@ -76,7 +76,9 @@ public:
     // The visible window: at (0, 0), of size fieldSize.
     Kit::area activeArea() const { return Kit::area(Kit::int2{0, 0}, fieldSize); }
     // The whole field: fieldSize.x wide, deepHeight tall for a deep level.
-    Kit::area area() const { return Kit::area(Kit::int2{0, 0}, Kit::int2{fieldSize.x, deep ? deepHeight : fieldSize.y}); }
+    Kit::area area() const {
+        return Kit::area(Kit::int2{0, 0}, Kit::int2{fieldSize.x, deep ? deepHeight : fieldSize.y});
+    }
 
     // The level parameter of that name, created and appended when missing.
     LevelParameter& operator[](std::string_view name) { return LevelParameter::FindOrAdd(*parameters, name); }
@@ -85,6 +87,9 @@ public:
     // `raw`. A document that does not start with the tag (a declaration, blanks) is parsed fully,
     // after the log line "This level can't be preloaded!".
     static Engine::Result<LevelDesign> Preload(std::string_view text);
+    // Whether the text opens with the root's tag ("<level", then at least one character, up to the
+    // first ">"), which is what Preload needs to read only that tag.
+    static bool OpensWithRootTag(std::string_view text);
     bool IsLoaded() const { return !raw.has_value(); }
     // A preloaded design: a new, fully parsed design (this one is left as it is). A loaded design:
     // an equal copy.

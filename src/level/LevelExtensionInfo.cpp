@@ -20,7 +20,8 @@ void LevelExtensionInfo::Refresh() {
 const SlotExtension* LevelExtensionInfo::GetSlot(Kit::int2 coord) const {
     EnsureLookup();
     auto found = lookup_.find(coord);
-    if (found != lookup_.end() && slotParameters[found->second].coord == coord) return &slotParameters[found->second];
+    if (found != lookup_.end() && slotParameters[found->second].coord == coord)
+        return &slotParameters[found->second];
     // An entry whose coordinate was changed in place since the lookup was built: search the list
     // (the first entry of the cell wins, as in the lookup).
     for (const auto& slot : slotParameters)
@@ -44,7 +45,8 @@ bool LevelExtensionInfo::ContainsSlot(const std::function<bool(const SlotExtensi
     return FindSlot(match) != nullptr;
 }
 
-const SlotExtension* LevelExtensionInfo::FindSlot(const std::function<bool(const SlotExtension&)>& match) const {
+const SlotExtension* LevelExtensionInfo::FindSlot(
+    const std::function<bool(const SlotExtension&)>& match) const {
     for (const auto& slot : slotParameters)
         if (match(slot)) return &slot;
     return nullptr;
@@ -93,7 +95,9 @@ pugi::xml_node LevelExtensionInfo::Serialize(pugi::xml_node parent, const char* 
     return element;
 }
 
-void LevelExtensionInfo::SerializeInfo(pugi::xml_node element) const { WriteChildren(element.append_child("info")); }
+void LevelExtensionInfo::SerializeInfo(pugi::xml_node element) const {
+    WriteChildren(element.append_child("info"));
+}
 
 void LevelExtensionInfo::DeserializeInfo(pugi::xml_node element, LevelXmlReader& reader) {
     slotParameters.clear();

@@ -6,11 +6,10 @@
 
 #include <functional>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "kit/int2.h"
 #include "level/LevelParameter.h"
@@ -45,12 +44,15 @@ public:
     auto begin() const { return slotParameters.begin(); }
     auto end() const { return slotParameters.end(); }
 
-    LevelParameter& operator[](std::string_view name) { return LevelParameter::FindOrAdd(levelParameters, name); }
+    LevelParameter& operator[](std::string_view name) {
+        return LevelParameter::FindOrAdd(levelParameters, name);
+    }
 
     LevelExtensionInfo Clone() const;
 
     // The record of an "exten" element, or none when it has no "type" attribute.
-    static std::optional<LevelExtensionInfo> CteateAndDeserialize(pugi::xml_node element, LevelXmlReader& reader);
+    static std::optional<LevelExtensionInfo> CteateAndDeserialize(pugi::xml_node element,
+                                                                  LevelXmlReader& reader);
     pugi::xml_node Serialize(pugi::xml_node parent, const char* elementName = "exten") const;
     // The form an extension keeps inside another element (the resume record): a child "info"
     // holding the same "slot" and "level" children.
@@ -58,7 +60,8 @@ public:
     void DeserializeInfo(pugi::xml_node element, LevelXmlReader& reader);
 
     bool operator==(const LevelExtensionInfo& other) const {
-        return type == other.type && levelParameters == other.levelParameters && slotParameters == other.slotParameters;
+        return type == other.type && levelParameters == other.levelParameters &&
+               slotParameters == other.slotParameters;
     }
 
 private:

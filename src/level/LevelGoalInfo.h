@@ -2,11 +2,10 @@
 // One goal of a level: the goal prototype's name and its parameters. Element "goal" with attribute
 // "type" ("" when none) and "param" children.
 
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "level/LevelParameter.h"
 #include "level/LevelXmlReader.h"
@@ -18,7 +17,9 @@ struct LevelGoalInfo {
     std::vector<LevelParameter> parameters;
 
     LevelParameter& operator[](std::string_view name) { return LevelParameter::FindOrAdd(parameters, name); }
-    const LevelParameter* FindParameter(std::string_view name) const { return LevelParameter::Find(parameters, name); }
+    const LevelParameter* FindParameter(std::string_view name) const {
+        return LevelParameter::Find(parameters, name);
+    }
 
     LevelGoalInfo Clone() const { return *this; }
 

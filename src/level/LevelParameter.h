@@ -3,11 +3,10 @@
 // same record serves the level's parameters, a content's parameters, a goal's, and an extension's
 // level and cell parameters ("param", "p" and "level" elements).
 
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "kit/int2.h"
 #include "level/ItemColor.h"
@@ -17,10 +16,10 @@ namespace Kestrov::Level {
 
 struct LevelParameter {
     std::string name;
-    float Float = 0;                                                    // Attribute "value".
+    float Float = 0;                                                           // Attribute "value".
     Kestrov::Level::ItemColor ItemColor = Kestrov::Level::ItemColor::Unknown;  // Attribute "color".
-    Kit::int2 Coordinate;                                               // Attribute "coord", (0, 0) when absent.
-    std::string Text;                                                   // The element's text.
+    Kit::int2 Coordinate;  // Attribute "coord", (0, 0) when absent.
+    std::string Text;      // The element's text.
 
     LevelParameter() = default;
     explicit LevelParameter(std::string parameterName) : name(std::move(parameterName)) {}
@@ -49,7 +48,8 @@ struct LevelParameter {
     // Reads every child of `parent` named `childName`.
     static std::vector<LevelParameter> DeserializeList(pugi::xml_node parent, const char* childName,
                                                        LevelXmlReader& reader);
-    static void SerializeList(const std::vector<LevelParameter>& list, pugi::xml_node parent, const char* childName);
+    static void SerializeList(const std::vector<LevelParameter>& list, pugi::xml_node parent,
+                              const char* childName);
 };
 
 }  // namespace Kestrov::Level

@@ -1,9 +1,9 @@
 #include "level/LevelXmlReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <limits>
 
 namespace Kestrov::Level {
@@ -33,14 +33,17 @@ int LevelXmlReader::LineAt(std::string_view text, std::ptrdiff_t offset) {
 }
 
 Engine::Result<void> LevelXmlReader::ParseDocument(pugi::xml_document& document, std::string_view text) {
-    pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
-        return Engine::Error{"line " + std::to_string(LineAt(text, parsed.offset)) + ": the XML does not parse (" +
-                             parsed.description() + ")"};
+        return Engine::Error{"line " + std::to_string(LineAt(text, parsed.offset)) +
+                             ": the XML does not parse (" + parsed.description() + ")"};
     return Engine::Ok();
 }
 
-std::string LevelXmlReader::Describe(pugi::xml_node element) { return std::string("<") + element.name() + ">"; }
+std::string LevelXmlReader::Describe(pugi::xml_node element) {
+    return std::string("<") + element.name() + ">";
+}
 
 std::optional<std::string_view> LevelXmlReader::Required(pugi::xml_node element, const char* attribute) {
     pugi::xml_attribute found = element.attribute(attribute);
@@ -72,20 +75,22 @@ Kit::int2 LevelXmlReader::RequiredInt2(pugi::xml_node element, const char* attri
 std::optional<int> LevelXmlReader::Int(pugi::xml_node element, const char* attribute, std::string_view text) {
     auto value = ParseInteger(text);
     if (!value)
-        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" + std::string(text) +
-                            "\" is not an integer");
+        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" +
+                            std::string(text) + "\" is not an integer");
     return value;
 }
 
-std::optional<float> LevelXmlReader::Float(pugi::xml_node element, const char* attribute, std::string_view text) {
+std::optional<float> LevelXmlReader::Float(pugi::xml_node element, const char* attribute,
+                                           std::string_view text) {
     auto value = ParseFloat(text);
     if (!value)
-        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" + std::string(text) +
-                            "\" is not a number");
+        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" +
+                            std::string(text) + "\" is not a number");
     return value;
 }
 
-std::optional<Kit::int2> LevelXmlReader::Int2(pugi::xml_node element, const char* attribute, std::string_view text) {
+std::optional<Kit::int2> LevelXmlReader::Int2(pugi::xml_node element, const char* attribute,
+                                              std::string_view text) {
     auto value = Kit::int2::TryParse(text);
     if (!value.ok()) {
         Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": " + value.error());
@@ -110,8 +115,8 @@ std::optional<float> LevelXmlReader::ParseFloat(std::string_view text) {
     if (text.empty()) return std::nullopt;
     // Only plain decimal numbers: from_chars would also take "inf" and "nan".
     for (char ch : text)
-        if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '+' || ch == 'e' ||
-              ch == 'E'))
+        if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '+' ||
+              ch == 'e' || ch == 'E'))
             return std::nullopt;
     float value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -7,11 +7,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Result.h"
 #include "kit/int2.h"

@@ -108,9 +108,12 @@ std::string Project::storeAppLink(Platform platform) const {
 
 std::string Project::internalAppLink(Platform platform) const {
     switch (platform) {
-        case Platform::IPhone: return Format("itms-apps://itunes.apple.com/app/id{0}", iosAppID);
-        case Platform::Android: return Format("market://details?id={0}", kPackageIdentifier);
-        case Platform::Desktop: break;
+        case Platform::IPhone:
+            return Format("itms-apps://itunes.apple.com/app/id{0}", iosAppID);
+        case Platform::Android:
+            return Format("market://details?id={0}", kPackageIdentifier);
+        case Platform::Desktop:
+            break;
     }
     return kPlaceholderPage;
 }

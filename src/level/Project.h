@@ -36,19 +36,19 @@ class Project : public Kit::ComponentAssistant<Project> {
     KESTROV_COMPONENT(Project)
 public:
     // Settings.
-    float chip_acceleration = 20;     // Falling chips' acceleration, cells/s² (scaled by slot_offset).
-    float chip_max_velocity = 17;     // Falling chips' top speed, cells/s.
-    float chip_start_velosity = 4;    // Speed when a chip starts to fall, cells/s.
-    float explosion_multiplier = 1;   // Strength of the push explosions give to chips.
-    int refilling_time = 30;          // Refill time of one life, minutes.
-    float slot_offset = 0.7f;         // World size of one cell; grid-to-scene conversions multiply by it.
-    float music_volume_max = 0.4f;    // Upper bound of the music volume, 0..1.
-    std::string iosAppID;             // The app's identifier in the other phone platform's store.
-    std::string shareAppLink;         // Link sent when the player shares the game.
+    float chip_acceleration = 20;    // Falling chips' acceleration, cells/s² (scaled by slot_offset).
+    float chip_max_velocity = 17;    // Falling chips' top speed, cells/s.
+    float chip_start_velosity = 4;   // Speed when a chip starts to fall, cells/s.
+    float explosion_multiplier = 1;  // Strength of the push explosions give to chips.
+    int refilling_time = 30;         // Refill time of one life, minutes.
+    float slot_offset = 0.7f;        // World size of one cell; grid-to-scene conversions multiply by it.
+    float music_volume_max = 0.4f;   // Upper bound of the music volume, 0..1.
+    std::string iosAppID;            // The app's identifier in the other phone platform's store.
+    std::string shareAppLink;        // Link sent when the player shares the game.
     // A long-lived access token for the social service. Deliberately empty: it is configuration
     // supplied by the deployment, never a value built into the program.
     std::string permamentFacebookToken;
-    std::string invitePictureURL;     // Picture attached to shares and invitations.
+    std::string invitePictureURL;  // Picture attached to shares and invitations.
 
     // The colour seed: drawn from the platform's unseeded source, 9 to 998 inclusive, when the
     // component is created and again at every level selection.

@@ -2,11 +2,10 @@
 // One content to create in a cell: a prototype name, its kind and its parameters. Element "c" with
 // attributes "name" and "type" (the kind's number) and one "p" child per parameter.
 
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "level/LevelParameter.h"
 #include "level/LevelXmlReader.h"
@@ -22,7 +21,8 @@ struct SlotContent {
     std::vector<LevelParameter> parameters;
 
     SlotContent() = default;
-    SlotContent(std::string contentName, Type contentType) : name(std::move(contentName)), type(contentType) {}
+    SlotContent(std::string contentName, Type contentType)
+        : name(std::move(contentName)), type(contentType) {}
 
     // Finds the parameter, or creates and appends an empty one.
     LevelParameter& operator[](std::string_view parameterName) {

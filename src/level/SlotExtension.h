@@ -2,10 +2,9 @@
 // One cell of a level extension (a wall cell, an anti-gravity cell): its coordinate and parameters.
 // Element "slot" with attribute "coord" and "param" children.
 
+#include <pugixml.hpp>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "kit/int2.h"
 #include "level/LevelParameter.h"
@@ -21,8 +20,12 @@ struct SlotExtension {
     explicit SlotExtension(Kit::int2 cell) : coord(cell) {}
 
     LevelParameter& operator[](std::string_view name) { return LevelParameter::FindOrAdd(parameters, name); }
-    bool HasParameter(std::string_view name) const { return LevelParameter::Find(parameters, name) != nullptr; }
-    const LevelParameter* FindParameter(std::string_view name) const { return LevelParameter::Find(parameters, name); }
+    bool HasParameter(std::string_view name) const {
+        return LevelParameter::Find(parameters, name) != nullptr;
+    }
+    const LevelParameter* FindParameter(std::string_view name) const {
+        return LevelParameter::Find(parameters, name);
+    }
 
     SlotExtension Clone() const { return *this; }
 

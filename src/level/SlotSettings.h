@@ -4,10 +4,9 @@
 // "position" and one "c" child per content.
 
 #include <optional>
+#include <pugixml.hpp>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "kit/int2.h"
 #include "level/LevelXmlReader.h"
@@ -27,7 +26,9 @@ struct SlotSettings {
     const SlotContent* block() const { return FirstOfType(SlotContent::Type::Block); }
     // Removes every content of that kind, then appends the new one unless it is none.
     void SetChip(std::optional<SlotContent> chip) { ReplaceType(SlotContent::Type::Chip, std::move(chip)); }
-    void SetBlock(std::optional<SlotContent> block) { ReplaceType(SlotContent::Type::Block, std::move(block)); }
+    void SetBlock(std::optional<SlotContent> block) {
+        ReplaceType(SlotContent::Type::Block, std::move(block));
+    }
 
     bool HasContent(std::string_view name) const { return GetSlotContent(name) != nullptr; }
     const SlotContent* GetSlotContent(std::string_view name) const;

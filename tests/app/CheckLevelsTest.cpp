@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -13,6 +12,7 @@
 #include "app/PrototypeCatalogue.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "kit/JSONUtility.h"
 
 using namespace Kestrov;
 using App::CheckLevels;
@@ -82,7 +82,8 @@ TEST_F(CheckLevelsTest, NamesEachProblemOfEachBrokenDocument) {
         {"misplaced-cells.xml",
          {{10, Severity::Error, "two cells at (0, 5) (the first on line 6)"},
           {13, Severity::Error, "cell (6, 2) is outside the 6x6 field"},
-          {21, Severity::Error, "multi-cell \"Shell\" at (5, 5) covers 2x2 cells, reaching outside the field"},
+          {21, Severity::Error,
+           "multi-cell \"Shell\" at (5, 5) covers 2x2 cells, reaching outside the field"},
           {24, Severity::Error, "multi-cell \"GummyBear\" at (1, 1) covers (2, 2), where there is no cell"}}},
         {"warnings-only.xml",
          {{1, Severity::Warning, "size (3, 14) is outside the limits of 4 to 12 cells"},
@@ -90,16 +91,23 @@ TEST_F(CheckLevelsTest, NamesEachProblemOfEachBrokenDocument) {
           {1, Severity::Warning, "mask holds 7, which is not a chip colour"},
           {5, Severity::Warning, "no cell has a generator, so the field is never refilled"},
           {7, Severity::Warning, "content \"SimpleChip\" is a chip but is listed with type 1"}}},
+        {"declared.xml",
+         {{1, Severity::Warning,
+           "the document does not open with its <level> tag, so the game parses all of it at start-up "
+           "instead of "
+           "the tag alone"}}},
     };
     for (const auto& [file, expected] : cases) ExpectProblems(CheckFixture(file), expected, file);
 }
 
 TEST_F(CheckLevelsTest, DeepLevelsAreCheckedAgainstTheirWholeHeight) {
     const std::string head =
-        "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deepHeight=\"20\" color=\"4\" size=\"(6, 6)\" "
+        "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deepHeight=\"20\" color=\"4\" size=\"(6, "
+        "6)\" "
         "star1=\"1\" star2=\"2\" star3=\"3\" moves=\"9\" path=\"\" ";
     const std::string body =
-        "><parameters/><goals/><extensions/><slots><slot position=\"(0, 15)\"><c name=\"Generator\" type=\"2\"/>"
+        "><parameters/><goals/><extensions/><slots><slot position=\"(0, 15)\"><c name=\"Generator\" "
+        "type=\"2\"/>"
         "</slot></slots></level>";
     CheckLevels check(catalogue);
     EXPECT_TRUE(check.CheckText(head + "deep=\"1\"" + body, "deep.xml").empty());
@@ -118,9 +126,9 @@ TEST_F(CheckLevelsTest, EveryShippedLevelIsClean) {
 TEST_F(CheckLevelsTest, AFolderIsCheckedFileByFileAndAMissingPathIsAnError) {
     auto summary = CheckLevels(catalogue).CheckPaths({kBroken});
     ASSERT_TRUE(summary.ok());
-    EXPECT_EQ(summary.value().levels, 6);
+    EXPECT_EQ(summary.value().levels, 7);
     EXPECT_EQ(summary.value().errors, 19);
-    EXPECT_EQ(summary.value().warnings, 5);
+    EXPECT_EQ(summary.value().warnings, 6);
     auto missing = CheckLevels(catalogue).CheckPaths({kBroken, kBroken / "nothing-here.xml"});
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("nothing-here.xml: no such file or directory"), std::string::npos);
@@ -137,12 +145,14 @@ TEST(CheckReportTest, WritesLinesAndJson) {
               "a.xml:3: error: rule \"X\" is not a registered prototype\n"
               "a.xml:4: warning: tab\there\\\n"
               "1 level, 1 error, 1 warning\n");
-    EXPECT_EQ(App::CheckReport::Json(summary),
-              "[\n"
-              "  {\"file\": \"a.xml\", \"line\": 3, \"severity\": \"error\", \"message\": \"rule \\\"X\\\" is not a "
-              "registered prototype\"},\n"
-              "  {\"file\": \"a.xml\", \"line\": 4, \"severity\": \"warning\", \"message\": \"tab\\there\\\\\"}\n"
-              "]\n");
+    EXPECT_EQ(
+        App::CheckReport::Json(summary),
+        "[\n"
+        "  {\"file\": \"a.xml\", \"line\": 3, \"severity\": \"error\", \"message\": \"rule \\\"X\\\" is not "
+        "a "
+        "registered prototype\"},\n"
+        "  {\"file\": \"a.xml\", \"line\": 4, \"severity\": \"warning\", \"message\": \"tab\\there\\\\\"}\n"
+        "]\n");
     EXPECT_EQ(App::CheckReport::Json({}), "[]\n");
     EXPECT_EQ(App::CheckReport::JsonString(std::string("\x01", 1)), "\"\\u0001\"");
 }
@@ -178,14 +188,15 @@ TEST(CheckCommandTest, TheShippedLevelsPass) {
 TEST(CheckCommandTest, BrokenDocumentsAreNamedOneProblemPerLineAndFail) {
     ProgramRun run = RunKestrov("check " + kBroken.string());
     EXPECT_EQ(run.status, 1);
-    for (const char* file : {"not-xml.xml", "missing-parts.xml", "bad-numbers.xml", "unknown-names.xml",
-                             "misplaced-cells.xml", "warnings-only.xml"})
-        EXPECT_NE(run.out.find((kBroken / file).string() + ":"), std::string::npos) << file << "\n" << run.out;
+    for (const char* file : {"declared.xml", "not-xml.xml", "missing-parts.xml", "bad-numbers.xml",
+                             "unknown-names.xml", "misplaced-cells.xml", "warnings-only.xml"})
+        EXPECT_NE(run.out.find((kBroken / file).string() + ":"), std::string::npos) << file << "\n"
+                                                                                    << run.out;
     EXPECT_NE(run.out.find((kBroken / "misplaced-cells.xml").string() + ":10: error: two cells at (0, 5)"),
               std::string::npos);
     EXPECT_NE(run.out.find((kBroken / "warnings-only.xml").string() + ":5: warning: no cell has a generator"),
               std::string::npos);
-    EXPECT_TRUE(run.out.ends_with("6 levels, 19 errors, 5 warnings\n")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("7 levels, 19 errors, 6 warnings\n")) << run.out;
 }
 
 TEST(CheckCommandTest, WarningsAloneDoNotFailAndJsonListsTheSame) {
@@ -193,12 +204,24 @@ TEST(CheckCommandTest, WarningsAloneDoNotFailAndJsonListsTheSame) {
     EXPECT_EQ(text.status, 0);
     ProgramRun json = RunKestrov("check --json " + (kBroken / "warnings-only.xml").string());
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out.front(), '[');
-    size_t objects = 0;
-    for (size_t at = json.out.find("\"severity\": \"warning\""); at != std::string::npos;
-         at = json.out.find("\"severity\": \"warning\"", at + 1))
-        ++objects;
-    EXPECT_EQ(objects, 5u) << json.out;
+    auto parsed = Kit::JSONUtility::Read(json.out);
+    ASSERT_TRUE(parsed.ok()) << parsed.error() << "\n" << json.out;
+    const auto& list = parsed.value();
+    ASSERT_TRUE(list.IsList());
+    ASSERT_EQ(list.AsList().size(), 5u) << json.out;
+    // The same problems, in the same order, as the text form.
+    size_t from = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        const auto& problem = list.At(i);
+        EXPECT_EQ(problem.Get("file").AsString(), (kBroken / "warnings-only.xml").string());
+        EXPECT_EQ(problem.Get("severity").AsString(), "warning");
+        const std::string line = problem.Get("file").AsString() + ":" +
+                                 std::to_string(problem.Get("line").AsInt()) +
+                                 ": warning: " + problem.Get("message").AsString() + "\n";
+        const size_t at = text.out.find(line, from);
+        EXPECT_NE(at, std::string::npos) << line;
+        from = at == std::string::npos ? from : at + line.size();
+    }
     EXPECT_EQ(RunKestrov("check --json " + kBroken.string()).status, 1);
 }
 

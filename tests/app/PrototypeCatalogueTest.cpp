@@ -108,11 +108,12 @@ TEST_F(PrototypeCatalogueTest, ValuesComeFromTheFile) {
 TEST_F(PrototypeCatalogueTest, BuildsThePrototypesOfRegisteredClassesOnly) {
     auto* registry = Engine::GameObject::Create("Content")->AddComponent<Kit::Content>();
     std::vector<std::string> built;
-    PrototypeCatalogue::RegisterFactory("CrossBomb", [&](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
-        prototype.AddComponent<LiveChip>();
-        prototype.AddComponent<Tint>()->reward = entry.Value("destroyReward")->Float;
-        built.push_back(entry.name);
-    });
+    PrototypeCatalogue::RegisterFactory(
+        "CrossBomb", [&](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+            prototype.AddComponent<LiveChip>();
+            prototype.AddComponent<Tint>()->reward = entry.Value("destroyReward")->Float;
+            built.push_back(entry.name);
+        });
     EXPECT_TRUE(PrototypeCatalogue::HasFactory("CrossBomb"));
     EXPECT_FALSE(PrototypeCatalogue::HasFactory("Ice"));
     EXPECT_EQ(catalogue.BuildAll(*registry), 3);
@@ -136,12 +137,17 @@ TEST(PrototypeCatalogueFileTest, ABadFileNamesTheProblemAndLine) {
         std::string message;
     };
     const Case cases[] = {
-        {"<prototypes>\n<prototype name=\"A\" class=\"A\" kind=\"chip\"/>\n<prototype name=\"A\" class=\"B\" kind=\"chip\"/>\n</prototypes>",
+        {"<prototypes>\n<prototype name=\"A\" class=\"A\" kind=\"chip\"/>\n<prototype name=\"A\" class=\"B\" "
+         "kind=\"chip\"/>\n</prototypes>",
          "cat.xml:3: prototype \"A\" is listed twice"},
-        {"<prototypes>\n<prototype name=\"A\" kind=\"chip\"/></prototypes>", "cat.xml:2: prototype \"A\" has no \"class\""},
-        {"<prototypes><prototype class=\"A\" kind=\"chip\"/></prototypes>", "cat.xml:1: a <prototype> has no \"name\""},
-        {"<prototypes><prototype name=\"A\" class=\"A\" kind=\"gadget\"/></prototypes>", "unknown kind \"gadget\""},
-        {"<prototypes><prototype name=\"A\" class=\"A\" kind=\"chip\"><param name=\"x\" value=\"y\"/></prototype></prototypes>",
+        {"<prototypes>\n<prototype name=\"A\" kind=\"chip\"/></prototypes>",
+         "cat.xml:2: prototype \"A\" has no \"class\""},
+        {"<prototypes><prototype class=\"A\" kind=\"chip\"/></prototypes>",
+         "cat.xml:1: a <prototype> has no \"name\""},
+        {"<prototypes><prototype name=\"A\" class=\"A\" kind=\"gadget\"/></prototypes>",
+         "unknown kind \"gadget\""},
+        {"<prototypes><prototype name=\"A\" class=\"A\" kind=\"chip\"><param name=\"x\" "
+         "value=\"y\"/></prototype></prototypes>",
          "\"value\" of <param>: \"y\" is not a number"},
         {"<levels/>", "not <prototypes>"},
         {"<prototypes>", "cat.xml:line 1: the XML does not parse"},
@@ -149,7 +155,8 @@ TEST(PrototypeCatalogueFileTest, ABadFileNamesTheProblemAndLine) {
     for (const auto& c : cases) {
         auto catalogue = PrototypeCatalogue::Parse(c.text, "cat.xml");
         ASSERT_FALSE(catalogue.ok()) << c.text;
-        EXPECT_NE(catalogue.error().find(c.message), std::string::npos) << c.text << "\n  gave: " << catalogue.error();
+        EXPECT_NE(catalogue.error().find(c.message), std::string::npos)
+            << c.text << "\n  gave: " << catalogue.error();
     }
 }
 

@@ -44,7 +44,8 @@ TEST(ItemColorUtilsTest, ColouredMeansPhysicalOrStillToBeColoured) {
 
 TEST(ItemColorUtilsTest, ColourListsKeepTheEnumerationOrder) {
     ASSERT_EQ(ItemColorUtils::physiscalColors().size(), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(static_cast<int>(ItemColorUtils::physiscalColors()[i]), static_cast<int>(i));
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(static_cast<int>(ItemColorUtils::physiscalColors()[i]), static_cast<int>(i));
     ASSERT_EQ(ItemColorUtils::allColors().size(), 9u);
     EXPECT_EQ(ItemColorUtils::allColors().back(), ItemColor::Universal);
     EXPECT_TRUE(ItemColorUtils::IsDefined(101));

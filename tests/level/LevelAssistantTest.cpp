@@ -20,7 +20,8 @@ namespace {
 
 std::string Document(int number, int moves, const std::string& slots = "") {
     return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"" + std::to_string(number) +
-           "\" deep=\"0\" deepHeight=\"12\" color=\"4\" size=\"(6, 6)\" star1=\"1\" star2=\"2\" star3=\"3\" moves=\"" +
+           "\" deep=\"0\" deepHeight=\"12\" color=\"4\" size=\"(6, 6)\" star1=\"1\" star2=\"2\" star3=\"3\" "
+           "moves=\"" +
            std::to_string(moves) + "\" path=\"\"><parameters/><goals/><extensions/><slots>" + slots +
            "</slots></level>";
 }
@@ -28,7 +29,8 @@ std::string Document(int number, int moves, const std::string& slots = "") {
 class LevelAssistantTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        logged = world.log().Subscribe([this](Engine::LogType, const std::string& text) { lines.push_back(text); });
+        logged = world.log().Subscribe(
+            [this](Engine::LogType, const std::string& text) { lines.push_back(text); });
         UseFolder(std::filesystem::path(KESTROV_FIXTURES_DIR) / "levels" / "numbered");
     }
     void TearDown() override {
@@ -38,7 +40,8 @@ protected:
     // A content folder of its own with these documents in "Levels" (file names in order).
     void UseDocuments(const std::vector<std::string>& documents) {
         temporary = std::filesystem::temp_directory_path() /
-                    ("kestrov-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    ("kestrov-levels-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(temporary);
         std::filesystem::create_directories(temporary / "Levels");
         for (size_t i = 0; i < documents.size(); ++i) {
@@ -53,8 +56,12 @@ protected:
         EXPECT_TRUE(world.RunUntil([&] { return catalogue->loaded; }, 5));
         return catalogue;
     }
-    Level::HeadlessPageSwitcher& Pages() { return static_cast<Level::HeadlessPageSwitcher&>(Level::PageSwitcher::main()); }
-    bool Logged(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
+    Level::HeadlessPageSwitcher& Pages() {
+        return static_cast<Level::HeadlessPageSwitcher&>(Level::PageSwitcher::main());
+    }
+    bool Logged(const std::string& text) const {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
 
     Engine::World world{5};
     Engine::ScopedConnection logged;
@@ -181,7 +188,9 @@ TEST_F(LevelAssistantTest, TheTestKeysStartALevelOnceAndAttachTheAutomaticPlayer
     world.preferences().SetInt(LevelAssistant::kTestLevelKey, 3);
     world.preferences().SetInt(LevelAssistant::kTestLevelAIKey, 1);
     std::vector<std::shared_ptr<LevelDesign>> started;
-    LevelAssistant::hooks().startSession = [&](std::shared_ptr<LevelDesign> design) { started.push_back(design); };
+    LevelAssistant::hooks().startSession = [&](std::shared_ptr<LevelDesign> design) {
+        started.push_back(design);
+    };
     Catalogue();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0]->number, 3);

@@ -19,10 +19,18 @@ namespace {
 // A document whose root carries the required attributes, with `root` replacing any of them by
 // name (an empty value in `drop` removes it) and `extra` appended to the tag.
 struct Root {
-    std::vector<std::pair<std::string, std::string>> attributes = {
-        {"type", "MatchThreeSwapRule"}, {"bonus", ""},        {"number", "3"},  {"deep", "0"},
-        {"deepHeight", "12"},           {"color", "5"},       {"size", "(7, 8)"}, {"star1", "1000"},
-        {"star2", "2000"},              {"star3", "3000"},    {"moves", "25"}, {"path", ""}};
+    std::vector<std::pair<std::string, std::string>> attributes = {{"type", "MatchThreeSwapRule"},
+                                                                   {"bonus", ""},
+                                                                   {"number", "3"},
+                                                                   {"deep", "0"},
+                                                                   {"deepHeight", "12"},
+                                                                   {"color", "5"},
+                                                                   {"size", "(7, 8)"},
+                                                                   {"star1", "1000"},
+                                                                   {"star2", "2000"},
+                                                                   {"star3", "3000"},
+                                                                   {"moves", "25"},
+                                                                   {"path", ""}};
     Root& Set(const std::string& name, const std::string& value) {
         for (auto& [n, v] : attributes)
             if (n == name) {
@@ -46,7 +54,8 @@ struct Root {
 class LevelDesignTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        logged = world.log().Subscribe([this](Engine::LogType, const std::string& text) { lines.push_back(text); });
+        logged = world.log().Subscribe(
+            [this](Engine::LogType, const std::string& text) { lines.push_back(text); });
     }
     Engine::World world{1};
     Engine::ScopedConnection logged;
@@ -123,8 +132,8 @@ TEST_F(LevelDesignTest, AMissingOrBadRequiredValueStopsTheLoadNamingIt) {
         std::string message;  // Expected part of the error.
     };
     std::vector<Case> cases;
-    for (const char* name :
-         {"type", "bonus", "number", "deep", "deepHeight", "color", "size", "star1", "star2", "star3", "moves", "path"})
+    for (const char* name : {"type", "bonus", "number", "deep", "deepHeight", "color", "size", "star1",
+                             "star2", "star3", "moves", "path"})
         cases.push_back({Root().Drop(name).Text(), std::string("<level> has no \"") + name + "\" attribute"});
     for (const char* list : {"parameters", "goals", "extensions", "slots"}) {
         std::string children = "<parameters/><goals/><extensions/><slots/>";
@@ -136,28 +145,34 @@ TEST_F(LevelDesignTest, AMissingOrBadRequiredValueStopsTheLoadNamingIt) {
     cases.push_back({Root().Set("star2", "12.5").Text(), "\"star2\" of <level>: \"12.5\" is not an integer"});
     cases.push_back({Root().Set("size", "7x8").Text(), "Can't to parse \"7x8\""});
     cases.push_back({Root().Set("mask", "0,red").Text(), "\"mask\" of <level>: \"red\" is not an integer"});
-    cases.push_back({Root().Text("<parameters/><goals/><extensions/><slots><slot position=\"(1 2)\"/></slots>"),
-                     "\"position\" of <slot>"});
+    cases.push_back(
+        {Root().Text("<parameters/><goals/><extensions/><slots><slot position=\"(1 2)\"/></slots>"),
+         "\"position\" of <slot>"});
     cases.push_back({Root().Text("<parameters/><goals/><extensions/><slots><slot/></slots>"),
                      "<slot> has no \"position\" attribute"});
+    cases.push_back({Root().Text("<parameters/><goals/><extensions/><slots><slot position=\"(1, 2)\"><c "
+                                 "name=\"Ice\"/></slot></slots>"),
+                     "<c> has no \"type\" attribute"});
     cases.push_back(
-        {Root().Text("<parameters/><goals/><extensions/><slots><slot position=\"(1, 2)\"><c name=\"Ice\"/></slot></slots>"),
-         "<c> has no \"type\" attribute"});
-    cases.push_back({Root().Text("<parameters><param name=\"a\" value=\"1,5\"/></parameters><goals/><extensions/><slots/>"),
-                     "\"value\" of <param>: \"1,5\" is not a number"});
-    cases.push_back({Root().Text("<parameters/><goals/><extensions/><slots/><bigObjects><bigObject position=\"(0, 0)\"/></bigObjects>"),
+        {Root().Text(
+             "<parameters><param name=\"a\" value=\"1,5\"/></parameters><goals/><extensions/><slots/>"),
+         "\"value\" of <param>: \"1,5\" is not a number"});
+    cases.push_back({Root().Text("<parameters/><goals/><extensions/><slots/><bigObjects><bigObject "
+                                 "position=\"(0, 0)\"/></bigObjects>"),
                      "<bigObject> has no <c> element"});
     cases.push_back({"<level", "the XML does not parse"});
     cases.push_back({"<levels/>", "the root element is <levels>, not <level>"});
     for (const auto& c : cases) {
         auto design = LevelDesign::Parse(c.text);
         ASSERT_FALSE(design.ok()) << c.text;
-        EXPECT_NE(design.error().find(c.message), std::string::npos) << c.text << "\n  gave: " << design.error();
+        EXPECT_NE(design.error().find(c.message), std::string::npos)
+            << c.text << "\n  gave: " << design.error();
     }
 }
 
 TEST_F(LevelDesignTest, ErrorsNameTheLineOfTheElement) {
-    auto design = LevelDesign::Parse(Root().Text("\n<parameters/>\n<goals/>\n<extensions/>\n<slots>\n<slot position=\"?\"/></slots>"));
+    auto design = LevelDesign::Parse(
+        Root().Text("\n<parameters/>\n<goals/>\n<extensions/>\n<slots>\n<slot position=\"?\"/></slots>"));
     ASSERT_FALSE(design.ok());
     EXPECT_EQ(design.error().rfind("line 6: ", 0), 0u) << design.error();
 }
@@ -244,15 +259,17 @@ TEST_F(LevelDesignTest, WritesTheRootAttributesAndListsInTheirOrder) {
     pugi::xml_node root = design.Serialize(document, "level");
     std::vector<std::string> names;
     for (auto attribute : root.attributes()) names.push_back(attribute.name());
-    EXPECT_EQ(names, (std::vector<std::string>{"type", "bonus", "number", "deep", "deepHeight", "color", "r_colors",
-                                               "size", "star1", "star2", "star3", "moves", "path", "physic", "mask"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"type", "bonus", "number", "deep", "deepHeight", "color",
+                                               "r_colors", "size", "star1", "star2", "star3", "moves", "path",
+                                               "physic", "mask"}));
     EXPECT_STREQ(root.attribute("mask").value(), "0,2,4");
     EXPECT_STREQ(root.attribute("size").value(), "(5, 5)");
     EXPECT_STREQ(root.attribute("deep").value(), "0");
     EXPECT_STREQ(root.attribute("r_colors").value(), "1");
     std::vector<std::string> children;
     for (auto child : root.children()) children.push_back(child.name());
-    EXPECT_EQ(children, (std::vector<std::string>{"parameters", "goals", "extensions", "slots", "bigObjects"}));
+    EXPECT_EQ(children,
+              (std::vector<std::string>{"parameters", "goals", "extensions", "slots", "bigObjects"}));
 }
 
 // A design using every record, for the round trip.
@@ -322,19 +339,34 @@ TEST_F(LevelDesignTest, EveryShippedLevelSurvivesARoundTrip) {
     Engine::Resources resources;
     const auto documents = resources.LoadAllTexts("Levels");
     ASSERT_GE(documents.size(), 20u);
+    int withoutPhysic = 0;
     for (const auto& document : documents) {
         auto design = LevelDesign::Parse(document.text);
         ASSERT_TRUE(design.ok()) << document.file << ": " << design.error();
-        auto again = LevelDesign::Parse(design->ToXml());
+        EXPECT_EQ(design.value().type, "MatchThreeSwapRule") << document.file;
+        const std::string written = design.value().ToXml();
+        auto again = LevelDesign::Parse(written);
         ASSERT_TRUE(again.ok()) << document.file << ": " << again.error();
         EXPECT_TRUE(again.value() == design.value()) << document.file;
-        EXPECT_EQ(design->type, "MatchThreeSwapRule") << document.file;
+        // The shipped documents are in the written form, so writing one gives back its text, except
+        // that an absent "physic" is written as an empty one.
+        std::string expected = document.text;
+        if (expected.find(" physic=\"") == std::string::npos) {
+            ++withoutPhysic;
+            expected.insert(expected.find(" mask=\""), " physic=\"\"");
+            EXPECT_EQ(again.value().chipPhysic, "");
+        }
+        EXPECT_EQ(written, expected) << document.file;
     }
+    EXPECT_GT(withoutPhysic, 0) << "some shipped documents leave the physic out";
 }
 
 TEST_F(LevelDesignTest, PreloadReadsOnlyTheNumberAndStars) {
-    const std::string text = Root().Set("number", "42").Set("moves", "7").Text(
-        "<parameters/><goals/><extensions/><slots><slot position=\"(1, 1)\"/></slots>");
+    const std::string text =
+        Root()
+            .Set("number", "42")
+            .Set("moves", "7")
+            .Text("<parameters/><goals/><extensions/><slots><slot position=\"(1, 1)\"/></slots>");
     auto preloaded = LevelDesign::Preload(text);
     ASSERT_TRUE(preloaded.ok()) << preloaded.error();
     EXPECT_FALSE(preloaded->IsLoaded());
@@ -359,7 +391,8 @@ TEST_F(LevelDesignTest, PreloadReadsOnlyTheNumberAndStars) {
 
 TEST_F(LevelDesignTest, ADocumentThatDoesNotOpenWithItsRootIsParsedFullyWithALogLine) {
     const std::string body = Root().Set("moves", "9").Text();
-    const std::string texts[] = {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + body, "  " + body, "\n" + body};
+    const std::string texts[] = {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + body, "  " + body,
+                                 "\n" + body};
     for (const auto& text : texts) {
         lines.clear();
         auto design = LevelDesign::Preload(text);

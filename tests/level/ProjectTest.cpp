@@ -38,6 +38,17 @@ TEST(ProjectTest, TheSeedIsDrawnOnCreationWithinItsRange) {
     EXPECT_EQ(high, 998);
 }
 
+TEST(ProjectTest, RunsTheChainedPerFrameWorkOncePerFrame) {
+    Engine::World world{1};
+    int frames = 0;
+    Project::update().Connect([&] { ++frames; });
+    world.RunFrames(2);
+    EXPECT_EQ(frames, 0) << "nothing runs it without the component";
+    Engine::GameObject::Create("Project")->AddComponent<Project>();
+    world.RunFrames(3);
+    EXPECT_EQ(frames, 3);
+}
+
 TEST(ProjectTest, ClearDelegatesSilencesEveryGameEvent) {
     Engine::World world{1};
     int calls = 0;
@@ -108,7 +119,8 @@ TEST(ProjectTest, StoreLinksNameThePackageOrTheAppIdentifier) {
     Engine::World world{1};
     Project* project = Engine::GameObject::Create("Project")->AddComponent<Project>();
     project->iosAppID = "12345";
-    EXPECT_NE(project->storeAppLink(Project::Platform::Android).find("id=org.kestrov.game"), std::string::npos);
+    EXPECT_NE(project->storeAppLink(Project::Platform::Android).find("id=org.kestrov.game"),
+              std::string::npos);
     EXPECT_NE(project->internalAppLink(Project::Platform::IPhone).find("id12345"), std::string::npos);
     EXPECT_EQ(project->storeAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
     EXPECT_EQ(project->internalAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
