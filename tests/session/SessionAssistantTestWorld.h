@@ -28,6 +28,7 @@
 #include "session/GoalTestWorld.h"
 #include "session/HeadlessMusicPlayer.h"
 #include "session/ProfileStandIn.h"
+#include "session/CompleteBonus.h"
 #include "session/RegisterBonusContents.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
@@ -149,6 +150,55 @@ public:
         if (!boosterMenu) {
             ASSERT_TRUE(WaitForPlayer()) << Field::FieldPicture::Draw();
         }
+    }
+    // Makes the session current and builds its field without running the rule; the session counts
+    // as playing and the rule as waiting, so stages can be run by hand.
+    void Build(const std::string& document) {
+        auto design = Level::LevelDesign::Parse(document);
+        ASSERT_TRUE(design.ok()) << design.error();
+        auto session = std::make_shared<Session::SessionInfo>(design.value());
+        Session::SessionInfo::SetCurrent(session);
+        Session::CompleteBonus::current() = nullptr;
+        ASSERT_NE(rule(), nullptr);
+        Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
+        ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));
+        ASSERT_TRUE(field->buildError.empty()) << field->buildError;
+        session->isPlaying = true;
+        rule()->mode = Rules::PlayingMode::Wait;
+    }
+    // Lets chips fall and generators refill until the field has been quiet for 0.1 s, as the
+    // rule's Gravity mode does, then puts the rule back to waiting.
+    bool Settle(double limit = 30) {
+        rule()->mode = Rules::PlayingMode::Gravity;
+        const double start = world.clock().time();
+        double quiet = 0;
+        while (world.clock().time() - start < limit) {
+            world.Frame();
+            quiet = FieldTests::FieldTestWorld::AtRest() && !Field::ISlotContent::IsGravityLocked()
+                        ? quiet + world.clock().deltaTime()
+                        : 0;
+            if (quiet >= 0.1) {
+                rule()->mode = Rules::PlayingMode::Wait;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Runs the rule's Bonus stage again and again, with the field settling after every pass, until
+    // it gives YouWin; the modes it gave, in order.
+    std::vector<Rules::PlayingMode> RunBonusStages(int maxPasses = 20) {
+        std::vector<Rules::PlayingMode> given;
+        for (int pass = 0; pass < maxPasses; ++pass) {
+            auto result = std::make_shared<Rules::PlayingMode>(Rules::PlayingMode::NA);
+            auto stage = [](std::shared_ptr<Rules::PlayingMode> out) -> Engine::Routine {
+                *out = co_await Session::CompleteBonus::BonusStage();
+            };
+            Engine::RoutineHandle handle = rule()->StartRoutine(stage(result));
+            if (!world.RunUntil([&] { return !world.scheduler().IsRunning(handle); }, 60)) break;
+            given.push_back(*result);
+            if (*result != Rules::PlayingMode::Gravity || !Settle()) break;
+        }
+        return given;
     }
     bool WaitForPlayer(double limit = 60) {
         return world.RunUntil(
