@@ -22,11 +22,12 @@ public:
     static constexpr const char* registryName = "SimpleChip";
 
     Level::ItemColor chipColor = Level::ItemColor::Unknown;
+    int reward = 1;  // Score for destroying it (the prototype's "destroyReward").
 
     Level::ItemColor color() const override { return chipColor; }
     void SetColor(Level::ItemColor value) override { chipColor = value; }
 
-    int destroyReward() const override { return 1; }
+    int destroyReward() const override { return reward; }
     // Adds 1 point, plays "Destroying" and waits for the clip to end (at once when it is missing).
     Engine::Routine Destroying() override;
 

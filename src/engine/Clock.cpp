@@ -1,6 +1,7 @@
 #include "engine/Clock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kestrov::Engine {
 
@@ -15,12 +16,25 @@ void Clock::Advance() {
         raw = std::chrono::duration<double>(now - lastReal_).count();
         lastReal_ = now;
     }
-    realtime_ += raw;
     unscaledDeltaTime_ = std::min(raw, static_cast<double>(maximumDeltaTime_));
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
-    unscaledTime_ += unscaledDeltaTime_;
-    time_ += deltaTime_;
+    realtimeSum_.Add(raw);
+    unscaledTimeSum_.Add(unscaledDeltaTime_);
+    timeSum_.Add(deltaTime_);
+    realtime_ = realtimeSum_.get();
+    unscaledTime_ = unscaledTimeSum_.get();
+    time_ = timeSum_.get();
     ++frameCount_;
+}
+
+void Clock::Sum::Add(double term) {
+    const double total = value + term;
+    if (std::abs(value) >= std::abs(term)) {
+        compensation += (value - total) + term;
+    } else {
+        compensation += (term - total) + value;
+    }
+    value = total;
 }
 
 }  // namespace Kestrov::Engine

@@ -10,6 +10,12 @@ namespace Kestrov::Engine {
 
 class Clock {
 public:
+    // Deadlines within this many seconds (one microsecond) count as reached. A sum of fixed steps is
+    // not exact in binary floating point (thirty steps of 1/60 s fall short of 0.5 s by a rounding
+    // error), and a wait must still end on the frame where the time mathematically reaches it.
+    static constexpr double kDeadlineTolerance = 1e-6;
+    static bool Reached(double now, double deadline) { return now + kDeadlineTolerance >= deadline; }
+
     enum class Mode { Fixed, Real };
 
     // Headless default: a fixed step of 1/60 s per frame.
@@ -44,6 +50,15 @@ public:
     void SetMaximumDeltaTime(float seconds) { maximumDeltaTime_ = seconds; }
 
 private:
+    // A running sum with compensation (Neumaier), so the error stays at one rounding of the total
+    // however many frames are added; a long headless run keeps its timing exact enough to replay.
+    struct Sum {
+        double value = 0;
+        double compensation = 0;
+        void Add(double term);
+        double get() const { return value + compensation; }
+    };
+
     Mode mode_ = Mode::Fixed;
     double fixedStep_ = 1.0 / 60.0;
     double deltaTime_ = 0;
@@ -51,6 +66,9 @@ private:
     double time_ = 0;
     double unscaledTime_ = 0;
     double realtime_ = 0;
+    Sum timeSum_;
+    Sum unscaledTimeSum_;
+    Sum realtimeSum_;
     int64_t frameCount_ = 0;
     float timeScale_ = 1;
     float maximumDeltaTime_ = 1.0f / 3.0f;

@@ -4,8 +4,8 @@
 // Contents
 //   Task<T> / Routine   the coroutine types; `co_await` on one runs it to its end (and gives its result)
 //   WaitFrame           resume on the next frame
-//   WaitSeconds         resume once the given game seconds have passed (time scale applies)
-//   WaitRealtime        resume once the given real seconds have passed (time scale does not apply)
+//   WaitSeconds         resume on the first frame whose game time reaches the deadline (time scale applies)
+//   WaitRealtime        the same in real time (time scale and pause do not apply)
 //   WaitUntil           resume once the condition holds; checked at once, then once per frame
 //   Scheduler           owns every started routine, resumes them, stops them with their owner
 //
@@ -39,6 +39,7 @@ struct RoutineState {
     std::coroutine_handle<> leaf;        // The innermost routine, resumed when the wait is over.
     Life* owner = nullptr;               // Stops with its owner; retained while the routine lives.
     WaitKind wait = WaitKind::None;
+    int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
     double deadline = 0;
     std::function<bool()> predicate;
     bool finished = false;
@@ -248,7 +249,9 @@ inline WaitUntil WaitWhile(std::function<bool()> condition) {
 
 class Scheduler {
 public:
-    Scheduler() = default;
+    // The clock tells the scheduler which frame it is, so a routine started during a frame first
+    // resumes on the next one.
+    explicit Scheduler(const Clock& clock) : clock_(&clock) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler() { StopEverything(); }
@@ -270,9 +273,10 @@ public:
     void StopAll(Life* owner);
     void StopEverything();
 
-    // Resumes every routine whose wait is over (once each); routines started meanwhile are first
-    // checked on the next tick.
-    void Tick(const Clock& clock);
+    // Resumes every routine whose wait is over, once each. A routine started in the current frame
+    // (in a Start or Update before the tick, or by another routine during it) is first checked on
+    // the next frame's tick, so `WaitFrame` always means one whole frame.
+    void Tick();
 
     size_t Count() const;
     bool IsRunning(const RoutineHandle& routine) const { return routine.get() && !routine->finished; }
@@ -282,6 +286,7 @@ private:
     void Resume(RoutineState* state);
     void Finish(RoutineState* state);
 
+    const Clock* clock_;
     std::vector<std::unique_ptr<RoutineState>> states_;
     std::vector<std::unique_ptr<RoutineState>> pending_;
     bool ticking_ = false;

@@ -20,6 +20,7 @@ void WaitRealtime::Suspend(RoutineState* root, std::coroutine_handle<> handle) c
 
 RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner) {
     RoutineState* raw = state.get();
+    raw->startFrame = clock_->frameCount();
     if (owner) {
         owner->Retain();
         ++owner->routines;
@@ -93,12 +94,14 @@ void Scheduler::StopEverything() {
     }
 }
 
-void Scheduler::Tick(const Clock& clock) {
+void Scheduler::Tick() {
+    const Clock& clock = *clock_;
+    const int64_t frame = clock.frameCount();
     ticking_ = true;
     const size_t count = states_.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineState* state = states_[i].get();
-        if (state->finished) continue;
+        if (state->finished || state->startFrame == frame) continue;
         if (state->owner && !state->owner->alive) {
             Finish(state);
             continue;
@@ -106,10 +109,17 @@ void Scheduler::Tick(const Clock& clock) {
         bool ready = true;
         switch (state->wait) {
             case RoutineState::WaitKind::None:
-            case RoutineState::WaitKind::Frame: break;
-            case RoutineState::WaitKind::GameTime: ready = clock.time() >= state->deadline; break;
-            case RoutineState::WaitKind::RealTime: ready = clock.realtimeSinceStartup() >= state->deadline; break;
-            case RoutineState::WaitKind::Until: ready = state->predicate(); break;
+            case RoutineState::WaitKind::Frame:
+                break;
+            case RoutineState::WaitKind::GameTime:
+                ready = Clock::Reached(clock.time(), state->deadline);
+                break;
+            case RoutineState::WaitKind::RealTime:
+                ready = Clock::Reached(clock.realtimeSinceStartup(), state->deadline);
+                break;
+            case RoutineState::WaitKind::Until:
+                ready = state->predicate();
+                break;
         }
         if (ready) Resume(state);
     }

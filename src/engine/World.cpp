@@ -44,11 +44,23 @@ void World::AddUpdatable(Component* component) {
 void World::RemoveUpdatable(Component* component) {
     const int index = component->updateIndex_;
     if (index < 0) return;
-    Component* last = updatables_.back();
-    updatables_[index] = last;
-    last->updateIndex_ = index;
-    updatables_.pop_back();
+    // Leave a hole rather than move another component into the place: components update in the
+    // order they were enabled, whatever comes and goes in between.
+    updatables_[index] = nullptr;
     component->updateIndex_ = -1;
+    ++updatableHoles_;
+}
+
+void World::CompactUpdatables() {
+    if (updatableHoles_ == 0) return;
+    size_t kept = 0;
+    for (Component* c : updatables_) {
+        if (!c) continue;
+        c->updateIndex_ = static_cast<int>(kept);
+        updatables_[kept++] = c;
+    }
+    updatables_.resize(kept);
+    updatableHoles_ = 0;
 }
 
 void World::RunStarts() {
@@ -64,6 +76,7 @@ void World::RunStarts() {
 
 void World::RunUpdates() {
     // A snapshot: components enabled during the pass first update next frame.
+    CompactUpdatables();
     std::vector<WeakRef<Component>> snapshot;
     snapshot.reserve(updatables_.size());
     for (Component* c : updatables_)
@@ -109,7 +122,7 @@ void World::Frame() {
     clock_.Advance();
     RunStarts();
     RunUpdates();
-    scheduler_.Tick(clock_);
+    scheduler_.Tick();
     RunDestroys();
     input_.EndFrame();
 }

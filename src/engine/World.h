@@ -98,6 +98,7 @@ private:
 
     void AddUpdatable(Component* component);
     void RemoveUpdatable(Component* component);
+    void CompactUpdatables();
     void QueueStart(Component* component) { startQueue_.emplace_back(component); }
     void QueueDestroy(GameObject* object) { destroyQueue_.emplace_back(object); }
     void QueueDestroy(Component* component) { componentDestroyQueue_.emplace_back(component); }
@@ -108,7 +109,7 @@ private:
     static thread_local World* current_;
 
     Clock clock_;
-    Scheduler scheduler_;
+    Scheduler scheduler_{clock_};  // After the clock, which it reads.
     Log log_;
     PlatformRandom random_;
     std::unique_ptr<PreferenceStore> preferences_;
@@ -117,7 +118,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     size_t objectCount_ = 0;
-    std::vector<Component*> updatables_;
+    std::vector<Component*> updatables_;  // In order of enabling; null where one was removed.
+    size_t updatableHoles_ = 0;
     std::vector<WeakRef<Component>> startQueue_;
     std::vector<WeakRef<GameObject>> destroyQueue_;
     std::vector<WeakRef<Component>> componentDestroyQueue_;

@@ -27,7 +27,10 @@ Engine::Routine ChipsProvider::Reaction() {
     // Started on the field's component so it outlives the reactor's routine if that one is stopped.
     if (FieldAssistant* field = FieldAssistant::main()) {
         Engine::RoutineHandle drop = field->StartRoutine(AddChips(2));
-        co_await Engine::WaitUntil([drop] { return !drop.get() || drop->finished; });
+        // A named condition: g++ 12 destroys a capturing lambda written inside the co_await
+        // expression twice, which releases the handle's life block one time too many.
+        std::function<bool()> dropped = [drop] { return !drop.get() || drop->finished; };
+        co_await Engine::WaitUntil(dropped);
     }
 }
 

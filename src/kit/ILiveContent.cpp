@@ -22,6 +22,10 @@ void ILiveContent::Add(ILiveContent* clone) {
 }
 
 void ILiveContent::Kill() {
+    // The object lingers until the frame ends, so a blast and its own routine may both kill it in
+    // one frame; only the first kill counts, or OnKill (and every goal listening) would run twice.
+    if (killed_) return;
+    killed_ = true;
     if (live_) {
         live_ = false;
         auto& list = all();
@@ -37,6 +41,7 @@ void ILiveContent::KillEverything() {
         ILiveContent* content = ref.get();
         if (!content || !content->live_) continue;
         content->live_ = false;
+        content->killed_ = true;
         content->OnKill();
         if (content->gameObject()) Engine::GameObject::Destroy(content->gameObject());
     }

@@ -26,8 +26,10 @@ public:
     static std::vector<ILiveContent*>& all();
     // Calls the clone's Initialize and appends it to `all`.
     static void Add(ILiveContent* clone);
-    // Removes the object from `all`, calls OnKill and destroys its scene object.
+    // Removes the object from `all`, calls OnKill and destroys its scene object. Killing an object
+    // a second time (it exists until the frame ends) does nothing.
     void Kill();
+    bool IsKilled() const { return killed_; }
     bool EqualContent(const ILiveContent* other) const { return other && other->exists() && other == this; }
     bool IsLive() const { return live_; }
 
@@ -59,7 +61,8 @@ protected:
 
 private:
     Engine::WeakRef<ILiveContent> original_;
-    bool live_ = false;  // In `all`; never copied to clones (see the copy constructor).
+    bool live_ = false;    // In `all`; never copied to clones (see the copy constructor).
+    bool killed_ = false;  // Kill (or KillEverything) has run; never copied to clones.
 
 public:
     ILiveContent() = default;

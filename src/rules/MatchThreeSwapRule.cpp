@@ -78,42 +78,83 @@ std::vector<Engine::WeakRef<Slot>>& MatchThreeSwapRule::lastSwaped() {
     return Engine::World::Current().State<SharedSwaps>().slots;
 }
 
-Engine::Result<void> MatchThreeSwapRule::ReadPrototypeData(pugi::xml_node element) {
+Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(const std::vector<Level::LevelParameter>& values) {
     static const std::pair<const char*, Combination::Type> kTypes[] = {
         {"Horizontal", Combination::Type::Horizontal}, {"Vertical", Combination::Type::Vertical},
         {"Cross", Combination::Type::Cross},           {"Square", Combination::Type::Square},
         {"Lined", Combination::Type::Lined},           {"Any", Combination::Type::Any}};
-    std::vector<Combination> readCombinations;
-    for (pugi::xml_node row : element.children("combination")) {
-        Combination combination;
-        combination.bomb = row.attribute("bomb").as_string();
-        const std::string type = row.attribute("type").as_string("Any");
-        auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [&](auto& entry) { return type == entry.first; });
-        if (it == std::end(kTypes))
-            return Engine::Error{"MatchThreeSwapRule: combination type \"" + type + "\" is not one of Horizontal, "
-                                 "Vertical, Cross, Square, Lined, Any"};
-        combination.type = it->second;
-        combination.minCount = row.attribute("minCount").as_int(4);
-        if (combination.bomb.empty()) return Engine::Error{"MatchThreeSwapRule: a combination names no bomb"};
-        readCombinations.push_back(std::move(combination));
+    auto words = [](const std::string& text, char separator) {
+        std::vector<std::string> result;
+        std::string word;
+        for (char c : text + separator) {
+            if (c == separator) {
+                while (!word.empty() && word.front() == ' ') word.erase(word.begin());
+                while (!word.empty() && word.back() == ' ') word.pop_back();
+                if (!word.empty() || separator != ' ') result.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        return result;
+    };
+    MatchThreeSwapRule read(*this);
+    read.combinations.clear();
+    read.bombMixes.clear();
+    read.scoreBonus.clear();
+    for (const Level::LevelParameter& value : values) {
+        const std::string& name = value.name;
+        if (name == "combination") {
+            const auto parts = words(value.Text, ' ');
+            if (parts.size() != 2)
+                return Engine::Error{"MatchThreeSwapRule: a combination needs the text \"<type> <bomb>\", not \"" +
+                                     value.Text + "\""};
+            auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                   [&](auto& entry) { return parts[0] == entry.first; });
+            if (it == std::end(kTypes))
+                return Engine::Error{"MatchThreeSwapRule: combination type \"" + parts[0] +
+                                     "\" is not one of Horizontal, Vertical, Cross, Square, Lined, Any"};
+            read.combinations.push_back(Combination{parts[1], it->second, value.Int()});
+        } else if (name == "mix") {
+            const auto parts = words(value.Text, ' ');
+            if (parts.size() != 3)
+                return Engine::Error{"MatchThreeSwapRule: a mix needs the text \"<chip> <chip> <mix>\", not \"" +
+                                     value.Text + "\""};
+            read.bombMixes.push_back(BombMix{{parts[0], parts[1]}, parts[2]});
+        } else if (name == "scoreBonus") {
+            const auto parts = words(value.Text, '|');
+            if (parts.size() != 3 || parts[0].empty())
+                return Engine::Error{"MatchThreeSwapRule: a score bonus needs the text \"<name>|<sound>|<caption>\", "
+                                     "not \"" + value.Text + "\""};
+            read.scoreBonus.push_back(ScoreBonus{parts[0], value.Int(), parts[1], parts[2]});
+        } else if (name == "squares") {
+            read.squares = value.Bool();
+        } else if (name == "oneChipsSwaps") {
+            read.oneChipsSwaps = value.Bool();
+        } else if (name == "swapOnlyInWaitMode") {
+            read.swapOnlyInWaitMode = value.Bool();
+        } else if (name == "swap_duration") {
+            read.swap_duration = value.Float;
+        } else if (name == "hint_delay") {
+            read.hint_delay = value.Float;
+        } else if (name == "movesOfferPrice") {
+            read.movesOfferPrice = value.Int();
+        } else if (name == "movesOfferCount") {
+            read.movesOfferCount = value.Int();
+        } else {
+            return Engine::Error{"MatchThreeSwapRule: unknown value \"" + name + "\""};
+        }
     }
-    std::vector<BombMix> readMixes;
-    for (pugi::xml_node row : element.children("mix")) {
-        BombMix mix{{row.attribute("first").as_string(), row.attribute("second").as_string()},
-                    row.attribute("mix").as_string()};
-        if (mix.pair.first.empty() || mix.pair.second.empty() || mix.mix.empty())
-            return Engine::Error{"MatchThreeSwapRule: a mix needs \"first\", \"second\" and \"mix\""};
-        readMixes.push_back(std::move(mix));
-    }
-    combinations = std::move(readCombinations);
-    bombMixes = std::move(readMixes);
-    squares = element.attribute("squares").as_bool(squares);
-    oneChipsSwaps = element.attribute("oneChipsSwaps").as_bool(oneChipsSwaps);
-    swapOnlyInWaitMode = element.attribute("swapOnlyInWaitMode").as_bool(swapOnlyInWaitMode);
-    swap_duration = element.attribute("swap_duration").as_float(swap_duration);
-    hint_delay = element.attribute("hint_delay").as_float(hint_delay);
-    movesOfferPrice = element.attribute("movesOfferPrice").as_int(movesOfferPrice);
-    movesOfferCount = element.attribute("movesOfferCount").as_int(movesOfferCount);
+    combinations = std::move(read.combinations);
+    bombMixes = std::move(read.bombMixes);
+    scoreBonus = std::move(read.scoreBonus);
+    squares = read.squares;
+    oneChipsSwaps = read.oneChipsSwaps;
+    swapOnlyInWaitMode = read.swapOnlyInWaitMode;
+    swap_duration = read.swap_duration;
+    hint_delay = read.hint_delay;
+    movesOfferPrice = read.movesOfferPrice;
+    movesOfferCount = read.movesOfferCount;
     return Engine::Ok();
 }
 
@@ -131,13 +172,12 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
 
 void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
     const Kit::area window = SessionInfo::current() ? SessionInfo::current()->activeArea() : Kit::area();
-    if (grid.bounds().position != window.position || grid.bounds().size != window.size) grid.Reset(window);
-    else grid.Reset(window);
+    grid.Reset(window);
     order_.clear();
     for (Slot* slot : Slot::allActive()) {
         if (!grid.Inside(slot->position)) continue;
         order_.push_back(slot);
-        MatchGrid::Cell& cell = grid.At(slot->position);
+        MatchGrid::Cell& cell = grid.Edit(slot->position);
         cell.exists = true;
         cell.chip = slot->chip() != nullptr;
         cell.block = slot->GetBlock() != nullptr;
@@ -153,7 +193,7 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
         }
     }
     for (Slot* slot : order_) {
-        MatchGrid::Cell& cell = grid.At(slot->position);
+        MatchGrid::Cell& cell = grid.Edit(slot->position);
         uint8_t links = 0;
         for (int i = 0; i < 4; ++i)
             if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
@@ -260,7 +300,7 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
     for (Slot* slot : Slot::allActive()) {
         if (!available.Inside(slot->position)) continue;
         const ISlotContent* content = slot->GetCurrentContent();
-        available.At(slot->position).exists = content && content->colored() != nullptr;
+        available.Edit(slot->position).exists = content && content->colored() != nullptr;
     }
     std::vector<Solution> accepted;
     for (auto& solution : solutions) {
@@ -274,7 +314,7 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
             }
         }
         if (!free) continue;
-        for (auto& ref : solution.contents) available.At(ref->slot->position).exists = false;
+        for (auto& ref : solution.contents) available.Edit(ref->slot->position).exists = false;
         accepted.push_back(std::move(solution));
     }
     ++matchDate();
@@ -523,7 +563,9 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
             mixTrick = true;
             ++matchTrick;
             Engine::WeakRef<IChipMix> running(mix);
-            co_await Engine::WaitWhile([running] { return running.get() && running->exists(); });
+            // Named, so the reference-holding condition is destroyed exactly once.
+            auto mixing = Engine::WaitWhile([running] { return running.get() && running->exists(); });
+            co_await mixing;
         } else {
             ++matchDate();
         }

@@ -18,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include "engine/Result.h"
+#include "level/LevelParameter.h"
 #include "rules/BombMix.h"
 #include "rules/Combination.h"
 #include "rules/LevelRule.h"
@@ -74,10 +75,15 @@ public:
     static bool IsInteractableContent(const Field::ISlotContent* content);
     Engine::Routine ShowHint();
 
-    // The prototype's tables and switches from its data element (see content/prototypes.xml):
-    // attributes for the switches, "combination" children (bomb, type, minCount) and "mix" children
-    // (first, second, mix). A problem names the element and leaves the rule as it was.
-    Engine::Result<void> ReadPrototypeData(pugi::xml_node element);
+    // The prototype's tables and switches from its values in content/prototypes.xml:
+    //   "combination"  value = minCount, text "<Type> <bomb prototype>" (Type: Horizontal, Vertical,
+    //                  Cross, Square, Lined, Any), one per row, in order
+    //   "mix"          text "<chip prototype> <chip prototype> <mix prototype>"
+    //   "scoreBonus"   value = points, text "<name>|<sound>|<caption>"
+    //   "squares", "oneChipsSwaps", "swapOnlyInWaitMode" (0 or 1), "swap_duration", "hint_delay"
+    //   (seconds), "movesOfferPrice", "movesOfferCount"
+    // A problem names the value; the rule is then left as it was.
+    Engine::Result<void> ReadPrototypeValues(const std::vector<Level::LevelParameter>& values);
 
 private:
     // Fills the grid from the active window: one cell per active slot.

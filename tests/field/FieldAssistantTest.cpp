@@ -133,9 +133,10 @@ TEST(FieldAssistantTest, AnEmptiedFieldRefillsCompletelyAndComesToRest) {
     ASSERT_GE(seconds, 0) << t.Picture();
     EXPECT_EQ(t.session->GetScore(), 144) << "each plain chip adds a point as it is destroyed";
     for (Slot* slot : Slot::all()) EXPECT_NE(slot->chip(), nullptr) << t.Picture();
-    // Twelve chips per column, one per 0.2 s generator delay, after the 0.05 s destruction and the
-    // frames it waits: the last chip is made after about 12 x 0.2 s and lands at once.
-    EXPECT_GT(seconds, 2.4);
+    // Twelve chips per column, one per 0.2 s generator delay once the destruction (a frame and 0.05 s)
+    // has emptied the cells: the twelfth chip comes at least 11 x 0.2 s after the first and rests
+    // where it is made, so the whole refill takes about 12 x 0.2 s.
+    EXPECT_GE(seconds, 11 * 0.2);
     EXPECT_LT(seconds, 3.5);
     std::cout << "[ refill ] 12x12 field emptied and refilled to rest in " << seconds << " game seconds\n";
 }

@@ -77,9 +77,10 @@ TEST_F(ContentTest, FailuresLogTheirExactMessageAndChangeNothing) {
     EXPECT_EQ(Kit::Content::Emit<Chip>(&foreign), nullptr);
     ASSERT_EQ(errorTexts.size(), 2u);
     EXPECT_EQ(errorTexts[0], "This is a wrong name. Content manager dosn't contain anything like this.");
-    EXPECT_EQ(errorTexts[1],
-              "This is a wrong reference. Use only original references from Content manager or instances which "
-              "was created by original reference.");
+    EXPECT_EQ(
+        errorTexts[1],
+        "This is a wrong reference. Use only original references from Content manager or instances which "
+        "was created by original reference.");
     EXPECT_TRUE(Kit::ILiveContent::all().empty());
     // Lookups of unknown names give none, silently.
     EXPECT_EQ(Kit::Content::GetPrototype("NoSuchThing"), nullptr);
@@ -125,6 +126,23 @@ TEST_F(ContentTest, KillRemovesFromTheListAndALiveObjectDestroyedWithItsParentLe
     GameObject::Destroy(folder);
     world.Frame();
     EXPECT_TRUE(Kit::ILiveContent::all().empty());
+}
+
+TEST_F(ContentTest, AnObjectKilledTwiceBeforeTheFrameEndsGetsOnKillOnce) {
+    // A blast kills a chip whose own routine then kills it again while it still exists this frame;
+    // KillEverything at the level's end must not count it a third time.
+    int kills = 0;
+    Chip* chip = Kit::Content::Emit<Chip>("SimpleChip");
+    chip->kills = &kills;
+    Chip* other = Kit::Content::Emit<Chip>("SimpleChip");
+    other->kills = &kills;
+    chip->Kill();
+    chip->Kill();
+    EXPECT_TRUE(chip->IsKilled());
+    Kit::ILiveContent::KillEverything();
+    other->Kill();
+    world.Frame();
+    EXPECT_EQ(kills, 2);
 }
 
 TEST_F(ContentTest, ALookupInitialisesTheRegistryFirst) {
