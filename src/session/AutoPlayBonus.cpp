@@ -38,7 +38,10 @@ Engine::Routine AutoPlayBonus::Logic() {
         if (from && to) {
             ++swaps;
             Engine::RoutineHandle swap = StartRoutine(rule->SwapByPlayerRoutine(from, to));
-            co_await Engine::WaitWhile([swap] { return Engine::World::Current().scheduler().IsRunning(swap); });
+            // The wait is a named local: a capturing temporary inside co_await is destroyed twice by
+            // this compiler.
+            auto swapping = Engine::WaitWhile([swap] { return Engine::World::Current().scheduler().IsRunning(swap); });
+            co_await swapping;
         }
         co_return;
     }

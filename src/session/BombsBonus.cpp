@@ -103,7 +103,9 @@ Engine::Routine BombsBonus::Logic() {
         }
         co_await Engine::WaitSeconds(kPlaceInterval);
     }
-    co_await Engine::WaitUntil([pending] { return *pending <= 0; });
+    // Named, not a temporary inside co_await (see CompleteBonus::BonusStage).
+    auto arrived = Engine::WaitUntil([pending] { return *pending <= 0; });
+    co_await arrived;
     if (Rules::LevelRule* rule = Rule()) ++rule->matchDate();
     co_await Engine::WaitSeconds(0.1);
     co_await CollapseAllPowerups();

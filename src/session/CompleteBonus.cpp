@@ -49,7 +49,10 @@ Engine::Task<Rules::PlayingMode> CompleteBonus::BonusStage(Engine::WeakRef<Compl
         // The pass runs on the bonus object, so it stops with it (when the field is removed).
         Engine::WeakRef<CompleteBonus> keep(live);
         Engine::RoutineHandle pass = live->StartRoutine(live->Logic());
-        co_await Engine::WaitWhile([&] { return Engine::World::Current().scheduler().IsRunning(pass); });
+        // The wait is a named local: a capturing temporary inside co_await is destroyed twice by
+        // this compiler.
+        auto running = Engine::WaitWhile([pass] { return Engine::World::Current().scheduler().IsRunning(pass); });
+        co_await running;
         co_return Rules::PlayingMode::Gravity;
     }
     co_return Rules::PlayingMode::YouWin;
