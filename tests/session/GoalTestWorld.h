@@ -111,20 +111,10 @@ class GoalTestWorld : public FieldTests::FieldTestWorld {
 public:
     GoalTestWorld() { RegisterStandIns(*content); }
 
-    // Loads the document and makes sure its goals are live (the session emits them when it bakes;
-    // a session that does not is given them here, the same way).
+    // Loads the document; the session emits its goals when it bakes.
     void LoadWithGoals(const std::string& document) {
         Load(document);
-        if (Goals().empty()) {
-            std::vector<Session::ILevelGoal*> made;
-            for (const auto& info : session->design().goals) {
-                auto* goal = Kit::Content::Emit<Session::ILevelGoal>(info.type);
-                ASSERT_NE(goal, nullptr) << info.type;
-                goal->SetInfo(info, *session);
-                made.push_back(goal);
-            }
-            for (auto* goal : made) goal->InitializeGoal();
-        }
+        ASSERT_EQ(session->GetGoals().size(), session->design().goals.size()) << "every goal entry is live";
     }
     static std::vector<Session::ILevelGoal*> Goals() { return Kit::ILiveContent::GetAll<Session::ILevelGoal>(); }
     template <class T>
