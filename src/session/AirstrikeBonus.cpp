@@ -50,9 +50,10 @@ Engine::Routine AirstrikeBonus::Logic() {
         Engine::WeakRef<Field::Slot> aim(target);
         Engine::WeakRef<AirstrikeBonus> self(this);
         const Engine::Vector3 from = target->CenterPosition() + Engine::Vector3(4, 12, 0) * offset;
-        CollectionFlight* rocket = CollectionFlight::Launch(rocketEffect, from, root, target->gameObject(), [self, aim] {
-            if (AirstrikeBonus* bonus = self.get(); bonus && aim.get()) bonus->Hit(aim.get());
-        });
+        CollectionFlight* rocket =
+            CollectionFlight::Launch(rocketEffect, from, root, target->gameObject(), [self, aim] {
+                if (AirstrikeBonus* bonus = self.get(); bonus && aim.get()) bonus->Hit(aim.get());
+            });
         flying_.emplace_back(rocket);
         co_await Engine::WaitSeconds(kLaunchInterval);
     }
@@ -70,7 +71,8 @@ void AirstrikeBonus::Hit(Field::Slot* slot) {
     auto context = Field::HitContext::Make(Field::HitReason::BombExplosion);
     int score = slot->Hit(nullptr);
     for (Kit::Side side : Kit::Utils::allSides) {
-        if (Field::Slot* near = Field::Slot::allActive().Find(slot->position + side)) score += near->Hit(context);
+        if (Field::Slot* near = Field::Slot::allActive().Find(slot->position + side))
+            score += near->Hit(context);
     }
     lastScore = score;
     ScoreEffect::ShowScore(center, score, slot->color(), 2);

@@ -20,9 +20,9 @@ class CollectionFlight;
 class AirstrikeBonus : public CompleteBonus {
     KESTROV_COMPONENT(AirstrikeBonus)
 public:
-    static constexpr float kLaunchInterval = 0.1f;  // Seconds between launches.
-    static constexpr float kWaitStep = 0.3f;        // Seconds between checks for flying rockets.
-    static constexpr float kExplosionRadius = 3.0f; // Cells pushed by an impact (scene units).
+    static constexpr float kLaunchInterval = 0.1f;   // Seconds between launches.
+    static constexpr float kWaitStep = 0.3f;         // Seconds between checks for flying rockets.
+    static constexpr float kExplosionRadius = 3.0f;  // Cells pushed by an impact (scene units).
     static constexpr float kExplosionForce = 100;
 
     int bombsCount = 8;

@@ -40,7 +40,8 @@ Engine::Routine AutoPlayBonus::Logic() {
             Engine::RoutineHandle swap = StartRoutine(rule->SwapByPlayerRoutine(from, to));
             // The wait is a named local: a capturing temporary inside co_await is destroyed twice by
             // this compiler.
-            auto swapping = Engine::WaitWhile([swap] { return Engine::World::Current().scheduler().IsRunning(swap); });
+            auto swapping =
+                Engine::WaitWhile([swap] { return Engine::World::Current().scheduler().IsRunning(swap); });
             co_await swapping;
         }
         co_return;

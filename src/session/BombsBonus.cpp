@@ -75,7 +75,8 @@ Engine::Routine BombsBonus::Logic() {
         const int last = static_cast<int>(targets.size()) - 1;
         targets.erase(targets.begin() + (last > 0 ? random.Range(0, last) : 0));
     }
-    for (int i = static_cast<int>(targets.size()) - 1; i > 0; --i) std::swap(targets[static_cast<size_t>(i)], targets[static_cast<size_t>(random.Range(0, i + 1))]);
+    for (int i = static_cast<int>(targets.size()) - 1; i > 0; --i)
+        std::swap(targets[static_cast<size_t>(i)], targets[static_cast<size_t>(random.Range(0, i + 1))]);
 
     auto pending = std::make_shared<int>(0);
     const std::vector<Engine::WeakRef<Field::Slot>> chosen = targets;
@@ -83,7 +84,8 @@ Engine::Routine BombsBonus::Logic() {
         session = SessionInfo::current();
         if (!session) co_return;
         session->BurnMove();
-        const std::string bomb = bombTypes[static_cast<size_t>(random.Range(0, static_cast<int>(bombTypes.size())))];
+        const std::string bomb =
+            bombTypes[static_cast<size_t>(random.Range(0, static_cast<int>(bombTypes.size())))];
         Field::Slot* slot = target.get();
         if (!slot) continue;
         if (!nodeEffect.empty() && emitter) {
@@ -91,8 +93,8 @@ Engine::Routine BombsBonus::Logic() {
             Engine::GameObject* root = nullptr;
             if (auto* field = Field::FieldAssistant::main()) root = field->sceneFolder.get();
             Engine::WeakRef<BombsBonus> self(this);
-            CollectionFlight* flight =
-                CollectionFlight::Launch(nodeEffect, emitter->position(), root, slot->gameObject(), [self, target, bomb, pending] {
+            CollectionFlight* flight = CollectionFlight::Launch(
+                nodeEffect, emitter->position(), root, slot->gameObject(), [self, target, bomb, pending] {
                     --*pending;
                     if (BombsBonus* bonus = self.get()) bonus->Place(target.get(), bomb);
                 });
@@ -121,7 +123,8 @@ Engine::Routine BombsBonus::CollapseAllPowerups() {
         }
         std::erase_if(bombs, [](Field::ISlotContent* b) { return b->destroying(); });
         if (!bombs.empty()) {
-            Field::ISlotContent* bomb = bombs[static_cast<size_t>(random.Range(0, static_cast<int>(bombs.size())))];
+            Field::ISlotContent* bomb =
+                bombs[static_cast<size_t>(random.Range(0, static_cast<int>(bombs.size())))];
             ++setOff;
             bomb->StartDestroying();
         }

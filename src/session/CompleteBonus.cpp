@@ -14,7 +14,9 @@ struct BonusSlot {
 };
 }  // namespace
 
-Engine::WeakRef<CompleteBonus>& CompleteBonus::current() { return Engine::World::Current().State<BonusSlot>().bonus; }
+Engine::WeakRef<CompleteBonus>& CompleteBonus::current() {
+    return Engine::World::Current().State<BonusSlot>().bonus;
+}
 
 Rules::LevelRule* CompleteBonus::Rule() {
     SessionInfo* session = SessionInfo::current();
@@ -51,7 +53,8 @@ Engine::Task<Rules::PlayingMode> CompleteBonus::BonusStage(Engine::WeakRef<Compl
         Engine::RoutineHandle pass = live->StartRoutine(live->Logic());
         // The wait is a named local: a capturing temporary inside co_await is destroyed twice by
         // this compiler.
-        auto running = Engine::WaitWhile([pass] { return Engine::World::Current().scheduler().IsRunning(pass); });
+        auto running =
+            Engine::WaitWhile([pass] { return Engine::World::Current().scheduler().IsRunning(pass); });
         co_await running;
         co_return Rules::PlayingMode::Gravity;
     }

@@ -12,11 +12,10 @@
 //   helpers            prototype names of contents, collection effects, destroy rewards
 
 #include <functional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Event.h"
 #include "engine/Life.h"
@@ -62,7 +61,8 @@ public:
     virtual Engine::Event<>* GetControlEvent() { return nullptr; }
     // Counters, values and assessments: a goal kind without them shows nothing and values no cell.
     virtual std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& /*session*/) { return {}; }
-    virtual std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* /*goal*/, const Level::LevelDesign& /*design*/,
+    virtual std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* /*goal*/,
+                                                           const Level::LevelDesign& /*design*/,
                                                            const Level::LevelGoalInfo& /*goalInfo*/,
                                                            PreviewType /*type*/) {
         return {};

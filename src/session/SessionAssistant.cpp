@@ -26,7 +26,8 @@ SessionAssistant::SessionAssistant(const SessionAssistant& other)
 void SessionAssistant::Awake() {
     FillPrototypeLists();
     SessionInfo::saveSessions() = save_sessions;
-    pageListener_ = PageSwitcher::main().onShowPage.Connect([this](const std::string& page) { OnShowPage(page); });
+    pageListener_ =
+        PageSwitcher::main().onShowPage.Connect([this](const std::string& page) { OnShowPage(page); });
     // The catalogue starts and resumes sessions through its hooks.
     auto& hooks = Level::LevelAssistant::hooks();
     hooks.startSession = [](std::shared_ptr<Level::LevelDesign> design) {
@@ -77,7 +78,8 @@ void SessionAssistant::StartSession(std::shared_ptr<SessionInfo> session) {
     SessionInfo::SetCurrent(session);
     Rules::LevelRule* rule = session->rule();
     if (!rule) {
-        Engine::LogError("The level's rule \"" + (session->hasDesign() ? session->design().type : std::string()) +
+        Engine::LogError("The level's rule \"" +
+                         (session->hasDesign() ? session->design().type : std::string()) +
                          "\" is not registered: the session cannot start");
         return;
     }
@@ -93,7 +95,8 @@ Engine::Routine SessionAssistant::PlayLevelRoutine(int level) {
 void SessionAssistant::PlayNextLevel() {
     if (PanelsAnimate()) return;
     std::shared_ptr<Level::LevelDesign> selected = Level::LevelDesign::selected();
-    const int number = selected ? selected->number : (SessionInfo::current() ? SessionInfo::current()->level() : 0);
+    const int number =
+        selected ? selected->number : (SessionInfo::current() ? SessionInfo::current()->level() : 0);
     StartRoutine(PlayLevelRoutine(number + 1));
 }
 

@@ -62,11 +62,16 @@ std::vector<TargetCounter*> TimerGoal::GetCurrentCounters(SessionInfo&) {
 }
 
 std::vector<TargetCounter*> TimerGoal::GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign&,
-                                                          const Level::LevelGoalInfo& goalInfo, PreviewType type) {
+                                                          const Level::LevelGoalInfo& goalInfo,
+                                                          PreviewType type) {
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
-        case PreviewType::Target: made->ShowValue(TimerFormat(IntParameter(goalInfo, "timer"))); break;
-        case PreviewType::Complete: made->Complete(); break;
+        case PreviewType::Target:
+            made->ShowValue(TimerFormat(IntParameter(goalInfo, "timer")));
+            break;
+        case PreviewType::Complete:
+            made->Complete();
+            break;
         case PreviewType::Current:
             if (goal) goal->ShowValue(made);
             break;

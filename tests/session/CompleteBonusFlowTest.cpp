@@ -24,9 +24,10 @@ void PlayUntilTheGoalsAreReached(SessionAssistantTestWorld& t) {
         auto best = std::max_element(found.begin(), found.end(),
                                      [](const auto& a, const auto& b) { return a.potencial < b.potencial; });
         const Kit::int2 d = best->to - best->from;
-        rule->SwapByPlayer(Field::Slot::HasSlot(best->from), d.x > 0 ? Kit::Side::Right : d.x < 0 ? Kit::Side::Left
-                                                                   : d.y > 0 ? Kit::Side::Top
-                                                                             : Kit::Side::Bottom);
+        rule->SwapByPlayer(Field::Slot::HasSlot(best->from), d.x > 0   ? Kit::Side::Right
+                                                             : d.x < 0 ? Kit::Side::Left
+                                                             : d.y > 0 ? Kit::Side::Top
+                                                                       : Kit::Side::Bottom);
         t.world.RunFrames(2);
         ASSERT_TRUE(t.world.RunUntil([&] { return !t.rule() || !rule->swaping; }, 5));
         ASSERT_TRUE(t.WaitForPlayer(120) || !t.rule());
@@ -57,7 +58,8 @@ TEST(CompleteBonusFlowTest, DISABLED_GoalsReachedWithMovesLeftRunTheBonusUntilIt
     EXPECT_EQ(t.session()->GetMovesCount(), 0) << "every move left went into the bonus";
     EXPECT_GT(t.session()->GetScore(), scoreAtGoal);
     const long passes = std::count(modes.begin(), modes.end(), PlayingMode::Bonus);
-    EXPECT_EQ(passes, (movesLeft + 7) / 8 + 1) << "one Bonus per pass of up to 8 rockets, then the winning one";
+    EXPECT_EQ(passes, (movesLeft + 7) / 8 + 1)
+        << "one Bonus per pass of up to 8 rockets, then the winning one";
     ASSERT_GE(modes.size(), 2u);
     EXPECT_EQ(modes[modes.size() - 2], PlayingMode::Bonus);
     EXPECT_EQ(modes.back(), PlayingMode::YouWin);

@@ -32,7 +32,9 @@ TEST(CompleteBonusTest, TheAirStrikeSpendsUpToEightMovesAPassUntilNoneIsLeft) {
     };
     const std::vector<Case> cases = {
         {3, {PlayingMode::Gravity, PlayingMode::YouWin}, {3}},
-        {20, {PlayingMode::Gravity, PlayingMode::Gravity, PlayingMode::Gravity, PlayingMode::YouWin}, {8, 8, 4}},
+        {20,
+         {PlayingMode::Gravity, PlayingMode::Gravity, PlayingMode::Gravity, PlayingMode::YouWin},
+         {8, 8, 4}},
         {0, {PlayingMode::YouWin}, {}},
     };
     for (const Case& c : cases) {
@@ -52,7 +54,8 @@ TEST(CompleteBonusTest, TheAirStrikeSpendsUpToEightMovesAPassUntilNoneIsLeft) {
         EXPECT_EQ(stages, c.stages) << c.moves << " moves";
         EXPECT_EQ(rockets, c.rockets) << c.moves << " moves";
         EXPECT_EQ(t.session()->GetMovesCount(), 0);
-        EXPECT_EQ(Kit::ILiveContent::Count<Session::AirstrikeBonus>(), 1) << "one bonus for the whole session";
+        EXPECT_EQ(Kit::ILiveContent::Count<Session::AirstrikeBonus>(), 1)
+            << "one bonus for the whole session";
         if (c.moves > 0) {
             EXPECT_GT(t.session()->GetScore(), 0) << "the impacts destroyed chips";
         }

@@ -28,9 +28,10 @@ void PlayToTheEnd(SessionAssistantTestWorld& t, int moves = 60) {
         auto best = std::max_element(found.begin(), found.end(),
                                      [](const auto& a, const auto& b) { return a.potencial < b.potencial; });
         const Kit::int2 d = best->to - best->from;
-        rule->SwapByPlayer(Field::Slot::HasSlot(best->from), d.x > 0 ? Kit::Side::Right : d.x < 0 ? Kit::Side::Left
-                                                                   : d.y > 0 ? Kit::Side::Top
-                                                                             : Kit::Side::Bottom);
+        rule->SwapByPlayer(Field::Slot::HasSlot(best->from), d.x > 0   ? Kit::Side::Right
+                                                             : d.x < 0 ? Kit::Side::Left
+                                                             : d.y > 0 ? Kit::Side::Top
+                                                                       : Kit::Side::Bottom);
         // The chips glide for a while; the move is decided when they stop.
         t.world.RunFrames(2);
         ASSERT_TRUE(t.world.RunUntil([&] { return !t.rule() || !rule->swaping; }, 5));
@@ -56,7 +57,8 @@ TEST_P(ShippedGoalLevel, StartsWithItsGoalsAndBonusAndIsBookedWhenPlayedOut) {
         if (goal.get()) goals.push_back(Session::ILevelGoal::PrototypeName(goal.get()));
     EXPECT_EQ(goals, c.goals) << c.file;
     EXPECT_EQ(t.session()->design().bonus, c.bonus);
-    EXPECT_NE(Kit::Content::GetPrototype<Session::CompleteBonus>(c.bonus), nullptr) << "the named bonus is registered";
+    EXPECT_NE(Kit::Content::GetPrototype<Session::CompleteBonus>(c.bonus), nullptr)
+        << "the named bonus is registered";
     EXPECT_FALSE(t.session()->IsCompleteTarget()) << c.file;
     t.rule()->movesOfferCount = 0;  // No extra moves: running out of moves loses at once.
 

@@ -25,10 +25,13 @@ TEST(GoalResumeTest, ARebuiltSessionGoesOnWithTheGoalsWhereTheyStood) {
         3, 3,
         Goal("CollectSimpleChip", Param("count", 5)) +
             Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 4) + Param("count_1", 2)) +
-            Goal("IngredientsGoal", Param("target", 3) + Param("active", 2)) + Goal("TimerGoal", Param("timer", 50)),
-        Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("SimpleChip", 1)) + Cell(2, 0, Chip("IngredientChip")) +
-            Cell(0, 1, Chip("SimpleChip", 0)) + Cell(1, 1, Chip("SimpleChip", 2)) + Cell(2, 1, Chip("SimpleChip", 3)) +
-            Cell(0, 2, Chip("SimpleChip", 1)) + Cell(1, 2, Chip("SimpleChip", 0)) + Cell(2, 2, Chip("SimpleChip", 2)),
+            Goal("IngredientsGoal", Param("target", 3) + Param("active", 2)) +
+            Goal("TimerGoal", Param("timer", 50)),
+        Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("SimpleChip", 1)) +
+            Cell(2, 0, Chip("IngredientChip")) + Cell(0, 1, Chip("SimpleChip", 0)) +
+            Cell(1, 1, Chip("SimpleChip", 2)) + Cell(2, 1, Chip("SimpleChip", 3)) +
+            Cell(0, 2, Chip("SimpleChip", 1)) + Cell(1, 2, Chip("SimpleChip", 0)) +
+            Cell(2, 2, Chip("SimpleChip", 2)),
         "mask=\"1,0,2,3\"");
     t.LoadWithGoals(document);
     t.DestroyChipAt(0, 0);  // Design red, played green: collection and the design's red count.
@@ -44,7 +47,9 @@ TEST(GoalResumeTest, ARebuiltSessionGoesOnWithTheGoalsWhereTheyStood) {
     const std::string record = t.session->ToXml();
     auto design = Level::LevelDesign::Parse(document);
     ASSERT_TRUE(design.ok());
-    Session::SessionInfo::designSource() = [&](int) { return std::optional<Level::LevelDesign>(design.value()); };
+    Session::SessionInfo::designSource() = [&](int) {
+        return std::optional<Level::LevelDesign>(design.value());
+    };
     auto rebuilt = Session::SessionInfo::FromXml(record);
     ASSERT_TRUE(rebuilt.ok()) << rebuilt.error();
     Session::SessionInfo& resumed = *rebuilt.value();

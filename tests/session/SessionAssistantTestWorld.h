@@ -24,11 +24,11 @@
 #include "meta/QuestionAnswerer.h"
 #include "rules/ControlAssistant.h"
 #include "rules/MatchThreeSwapRule.h"
+#include "session/CompleteBonus.h"
 #include "session/Feedback.h"
 #include "session/GoalTestWorld.h"
 #include "session/HeadlessMusicPlayer.h"
 #include "session/ProfileStandIn.h"
-#include "session/CompleteBonus.h"
 #include "session/RegisterBonusContents.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
@@ -45,7 +45,8 @@ public:
         if (here) {
             auto context = Field::HitContext::Make(Field::HitReason::BombExplosion);
             for (Kit::Side side : {Kit::Side::Left, Kit::Side::Right, Kit::Side::Top, Kit::Side::Bottom})
-                if (Field::Slot* near = Field::Slot::allActive().Find(here->position + side)) near->Hit(context);
+                if (Field::Slot* near = Field::Slot::allActive().Find(here->position + side))
+                    near->Hit(context);
         }
         co_await Contents::SimpleChip::Destroying();
     }
@@ -53,8 +54,8 @@ public:
 
 // A level of the swap rule from a picture, top row first: R G B Y plain chips, '.' an empty cell.
 // Every cell of the top row carries a generator. Colours are taken as they are.
-inline std::string SwapLevel(const std::vector<std::string>& rows, const std::string& goals, const std::string& bonus = "",
-                             int moves = 20, int number = 1) {
+inline std::string SwapLevel(const std::vector<std::string>& rows, const std::string& goals,
+                             const std::string& bonus = "", int moves = 20, int number = 1) {
     const int height = static_cast<int>(rows.size());
     const int width = static_cast<int>(rows.front().size());
     const std::string letters = "RGBY";
@@ -71,9 +72,10 @@ inline std::string SwapLevel(const std::vector<std::string>& rows, const std::st
             slots += "</slot>";
         }
     return "<level type=\"MatchThreeSwapRule\" bonus=\"" + bonus + "\" number=\"" + std::to_string(number) +
-           "\" deep=\"0\" deepHeight=\"12\" color=\"4\" r_colors=\"0\" size=\"(" + std::to_string(width) + ", " +
-           std::to_string(height) + ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"" + std::to_string(moves) +
-           "\" path=\"\"><parameters/><goals>" + goals + "</goals><extensions/><slots>" + slots + "</slots></level>";
+           "\" deep=\"0\" deepHeight=\"12\" color=\"4\" r_colors=\"0\" size=\"(" + std::to_string(width) +
+           ", " + std::to_string(height) + ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"" +
+           std::to_string(moves) + "\" path=\"\"><parameters/><goals>" + goals +
+           "</goals><extensions/><slots>" + slots + "</slots></level>";
 }
 
 // A 5 x 5 field without any three in a row, with moves.
@@ -112,7 +114,8 @@ public:
         Contents::RegisterFieldContents(*content);
         auto* collider = Kit::Content::GetPrototype("Slot")->AddComponent<Engine::Collider2D>();
         collider->size = {project->slot_offset, project->slot_offset};
-        content->CreatePrototype(Rules::MatchThreeSwapRule::kPrototypeName, "Rules")->AddComponent<Rules::MatchThreeSwapRule>();
+        content->CreatePrototype(Rules::MatchThreeSwapRule::kPrototypeName, "Rules")
+            ->AddComponent<Rules::MatchThreeSwapRule>();
         content->CreatePrototype("TestBomb", "Chips")->AddComponent<TestBomb>();
         GoalTests::RegisterStandIns(*content);
         Level::LevelParameter bombs("bombTypes");
@@ -127,7 +130,9 @@ public:
         // The flow is created last, as in the scene, so it finds every prototype.
         flow = Engine::GameObject::Create("SessionAssistant")->AddComponent<Session::SessionAssistant>();
         analyticsListener = Session::SessionInfo::onAnalyticsEvent().Connect(
-            [this](const std::string& name, const std::vector<std::string>& keys) { analytics.emplace_back(name, keys); });
+            [this](const std::string& name, const std::vector<std::string>& keys) {
+                analytics.emplace_back(name, keys);
+            });
     }
 
     Session::SessionInfo* session() const { return Session::SessionInfo::current(); }
