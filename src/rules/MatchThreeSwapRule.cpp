@@ -78,7 +78,8 @@ std::vector<Engine::WeakRef<Slot>>& MatchThreeSwapRule::lastSwaped() {
     return Engine::World::Current().State<SharedSwaps>().slots;
 }
 
-Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(const std::vector<Level::LevelParameter>& values) {
+Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(
+    const std::vector<Level::LevelParameter>& values) {
     static const std::pair<const char*, Combination::Type> kTypes[] = {
         {"Horizontal", Combination::Type::Horizontal}, {"Vertical", Combination::Type::Vertical},
         {"Cross", Combination::Type::Cross},           {"Square", Combination::Type::Square},
@@ -107,8 +108,9 @@ Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(const std::vector<L
         if (name == "combination") {
             const auto parts = words(value.Text, ' ');
             if (parts.size() != 2)
-                return Engine::Error{"MatchThreeSwapRule: a combination needs the text \"<type> <bomb>\", not \"" +
-                                     value.Text + "\""};
+                return Engine::Error{
+                    "MatchThreeSwapRule: a combination needs the text \"<type> <bomb>\", not \"" +
+                    value.Text + "\""};
             auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
                                    [&](auto& entry) { return parts[0] == entry.first; });
             if (it == std::end(kTypes))
@@ -118,14 +120,17 @@ Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(const std::vector<L
         } else if (name == "mix") {
             const auto parts = words(value.Text, ' ');
             if (parts.size() != 3)
-                return Engine::Error{"MatchThreeSwapRule: a mix needs the text \"<chip> <chip> <mix>\", not \"" +
-                                     value.Text + "\""};
+                return Engine::Error{
+                    "MatchThreeSwapRule: a mix needs the text \"<chip> <chip> <mix>\", not \"" + value.Text +
+                    "\""};
             read.bombMixes.push_back(BombMix{{parts[0], parts[1]}, parts[2]});
         } else if (name == "scoreBonus") {
             const auto parts = words(value.Text, '|');
             if (parts.size() != 3 || parts[0].empty())
-                return Engine::Error{"MatchThreeSwapRule: a score bonus needs the text \"<name>|<sound>|<caption>\", "
-                                     "not \"" + value.Text + "\""};
+                return Engine::Error{
+                    "MatchThreeSwapRule: a score bonus needs the text \"<name>|<sound>|<caption>\", "
+                    "not \"" +
+                    value.Text + "\""};
             read.scoreBonus.push_back(ScoreBonus{parts[0], value.Int(), parts[1], parts[2]});
         } else if (name == "squares") {
             read.squares = value.Bool();
@@ -173,35 +178,56 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
 void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
     const Kit::area window = SessionInfo::current() ? SessionInfo::current()->activeArea() : Kit::area();
     grid.Reset(window);
+    const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
+    if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
+    slots_.assign(cells, nullptr);
+    window_ = window;
     order_.clear();
     for (Slot* slot : Slot::allActive()) {
-        if (!grid.Inside(slot->position)) continue;
+        const int2 cell = slot->position;
+        if (!grid.Inside(cell)) continue;
         order_.push_back(slot);
-        MatchGrid::Cell& cell = grid.Edit(slot->position);
-        cell.exists = true;
-        cell.chip = slot->chip() != nullptr;
-        cell.block = slot->GetBlock() != nullptr;
-        const ISlotContent* content = slot->GetCurrentContent();
-        if (!content) continue;
-        const auto* chip = dynamic_cast<const IChip*>(content);
-        const bool destroying = content->destroying();
-        cell.origin = chip && !destroying;
-        cell.member = !destroying && !(chip && chip->falling);
-        if (const Field::IColored* colored = content->colored()) {
-            cell.colored = true;
-            cell.color = colored->color();
-        }
-    }
-    for (Slot* slot : order_) {
-        MatchGrid::Cell& cell = grid.Edit(slot->position);
+        MatchGrid::Cell& entry = grid.Edit(cell);
+        entry.exists = true;
+        const size_t slotIndex =
+            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        slots_[slotIndex] = slot;
+        IChip* slotChip = slot->chip();
+        ISlotContent* block = slot->GetBlock();
+        entry.chip = slotChip != nullptr;
+        entry.block = block != nullptr;
         uint8_t links = 0;
         for (int i = 0; i < 4; ++i)
             if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
-        cell.links = links;
+        entry.links = links;
+        ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
+        if (!content) continue;
+        const size_t index =
+            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        KindCache& kind = kinds_[index];
+        if (kind.content.get() != content) {
+            kind.content = content;
+            kind.chip = dynamic_cast<const IChip*>(content);
+            kind.colored = content->colored();
+        }
+        const bool destroying = content->destroying();
+        entry.origin = kind.chip && !destroying;
+        entry.member = !destroying && !(kind.chip && kind.chip->falling);
+        if (kind.colored) {
+            entry.colored = true;
+            entry.color = kind.colored->color();
+        }
     }
 }
 
-std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match) const {
+Slot* MatchThreeSwapRule::SnapshotSlot(int2 cell) const {
+    if (!window_.IsItInclude(cell)) return nullptr;
+    return slots_[static_cast<size_t>((cell.y - window_.down()) * window_.width() +
+                                      (cell.x - window_.left()))];
+}
+
+std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, const int2* exchangeA,
+                                                       const int2* exchangeB) const {
     Solution solution;
     solution.color = match.color;
     solution.x = match.origin.x;
@@ -210,8 +236,16 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
     solution.vertical = match.vertical;
     solution.square = match.square;
     std::vector<const ISlotContent*> seen;
+    solution.contents.reserve(match.cells.size());
     for (int2 cell : match.cells) {
-        Slot* slot = Slot::allActive().Find(cell);
+        if (exchangeA && exchangeB) {
+            if (cell == *exchangeA) {
+                cell = *exchangeB;
+            } else if (cell == *exchangeB) {
+                cell = *exchangeA;
+            }
+        }
+        Slot* slot = SnapshotSlot(cell);
         ISlotContent* content = slot ? slot->GetCurrentContent() : nullptr;
         if (!content || std::find(seen.begin(), seen.end(), content) != seen.end()) continue;
         seen.push_back(content);
@@ -355,7 +389,8 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
     for (auto& solution : accepted) {
         std::vector<Slot*> slots;
         for (auto& ref : solution.contents)
-            if (ISlotContent* content = ref.get(); content && content->slot.get()) slots.push_back(content->slot.get());
+            if (ISlotContent* content = ref.get(); content && content->slot.get())
+                slots.push_back(content->slot.get());
         auto context = Field::HitContext::Make(slots, Field::HitReason::Matching);
         int points = 0;
         for (auto& ref : solution.contents) {
@@ -410,6 +445,7 @@ int MatchThreeSwapRule::MixIndex(const ISlotContent* first, const ISlotContent* 
 
 std::vector<Move> MatchThreeSwapRule::FindMoves() {
     std::vector<Move> moves;
+    moves.reserve(32);
     Snapshot(grid_);
     MatchGrid::Match match;
     for (Side direction : {Side::Right, Side::Top}) {
@@ -440,22 +476,20 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
                 }
                 if (a.colored && b.colored && a.color == b.color) continue;
             }
-            grid_.Exchange(from, to);
-            const int potentialFrom = grid_.Potential(from, squares);
-            const int potentialTo = grid_.Potential(to, squares);
+            int potentialFrom = 0;
+            int potentialTo = 0;
+            grid_.MovePotentials(from, to, squares, potentialFrom, potentialTo);
             if (potentialFrom + potentialTo > 0) {
+                grid_.Exchange(from, to);
                 Move move{from, to, {}, potentialFrom + potentialTo};
                 // The match with the higher potential, the neighbour's on a tie. The chips are
                 // exchanged logically while the contents are looked up.
                 const int2 best = potentialFrom > potentialTo ? from : to;
-                if (grid_.Analize(best, squares, match)) {
-                    AnalizSwap(move);
-                    if (auto solution = ToSolution(match)) move.solution = std::move(*solution);
-                    AnalizSwap(move);
-                }
+                if (grid_.Analize(best, squares, match))
+                    if (auto solution = ToSolution(match, &from, &to)) move.solution = std::move(*solution);
                 moves.push_back(std::move(move));
+                grid_.Exchange(from, to);
             }
-            grid_.Exchange(from, to);
         }
     }
     return moves;
@@ -479,8 +513,9 @@ void MatchThreeSwapRule::Control(bool isBegan, bool isPress, bool IsOverUI, Vect
         if (IsOverUI) return;
         startPoint = point;
         Engine::Collider2D* hit = Engine::Physics2D::Raycast(point);
+        // A press beside the field forgets the slot of an earlier press, so it cannot swap that one.
+        pressedSlot = hit ? hit->gameObject()->GetComponent<Slot>() : nullptr;
         if (!hit) return;
-        pressedSlot = hit->gameObject()->GetComponent<Slot>();
     }
     Slot* pressed = pressedSlot.get();
     if (!isPress || !pressed || IsOverUI) return;
@@ -503,8 +538,9 @@ void MatchThreeSwapRule::SwapByPlayer(Slot* slot, Side side) {
     Slot* near = (*slot)[side];
     if (!near) return;
     const PlayingMode current = GetMode();
-    const bool allowed = current == PlayingMode::Wait ||
-                         (!swapOnlyInWaitMode && (current == PlayingMode::Matching || current == PlayingMode::Gravity));
+    const bool allowed =
+        current == PlayingMode::Wait ||
+        (!swapOnlyInWaitMode && (current == PlayingMode::Matching || current == PlayingMode::Gravity));
     if (!allowed) return;
     StartRoutine(SwapByPlayerRoutine(slot, near));
 }
@@ -542,7 +578,8 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
         const BombMix& entry = bombMixes[static_cast<size_t>(mixIndex)];
         while (progress < swap_duration) {
             if (IChip* chip = chipA.get())
-                chip->gameObject()->SetPosition(Lerp(posA, posB, EasingFunctions::easeInOutQuad(progress / swap_duration)));
+                chip->gameObject()->SetPosition(
+                    Lerp(posA, posB, EasingFunctions::easeInOutQuad(progress / swap_duration)));
             progress += dt();
             co_await Engine::WaitFrame{};
         }
@@ -575,8 +612,10 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
         const Vector3 normal = sameColumn ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
         auto place = [&](float e, float side) {
             const float swing = std::sin(e * 3.14f) * 0.2f * side;
-            if (IChip* chip = chipA.get()) chip->gameObject()->SetPosition(Lerp(posA, posB, e) + normal * swing);
-            if (IChip* chip = chipB.get()) chip->gameObject()->SetPosition(Lerp(posB, posA, e) - normal * swing);
+            if (IChip* chip = chipA.get())
+                chip->gameObject()->SetPosition(Lerp(posA, posB, e) + normal * swing);
+            if (IChip* chip = chipB.get())
+                chip->gameObject()->SetPosition(Lerp(posB, posA, e) - normal * swing);
         };
         while (progress < swap_duration) {
             place(EasingFunctions::easeInOutQuad(progress / swap_duration), 1);
@@ -681,7 +720,8 @@ std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Color
                 for (Side side : Utils::straightSides) {
                     auto one = nears.find(side);
                     auto other = nears.find(Utils::MirrorSide(side));
-                    if (one != nears.end() && other != nears.end() && ItemColorUtils::IsMatchWith(one->second, color) &&
+                    if (one != nears.end() && other != nears.end() &&
+                        ItemColorUtils::IsMatchWith(one->second, color) &&
                         ItemColorUtils::IsMatchWith(other->second, color))
                         middle = true;
                 }
@@ -697,7 +737,8 @@ std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Color
             for (ItemColor color : colors) {
                 bool matches = false;
                 for (Side side : Utils::straightSides)
-                    if (auto it = nears.find(side); it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
+                    if (auto it = nears.find(side);
+                        it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
                         matches = true;
                 if (!matches) result.push_back(color);
             }

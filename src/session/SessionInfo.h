@@ -31,7 +31,7 @@
 namespace Kestrov::Field {
 class IChipPhysic;
 class IReactionProvider;
-}
+}  // namespace Kestrov::Field
 namespace Kestrov::Rules {
 class LevelRule;
 }
@@ -60,8 +60,8 @@ public:
 
     Settings settings;
     Field::IChipPhysic* chipPhysic = nullptr;  // One shared instance per world.
-    int deepIndex = 0;       // Row offset of the visible window inside a deep level.
-    bool isPlaying = false;  // True while the rule's session routine runs.
+    int deepIndex = 0;                         // Row offset of the visible window inside a deep level.
+    bool isPlaying = false;                    // True while the rule's session routine runs.
     int score = 0;
     int starCount = 0;  // The star count last reported through onReachedTheStar.
     ColorMask colorMask;
@@ -84,7 +84,7 @@ public:
     static std::shared_ptr<SessionInfo> currentShared();
     static void SetCurrent(std::shared_ptr<SessionInfo> session);
 
-    // Where a resumed session takes its level design by number (the level catalogue installs it).
+    // Where a resumed session takes its level design by number; when unset, the level catalogue.
     using DesignSource = std::function<std::optional<Level::LevelDesign>(int number)>;
     static DesignSource& designSource();
     // Analytics events of the session ("Level Session Started" ...) with their keys; the analytics
@@ -137,7 +137,9 @@ public:
             if (dynamic_cast<T*>(goal.get())) return true;
         return false;
     }
-    void AddReaction(std::shared_ptr<Field::IReactionProvider> provider) { reactions_.push_back(std::move(provider)); }
+    void AddReaction(std::shared_ptr<Field::IReactionProvider> provider) {
+        reactions_.push_back(std::move(provider));
+    }
     std::vector<std::shared_ptr<Field::IReactionProvider>>& GetReactions() { return reactions_; }
     bool IsCompleteTarget();
     bool IsFaildedTarget() const;

@@ -15,8 +15,9 @@ namespace {
 
 // A 1 x 3 column whose top cell is a generator with the given parameters.
 std::string GeneratorColumn(const std::string& generatorParameters, const std::string& name = "Generator") {
-    std::string slots = "<slot position=\"(0, 0)\"/><slot position=\"(0, 1)\"/><slot position=\"(0, 2)\"><c name=\"" +
-                        name + "\" type=\"2\">" + generatorParameters + "</c></slot>";
+    std::string slots =
+        "<slot position=\"(0, 0)\"/><slot position=\"(0, 1)\"/><slot position=\"(0, 2)\"><c name=\"" + name +
+        "\" type=\"2\">" + generatorParameters + "</c></slot>";
     return FieldTests::LevelDocument(1, 3, slots, "Straight");
 }
 
@@ -56,7 +57,8 @@ TEST_F(GeneratorTest, WithoutChancesOnlyPlainChipsAreMade) {
 
 TEST_F(GeneratorTest, OfTwoCertainChipsTheEarlierInTheTableWins) {
     AddStones(2);
-    t.Load(GeneratorColumn("<p name=\"probability_Stone1\" value=\"1\"/><p name=\"probability_Stone0\" value=\"1\"/>"));
+    t.Load(GeneratorColumn(
+        "<p name=\"probability_Stone1\" value=\"1\"/><p name=\"probability_Stone0\" value=\"1\"/>"));
     EXPECT_EQ(Produce(6), (std::map<std::string, int>{{"Stone0", 6}}));
 }
 
@@ -112,7 +114,8 @@ TEST_F(GeneratorTest, TheSavedFormKeepsChancesConditionsAndCharge) {
     generator->charge.clear();
     generator->Deserialize(element, entry);
     EXPECT_FLOAT_EQ(entry.FindParameter("probability_Stone0")->Float, 0.26f);
-    EXPECT_EQ(generator->charge, (std::vector<Level::ItemColor>{Level::ItemColor::Blue, Level::ItemColor::Red}));
+    EXPECT_EQ(generator->charge,
+              (std::vector<Level::ItemColor>{Level::ItemColor::Blue, Level::ItemColor::Red}));
 }
 
 std::string Case(const std::string& name, int type, float weight) {

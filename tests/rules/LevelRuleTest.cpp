@@ -34,7 +34,7 @@ public:
 
 TEST(LevelRule, EveryMoveOfACatalogueLevelRunsTheWholeCycleBackToWait) {
     RuleTestWorld t;
-    t.Start(CatalogueLevel("001.xml"));
+    t.StartCatalogue(1);
     bool cascade = false;
     for (int move = 0; move < 40 && !t.Ended(); ++move) {
         const size_t from = t.announced.size();
@@ -46,7 +46,8 @@ TEST(LevelRule, EveryMoveOfACatalogueLevelRunsTheWholeCycleBackToWait) {
         size_t i = 0;
         int gravity = 0;
         // Matching, then Gravity and Matching by turns while cascades continue.
-        while (i + 1 < modes.size() && modes[i] == PlayingMode::Matching && modes[i + 1] == PlayingMode::Gravity) {
+        while (i + 1 < modes.size() && modes[i] == PlayingMode::Matching &&
+               modes[i + 1] == PlayingMode::Gravity) {
             ++gravity;
             i += 2;
             ASSERT_EQ(modes[i], PlayingMode::Matching);
@@ -60,8 +61,8 @@ TEST(LevelRule, EveryMoveOfACatalogueLevelRunsTheWholeCycleBackToWait) {
                                                       PlayingMode::YouWin}));
         } else {
             EXPECT_EQ(tail, (std::vector<PlayingMode>{PlayingMode::Reaction, PlayingMode::Shuffle,
-                                                      PlayingMode::TargetChecking, PlayingMode::ResourceChecking,
-                                                      PlayingMode::Wait}));
+                                                      PlayingMode::TargetChecking,
+                                                      PlayingMode::ResourceChecking, PlayingMode::Wait}));
         }
     }
     EXPECT_TRUE(t.Ended());
@@ -87,7 +88,7 @@ TEST(LevelRule, ACascadeReturnsToGravityUntilAMatchingPassFindsNothing) {
 
 TEST(LevelRule, ACatalogueLevelIsLostWhenTheMovesRunOutWithoutAnOffer) {
     RuleTestWorld t;
-    t.Start(CatalogueLevel("012.xml"), [](Session::SessionInfo& session, Rules::MatchThreeSwapRule& rule) {
+    t.StartCatalogue(12, [](Session::SessionInfo& session, Rules::MatchThreeSwapRule& rule) {
         session.design().movesCount = 2;
         rule.movesOfferCount = 0;
     });
@@ -98,7 +99,7 @@ TEST(LevelRule, ACatalogueLevelIsLostWhenTheMovesRunOutWithoutAnOffer) {
     ASSERT_TRUE(t.world.RunUntil([&] { return t.Ended(); }, 30));
     EXPECT_EQ(t.pages->GetCurrentPage(), "YouLose");
     EXPECT_TRUE(t.answerer->asked.empty()) << "no offer without offered moves";
-    const auto& statistic = t.user->GetStatistic(120);
+    const auto& statistic = t.user->GetStatistic(12);
     EXPECT_EQ(statistic.failedCount, 1);
     EXPECT_EQ(statistic.totalCount, 1);
     EXPECT_EQ(statistic.successedCount, 0);
@@ -218,7 +219,8 @@ TEST(LevelRule, AFieldThatCannotHaveAMoveIsNotReshuffledIntoOne) {
 TEST(LevelRule, AStuckStartIsReshuffledAtOnceWithALogLine) {
     RuleTestWorld t;
     std::vector<std::string> lines;
-    auto listener = t.world.log().Subscribe([&](Engine::LogType, const std::string& text) { lines.push_back(text); });
+    auto listener =
+        t.world.log().Subscribe([&](Engine::LogType, const std::string& text) { lines.push_back(text); });
     // Four reds and two greens: no move where they stand, but other orders have one.
     t.Start(PictureLevel({"RGR", "RGR"}, 5, kCollectSix, false));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "There is no any moves"), lines.end());
