@@ -9,11 +9,12 @@
 #include "level/LevelAssistant.h"
 #include "level/PageSwitcher.h"
 #include "level/Project.h"
+#include "profile/CurrentUser.h"
+#include "profile/LifeSystemTask.h"
 #include "rules/LevelRule.h"
 #include "session/CompleteBonus.h"
 #include "session/ILevelGoal.h"
 #include "session/IMusicPlayer.h"
-#include "session/ProfileStandIn.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::Session {
@@ -133,16 +134,17 @@ void SessionAssistant::Quit() {
     if (auto* field = Field::FieldAssistant::main()) field->RemoveField();
     Level::Project::ClearDelegates();
     SessionInfo::RemoveSavedSession();
-    if (auto& user = Profile::CurrentUser::main()) {
-        if (session->isPlaying) user->lifeSystem.BurnLife();
+    Profile::CurrentUser* user = Profile::CurrentUser::main();
+    if (user) {
+        if (session->isPlaying && user->lifeSystem) user->lifeSystem->BurnLife();
         ++user->sessionCount;
         user->UpdateLevelStatistic(session->level(), [](auto& statistic) {
             ++statistic.totalCount;
             ++statistic.escapedCount;
         });
     }
-    SessionInfo::onAnalyticsEvent().Invoke(kEscapedEvent, session->SessionEventKeys());
-    if (auto& user = Profile::CurrentUser::main()) user->Save();
+    session->SendSessionEvent(kEscapedEvent);
+    if (user) (void)user->Save();  // A failure is logged by the profile.
     session->isPlaying = false;
     PageSwitcher::main().ShowPage("LevelList");
 }

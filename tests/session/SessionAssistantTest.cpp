@@ -35,7 +35,7 @@ TEST(SessionAssistantTest, QuittingDuringPlayBooksAnEscapedSessionAndBurnsALife)
     int closes = 0, ends = 0;
     Engine::ScopedConnection a = Level::Project::onLevelClose().Connect([&] { ++closes; });
     Engine::ScopedConnection b = Level::Project::onLevelEnd().Connect([&] { ends += closes; });
-    const int saves = t.user->saveCount;
+    t.world.preferences().DeleteKey("currentUser");
 
     t.flow->Quit();
     t.world.RunFrames(2);
@@ -52,11 +52,12 @@ TEST(SessionAssistantTest, QuittingDuringPlayBooksAnEscapedSessionAndBurnsALife)
     EXPECT_EQ(statistic.escapedCount, 1);
     EXPECT_EQ(statistic.successedCount, 0);
     EXPECT_EQ(statistic.failedCount, 0);
-    EXPECT_GT(t.user->saveCount, saves);
-    ASSERT_FALSE(t.analytics.empty());
-    EXPECT_EQ(t.analytics.back().first, "Level Session Escaped");
-    EXPECT_EQ(t.analytics.back().second.front(), "Level Number:7");
-    EXPECT_EQ(t.analytics.back().second.back(), "Escaped Count:1");
+    EXPECT_TRUE(t.world.preferences().HasKey("currentUser")) << "the profile was written";
+    ASSERT_FALSE(t.analytics->events.empty());
+    EXPECT_EQ(t.analytics->events.back().name, "Level Session Escaped");
+    ASSERT_FALSE(t.analytics->events.back().keys.empty());
+    EXPECT_EQ(t.analytics->events.back().keys.front(), "Level Number:7");
+    EXPECT_EQ(t.analytics->events.back().keys.back(), "Escaped Count:1");
     EXPECT_FALSE(t.session()->isPlaying);
     EXPECT_EQ(t.pages->GetCurrentPage(), "LevelList");
 }
