@@ -1,0 +1,36 @@
+#include "app/CheckCommand.h"
+
+#include "app/CheckLevels.h"
+#include "app/CheckReport.h"
+#include "app/PrototypeCatalogue.h"
+#include "engine/Resources.h"
+
+namespace Kestrov::App {
+
+int CheckCommand::Run(std::ostream& out, std::ostream& err) const {
+    const std::filesystem::path content = Engine::Resources::DefaultRoot();
+    auto catalogue = prototypes.empty()
+                         ? PrototypeCatalogue::LoadFile(content / PrototypeCatalogue::kFileName)
+                         : PrototypeCatalogue::LoadFile(prototypes);
+    if (!catalogue) {
+        err << "kestrov check: " << catalogue.error() << "\n";
+        return 2;
+    }
+    std::vector<std::filesystem::path> targets(paths.begin(), paths.end());
+    if (targets.empty()) targets.push_back(content / "levels");
+
+    auto summary = CheckLevels(catalogue.value()).CheckPaths(targets);
+    if (!summary) {
+        err << "kestrov check: " << summary.error() << "\n";
+        return 2;
+    }
+    if (json) {
+        out << CheckReport::Json(summary.value());
+        err << CheckReport::SummaryLine(summary.value());
+    } else {
+        out << CheckReport::Text(summary.value());
+    }
+    return summary.value().errors > 0 ? 1 : 0;
+}
+
+}  // namespace Kestrov::App

@@ -1,0 +1,285 @@
+#include "app/CheckLevels.h"
+
+#include <algorithm>
+#include <map>
+#include <pugixml.hpp>
+#include <system_error>
+
+#include "engine/Resources.h"
+#include "level/ItemColorUtils.h"
+#include "level/LevelDesign.h"
+#include "level/LevelXmlReader.h"
+
+namespace Kestrov::App {
+
+namespace {
+
+using Kind = PrototypeCatalogue::Kind;
+using Level::LevelXmlReader;
+
+class DocumentCheck {
+public:
+    DocumentCheck(const PrototypeCatalogue& catalogue, std::string_view text, const std::string& file)
+        : catalogue_(catalogue), text_(text), file_(file) {}
+
+    std::vector<CheckProblem> Run();
+
+private:
+    int LineOf(pugi::xml_node node) const {
+        return LevelXmlReader::LineAt(text_, node ? node.offset_debug() : -1);
+    }
+    void Add(int line, CheckProblem::Severity severity, std::string message) {
+        problems_.push_back({file_, line, severity, std::move(message)});
+    }
+    void Error(pugi::xml_node where, std::string message) {
+        Add(LineOf(where), CheckProblem::Severity::Error, std::move(message));
+    }
+    void Warning(pugi::xml_node where, std::string message) {
+        Add(LineOf(where), CheckProblem::Severity::Warning, std::move(message));
+    }
+    // The catalogue's entry for a name used at `where` as `role`, which must be of kind `kind`; an
+    // unknown name or a wrong kind is reported and gives null.
+    const PrototypeCatalogue::Entry* Prototype(pugi::xml_node where, const std::string& name, Kind kind,
+                                               const char* role);
+    void CheckSlots(pugi::xml_node slots, const Kit::area& field);
+    void CheckBigObjects(pugi::xml_node bigObjects, const Kit::area& field);
+    void CheckLimits(pugi::xml_node root, const Level::LevelDesign& design);
+
+    const PrototypeCatalogue& catalogue_;
+    std::string_view text_;
+    const std::string& file_;
+    std::vector<CheckProblem> problems_;
+    std::map<Kit::int2, int> cells_;  // Cell -> line of its first <slot>.
+    bool hasGenerator_ = false;
+};
+
+std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+const PrototypeCatalogue::Entry* DocumentCheck::Prototype(pugi::xml_node where, const std::string& name,
+                                                          Kind kind, const char* role) {
+    const PrototypeCatalogue::Entry* entry = catalogue_.Find(name);
+    if (!entry) {
+        Error(where, std::string(role) + " " + Quote(name) + " is not a registered prototype");
+        return nullptr;
+    }
+    if (entry->kind != kind) {
+        Error(where, std::string(role) + " " + Quote(name) + " is a " +
+                         std::string(PrototypeCatalogue::KindName(entry->kind)) + " prototype, not a " +
+                         std::string(PrototypeCatalogue::KindName(kind)));
+        return nullptr;
+    }
+    return entry;
+}
+
+std::vector<CheckProblem> DocumentCheck::Run() {
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed =
+        document.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        Add(LevelXmlReader::LineAt(text_, parsed.offset), CheckProblem::Severity::Error,
+            std::string("the XML does not parse: ") + parsed.description());
+        return std::move(problems_);
+    }
+    pugi::xml_node root = document.document_element();
+    LevelXmlReader reader(LevelXmlReader::Mode::CollectAllProblems);
+    Level::LevelDesign design = Level::LevelDesign::Deserialize(root, reader);
+    for (const auto& problem : reader.problems())
+        Add(LevelXmlReader::LineAt(text_, problem.offset), CheckProblem::Severity::Error, problem.message);
+    if (std::string_view(root.name()) != "level") return std::move(problems_);
+    if (!Level::LevelDesign::OpensWithRootTag(text_))
+        Warning(pugi::xml_node(),
+                "the document does not open with its <level> tag, so the game parses all of it at "
+                "start-up instead of the tag alone");
+
+    // Prototype names of the root.
+    if (pugi::xml_attribute type = root.attribute("type")) {
+        if (*type.value() == '\0') {
+            Error(root, "<level> names no playing rule (\"type\" is empty)");
+        } else {
+            Prototype(root, type.value(), Kind::Rule, "rule");
+        }
+    }
+    if (const char* bonus = root.attribute("bonus").value(); *bonus)
+        Prototype(root, bonus, Kind::Bonus, "bonus");
+    if (const char* physic = root.attribute("physic").value(); *physic)
+        Prototype(root, physic, Kind::Physic, "chip physic");
+
+    for (pugi::xml_node goal : root.child("goals").children("goal")) {
+        const char* type = goal.attribute("type").value();
+        if (*type == '\0') {
+            Warning(goal, "<goal> names no goal prototype; it is ignored");
+        } else {
+            Prototype(goal, type, Kind::Goal, "goal");
+        }
+    }
+    for (pugi::xml_node extension : root.child("extensions").children("exten")) {
+        pugi::xml_attribute type = extension.attribute("type");
+        if (!type) {
+            Warning(extension, "<exten> has no \"type\"; it is ignored");
+        } else {
+            Prototype(extension, type.value(), Kind::Extension, "extension");
+        }
+    }
+
+    const Kit::area field = design.area();
+    CheckSlots(root.child("slots"), field);
+    CheckBigObjects(root.child("bigObjects"), field);
+    CheckLimits(root, design);
+    if (root.child("slots") && !hasGenerator_)
+        Warning(root.child("slots"), "no cell has a generator, so the field is never refilled");
+
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const CheckProblem& a, const CheckProblem& b) { return a.line < b.line; });
+    return std::move(problems_);
+}
+
+void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
+    for (pugi::xml_node slot : slots.children("slot")) {
+        const int line = LineOf(slot);
+        auto position = Kit::int2::TryParse(slot.attribute("position").value());
+        if (slot.attribute("position") && position.ok()) {
+            const Kit::int2 cell = position.value();
+            if (!field.IsItInclude(cell))
+                Error(slot, "cell " + cell.ToString() + " is outside the " + std::to_string(field.width()) +
+                                "x" + std::to_string(field.height()) + " field");
+            auto [at, added] = cells_.emplace(cell, line);
+            if (!added)
+                Error(slot, "two cells at " + cell.ToString() + " (the first on line " +
+                                std::to_string(at->second) + ")");
+        }
+        for (pugi::xml_node content : slot.children("c")) {
+            const char* name = content.attribute("name").value();
+            if (!content.attribute("name")) continue;  // Reported by the reader.
+            const PrototypeCatalogue::Entry* entry = catalogue_.Find(name);
+            if (!entry) {
+                Error(content, "content " + Quote(name) + " is not a registered prototype");
+                continue;
+            }
+            if (entry->className == "SlotGenerator" || entry->className == "SlotGeneratorExtended")
+                hasGenerator_ = true;
+            auto type = LevelXmlReader::ParseInteger(content.attribute("type").value());
+            if (!type) continue;  // Reported by the reader.
+            auto expected = PrototypeCatalogue::KindOf(static_cast<Level::SlotContent::Type>(*type));
+            if (entry->kind != Kind::Chip && entry->kind != Kind::Block && entry->kind != Kind::Modifier) {
+                Error(content, "content " + Quote(name) + " is a " +
+                                   std::string(PrototypeCatalogue::KindName(entry->kind)) +
+                                   " prototype, not a cell content");
+            } else if (entry->BigSize()) {
+                Error(content,
+                      "content " + Quote(name) + " covers several cells; place it under <bigObjects>");
+            } else if (!expected || *expected != entry->kind) {
+                Warning(content, "content " + Quote(name) + " is a " +
+                                     std::string(PrototypeCatalogue::KindName(entry->kind)) +
+                                     " but is listed with type " + std::to_string(*type));
+            }
+        }
+    }
+}
+
+void DocumentCheck::CheckBigObjects(pugi::xml_node bigObjects, const Kit::area& field) {
+    for (pugi::xml_node big : bigObjects.children("bigObject")) {
+        pugi::xml_node content = big.child("c");
+        auto position = Kit::int2::TryParse(big.attribute("position").value());
+        if (!content || !content.attribute("name") || !position.ok()) continue;  // Reported by the reader.
+        const std::string name = content.attribute("name").value();
+        const PrototypeCatalogue::Entry* entry = catalogue_.Find(name);
+        if (!entry) {
+            Error(content, "multi-cell content " + Quote(name) + " is not a registered prototype");
+            continue;
+        }
+        auto size = entry->BigSize();
+        if (!size) {
+            Error(content, Quote(name) + " is not a multi-cell content; place it in a cell");
+            continue;
+        }
+        const Kit::area covered(position.value(), *size);
+        if (!field.IsItInclude(covered)) {
+            Error(big, "multi-cell " + Quote(name) + " at " + position.value().ToString() + " covers " +
+                           std::to_string(size->x) + "x" + std::to_string(size->y) +
+                           " cells, reaching outside the field");
+            continue;
+        }
+        for (Kit::int2 cell : covered.GetPoints()) {
+            if (!cells_.contains(cell)) {
+                Error(big, "multi-cell " + Quote(name) + " at " + position.value().ToString() + " covers " +
+                               cell.ToString() + ", where there is no cell");
+                break;
+            }
+        }
+    }
+}
+
+void DocumentCheck::CheckLimits(pugi::xml_node root, const Level::LevelDesign& design) {
+    using Level::LevelDesign;
+    auto outside = [](int value) { return value < LevelDesign::minSize || value > LevelDesign::maxSize; };
+    if (root.attribute("size") && Kit::int2::TryParse(root.attribute("size").value()).ok()) {
+        if (outside(design.width()) || outside(design.height()))
+            Warning(root, "size " + design.fieldSize.ToString() + " is outside the limits of " +
+                              std::to_string(LevelDesign::minSize) + " to " +
+                              std::to_string(LevelDesign::maxSize) + " cells");
+    }
+    if (design.deep &&
+        (design.deepHeight < design.height() || design.deepHeight > LevelDesign::maxDeepHeight))
+        Warning(root, "deepHeight " + std::to_string(design.deepHeight) + " is outside the limits of " +
+                          std::to_string(design.height()) + " to " +
+                          std::to_string(LevelDesign::maxDeepHeight) + " cells");
+    if (!(design.firstStarScore < design.secondStarScore && design.secondStarScore < design.thirdStarScore))
+        Warning(root, "star thresholds " + std::to_string(design.firstStarScore) + ", " +
+                          std::to_string(design.secondStarScore) + ", " +
+                          std::to_string(design.thirdStarScore) + " do not increase");
+    for (Level::ItemColor color : *design.mask)
+        if (!Level::ItemColorUtils::IsPhysicalColor(color) ||
+            !Level::ItemColorUtils::IsDefined(static_cast<int>(color)))
+            Warning(root,
+                    "mask holds " + std::to_string(static_cast<int>(color)) + ", which is not a chip colour");
+}
+
+}  // namespace
+
+std::vector<CheckProblem> CheckLevels::CheckText(std::string_view text, const std::string& file) const {
+    return DocumentCheck(catalogue_, text, file).Run();
+}
+
+Engine::Result<std::vector<std::filesystem::path>> CheckLevels::ExpandPath(
+    const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& item : std::filesystem::directory_iterator(path, error))
+            if (item.is_regular_file() && item.path().extension() == ".xml") files.push_back(item.path());
+        if (error) return Engine::Error{path.string() + ": " + error.message()};
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    if (std::filesystem::is_regular_file(path, error)) return std::vector<std::filesystem::path>{path};
+    return Engine::Error{path.string() + ": no such file or directory"};
+}
+
+Engine::Result<CheckLevels::Summary> CheckLevels::CheckPaths(
+    const std::vector<std::filesystem::path>& paths) const {
+    // Expand everything first, so a mistyped path is reported before any output.
+    std::vector<std::filesystem::path> files;
+    for (const auto& path : paths) {
+        auto expanded = ExpandPath(path);
+        if (!expanded) return Engine::Error{expanded.error()};
+        files.insert(files.end(), expanded.value().begin(), expanded.value().end());
+    }
+    Summary summary;
+    for (const auto& file : files) {
+        ++summary.levels;
+        const std::string name = file.string();
+        std::vector<CheckProblem> problems;
+        if (auto text = Engine::Resources::ReadFile(file)) {
+            problems = CheckText(*text, name);
+        } else {
+            problems.push_back({name, 1, CheckProblem::Severity::Error, "the file cannot be read"});
+        }
+        for (auto& problem : problems) {
+            (problem.severity == CheckProblem::Severity::Error ? summary.errors : summary.warnings)++;
+            summary.problems.push_back(std::move(problem));
+        }
+    }
+    return summary;
+}
+
+}  // namespace Kestrov::App

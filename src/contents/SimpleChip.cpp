@@ -1,0 +1,47 @@
+#include "contents/SimpleChip.h"
+
+#include <vector>
+
+#include "field/IContentAnimator.h"
+#include "kit/Utils.h"
+#include "level/ItemColorUtils.h"
+#include "session/SessionInfo.h"
+
+namespace Kestrov::Contents {
+
+Engine::Routine SimpleChip::Destroying() {
+    if (Session::SessionInfo* session = Session::SessionInfo::current()) session->AddScorePoint(1);
+    PlaySound("Destroying");
+    PlayClip("Destroying");
+    while (Field::IContentAnimator* clips = animator()) {
+        if (!clips->IsPlaying("Destroying")) break;
+        co_await Engine::WaitFrame();
+    }
+}
+
+void SimpleChip::OnSetupByContentInfo(Field::Slot* /*slot*/, const Level::SlotContent& info) {
+    const Level::LevelParameter* parameter = info.FindParameter("color");
+    Repaint(this, parameter ? parameter->ItemColor : chipColor);
+}
+
+void SimpleChip::OnSetup(Field::Slot* /*slot*/) {
+    if (!Level::ItemColorUtils::IsPhysicalColor(chipColor)) {
+        std::vector<Level::ItemColor> inPlay;
+        if (const Session::SessionInfo* session = Session::SessionInfo::current())
+            for (auto& [key, value] : session->colorMask) inPlay.push_back(value);
+        if (auto drawn = Kit::Utils::GetRandom(inPlay)) chipColor = *drawn;
+    }
+    Repaint(this, chipColor);
+}
+
+void SimpleChip::Serialize(pugi::xml_node element) const {
+    element.append_attribute("color") = static_cast<int>(chipColor);
+}
+
+void SimpleChip::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
+    const int number = element.attribute("color").as_int(static_cast<int>(Level::ItemColor::Unknown));
+    entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number) ? static_cast<Level::ItemColor>(number)
+                                                                        : Level::ItemColor::Unknown;
+}
+
+}  // namespace Kestrov::Contents

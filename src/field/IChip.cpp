@@ -1,0 +1,178 @@
+#include "field/IChip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+#include "field/FieldSettings.h"
+#include "field/IBlock.h"
+#include "field/IDestroyable.h"
+#include "field/Slot.h"
+#include "session/SessionInfo.h"
+
+namespace Kestrov::Field {
+
+namespace {
+bool IsZero(const Engine::Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+float SqrLength(const Engine::Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+Engine::Vector3 Normalized(const Engine::Vector3& v) {
+    const float length = std::sqrt(SqrLength(v));
+    return length > 1e-5f ? v * (1.0f / length) : Engine::Vector3{};
+}
+// Moves `current` towards `target` by at most `maxDistance`.
+Engine::Vector3 MoveTowards(const Engine::Vector3& current, const Engine::Vector3& target, float maxDistance) {
+    const Engine::Vector3 d = target - current;
+    const float length = std::sqrt(SqrLength(d));
+    if (length <= maxDistance || length == 0) return target;
+    return current + d * (maxDistance / length);
+}
+bool SessionPlaying() {
+    Session::SessionInfo* session = Session::SessionInfo::current();
+    return session && session->isPlaying;
+}
+Rules::PlayingMode Mode() {
+    Session::SessionInfo* session = Session::SessionInfo::current();
+    return session ? session->GetMode() : Rules::PlayingMode::NA;
+}
+}  // namespace
+
+void IChip::Initialize() {
+    ISlotContent::Initialize();
+    StartRoutine(ChipPhysics());
+}
+
+Engine::Vector3 IChip::Offset() const {
+    Engine::GameObject* object = gameObject();
+    return object ? object->localPosition : Engine::Vector3{};
+}
+
+void IChip::OnLand() {
+    PlayClip("Landing");
+    if (isActiveContent()) PlaySound("Landing");
+}
+
+void IChip::Explode(Engine::Vector2 center, float radius, float force) {
+    if (radius <= 0) return;
+    const float f = force * FieldSettings::Current().explosion_multiplier;
+    for (IChip* chip : Kit::ILiveContent::GetAll<IChip>()) {
+        Slot* s = chip->slot.get();
+        if (!s || !s->isActiveSlot || s->GetBlock()) continue;
+        const Engine::Vector2 d = chip->gameObject()->position().xy() - center;
+        const float distance = d.Magnitude();
+        if (distance > radius) continue;
+        const float fade = (radius - distance) / radius;
+        const Engine::Vector2 push = d * (f * fade * fade);
+        chip->AddImpuls({push.x, push.y, 0});
+    }
+}
+
+Engine::Routine IChip::ChipPhysics() {
+    const bool isDestroyable = dynamic_cast<IDestroyable*>(this) != nullptr;
+    (void)isDestroyable;
+    co_await Engine::WaitFrame();
+    for (;;) {
+        // Resting check.
+        if (!SessionPlaying() || destroying()) {
+            co_await Engine::WaitFrame();
+            continue;
+        }
+        Slot* s = slot.get();
+        if (!s) {
+            if (!destroying()) Kill();
+            co_return;
+        }
+        s->GravityReaction();
+        for (;;) {
+            if (IsZero(Offset()) && IsZero(impuls)) {
+                co_await Engine::WaitFrame();
+                break;  // Back to the resting check.
+            }
+            falling = true;
+            while (Mode() != Rules::PlayingMode::Gravity && Mode() != Rules::PlayingMode::Shuffle && IsZero(Offset()) &&
+                   IsZero(impuls))
+                co_await Engine::WaitFrame();
+            if (destroying()) {
+                co_await Engine::WaitFrame();
+                break;
+            }
+            bool landed = false;
+            if (!IsZero(impuls)) {
+                ImpulseStep();
+            } else {
+                landed = co_await FallingStep();
+            }
+            if (!landed) co_await Engine::WaitFrame();
+            falling = false;
+            if (!slot.get()) break;  // Lost its slot while moving: the resting check removes it.
+        }
+    }
+}
+
+Engine::Task<bool> IChip::FallingStep() {
+    const FieldSettings settings = FieldSettings::Current();
+    const float dt = Engine::World::Current().clock().deltaTime();
+    if (velocity == 0) velocity = settings.chip_start_velosity;
+    velocity = std::min(velocity + settings.chip_acceleration * dt, settings.chip_max_velocity);
+    Engine::GameObject* object = gameObject();
+    object->localPosition.z = 0;
+
+    bool land = false;
+    float remaining = velocity;
+    // Each sub-step covers at most 1/40 s of motion, so a fast chip still passes every centre region.
+    const float perStep = dt > 0 ? velocity * std::min(1.0f, 1.0f / (40.0f * dt)) : velocity;
+    while (remaining > 0) {
+        const float step = std::min({perStep, remaining, 20.0f});
+        Slot* s = slot.get();
+        if (s && SqrLength(object->localPosition) < dt) {
+            if (!s->GravityReaction()) {
+                land = true;
+                break;
+            }
+        }
+        const Engine::Vector3 offset = object->localPosition;
+        Engine::Vector3 direction = offset * -1.0f;
+        if (std::fabs(offset.x) > 0.1f) direction.x = offset.x < 0 ? 1.0f : -1.0f;
+        if (std::fabs(offset.y) > 0.1f) direction.y = offset.y < 0 ? 1.0f : -1.0f;
+        object->localPosition = offset + Normalized(direction) * (step * dt);
+        remaining -= step;
+    }
+    if (!land) co_return false;
+
+    // Landing: glide the last distance to the centre.
+    for (;;) {
+        if (!slot.get()) co_return true;
+        const Engine::Vector3 offset = object->localPosition;
+        if (IsZero(offset)) break;
+        const float frame = Engine::World::Current().clock().deltaTime();
+        object->localPosition = MoveTowards(offset, {}, frame * velocity);
+        co_await Engine::WaitFrame();
+    }
+    falling = false;
+    velocity = 0;
+    if (toLand) {
+        OnLand();
+        toLand = false;
+    }
+    co_await Engine::WaitFrame();
+    co_return true;
+}
+
+void IChip::ImpulseStep() {
+    const FieldSettings settings = FieldSettings::Current();
+    const float dt = Engine::World::Current().clock().deltaTime();
+    Engine::GameObject* object = gameObject();
+    Slot* s = slot.get();
+    if (s && SqrLength(object->localPosition) < settings.slot_offset * 0.5f) (void)s->GravityReaction();
+    if (SqrLength(impuls) > maxImpuls * maxImpuls) impuls = Normalized(impuls) * maxImpuls;
+    // The chip may have hopped: its offset is from its current slot.
+    object->localPosition = object->localPosition + impuls * dt;
+    Engine::Vector3 offset = object->localPosition;
+    object->localPosition = offset - offset * dt;  // Springs back towards the centre.
+    offset = object->localPosition;
+    impuls = impuls - impuls * dt;
+    impuls = impuls - offset * (90 * dt);
+    impuls = impuls * std::max(0.0f, 1 - 6 * dt);
+    if (SqrLength(object->localPosition) < dt && SqrLength(impuls) < minImpuls * minImpuls) impuls = {};
+}
+
+}  // namespace Kestrov::Field

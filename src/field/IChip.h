@@ -1,0 +1,48 @@
+#pragma once
+// The base of every chip: the content that moves, falls and can be matched. Each chip runs its own
+// motion routine (ChipPhysics) for its whole life: while the rule is in the Gravity mode it hops its
+// logical place into the free slot below at once, then glides towards the new centre, accelerating.
+//
+// Contents
+//   motion state      velocity, falling, impuls, toLand
+//   ChipPhysics       resting check, falling step with sub-steps of at most 1/40 s, landing, impulse step
+//   Explode           pushes the chips near a point
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "field/ISlotContent.h"
+
+namespace Kestrov::Field {
+
+class IChip : public ISlotContent {
+public:
+    static constexpr float offsetThreshold = 1;
+    static constexpr float maxImpuls = 6;    // Scene units per second; longer pushes are shortened.
+    static constexpr float minImpuls = 0.5f;  // Below this (and centred) an impulse ends.
+
+    float velocity = 0;        // Falling speed, scene units per second; 0 at rest.
+    bool falling = false;      // Off its slot's centre or carrying an impulse.
+    Engine::Vector3 impuls;    // Push from explosions, scene units per second.
+    bool toLand = false;       // Hopped into a new slot; cleared once OnLand has run.
+
+    // Starts the motion routine as well.
+    void Initialize() override;
+    // Plays "Landing"; the sound too when the slot is active.
+    virtual void OnLand();
+    void AddImpuls(Engine::Vector3 vector) { impuls = impuls + vector; }
+    // Pushes every chip of an active slot without a block within `radius` of `center`, by the
+    // distance times force times ((radius - distance) / radius) squared.
+    static void Explode(Engine::Vector2 center, float radius, float force);
+
+    // The chip's offset from its slot's centre (its local position under the slot).
+    Engine::Vector3 Offset() const;
+
+    Engine::Routine ChipPhysics();
+
+private:
+    // One frame of falling; true when it ended in a landing (which already waited its frames).
+    Engine::Task<bool> FallingStep();
+    void ImpulseStep();
+};
+
+}  // namespace Kestrov::Field

@@ -1,0 +1,109 @@
+#pragma once
+// The base of everything that lives in a slot: chips, blocks and cell modifiers.
+//
+// Contents
+//   fields            kind label, birth date (match wave), slot link, last hit, destruction flag
+//   gravityLockers    contents whose destruction is in progress; while any is listed no chip falls
+//   Setup             places the content in a slot and attaches it by kind
+//   Hit               the hit protocol: layers first, then destruction, never twice
+//   _Destroying       the destruction sequence around the content's own Destroying() routine
+//   Hide, Repaint, Flashing   replacement without destruction, recolouring, move hints
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Life.h"
+#include "engine/Routine.h"
+#include "field/HitContext.h"
+#include "kit/ILiveContent.h"
+#include "level/ItemColor.h"
+#include "level/SlotContent.h"
+
+namespace Kestrov::Field {
+
+class Slot;
+class ILayered;
+class IDestroyable;
+class IColored;
+class IContentAnimator;
+class IContentSound;
+
+class ISlotContent : public Kit::ILiveContent {
+public:
+    std::string shortName;  // Short label of the kind, for the editor.
+    // The match counter when the content was created; -1 for contents made outside a session. A
+    // content is not hit by the wave it was born in.
+    int birthDate = -1;
+    Engine::WeakRef<Slot> slot;
+    std::string destroyingEffect;  // Prototype name of the effect emitted on destruction; empty for none.
+    HitContextPtr context;         // The last hit that reached the content.
+    bool _destroying = false;
+
+    // Contents whose destruction is in progress. Entries whose objects are gone are dropped on read.
+    static std::vector<Engine::WeakRef<Kit::ILiveContent>>& gravityLockers();
+    static bool IsGravityLocked();
+    static void AddGravityLocker(Kit::ILiveContent* content);
+    static void RemoveGravityLocker(Kit::ILiveContent* content);
+
+    virtual bool destroying() const { return _destroying; }
+    bool isActiveContent() const;
+    ILayered* layered();
+    IDestroyable* destroyable();
+    IColored* colored();
+    const IColored* colored() const;
+    IContentAnimator* animator() const { return animator_.get(); }
+    IContentSound* sound() const { return sound_.get(); }
+
+    // Finds the animation and sound players, then plays "Awake".
+    void Initialize() override;
+    // Leaves gravityLockers.
+    void OnKill() override;
+    virtual std::vector<std::string> GetSoundNames() const;
+    virtual std::vector<std::string> GetAnimationNames() const;
+    virtual void OnPress();
+    virtual void OnUnpress();
+    virtual void OnStartDestroying() {}
+    virtual void OnEndDestroying() {}
+    // The score of the hit (see the protocol in the source).
+    virtual int Hit(const HitContextPtr& hitContext);
+    virtual void OnCreateDestroyingEffect(Engine::GameObject* /*effect*/) {}
+    // The content's state in the resume record, and back with its level entry.
+    virtual void Serialize(pugi::xml_node element) const = 0;
+    virtual void Deserialize(pugi::xml_node element, Level::SlotContent& entry) = 0;
+
+    // Places the content under the slot at its centre with unit scale, links it and attaches it by
+    // kind (chip, block, or appended modifier).
+    void Setup(Slot* target);
+    // Starts the destruction sequence; a content that is not destroyable or already destroying is
+    // left alone.
+    void StartDestroying();
+    // Removes the content at once, without its destruction routine, rewards or events (replacement).
+    void Hide();
+    // Sets a coloured content's colour and retints every tinted picture under it, inactive ones too.
+    static void Repaint(ISlotContent* content, Level::ItemColor color);
+    // Move hint: plays "Flashing" until the next accepted swap.
+    void Flashing();
+    void StopFlashing();
+
+    // Plays a clip and a sound of the same name on whichever players the content has.
+    void PlayClip(std::string_view clip);
+    void PlaySound(std::string_view sound);
+
+    ISlotContent() = default;
+    ISlotContent(const ISlotContent& other);
+
+protected:
+    Engine::Routine _Destroying();
+
+private:
+    Engine::WeakRef<IContentAnimator> animator_;
+    Engine::WeakRef<IContentSound> sound_;
+    Engine::Connection flashing_;
+};
+
+}  // namespace Kestrov::Field

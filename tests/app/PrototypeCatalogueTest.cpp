@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/PrototypeCatalogue.h"
+#include "engine/World.h"
+#include "kit/Content.h"
+
+using namespace Kestrov;
+using App::PrototypeCatalogue;
+
+namespace {
+
+struct Tint : Engine::Component {
+    KESTROV_COMPONENT(Tint)
+public:
+    float reward = 0;
+};
+
+struct LiveChip : Kit::ILiveContent {
+    KESTROV_COMPONENT(LiveChip)
+};
+
+class PrototypeCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        errors = world.log().Subscribe([this](Engine::LogType type, const std::string& text) {
+            if (type == Engine::LogType::Error) errorTexts.push_back(text);
+        });
+        auto loaded = PrototypeCatalogue::LoadDefault();
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        catalogue = std::move(loaded.value());
+    }
+    Engine::World world{1};
+    Engine::ScopedConnection errors;
+    std::vector<std::string> errorTexts;
+    PrototypeCatalogue catalogue;
+};
+
+TEST_F(PrototypeCatalogueTest, TheShippedFileNamesEveryPrototypeAfterItsClass) {
+    struct Expected {
+        const char* name;
+        const char* className;
+        PrototypeCatalogue::Kind kind;
+    };
+    using Kind = PrototypeCatalogue::Kind;
+    const Expected expected[] = {
+        {"MatchThreeSwapRule", "MatchThreeSwapRule", Kind::Rule},
+        {"MatchClickRule", "MatchClickRule", Kind::Rule},
+        {"MatchChainRule", "MatchChainRule", Kind::Rule},
+        {"Slot", "Slot", Kind::Slot},
+        {"SimpleChip", "SimpleChip", Kind::Chip},
+        {"SimpleBomb", "SimpleBomb", Kind::Chip},
+        {"RocketChip", "RocketChip", Kind::Chip},
+        {"NodeBomb", "NodeBomb", Kind::Chip},
+        {"ColoredNodeBomb", "ColoredNodeBomb", Kind::Chip},
+        {"HorizontalBomb", "CrossBomb", Kind::Chip},
+        {"VerticalBomb", "CrossBomb", Kind::Chip},
+        {"CrossBomb", "CrossBomb", Kind::Chip},
+        {"Generator", "SlotGenerator", Kind::Modifier},
+        {"GeneratorExtended", "SlotGeneratorExtended", Kind::Modifier},
+        {"Ice", "Ice", Kind::Block},
+        {"Shell", "Shell", Kind::Block},
+        {"GummyBear", "GummyBear", Kind::Modifier},
+        {"ColorCollectionGoal", "ColorCollectionGoal", Kind::Goal},
+        {"CollectSimpleChip", "CollectionGoal", Kind::Goal},
+        {"CollectStoneChip", "CollectionGoal", Kind::Goal},
+        {"CollectIce", "CollectionGoal", Kind::Goal},
+        {"Wall", "Wall", Kind::Extension},
+        {"AntiGravitation", "AntiGravitation", Kind::Extension},
+        {"Dialogue", "Dialogue", Kind::Extension},
+        {"AirstrikeBonus", "AirstrikeBonus", Kind::Bonus},
+        {"TornadoBooster", "TornadoBooster", Kind::Booster},
+    };
+    for (const auto& e : expected) {
+        const auto* entry = catalogue.Find(e.name);
+        ASSERT_NE(entry, nullptr) << e.name;
+        EXPECT_EQ(entry->className, e.className) << e.name;
+        EXPECT_EQ(entry->kind, e.kind) << e.name;
+    }
+    EXPECT_EQ(catalogue.NamesOfClass("CrossBomb"),
+              (std::vector<std::string>{"HorizontalBomb", "VerticalBomb", "CrossBomb"}));
+    // Every prototype is named after its class, except the generators, the three line bombs and
+    // the collection goals, which are named after their target.
+    for (const auto& entry : catalogue.entries()) {
+        if (entry.className == "CollectionGoal") {
+            const auto* target = entry.Value("target");
+            ASSERT_NE(target, nullptr) << entry.name;
+            EXPECT_EQ(entry.name, "Collect" + target->Text);
+            EXPECT_TRUE(catalogue.Knows(target->Text)) << entry.name << " collects a known prototype";
+        } else if (entry.className != "CrossBomb" && entry.className.rfind("SlotGenerator", 0) != 0) {
+            EXPECT_EQ(entry.name, entry.className);
+        }
+    }
+}
+
+TEST_F(PrototypeCatalogueTest, ValuesComeFromTheFile) {
+    const auto* horizontal = catalogue.Find("HorizontalBomb");
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_TRUE(horizontal->Value("left")->Bool());
+    EXPECT_TRUE(horizontal->Value("right")->Bool());
+    EXPECT_FALSE(horizontal->Value("top")->Bool());
+    EXPECT_EQ(catalogue.Find("GummyBear")->BigSize(), (Kit::int2{2, 2}));
+    EXPECT_FALSE(catalogue.Find("Ice")->BigSize().has_value());
+}
+
+TEST_F(PrototypeCatalogueTest, BuildsThePrototypesOfRegisteredClassesOnly) {
+    auto* registry = Engine::GameObject::Create("Content")->AddComponent<Kit::Content>();
+    std::vector<std::string> built;
+    PrototypeCatalogue::RegisterFactory(
+        "CrossBomb", [&](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+            prototype.AddComponent<LiveChip>();
+            prototype.AddComponent<Tint>()->reward = entry.Value("destroyReward")->Float;
+            built.push_back(entry.name);
+        });
+    EXPECT_TRUE(PrototypeCatalogue::HasFactory("CrossBomb"));
+    EXPECT_FALSE(PrototypeCatalogue::HasFactory("Ice"));
+    EXPECT_EQ(catalogue.BuildAll(*registry), 3);
+    EXPECT_EQ(built, (std::vector<std::string>{"HorizontalBomb", "VerticalBomb", "CrossBomb"}));
+    auto* bomb = Kit::Content::Emit<LiveChip>("VerticalBomb");
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_FLOAT_EQ(bomb->GetComponent<Tint>()->reward, 3);
+    EXPECT_EQ(Kit::Content::GetPrototype("Ice"), nullptr) << "known, but no factory yet";
+    EXPECT_TRUE(errorTexts.empty());
+
+    EXPECT_EQ(catalogue.Build("Ice", *registry), nullptr);
+    EXPECT_EQ(catalogue.Build("Unicorn", *registry), nullptr);
+    ASSERT_EQ(errorTexts.size(), 2u);
+    EXPECT_NE(errorTexts[0].find("no factory builds class Ice"), std::string::npos);
+    EXPECT_NE(errorTexts[1].find("No prototype is named \"Unicorn\""), std::string::npos);
+}
+
+TEST(PrototypeCatalogueFileTest, ABadFileNamesTheProblemAndLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"<prototypes>\n<prototype name=\"A\" class=\"A\" kind=\"chip\"/>\n<prototype name=\"A\" class=\"B\" "
+         "kind=\"chip\"/>\n</prototypes>",
+         "cat.xml:3: prototype \"A\" is listed twice"},
+        {"<prototypes>\n<prototype name=\"A\" kind=\"chip\"/></prototypes>",
+         "cat.xml:2: prototype \"A\" has no \"class\""},
+        {"<prototypes><prototype class=\"A\" kind=\"chip\"/></prototypes>",
+         "cat.xml:1: a <prototype> has no \"name\""},
+        {"<prototypes><prototype name=\"A\" class=\"A\" kind=\"gadget\"/></prototypes>",
+         "unknown kind \"gadget\""},
+        {"<prototypes><prototype name=\"A\" class=\"A\" kind=\"chip\"><param name=\"x\" "
+         "value=\"y\"/></prototype></prototypes>",
+         "\"value\" of <param>: \"y\" is not a number"},
+        {"<levels/>", "not <prototypes>"},
+        {"<prototypes>", "cat.xml:line 1: the XML does not parse"},
+    };
+    for (const auto& c : cases) {
+        auto catalogue = PrototypeCatalogue::Parse(c.text, "cat.xml");
+        ASSERT_FALSE(catalogue.ok()) << c.text;
+        EXPECT_NE(catalogue.error().find(c.message), std::string::npos)
+            << c.text << "\n  gave: " << catalogue.error();
+    }
+}
+
+}  // namespace
