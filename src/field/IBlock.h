@@ -7,6 +7,7 @@ namespace Kestrov::Field {
 
 class IBlock : public ISlotContent {
 public:
+    Kind kind() const override { return Kind::Block; }
     // Whether a chip may lie under the block (ice and locks: yes; sandwiches: no).
     virtual bool CanItContainChip() const { return true; }
 };

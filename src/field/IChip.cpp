@@ -67,8 +67,6 @@ void IChip::Explode(Engine::Vector2 center, float radius, float force) {
 }
 
 Engine::Routine IChip::ChipPhysics() {
-    const bool isDestroyable = dynamic_cast<IDestroyable*>(this) != nullptr;
-    (void)isDestroyable;
     co_await Engine::WaitFrame();
     for (;;) {
         // Resting check.
@@ -95,20 +93,21 @@ Engine::Routine IChip::ChipPhysics() {
                 co_await Engine::WaitFrame();
                 break;
             }
-            bool landed = false;
             if (!IsZero(impuls)) {
                 ImpulseStep();
+                co_await Engine::WaitFrame();
+            } else if (FallingStep()) {
+                co_await Landing();  // Waits its own frames.
             } else {
-                landed = co_await FallingStep();
+                co_await Engine::WaitFrame();
             }
-            if (!landed) co_await Engine::WaitFrame();
             falling = false;
             if (!slot.get()) break;  // Lost its slot while moving: the resting check removes it.
         }
     }
 }
 
-Engine::Task<bool> IChip::FallingStep() {
+bool IChip::FallingStep() {
     const FieldSettings settings = FieldSettings::Current();
     const float dt = Engine::World::Current().clock().deltaTime();
     if (velocity == 0) velocity = settings.chip_start_velosity;
@@ -116,7 +115,6 @@ Engine::Task<bool> IChip::FallingStep() {
     Engine::GameObject* object = gameObject();
     object->localPosition.z = 0;
 
-    bool land = false;
     float remaining = velocity;
     // Each sub-step covers at most 1/40 s of motion, so a fast chip still passes every centre region.
     const float perStep = dt > 0 ? velocity * std::min(1.0f, 1.0f / (40.0f * dt)) : velocity;
@@ -124,10 +122,7 @@ Engine::Task<bool> IChip::FallingStep() {
         const float step = std::min({perStep, remaining, 20.0f});
         Slot* s = slot.get();
         if (s && SqrLength(object->localPosition) < dt) {
-            if (!s->GravityReaction()) {
-                land = true;
-                break;
-            }
+            if (!s->GravityReaction()) return true;  // Nowhere to go: land.
         }
         const Engine::Vector3 offset = object->localPosition;
         Engine::Vector3 direction = offset * -1.0f;
@@ -136,11 +131,14 @@ Engine::Task<bool> IChip::FallingStep() {
         object->localPosition = offset + Normalized(direction) * (step * dt);
         remaining -= step;
     }
-    if (!land) co_return false;
+    return false;
+}
 
-    // Landing: glide the last distance to the centre.
+Engine::Routine IChip::Landing() {
+    // Glide the last distance to the centre, then rest.
+    Engine::GameObject* object = gameObject();
     for (;;) {
-        if (!slot.get()) co_return true;
+        if (!slot.get()) co_return;
         const Engine::Vector3 offset = object->localPosition;
         if (IsZero(offset)) break;
         const float frame = Engine::World::Current().clock().deltaTime();
@@ -154,7 +152,6 @@ Engine::Task<bool> IChip::FallingStep() {
         toLand = false;
     }
     co_await Engine::WaitFrame();
-    co_return true;
 }
 
 void IChip::ImpulseStep() {

@@ -16,6 +16,7 @@ namespace Kestrov::Field {
 
 class IChip : public ISlotContent {
 public:
+    Kind kind() const override { return Kind::Chip; }
     static constexpr float offsetThreshold = 1;
     static constexpr float maxImpuls = 6;    // Scene units per second; longer pushes are shortened.
     static constexpr float minImpuls = 0.5f;  // Below this (and centred) an impulse ends.
@@ -40,8 +41,10 @@ public:
     Engine::Routine ChipPhysics();
 
 private:
-    // One frame of falling; true when it ended in a landing (which already waited its frames).
-    Engine::Task<bool> FallingStep();
+    // One frame of falling; true when the chip found nowhere to go and must land.
+    bool FallingStep();
+    // Glides the rest of the way to the centre, then rests (OnLand when it hopped).
+    Engine::Routine Landing();
     void ImpulseStep();
 };
 

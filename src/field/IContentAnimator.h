@@ -6,10 +6,20 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "field/ISlotContent.h"
 
 namespace Kestrov::Field {
 
 class IContentAnimator : public Engine::Component {
+protected:
+    // Attaches to the nearest content at or above its object when it awakes, so contents never have
+    // to search for their players.
+    void OnBeforeAwake() override {
+        if (Engine::GameObject* object = gameObject())
+            if (auto* content = object->GetComponentInParent<ISlotContent>()) content->AttachAnimator(this);
+    }
+
 public:
     virtual bool HasClip(std::string_view clip) const = 0;
     // Starts the clip; does nothing when it is missing.

@@ -59,16 +59,21 @@ bool ISlotContent::isActiveContent() const {
     return s && s->isActiveSlot;
 }
 
-ILayered* ISlotContent::layered() { return dynamic_cast<ILayered*>(this); }
-IDestroyable* ISlotContent::destroyable() { return dynamic_cast<IDestroyable*>(this); }
-IColored* ISlotContent::colored() { return dynamic_cast<IColored*>(this); }
-const IColored* ISlotContent::colored() const { return dynamic_cast<const IColored*>(this); }
+const ISlotContent::CapabilityCache& ISlotContent::Capabilities() const {
+    if (!capabilities_.known) {
+        auto* self = const_cast<ISlotContent*>(this);
+        capabilities_.layered = dynamic_cast<ILayered*>(self);
+        capabilities_.destroyable = dynamic_cast<IDestroyable*>(self);
+        capabilities_.colored = dynamic_cast<IColored*>(self);
+        capabilities_.known = true;
+    }
+    return capabilities_;
+}
+
+void ISlotContent::AttachAnimator(IContentAnimator* player) { animator_ = player; }
+void ISlotContent::AttachSound(IContentSound* player) { sound_ = player; }
 
 void ISlotContent::Initialize() {
-    if (Engine::GameObject* object = gameObject()) {
-        animator_ = object->GetComponentInChildren<IContentAnimator>(true);
-        sound_ = object->GetComponentInChildren<IContentSound>(true);
-    }
     // Born in the current match wave: that wave does not hit it.
     if (Session::SessionInfo* session = Session::SessionInfo::current()) birthDate = session->matchDate;
     PlayClip("Awake");

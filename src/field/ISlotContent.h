@@ -35,6 +35,10 @@ class IContentSound;
 
 class ISlotContent : public Kit::ILiveContent {
 public:
+    // Which of the three slot roles the content plays (set by the chip, block and modifier bases).
+    enum class Kind { Other, Chip, Block, Modifier };
+    virtual Kind kind() const { return Kind::Other; }
+
     std::string shortName;  // Short label of the kind, for the editor.
     // The match counter when the content was created; -1 for contents made outside a session. A
     // content is not hit by the wave it was born in.
@@ -52,10 +56,10 @@ public:
 
     virtual bool destroying() const { return _destroying; }
     bool isActiveContent() const;
-    ILayered* layered();
-    IDestroyable* destroyable();
-    IColored* colored();
-    const IColored* colored() const;
+    ILayered* layered() { return Capabilities().layered; }
+    IDestroyable* destroyable() { return Capabilities().destroyable; }
+    IColored* colored() { return Capabilities().colored; }
+    const IColored* colored() const { return Capabilities().colored; }
     IContentAnimator* animator() const { return animator_.get(); }
     IContentSound* sound() const { return sound_.get(); }
 
@@ -97,10 +101,24 @@ public:
     ISlotContent() = default;
     ISlotContent(const ISlotContent& other);
 
+    // Presentation players attach themselves when they awake under a content.
+    void AttachAnimator(IContentAnimator* player);
+    void AttachSound(IContentSound* player);
+
 protected:
     Engine::Routine _Destroying();
 
 private:
+    // The capability interfaces, looked up once per object (the kind of an object never changes).
+    struct CapabilityCache {
+        bool known = false;
+        ILayered* layered = nullptr;
+        IDestroyable* destroyable = nullptr;
+        IColored* colored = nullptr;
+    };
+    const CapabilityCache& Capabilities() const;
+
+    mutable CapabilityCache capabilities_;
     Engine::WeakRef<IContentAnimator> animator_;
     Engine::WeakRef<IContentSound> sound_;
     Engine::Connection flashing_;

@@ -6,6 +6,9 @@
 
 namespace Kestrov::Field {
 
-class ISlotModifier : public ISlotContent {};
+class ISlotModifier : public ISlotContent {
+public:
+    Kind kind() const override { return Kind::Modifier; }
+};
 
 }  // namespace Kestrov::Field

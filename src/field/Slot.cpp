@@ -98,12 +98,15 @@ std::vector<ISlotContent*> Slot::Content() const {
 
 void Slot::AttachContent(ISlotContent* content) {
     if (!content) return;
-    if (auto* c = dynamic_cast<IChip*>(content)) {
-        chip_ = c;
-    } else if (auto* b = dynamic_cast<IBlock*>(content)) {
-        block = b;
-    } else if (auto* m = dynamic_cast<ISlotModifier*>(content)) {
-        if (std::find(modifiers.begin(), modifiers.end(), m) == modifiers.end()) modifiers.emplace_back(m);
+    switch (content->kind()) {
+        case ISlotContent::Kind::Chip: chip_ = static_cast<IChip*>(content); break;
+        case ISlotContent::Kind::Block: block = static_cast<IBlock*>(content); break;
+        case ISlotContent::Kind::Modifier: {
+            auto* m = static_cast<ISlotModifier*>(content);
+            if (std::find(modifiers.begin(), modifiers.end(), m) == modifiers.end()) modifiers.emplace_back(m);
+            break;
+        }
+        case ISlotContent::Kind::Other: break;
     }
 }
 

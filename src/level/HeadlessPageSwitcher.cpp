@@ -59,7 +59,11 @@ bool HeadlessPageSwitcher::PageHasTag(const std::string& pageName, const std::st
 }
 
 void HeadlessPageSwitcher::AddPageTag(const std::string& pageName, const std::string& tag) {
-    tags_[pageName].insert(Upper(tag));
+    // Stored trimmed and upper-cased, as pages keep their tags; the asked tag is only upper-cased.
+    const size_t first = tag.find_first_not_of(" \t\r\n");
+    const size_t last = tag.find_last_not_of(" \t\r\n");
+    tags_[pageName].insert(first == std::string::npos ? std::string()
+                                                      : Upper(tag.substr(first, last - first + 1)));
 }
 
 void HeadlessPageSwitcher::SetPanelVisible(const std::string& panelName, bool visible, bool /*immediate*/) {

@@ -29,7 +29,7 @@ public:
     // Test controls and records.
     void SetAnimating(int panels) { animating_ = panels; }
     void SetDefaultPage(std::string pageName) { defaultPage_ = std::move(pageName); }
-    // Tags are stored upper-cased.
+    // Tags are stored trimmed and upper-cased.
     void AddPageTag(const std::string& pageName, const std::string& tag);
     // Every page shown, in order, including repeats that the history collapses.
     const std::vector<std::string>& shown() const { return shown_; }

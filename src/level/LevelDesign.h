@@ -105,7 +105,7 @@ public:
     std::string ToXml() const;
 
     // A copy with its own slots, extensions and goals; parameters, bigObjects and mask stay shared
-    // with this design.
+    // with this design (a plain copy of a LevelDesign shares them the same way).
     LevelDesign Clone() const;
 
     // Equal values, lists compared by content.

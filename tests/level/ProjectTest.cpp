@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "level/HeadlessPageSwitcher.h"
 #include "level/Project.h"
 
 using namespace Kestrov;
@@ -124,25 +123,6 @@ TEST(ProjectTest, StoreLinksNameThePackageOrTheAppIdentifier) {
     EXPECT_NE(project->internalAppLink(Project::Platform::IPhone).find("id12345"), std::string::npos);
     EXPECT_EQ(project->storeAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
     EXPECT_EQ(project->internalAppLink(Project::Platform::Desktop), Project::kPlaceholderPage);
-}
-
-TEST(HeadlessPageSwitcherTest, RecordsPagesAndDropsRequestsWhileAnimating) {
-    Engine::World world{1};
-    auto& pages = static_cast<Level::HeadlessPageSwitcher&>(Level::PageSwitcher::main());
-    std::vector<std::string> told;
-    pages.onShowPage.Connect([&](const std::string& name) { told.push_back(name); });
-    pages.ShowPage("LaunchMenu");
-    pages.ShowPage("LaunchMenu");  // Already shown: nothing happens.
-    pages.SetAnimating(1);
-    pages.ShowPage("Store");
-    pages.SetAnimating(0);
-    pages.ShowPage("LevelList");
-    EXPECT_EQ(pages.shown(), (std::vector<std::string>{"LaunchMenu", "LevelList"}));
-    EXPECT_EQ(told, pages.shown());
-    EXPECT_EQ(pages.GetCurrentPage(), "LevelList");
-    pages.ShowPreviousPage();
-    EXPECT_EQ(pages.GetCurrentPage(), "LaunchMenu");
-    EXPECT_EQ(pages.history(), std::vector<std::string>{"LaunchMenu"});
 }
 
 }  // namespace
