@@ -21,7 +21,7 @@ std::string SimProgress::Line(int done, int total, double elapsedSeconds, int wi
     if (done > 0 && done < total) {
         const double left = elapsedSeconds / done * (total - done);
         const long seconds = std::lround(left);
-        char text[32];
+        char text[64];
         if (seconds >= 60) {
             std::snprintf(text, sizeof text, ", %ld min %02ld s left", seconds / 60, seconds % 60);
         } else {

@@ -6,17 +6,20 @@
 #include <iostream>
 
 #include "app/CheckCommand.h"
+#include "app/SimCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Kestrov, a match-three puzzle game"};
     app.require_subcommand(0, 1);
     auto* play = app.add_subcommand("play", "Play the game in a window (not built yet)");
-    auto* sim = app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty (not built yet)");
+    auto* sim = app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty");
     auto* check = app.add_subcommand("check", "Check level documents and report every problem");
     Kestrov::App::CheckCommand checkCommand;
     check->add_option("paths", checkCommand.paths, "Level documents or folders of them (default: content/levels)");
     check->add_flag("--json", checkCommand.json, "Print the problems as a JSON array");
     check->add_option("--prototypes", checkCommand.prototypes, "The prototype catalogue (default: content/prototypes.xml)");
+    Kestrov::App::SimCommand simCommand;
+    simCommand.AddOptions(*sim);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -29,8 +32,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
+    if (sim->parsed()) return simCommand.Run(std::cout, std::cerr);
     (void)play;
-    (void)sim;
     std::fprintf(stderr, "kestrov: %s is not available yet\n", app.get_subcommands().front()->get_name().c_str());
     return 2;
 }
