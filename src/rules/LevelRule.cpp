@@ -444,7 +444,10 @@ Engine::Routine LevelRule::NoMoreMoves() {
         question->Ask(presentation.Localize("no-more-moves/title"), fill("no-more-moves/description"),
                       {fill("no-more-moves/continue"), presentation.Localize("no-more-moves/break")});
         Engine::WeakRef<Meta::Question> asked(question);
-        co_await Engine::WaitWhile([asked] { return asked.get() && asked->Wait(); });
+        // A named awaitable: the compiler must not destroy the reference-holding condition twice,
+        // which it may do with a temporary in a co_await expression.
+        auto answered = Engine::WaitWhile([asked] { return asked.get() && asked->Wait(); });
+        co_await answered;
         if (!asked.get() || asked->GetResult() != 0) co_return;
 
         SessionInfo* session = SessionInfo::current();

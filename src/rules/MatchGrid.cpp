@@ -38,7 +38,7 @@ void MatchGrid::Reset(Kit::area bounds) {
 void MatchGrid::LinkNeighbours() {
     for (int y = bounds_.down(); y <= bounds_.up(); ++y)
         for (int x = bounds_.left(); x <= bounds_.right(); ++x) {
-            Cell& cell = At({x, y});
+            Cell& cell = Edit({x, y});
             cell.links = 0;
             if (!cell.exists) continue;
             for (int i = 0; i < 4; ++i)
@@ -160,8 +160,9 @@ int MatchGrid::Potential(int2 cell, bool squares) const {
 }
 
 void MatchGrid::Exchange(int2 a, int2 b) {
-    Cell& ca = At(a);
-    Cell& cb = At(b);
+    if (!Inside(a) || !Inside(b)) return;
+    Cell& ca = Edit(a);
+    Cell& cb = Edit(b);
     std::swap(ca.colored, cb.colored);
     std::swap(ca.origin, cb.origin);
     std::swap(ca.member, cb.member);

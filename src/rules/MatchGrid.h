@@ -11,6 +11,7 @@
 //   Exchange        swaps what two cells hold (not their links), for trying a move and undoing it
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -55,7 +56,12 @@ public:
     bool Inside(Kit::int2 cell) const {
         return bounds_.IsItInclude(cell);
     }
-    Cell& At(Kit::int2 cell) { return cells_[Index(cell)]; }
+    // For filling: the cell must lie inside the grid.
+    Cell& Edit(Kit::int2 cell) {
+        assert(Inside(cell));
+        return cells_[Index(cell)];
+    }
+    // Reading: a cell outside the grid reads as empty.
     const Cell& At(Kit::int2 cell) const { return Inside(cell) ? cells_[Index(cell)] : empty_; }
     // Links every existing cell to its existing straight neighbours (a field without walls).
     void LinkNeighbours();

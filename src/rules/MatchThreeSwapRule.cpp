@@ -172,13 +172,12 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
 
 void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
     const Kit::area window = SessionInfo::current() ? SessionInfo::current()->activeArea() : Kit::area();
-    if (grid.bounds().position != window.position || grid.bounds().size != window.size) grid.Reset(window);
-    else grid.Reset(window);
+    grid.Reset(window);
     order_.clear();
     for (Slot* slot : Slot::allActive()) {
         if (!grid.Inside(slot->position)) continue;
         order_.push_back(slot);
-        MatchGrid::Cell& cell = grid.At(slot->position);
+        MatchGrid::Cell& cell = grid.Edit(slot->position);
         cell.exists = true;
         cell.chip = slot->chip() != nullptr;
         cell.block = slot->GetBlock() != nullptr;
@@ -194,7 +193,7 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
         }
     }
     for (Slot* slot : order_) {
-        MatchGrid::Cell& cell = grid.At(slot->position);
+        MatchGrid::Cell& cell = grid.Edit(slot->position);
         uint8_t links = 0;
         for (int i = 0; i < 4; ++i)
             if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
@@ -301,7 +300,7 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
     for (Slot* slot : Slot::allActive()) {
         if (!available.Inside(slot->position)) continue;
         const ISlotContent* content = slot->GetCurrentContent();
-        available.At(slot->position).exists = content && content->colored() != nullptr;
+        available.Edit(slot->position).exists = content && content->colored() != nullptr;
     }
     std::vector<Solution> accepted;
     for (auto& solution : solutions) {
@@ -315,7 +314,7 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
             }
         }
         if (!free) continue;
-        for (auto& ref : solution.contents) available.At(ref->slot->position).exists = false;
+        for (auto& ref : solution.contents) available.Edit(ref->slot->position).exists = false;
         accepted.push_back(std::move(solution));
     }
     ++matchDate();
@@ -564,7 +563,9 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
             mixTrick = true;
             ++matchTrick;
             Engine::WeakRef<IChipMix> running(mix);
-            co_await Engine::WaitWhile([running] { return running.get() && running->exists(); });
+            // Named, so the reference-holding condition is destroyed exactly once.
+            auto mixing = Engine::WaitWhile([running] { return running.get() && running->exists(); });
+            co_await mixing;
         } else {
             ++matchDate();
         }

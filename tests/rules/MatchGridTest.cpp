@@ -24,7 +24,7 @@ MatchGrid Picture(const std::vector<std::string>& rows) {
         for (int x = 0; x < width; ++x) {
             const char c = rows[static_cast<size_t>(row)][static_cast<size_t>(x)];
             if (c == ' ') continue;
-            auto& cell = grid.At({x, height - 1 - row});
+            auto& cell = grid.Edit({x, height - 1 - row});
             cell.exists = true;
             cell.chip = c != '#';
             if (c == '#') continue;
