@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/PrototypeCatalogue.h"
 #include "app/SimGame.h"
 #include "app/SimLevelList.h"
 #include "app/SimProgress.h"
@@ -67,7 +68,7 @@ int SimCommand::Replay(std::ostream& out, std::ostream& err, const SimRunner::Pl
             << " has changed since the run was recorded\n";
         return 1;
     }
-    const SimRunSpec spec = record->ReplaySpec(*document);
+    SimRunSpec spec = record->ReplaySpec(*document);
     SimRunResult result;
     {
         Engine::World world(spec.platformSeed);
@@ -115,7 +116,14 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
         }
     }
 
+    // The prototype file is read once; a run reads it again only when this fails, and then reports
+    // the problem itself.
+    std::shared_ptr<const PrototypeCatalogue> catalogue;
+    if (auto loaded = PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / PrototypeCatalogue::kFileName))
+        catalogue = std::make_shared<const PrototypeCatalogue>(std::move(loaded.value()));
+
     SimRunner::Settings settings;
+    settings.base.catalogue = catalogue;
     settings.runs = runs;
     settings.threads = threads;
     settings.seed = seed;

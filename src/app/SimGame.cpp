@@ -76,13 +76,17 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     }
     result.rule = design.value().type;
 
-    auto catalogue = PrototypeCatalogue::LoadDefault();
+    std::shared_ptr<const PrototypeCatalogue> catalogue = spec.catalogue;
     if (!catalogue) {
-        result.error = catalogue.error();
-        return result;
+        auto loaded = PrototypeCatalogue::LoadDefault();
+        if (!loaded) {
+            result.error = loaded.error();
+            return result;
+        }
+        catalogue = std::make_shared<const PrototypeCatalogue>(std::move(loaded.value()));
     }
     SimScene scene;
-    if (auto built = scene.Build(catalogue.value()); !built) {
+    if (auto built = scene.Build(*catalogue); !built) {
         result.error = built.error();
         return result;
     }

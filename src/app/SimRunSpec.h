@@ -3,12 +3,15 @@
 // sources and the options. Two runs with equal specs play identically.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/SimRunResult.h"
 
 namespace Kestrov::App {
+
+class PrototypeCatalogue;
 
 enum class SimAI { Best, Random };
 
@@ -30,6 +33,9 @@ struct SimRunSpec {
     bool acceptOffers = false;             // Buy extra moves while the run's coins last.
     bool keepPicture = false;              // Fill SimRunResult::picture.
     const std::vector<SimMove>* replay = nullptr;  // Moves to make instead of asking the player.
+    // The prototype file, read once and shared read-only by every run; null: each run reads the
+    // content folder's own.
+    std::shared_ptr<const PrototypeCatalogue> catalogue;
 };
 
 }  // namespace Kestrov::App
