@@ -10,15 +10,56 @@
 
 namespace Kestrov::Contents {
 
+namespace {
+float ValueOr(const std::vector<Level::LevelParameter>& values, std::string_view name, float fallback) {
+    const Level::LevelParameter* value = Level::LevelParameter::Find(values, name);
+    return value ? value->Float : fallback;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, FieldPrototypeBuilder>> FieldPrototypeBuilders() {
+    using Values = std::vector<Level::LevelParameter>;
+    return {
+        {"Slot", [](Engine::GameObject& p, const Values&) { p.AddComponent<Field::Slot>(); }},
+        {"SimpleChip",
+         [](Engine::GameObject& p, const Values& values) {
+             auto* chip = p.AddComponent<SimpleChip>();
+             chip->shortName = "C";
+             chip->reward = static_cast<int>(ValueOr(values, "destroyReward", 1));
+         }},
+        {"SlotGenerator",
+         [](Engine::GameObject& p, const Values& values) {
+             auto* generator = p.AddComponent<Field::SlotGenerator>();
+             generator->shortName = "G";
+             generator->delay = ValueOr(values, "delay", generator->delay);
+         }},
+        {"SlotGeneratorExtended",
+         [](Engine::GameObject& p, const Values& values) {
+             auto* generator = p.AddComponent<Field::SlotGeneratorExtended>();
+             generator->shortName = "GX";
+             generator->delay = ValueOr(values, "delay", generator->delay);
+         }},
+        {"Wall", [](Engine::GameObject& p, const Values&) { p.AddComponent<Field::Wall>(); }},
+        {"AntiGravitation",
+         [](Engine::GameObject& p, const Values&) { p.AddComponent<Field::AntiGravitation>(); }},
+    };
+}
+
 void RegisterFieldContents(Kit::Content& registry) {
-    registry.CreatePrototype("Slot", "Field")->AddComponent<Field::Slot>();
-    registry.CreatePrototype(SimpleChip::registryName, "Chips")->AddComponent<SimpleChip>()->shortName = "C";
-    registry.CreatePrototype(Field::SlotGenerator::registryName, "Modifiers")->AddComponent<Field::SlotGenerator>()->shortName = "G";
-    registry.CreatePrototype(Field::SlotGeneratorExtended::registryName, "Modifiers")
-        ->AddComponent<Field::SlotGeneratorExtended>()
-        ->shortName = "GX";
-    registry.CreatePrototype("Wall", "Extensions")->AddComponent<Field::Wall>();
-    registry.CreatePrototype("AntiGravitation", "Extensions")->AddComponent<Field::AntiGravitation>();
+    // Registry name -> class name.
+    static constexpr std::pair<const char*, const char*> prototypes[] = {
+        {"Slot", "Slot"},
+        {SimpleChip::registryName, "SimpleChip"},
+        {Field::SlotGenerator::registryName, "SlotGenerator"},
+        {Field::SlotGeneratorExtended::registryName, "SlotGeneratorExtended"},
+        {"Wall", "Wall"},
+        {"AntiGravitation", "AntiGravitation"},
+    };
+    const auto builders = FieldPrototypeBuilders();
+    const std::vector<Level::LevelParameter> defaults;
+    for (auto& [name, className] : prototypes)
+        for (auto& [builderClass, build] : builders)
+            if (builderClass == className) build(*registry.CreatePrototype(name, "Field"), defaults);
     Kit::Content::Initialize();
 }
 

@@ -22,16 +22,19 @@ public:
     static constexpr const char* registryName = "SimpleChip";
 
     Level::ItemColor chipColor = Level::ItemColor::Unknown;
+    int reward = 1;  // Score for destroying it (the prototype's "destroyReward").
 
     Level::ItemColor color() const override { return chipColor; }
     void SetColor(Level::ItemColor value) override { chipColor = value; }
 
-    int destroyReward() const override { return 1; }
+    int destroyReward() const override { return reward; }
     // Adds 1 point, plays "Destroying" and waits for the clip to end (at once when it is missing).
     Engine::Routine Destroying() override;
 
-    bool CanBeSetInNewSlot(const Level::LevelDesign&, const Level::SlotSettings&) const override { return true; }
-    // The colour of the cell entry's "color" parameter.
+    bool CanBeSetInNewSlot(const Level::LevelDesign&, const Level::SlotSettings&) const override {
+        return true;
+    }
+    // The colour of the cell entry's "color" parameter; a session colour when it gives none.
     void OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) override;
     // Keeps a physical colour given when it was added; otherwise draws one of the session's colours.
     void OnSetup(Field::Slot* slot) override;

@@ -10,10 +10,9 @@
 //   Hide, Repaint, Flashing   replacement without destruction, recolouring, move hints
 
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Event.h"
 #include "engine/GameObject.h"

@@ -31,8 +31,8 @@ LevelAssistant::Hooks& LevelAssistant::hooks() { return Engine::World::Current()
 void LevelAssistant::Awake() { StartRoutine(LoadLevels()); }
 
 bool LevelAssistant::PreloadInto(std::vector<std::shared_ptr<LevelDesign>>& list,
-                                 const Engine::TextAsset& document) const {
-    auto design = LevelDesign::Preload(document.text);
+                                 Engine::TextAsset& document) const {
+    auto design = LevelDesign::Preload(std::move(document.text));
     if (!design) {
         Engine::LogError("Level " + document.file.string() + " is left out: " + design.error());
         return false;
@@ -50,20 +50,20 @@ void LevelAssistant::Finish(std::vector<std::shared_ptr<LevelDesign>> list) {
     loaded = true;
 }
 
-void LevelAssistant::SetDocuments(const std::vector<Engine::TextAsset>& documents) {
+void LevelAssistant::SetDocuments(std::vector<Engine::TextAsset> documents) {
     std::vector<std::shared_ptr<LevelDesign>> list;
-    for (const auto& document : documents) PreloadInto(list, document);
+    for (auto& document : documents) PreloadInto(list, document);
     Finish(std::move(list));
 }
 
 Engine::Routine LevelAssistant::LoadLevels() {
     co_await Engine::WaitFrame{};
     Engine::World& world = Engine::World::Current();
-    const std::vector<Engine::TextAsset> documents = world.resources().LoadAllTexts(kFolder);
+    std::vector<Engine::TextAsset> documents = world.resources().LoadAllTexts(kFolder);
     Kit::DelayedAccess slice(Kit::DelayedAccess::WorldRealtime(), kLoadingSlice);
     std::vector<std::shared_ptr<LevelDesign>> list;
     list.reserve(documents.size());
-    for (const auto& document : documents) {
+    for (auto& document : documents) {
         PreloadInto(list, document);
         if (slice.GetAccess()) co_await Engine::WaitFrame{};
     }

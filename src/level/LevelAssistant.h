@@ -58,7 +58,7 @@ public:
     // file name and left out, so one bad document does not cost the player every other level.
     Engine::Routine LoadLevels();
     // Preloads, sorts and renumbers texts at once (the routine's work without the waits).
-    void SetDocuments(const std::vector<Engine::TextAsset>& documents);
+    void SetDocuments(std::vector<Engine::TextAsset> documents);
 
     // The design of level `number` (1-based), or null.
     std::shared_ptr<LevelDesign> GetDesign(int number) const;
@@ -75,8 +75,7 @@ protected:
 private:
     // Replaces a preloaded design at `number` by its full form; null (logged) when it does not parse.
     std::shared_ptr<LevelDesign> LoadDesign(int number);
-    bool PreloadInto(std::vector<std::shared_ptr<LevelDesign>>& list,
-                     const Engine::TextAsset& document) const;
+    bool PreloadInto(std::vector<std::shared_ptr<LevelDesign>>& list, Engine::TextAsset& document) const;
     void Finish(std::vector<std::shared_ptr<LevelDesign>> list);
 };
 

@@ -1,5 +1,7 @@
 #include "level/LevelDesign.h"
 
+#include <array>
+
 #include "engine/World.h"
 
 namespace Kestrov::Level {
@@ -118,36 +120,97 @@ bool LevelDesign::OpensWithRootTag(std::string_view text) {
     return OpeningTagEnd(text) != std::string_view::npos;
 }
 
-Engine::Result<LevelDesign> LevelDesign::Preload(std::string_view text) {
+namespace {
+// The four values a preload reads, in this order.
+constexpr std::array<std::string_view, 4> kPreloaded = {"number", "star1", "star2", "star3"};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The preloaded attributes of the root's opening tag, read without building a document. `inside`
+// is the tag between "<level" and its ">": blanks and name="value" (or 'value') pairs, possibly
+// ending in "/". Nothing when it is anything else the XML reader would refuse (or another element
+// whose name starts with "level"), or when a value holds an entity reference, which only the
+// reader decodes; the caller then parses the whole document. Thousands of documents are preloaded
+// at every start, and this is several times faster than letting the reader build a document.
+std::optional<std::array<std::optional<std::string_view>, 4>> ScanOpeningTag(std::string_view inside) {
+    std::array<std::optional<std::string_view>, 4> values;
+    const size_t n = inside.size();
+    if (n == 0 || !IsBlank(inside[0])) return std::nullopt;
+    size_t i = 0;
+    while (true) {
+        while (i < n && IsBlank(inside[i])) ++i;
+        if (i == n) break;
+        if (inside[i] == '/') {
+            if (i + 1 == n) break;
+            return std::nullopt;
+        }
+        const size_t nameStart = i;
+        while (i < n && !IsBlank(inside[i]) && inside[i] != '=' && inside[i] != '/') {
+            if (inside[i] == '"' || inside[i] == '\'' || inside[i] == '<' || inside[i] == '&')
+                return std::nullopt;
+            ++i;
+        }
+        const std::string_view name = inside.substr(nameStart, i - nameStart);
+        if (name.empty()) return std::nullopt;
+        while (i < n && IsBlank(inside[i])) ++i;
+        if (i == n || inside[i] != '=') return std::nullopt;
+        ++i;
+        while (i < n && IsBlank(inside[i])) ++i;
+        if (i == n || (inside[i] != '"' && inside[i] != '\'')) return std::nullopt;
+        const char quote = inside[i++];
+        const size_t valueEnd = inside.find(quote, i);
+        if (valueEnd == std::string_view::npos) return std::nullopt;
+        const std::string_view value = inside.substr(i, valueEnd - i);
+        if (value.find_first_of("<&") != std::string_view::npos) return std::nullopt;
+        i = valueEnd + 1;
+        if (i < n && !IsBlank(inside[i]) && inside[i] != '/') return std::nullopt;
+        for (size_t k = 0; k < kPreloaded.size(); ++k) {
+            if (name != kPreloaded[k]) continue;
+            // A repeated attribute: the first counts, as with the XML reader.
+            if (!values[k]) values[k] = value;
+        }
+    }
+    return values;
+}
+}  // namespace
+
+Engine::Result<LevelDesign> LevelDesign::PreloadKeeping(std::string_view text, std::string* owned) {
     // The opening tag of the root, at the very start of the text: "<level", at least one more
     // character, then the first ">".
     const size_t close = OpeningTagEnd(text);
-    if (close == std::string_view::npos) {
+    auto values = close == std::string_view::npos
+                      ? std::nullopt
+                      : ScanOpeningTag(text.substr(kOpening.size(), close - kOpening.size()));
+    if (!values) {
         if (auto* world = Engine::World::CurrentOrNull())
             world->log().Message("This level can't be preloaded!");
         return Parse(text);
     }
-    // Closing the tag on itself makes it a whole (empty) document; a tag that is already closed
-    // (a level with no children) is taken as it is.
-    std::string tag(text.substr(0, close));
-    if (tag.back() != '/') tag += '/';
-    tag += '>';
-    pugi::xml_document document;
-    if (!document.load_buffer(tag.data(), tag.size(), pugi::parse_default, pugi::encoding_utf8)) {
-        if (auto* world = Engine::World::CurrentOrNull())
-            world->log().Message("This level can't be preloaded!");
-        return Parse(text);
-    }
-    pugi::xml_node root = document.document_element();
-    LevelXmlReader reader;
     LevelDesign design;
-    design.number = reader.RequiredInt(root, "number", design.number);
-    design.firstStarScore = reader.RequiredInt(root, "star1", design.firstStarScore);
-    design.secondStarScore = reader.RequiredInt(root, "star2", design.secondStarScore);
-    design.thirdStarScore = reader.RequiredInt(root, "star3", design.thirdStarScore);
-    if (!reader.ok()) return Engine::Error{"line 1: " + reader.problems().front().message};
-    design.raw = std::string(text);
+    int* targets[] = {&design.number, &design.firstStarScore, &design.secondStarScore,
+                      &design.thirdStarScore};
+    for (size_t k = 0; k < kPreloaded.size(); ++k) {
+        const std::string name(kPreloaded[k]);
+        if (!(*values)[k]) return Engine::Error{"line 1: <level> has no \"" + name + "\" attribute"};
+        auto number = LevelXmlReader::ParseInteger(*(*values)[k]);
+        if (!number)
+            return Engine::Error{"line 1: \"" + name + "\" of <level>: \"" + std::string(*(*values)[k]) +
+                                 "\" is not an integer"};
+        *targets[k] = *number;
+    }
+    // Keep the caller's text when it hands it over: at start-up every document is kept, and copying
+    // them all costs more than reading their tags.
+    design.raw = owned ? std::move(*owned) : std::string(text);
     return design;
+}
+
+Engine::Result<LevelDesign> LevelDesign::Preload(std::string_view text) {
+    return PreloadKeeping(text, nullptr);
+}
+
+Engine::Result<LevelDesign> LevelDesign::Preload(std::string&& text) {
+    const std::string_view view = text;
+    return PreloadKeeping(view, &text);
 }
 
 Engine::Result<LevelDesign> LevelDesign::Load() const {

@@ -87,6 +87,9 @@ public:
     // `raw`. A document that does not start with the tag (a declaration, blanks) is parsed fully,
     // after the log line "This level can't be preloaded!".
     static Engine::Result<LevelDesign> Preload(std::string_view text);
+    // The same, keeping the given text as `raw` without copying it.
+    static Engine::Result<LevelDesign> Preload(std::string&& text);
+    static Engine::Result<LevelDesign> Preload(const char* text) { return Preload(std::string_view(text)); }
     // Whether the text opens with the root's tag ("<level", then at least one character, up to the
     // first ">"), which is what Preload needs to read only that tag.
     static bool OpensWithRootTag(std::string_view text);
@@ -110,6 +113,10 @@ public:
 
     // Equal values, lists compared by content.
     bool operator==(const LevelDesign& other) const;
+
+private:
+    // Preloads `text`; on success `raw` takes `*owned` when given, else a copy of `text`.
+    static Engine::Result<LevelDesign> PreloadKeeping(std::string_view text, std::string* owned);
 };
 
 }  // namespace Kestrov::Level

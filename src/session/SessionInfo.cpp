@@ -55,8 +55,15 @@ ItemColor PhysicalColor(int index) { return ItemColorUtils::physiscalColors()[st
 
 // Current session and hooks.
 
-SessionInfo* SessionInfo::current() { return State().current.get(); }
-std::shared_ptr<SessionInfo> SessionInfo::currentShared() { return State().current; }
+// Readable without a world (null), as contents ask during teardown.
+SessionInfo* SessionInfo::current() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    return world ? world->State<SessionState>().current.get() : nullptr;
+}
+std::shared_ptr<SessionInfo> SessionInfo::currentShared() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    return world ? world->State<SessionState>().current : nullptr;
+}
 void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) { State().current = std::move(session); }
 SessionInfo::DesignSource& SessionInfo::designSource() { return State().designSource; }
 Engine::Event<const std::string&, const std::vector<std::string>&>& SessionInfo::onAnalyticsEvent() {

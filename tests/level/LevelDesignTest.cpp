@@ -375,6 +375,9 @@ TEST_F(LevelDesignTest, PreloadReadsOnlyTheNumberAndStars) {
     EXPECT_EQ(preloaded->movesCount, 30) << "everything else keeps its default";
     EXPECT_TRUE(preloaded->slots.empty());
     EXPECT_EQ(preloaded->raw, text);
+    auto handedOver = LevelDesign::Preload(std::string(text));
+    ASSERT_TRUE(handedOver.ok());
+    EXPECT_EQ(handedOver->raw, text) << "a text handed over is kept whole";
     EXPECT_TRUE(lines.empty());
 
     auto loaded = preloaded->Load();
@@ -422,6 +425,50 @@ TEST_F(LevelDesignTest, PreloadHandlesOddOpeningTags) {
     auto missing = LevelDesign::Preload(Root().Drop("star3").Text());
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("\"star3\""), std::string::npos);
+}
+
+TEST_F(LevelDesignTest, PreloadReadsTheTagAsTheXmlReaderWould) {
+    struct Case {
+        std::string tag;  // Replaces the opening tag of a valid document.
+        bool preloads;    // False: the whole document is parsed, after the log line.
+        int number;       // 0: the document does not load at all.
+    };
+    const std::string rest =
+        " star1=\"1\" star2=\"2\" star3=\"3\" type=\"MatchThreeSwapRule\" bonus=\"\" deep=\"0\" "
+        "deepHeight=\"12\" color=\"4\" size=\"(6, 6)\" moves=\"9\" path=\"\"";
+    const Case cases[] = {
+        {"<level number=\"5\"" + rest + ">", true, 5},
+        {"<level\n\tnumber = '6'" + rest + "\n>", true, 6},
+        {"<level number=\"&#55;\"" + rest + ">", false, 7},  // Only the reader decodes entities.
+        {"<level number=\"5\" number=\"6\"" + rest + ">", true,
+         5},                                         // Repeated: the first counts, as with the reader.
+        {"<level number=5" + rest + ">", false, 0},  // Unquoted: not XML.
+        {"<level number=\"5\"" + rest + "/x>", false, 0},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        const std::string text = c.tag + "<parameters/><goals/><extensions/><slots/></level>";
+        auto design = LevelDesign::Preload(text);
+        EXPECT_EQ(lines.size(), c.preloads ? 0u : 1u) << c.tag;
+        if (c.number == 0) {
+            EXPECT_FALSE(design.ok()) << c.tag;
+            continue;
+        }
+        ASSERT_TRUE(design.ok()) << c.tag << ": " << design.error();
+        EXPECT_EQ(design.value().number, c.number) << c.tag;
+        EXPECT_EQ(design.value().IsLoaded(), !c.preloads) << c.tag;
+    }
+    // Every shipped document preloads to the values a full parse gives.
+    for (const auto& document : Engine::Resources().LoadAllTexts("Levels")) {
+        auto preloaded = LevelDesign::Preload(document.text);
+        auto full = LevelDesign::Parse(document.text);
+        ASSERT_TRUE(preloaded.ok() && full.ok()) << document.file;
+        EXPECT_FALSE(preloaded.value().IsLoaded()) << document.file;
+        EXPECT_EQ(preloaded.value().number, full.value().number);
+        EXPECT_EQ(preloaded.value().firstStarScore, full.value().firstStarScore);
+        EXPECT_EQ(preloaded.value().secondStarScore, full.value().secondStarScore);
+        EXPECT_EQ(preloaded.value().thirdStarScore, full.value().thirdStarScore);
+    }
 }
 
 TEST_F(LevelDesignTest, DerivedAreas) {

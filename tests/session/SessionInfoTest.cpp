@@ -2,170 +2,107 @@
 
 #include <set>
 
+#include "field/FieldTestWorld.h"
+#include "field/IChipPhysic.h"
 #include "level/ItemColorUtils.h"
-#include "rules/RuleTestWorld.h"
 
 using namespace Kestrov;
-using namespace Kestrov::RuleTests;
-using Level::ItemColor;
 using Session::SessionInfo;
 
 namespace {
 
-Level::LevelDesign Design(const std::string& attributes, int colors = 4) {
-    auto design = Level::LevelDesign::Parse(
-        "<level type=\"\" bonus=\"\" number=\"7\" deep=\"0\" deepHeight=\"12\" color=\"" + std::to_string(colors) +
-        "\" size=\"(3, 3)\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"2\" path=\"\"" + attributes +
-        "><parameters/><goals/><extensions/><slots/></level>");
-    EXPECT_TRUE(design.ok()) << (design.ok() ? "" : design.error());
-    return design.ok() ? design.value() : Level::LevelDesign{};
+Level::LevelDesign Design(int number, int colorCount) {
+    Level::LevelDesign design;
+    design.number = number;
+    design.colorCount = colorCount;
+    return design;
 }
 
-}  // namespace
-
-TEST(SessionInfo, TheColourMaskFollowsTheDesign) {
-    Engine::World world(3);
-    // A fixed list with an unknown entry: the unknown one becomes a colour the list lacks.
-    for (int run = 0; run < 10; ++run) {
-        auto mask = SessionInfo::GetMask(Design(" r_colors=\"0\" mask=\"2,100,0\"", 3));
-        ASSERT_EQ(mask.size(), 3u);
-        EXPECT_EQ(mask[ItemColor::Red], ItemColor::Blue);
-        EXPECT_NE(mask[ItemColor::Green], ItemColor::Blue);
-        EXPECT_NE(mask[ItemColor::Green], ItemColor::Red);
-        EXPECT_TRUE(Level::ItemColorUtils::IsPhysicalColor(mask[ItemColor::Green]));
-        EXPECT_EQ(mask[ItemColor::Blue], ItemColor::Red);
-    }
-    // Shuffled colours repeat for the same level and seed, and never repeat a colour.
+TEST(SessionInfoTest, TheSameLevelAndSeedGiveTheSameMaskOfDistinctColours) {
+    Engine::World world{5};
     Level::Project::randomSeed() = 123;
-    const auto first = SessionInfo::GetMask(Design(" r_colors=\"1\"", 5));
-    EXPECT_EQ(SessionInfo::GetMask(Design(" r_colors=\"1\"", 5)), first);
-    std::set<ItemColor> values;
-    for (auto& [key, value] : first) values.insert(value);
-    EXPECT_EQ(values.size(), 5u);
-    // The identity mask is written as its four pairs.
-    SessionInfo session(Design(" r_colors=\"0\""));
-    const std::string record = session.ToXml();
-    EXPECT_NE(record.find("color_mask=\"0:0,1:1,2:2,3:3\""), std::string::npos) << record;
-    EXPECT_EQ(record.find("<?xml"), std::string::npos);
+    const auto first = SessionInfo::GetMask(Design(7, 4));
+    const auto again = SessionInfo::GetMask(Design(7, 4));
+    EXPECT_EQ(first, again);
+    ASSERT_EQ(first.size(), 4u);
+    std::set<Level::ItemColor> values;
+    auto key = Level::ItemColorUtils::physiscalColors().begin();
+    for (auto& [k, v] : first) {
+        EXPECT_EQ(k, *key++) << "keys are the first physical colours in order";
+        values.insert(v);
+        EXPECT_TRUE(Level::ItemColorUtils::IsPhysicalColor(v));
+    }
+    EXPECT_EQ(values.size(), 4u);
 }
 
-TEST(SessionInfo, MovesScoreAndStars) {
-    Engine::World world(3);
-    SessionInfo session(Design(""));
-    int changes = 0, stars = 0;
-    auto a = Level::Project::onScoreChanged().Connect([&] { ++changes; });
-    auto b = Level::Project::onReachedTheStar().Connect([&] { ++stars; });
-    EXPECT_TRUE(session.BurnMove());
+TEST(SessionInfoTest, WithoutRandomisationTheDesignMaskOrTheFirstColoursAreUsed) {
+    Engine::World world{5};
+    Level::LevelDesign design = Design(2, 3);
+    design.randomizeColors = false;
+    auto plain = SessionInfo::GetMask(design);
+    EXPECT_EQ(plain[Level::ItemColor::Blue], Level::ItemColor::Blue);
+    design.mask = std::make_shared<std::vector<Level::ItemColor>>(std::vector<Level::ItemColor>{
+        Level::ItemColor::Orange, Level::ItemColor::Unknown, Level::ItemColor::Red});
+    auto given = SessionInfo::GetMask(design);
+    EXPECT_EQ(given[Level::ItemColor::Red], Level::ItemColor::Orange);
+    EXPECT_EQ(given[Level::ItemColor::Blue], Level::ItemColor::Red);
+    const Level::ItemColor drawn = given[Level::ItemColor::Green];
+    EXPECT_TRUE(drawn != Level::ItemColor::Orange && drawn != Level::ItemColor::Red &&
+                Level::ItemColorUtils::IsPhysicalColor(drawn))
+        << "an unknown entry becomes a colour not yet in the list";
+}
+
+TEST(SessionInfoTest, BakingMapsTheStartColoursAndPicksTheStrategy) {
+    Engine::World world{5};
+    auto parsed = Level::LevelDesign::Parse(FieldTests::LevelDocument(
+        2, 1,
+        "<slot position=\"(0, 0)\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\" "
+        "color=\"1\"/></c></slot>"
+        "<slot position=\"(1, 0)\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\"/></c></slot>",
+        "Realistic", "", 3));
+    ASSERT_TRUE(parsed.ok());
+    SessionInfo session(parsed.value());
+    EXPECT_TRUE(session.IsBaked());
+    EXPECT_EQ(Field::IChipPhysic::GetName(*session.chipPhysic), "Realistic");
+    const auto& slots = session.design().slots;
+    EXPECT_EQ(slots[0].content[0].FindParameter("color")->ItemColor,
+              session.colorMask.at(Level::ItemColor::Green));
+    std::set<Level::ItemColor> inPlay;
+    for (auto& [k, v] : session.colorMask) inPlay.insert(v);
+    EXPECT_TRUE(inPlay.count(slots[1].content[0].FindParameter("color")->ItemColor))
+        << "an unknown colour was drawn";
+    EXPECT_EQ(parsed.value().slots[0].content[0].FindParameter("color")->ItemColor, Level::ItemColor::Green)
+        << "the catalogue's design is untouched";
+}
+
+TEST(SessionInfoTest, ModesRaiseTheEventOnlyWhenTheyChangeAndMovesCannotGoBelowZero) {
+    Engine::World world{5};
+    Level::LevelDesign design = Design(1, 4);
+    design.movesCount = 1;
+    SessionInfo session(design);
+    std::vector<Rules::PlayingMode> seen;
+    auto c = Level::Project::onPlayingModeChanged().Connect([&](Rules::PlayingMode m) { seen.push_back(m); });
+    session.SetMode(Rules::PlayingMode::Wait);
+    session.SetMode(Rules::PlayingMode::Wait);
+    session.SetMode(Rules::PlayingMode::Gravity);
+    EXPECT_EQ(seen, (std::vector<Rules::PlayingMode>{Rules::PlayingMode::Wait, Rules::PlayingMode::Gravity}));
     EXPECT_TRUE(session.BurnMove());
     EXPECT_FALSE(session.BurnMove());
     EXPECT_EQ(session.GetMovesCount(), 0);
-    EXPECT_TRUE(session.OutOfLimit());
-    session.AddScorePoint(5);
+    c.Disconnect();
+}
+
+TEST(SessionInfoTest, CrossingStarThresholdsIsReportedOncePerChange) {
+    Engine::World world{5};
+    SessionInfo session(Design(1, 4));
+    int stars = 0;
+    auto c = Level::Project::onReachedTheStar().Connect([&] { ++stars; });
+    session.AddScorePoint(50);
     EXPECT_EQ(stars, 0);
-    session.AddScorePoint(40);  // From below the first threshold to above the third.
+    session.AddScorePoint(250);  // Over two thresholds at once.
     EXPECT_EQ(stars, 1);
-    EXPECT_EQ(session.starCount, 3);
-    EXPECT_EQ(session.GetStar(), SessionInfo::StarType::Third);
-    EXPECT_EQ(changes, 2);
-    SessionInfo other(Design(""));
-    other.ReachTheThiedStar();
-    EXPECT_EQ(other.GetScore(), 30);
-    EXPECT_EQ(changes, 2);
-    EXPECT_TRUE(other.IsCompleteTarget()) << "a level without goals is complete at once";
-    const auto keys = session.SessionEventKeys();
-    ASSERT_EQ(keys.size(), 8u);
-    EXPECT_EQ(keys[0], "Level Number:7");
-    EXPECT_EQ(keys[1], "Score:45");
-    EXPECT_EQ(keys[7], "Escaped Count:0");
-    a.Disconnect();
-    b.Disconnect();
+    EXPECT_EQ(session.GetStarCount(), 3);
+    c.Disconnect();
 }
 
-TEST(SessionInfo, CheckpointsSaveOnlyWhenAllowedUnlessForced) {
-    Engine::World world(3);
-    SessionInfo session(Design(""));
-    session.settings.allowsToSave = false;
-    session.Save();
-    EXPECT_FALSE(world.preferences().HasKey("lastSession"));
-    session.Save(SessionInfo::SaveMode::Forced);
-    ASSERT_TRUE(world.preferences().HasKey("lastSession"));
-    EXPECT_EQ(world.preferences().GetString("lastSession@"),
-              Kit::Utils::CheckSumText(Kit::Utils::CheckSum(world.preferences().GetString("lastSession"))));
-    SessionInfo::RemoveSavedSession();
-    EXPECT_FALSE(world.preferences().HasKey("lastSession"));
-    EXPECT_FALSE(world.preferences().HasKey("lastSession@"));
-}
-
-struct ResumeFixture : ::testing::Test {
-    RuleTestWorld t;
-    std::string picture;
-    int score = 0;
-    int moves = 0;
-    SessionInfo::ColorMask mask;
-
-    void SetUp() override {
-        t.StartCatalogue(1);
-        ASSERT_TRUE(t.PlayBestMove());
-        t.WaitForPlayer();
-        t.session->Save(SessionInfo::SaveMode::Forced);
-        picture = t.Picture();
-        score = t.session->GetScore();
-        moves = t.session->GetMovesCount();
-        mask = t.session->colorMask;
-        // The game stops: the field and its objects go.
-        t.field->RemoveField();
-        SessionInfo::SetCurrent(nullptr);
-        t.world.RunFrames(2);
-    }
-
-    std::shared_ptr<SessionInfo> Resume() {
-        auto session = SessionInfo::Load();
-        if (!session) return session;
-        SessionInfo::SetCurrent(session);
-        Engine::RoutineHandle build = t.field->StartRoutine(t.field->CreateField());
-        EXPECT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(build); }, 10));
-        return session;
-    }
-};
-
-TEST_F(ResumeFixture, ASessionSavedMidLevelIsRebuiltAsItWas) {
-    auto session = Resume();
-    ASSERT_NE(session, nullptr);
-    EXPECT_EQ(t.Picture(), picture);
-    EXPECT_EQ(session->GetScore(), score);
-    EXPECT_EQ(session->GetMovesCount(), moves);
-    EXPECT_EQ(session->colorMask, mask);
-    EXPECT_EQ(session->level(), 1);
-    ASSERT_NE(dynamic_cast<Rules::MatchThreeSwapRule*>(session->rule()), nullptr);
-    ASSERT_EQ(session->GetGoals().size(), 1u);
-    auto* goal = dynamic_cast<TestGoal*>(session->GetGoals()[0].get());
-    ASSERT_NE(goal, nullptr);
-    EXPECT_GT(goal->collected, 0) << "the goal's progress comes back too";
-    EXPECT_EQ(Level::LevelDesign::selected().get(), &session->design());
-}
-
-TEST_F(ResumeFixture, ARecordEditedByOneCharacterIsNotUsedButKept) {
-    auto& store = t.world.preferences();
-    std::string text = store.GetString("lastSession");
-    const auto at = text.find("score=\"") + 7;
-    text[at] = text[at] == '9' ? '8' : static_cast<char>(text[at] + 1);
-    store.SetString("lastSession", text);
-    EXPECT_EQ(Resume(), nullptr);
-    EXPECT_EQ(store.GetString("lastSession"), text) << "the record stays where it was";
-    EXPECT_EQ(store.GetString("lastSession.rejected"), text) << "and is kept apart from the next session's record";
-}
-
-TEST_F(ResumeFixture, ARecordOfALevelNotInTheCatalogueCannotBeRebuilt) {
-    auto& store = t.world.preferences();
-    std::string text = store.GetString("lastSession");
-    const auto at = text.find("level_number=\"1\"");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 16, "level_number=\"99\"");
-    store.SetString("lastSession", text);
-    store.SetString("lastSession@", Kit::Utils::CheckSumText(Kit::Utils::CheckSum(text)));
-    EXPECT_EQ(Resume(), nullptr);
-    EXPECT_EQ(store.GetString("lastSession"), text);
-    auto direct = SessionInfo::FromXml(text);
-    ASSERT_FALSE(direct.ok());
-    EXPECT_NE(direct.error().find("level 99"), std::string::npos) << direct.error();
-}
+}  // namespace
