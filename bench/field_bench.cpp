@@ -95,8 +95,8 @@ void BuildA12By12FieldAndRefillItFromEmptyToRest(benchmark::State& state) {
     uint64_t seed = 1;
     for (auto _ : state) gameSeconds += BuildAndRefill(state, design, seed++);
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
-    state.counters["game_s_per_run"] =
-        benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()), benchmark::Counter::kDefaults);
+    state.counters["game_s_per_run"] = benchmark::Counter(
+        gameSeconds / static_cast<double>(state.iterations()), benchmark::Counter::kDefaults);
 }
 BENCHMARK(BuildA12By12FieldAndRefillItFromEmptyToRest)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -40,7 +40,8 @@ std::vector<std::pair<std::string, FieldPrototypeBuilder>> FieldPrototypeBuilder
              generator->delay = ValueOr(values, "delay", generator->delay);
          }},
         {"Wall", [](Engine::GameObject& p, const Values&) { p.AddComponent<Field::Wall>(); }},
-        {"AntiGravitation", [](Engine::GameObject& p, const Values&) { p.AddComponent<Field::AntiGravitation>(); }},
+        {"AntiGravitation",
+         [](Engine::GameObject& p, const Values&) { p.AddComponent<Field::AntiGravitation>(); }},
     };
 }
 

@@ -19,9 +19,12 @@ Engine::Routine SimpleChip::Destroying() {
     }
 }
 
-void SimpleChip::OnSetupByContentInfo(Field::Slot* /*slot*/, const Level::SlotContent& info) {
+void SimpleChip::OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) {
     const Level::LevelParameter* parameter = info.FindParameter("color");
-    Repaint(this, parameter ? parameter->ItemColor : chipColor);
+    chipColor = parameter ? parameter->ItemColor : Level::ItemColor::Unknown;
+    // A cell entry without a physical colour (none given, or a number that is no colour) would leave
+    // a chip that matches nothing: it takes a colour of the session instead, as a chip added in play.
+    OnSetup(slot);
 }
 
 void SimpleChip::OnSetup(Field::Slot* /*slot*/) {
@@ -40,8 +43,9 @@ void SimpleChip::Serialize(pugi::xml_node element) const {
 
 void SimpleChip::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
     const int number = element.attribute("color").as_int(static_cast<int>(Level::ItemColor::Unknown));
-    entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number) ? static_cast<Level::ItemColor>(number)
-                                                                        : Level::ItemColor::Unknown;
+    entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number)
+                                   ? static_cast<Level::ItemColor>(number)
+                                   : Level::ItemColor::Unknown;
 }
 
 }  // namespace Kestrov::Contents

@@ -31,8 +31,10 @@ public:
     // Adds 1 point, plays "Destroying" and waits for the clip to end (at once when it is missing).
     Engine::Routine Destroying() override;
 
-    bool CanBeSetInNewSlot(const Level::LevelDesign&, const Level::SlotSettings&) const override { return true; }
-    // The colour of the cell entry's "color" parameter.
+    bool CanBeSetInNewSlot(const Level::LevelDesign&, const Level::SlotSettings&) const override {
+        return true;
+    }
+    // The colour of the cell entry's "color" parameter; a session colour when it gives none.
     void OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) override;
     // Keeps a physical colour given when it was added; otherwise draws one of the session's colours.
     void OnSetup(Field::Slot* slot) override;

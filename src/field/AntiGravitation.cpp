@@ -5,8 +5,10 @@
 namespace Kestrov::Field {
 
 void AntiGravitation::Setup(const Level::LevelExtensionInfo& extensionInfo) {
-    static constexpr std::pair<Kit::Side, const char*> sides[] = {
-        {Kit::Side::Right, "Right"}, {Kit::Side::Top, "Top"}, {Kit::Side::Left, "Left"}, {Kit::Side::Bottom, "Bottom"}};
+    static constexpr std::pair<Kit::Side, const char*> sides[] = {{Kit::Side::Right, "Right"},
+                                                                  {Kit::Side::Top, "Top"},
+                                                                  {Kit::Side::Left, "Left"},
+                                                                  {Kit::Side::Bottom, "Bottom"}};
     for (Slot* slot : Slot::all()) {
         slot->falling.clear();
         if (const Level::SlotExtension* entry = extensionInfo.GetSlot(slot->position)) {

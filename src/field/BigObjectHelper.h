@@ -15,7 +15,8 @@ class IBigObject;
 class BigObjectHelper {
 public:
     static constexpr const char* kNoSlot = "The big object is located in the place without slot";
-    static constexpr const char* kNotCentered = "The shape is not centered. It must contain a zero coordinate";
+    static constexpr const char* kNotCentered =
+        "The shape is not centered. It must contain a zero coordinate";
 
     // (0, 0), (1, 0), (0, 1), (1, 1): a 2 x 2 square with the origin at its lower-left cell.
     static std::vector<Kit::int2> DefaultShape();

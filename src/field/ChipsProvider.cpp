@@ -11,7 +11,8 @@
 
 namespace Kestrov::Field {
 
-ChipsProvider::ChipsProvider(Kit::IntRange period, Kit::IntRange count, std::vector<std::string> prototypeNames)
+ChipsProvider::ChipsProvider(Kit::IntRange period, Kit::IntRange count,
+                             std::vector<std::string> prototypeNames)
     : movesPeriod(period), chipsCount(count), prototypes(std::move(prototypeNames)) {
     moves = Kit::URandom::main().Range(movesPeriod);
 }
@@ -38,7 +39,8 @@ Engine::Routine ChipsProvider::AddChips(int count) {
     if (count < 0) count = Kit::URandom::main().Range(chipsCount);
     for (int i = 0; i < count; ++i) {
         if (auto name = Kit::Utils::GetRandom(prototypes)) {
-            if (FieldAssistant* field = FieldAssistant::main()) field->Add(*name, nullptr, Level::ItemColor::Unknown);
+            if (FieldAssistant* field = FieldAssistant::main())
+                field->Add(*name, nullptr, Level::ItemColor::Unknown);
         }
         co_await Engine::WaitSeconds(0.1);
     }
@@ -55,8 +57,10 @@ void ChipsProvider::Serialize(pugi::xml_node element) const {
 
 void ChipsProvider::Deserizalie(pugi::xml_node element) {
     moves = element.attribute("moves").as_int(moves);
-    if (auto period = Kit::IntRange::TryParse(element.attribute("period").as_string())) movesPeriod = period.value();
-    if (auto count = Kit::IntRange::TryParse(element.attribute("count").as_string())) chipsCount = count.value();
+    if (auto period = Kit::IntRange::TryParse(element.attribute("period").as_string()))
+        movesPeriod = period.value();
+    if (auto count = Kit::IntRange::TryParse(element.attribute("count").as_string()))
+        chipsCount = count.value();
     prototypes.clear();
     std::stringstream text(element.attribute("prefabs").as_string());
     std::string name;

@@ -16,9 +16,9 @@ class ISlotContent;
 
 class ChipsProvider : public IReactionProvider {
 public:
-    int moves = 0;           // Moves left until the next drop.
-    Kit::IntRange movesPeriod;  // Moves between drops.
-    Kit::IntRange chipsCount;   // Chips per drop when no count is given.
+    int moves = 0;                        // Moves left until the next drop.
+    Kit::IntRange movesPeriod;            // Moves between drops.
+    Kit::IntRange chipsCount;             // Chips per drop when no count is given.
     std::vector<std::string> prototypes;  // Chip prototype names to drop.
 
     ChipsProvider(Kit::IntRange period, Kit::IntRange count, std::vector<std::string> prototypeNames);

@@ -8,8 +8,8 @@
 namespace Kestrov::Field {
 
 struct FieldArea {
-    Engine::Vector2 position;     // Anchored position (offset of the rectangle from the layout's centre).
-    Engine::Vector2 size{1, 1};   // The rectangle's size.
+    Engine::Vector2 position;    // Anchored position (offset of the rectangle from the layout's centre).
+    Engine::Vector2 size{1, 1};  // The rectangle's size.
     Engine::Vector2 screen_size{1, 1};  // Its parent's (the whole layout's) size.
 };
 

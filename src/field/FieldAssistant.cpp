@@ -35,7 +35,8 @@ Engine::Routine FieldAssistant::CreateField() {
     Kit::DelayedAccess access(kBuildSlice);
     auto check = [&access] { return access.GetAccess(); };
 
-    Session::SessionInfo* session = Session::SessionInfo::current();
+    // Held for the whole build: the design is read across frames.
+    const std::shared_ptr<Session::SessionInfo> session = Session::SessionInfo::currentShared();
     if (!session || !session->hasDesign()) {
         buildError = "There is no session with a level design to build the field from";
         Engine::LogError(buildError);
@@ -70,7 +71,8 @@ Engine::Routine FieldAssistant::CreateField() {
         object->localPosition = {(cell.x + 0.5f) * offset, (cell.y + 0.5f) * offset, 0};
         slot->position = cell;
         if (!Field::Slot::all().Add(cell, slot)) {
-            Engine::LogError("Two slots are placed on the cell " + cell.ToString() + "; the second is dropped");
+            Engine::LogError("Two slots are placed on the cell " + cell.ToString() +
+                             "; the second is dropped");
             slot->Kill();
             continue;
         }
@@ -96,12 +98,13 @@ Engine::Routine FieldAssistant::CreateField() {
     }
 
     // Second pass: contents that read their level entry once the whole field stands.
+    const std::vector<ISlotContent*> placed = Kit::ILiveContent::GetAll<ISlotContent>();
     for (ISlotContent* prototype : Kit::Content::GetPrototypeList<ISlotContent>()) {
         const std::string& name = prototype->gameObject()->name();
         if (!dynamic_cast<INeedToBeSetup*>(prototype)) continue;
         const std::type_info& kind = typeid(*prototype);
         std::vector<ISlotContent*> live;
-        for (ISlotContent* content : Kit::ILiveContent::GetAll<ISlotContent>())
+        for (ISlotContent* content : placed)
             if (typeid(*content) == kind && content->slot.get()) live.push_back(content);
         if (live.empty()) continue;
         std::map<Kit::int2, const Level::SlotContent*> entries;
@@ -110,12 +113,14 @@ Engine::Routine FieldAssistant::CreateField() {
                 if (big.content.name == name) entries.emplace(big.position, &big.content);
         } else {
             for (const Level::SlotSettings& settings : design.slots)
-                if (const Level::SlotContent* entry = settings.GetSlotContent(name)) entries.emplace(settings.position, entry);
+                if (const Level::SlotContent* entry = settings.GetSlotContent(name))
+                    entries.emplace(settings.position, entry);
         }
         for (ISlotContent* content : live) {
             Field::Slot* slot = content->slot.get();
             auto it = entries.find(slot->position);
-            if (it != entries.end()) dynamic_cast<INeedToBeSetup*>(content)->OnSetupByContentInfo(slot, *it->second);
+            if (it != entries.end())
+                dynamic_cast<INeedToBeSetup*>(content)->OnSetupByContentInfo(slot, *it->second);
         }
         if (check()) co_await Engine::WaitFrame();
     }
@@ -173,7 +178,8 @@ ISlotContent* FieldAssistant::Add(ISlotContent* reference, Field::Slot* slot, Le
     }
     ISlotContent* replaced = isChip ? static_cast<ISlotContent*>(slot->chip())
                                     : (isBlock ? static_cast<ISlotContent*>(slot->GetBlock()) : nullptr);
-    const Engine::Vector3 position = slot->chip() ? slot->chip()->gameObject()->position() : slot->gameObject()->position();
+    const Engine::Vector3 position =
+        slot->chip() ? slot->chip()->gameObject()->position() : slot->gameObject()->position();
     if (replaced) {
         if (color == Level::ItemColor::Unknown)
             if (IColored* c = replaced->colored()) color = c->color();
@@ -183,8 +189,8 @@ ISlotContent* FieldAssistant::Add(ISlotContent* reference, Field::Slot* slot, Le
     return CreateAt(reference, slot, position, color);
 }
 
-ISlotContent* FieldAssistant::CreateNewContent(ISlotContent* reference, Field::Slot* slot, Engine::Vector3 positionOffset,
-                                               Level::ItemColor color) {
+ISlotContent* FieldAssistant::CreateNewContent(ISlotContent* reference, Field::Slot* slot,
+                                               Engine::Vector3 positionOffset, Level::ItemColor color) {
     if (!slot || !reference) return nullptr;
     const Engine::Vector3 position = slot->chip() ? slot->chip()->gameObject()->position()
                                                   : slot->gameObject()->position() + positionOffset;
@@ -195,7 +201,8 @@ ISlotContent* FieldAssistant::CreateAt(ISlotContent* reference, Field::Slot* slo
                                        Level::ItemColor color) {
     ISlotContent* content = Kit::Content::Emit<ISlotContent>(reference);
     if (!content) return nullptr;
-    const ISlotContent* prototype = static_cast<const ISlotContent*>(reference->original() ? reference->original() : reference);
+    const ISlotContent* prototype =
+        static_cast<const ISlotContent*>(reference->original() ? reference->original() : reference);
     content->gameObject()->SetName(prototype->gameObject()->name());
     if (content->colored()) ISlotContent::Repaint(content, color);
     Engine::GameObject* object = content->gameObject();

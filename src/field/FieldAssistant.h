@@ -22,7 +22,8 @@ class ISlotContent;
 class FieldAssistant : public Kit::ComponentAssistant<FieldAssistant> {
     KESTROV_COMPONENT(FieldAssistant)
 public:
-    static constexpr const char* kNoSlotPrototype = "The slot prototype is missing: register a \"Slot\" prototype";
+    static constexpr const char* kNoSlotPrototype =
+        "The slot prototype is missing: register a \"Slot\" prototype";
     // Wall-clock span of one slice of the build before it yields a frame, seconds.
     static constexpr float kBuildSlice = 0.05f;
 
@@ -41,14 +42,15 @@ public:
     ISlotContent* Add(std::string_view name, Field::Slot* slot, Level::ItemColor color);
     ISlotContent* Add(std::string_view name, Kit::int2 cell, Level::ItemColor color);
     // Creates and attaches a content without replacing anything; null without a slot.
-    static ISlotContent* CreateNewContent(ISlotContent* reference, Field::Slot* slot, Engine::Vector3 positionOffset,
-                                          Level::ItemColor color);
+    static ISlotContent* CreateNewContent(ISlotContent* reference, Field::Slot* slot,
+                                          Engine::Vector3 positionOffset, Level::ItemColor color);
 
     // The scene position of a cell's centre.
     static Engine::Vector3 CellPosition(Kit::int2 cell);
 
 private:
-    static ISlotContent* CreateAt(ISlotContent* reference, Field::Slot* slot, Engine::Vector3 position, Level::ItemColor color);
+    static ISlotContent* CreateAt(ISlotContent* reference, Field::Slot* slot, Engine::Vector3 position,
+                                  Level::ItemColor color);
 };
 
 }  // namespace Kestrov::Field

@@ -16,14 +16,22 @@ namespace Kestrov::Field {
 namespace {
 char ColorLetter(Level::ItemColor color) {
     switch (color) {
-        case Level::ItemColor::Red: return 'R';
-        case Level::ItemColor::Green: return 'G';
-        case Level::ItemColor::Blue: return 'B';
-        case Level::ItemColor::Yellow: return 'Y';
-        case Level::ItemColor::Purple: return 'P';
-        case Level::ItemColor::Orange: return 'O';
-        case Level::ItemColor::Universal: return 'U';
-        default: return '*';
+        case Level::ItemColor::Red:
+            return 'R';
+        case Level::ItemColor::Green:
+            return 'G';
+        case Level::ItemColor::Blue:
+            return 'B';
+        case Level::ItemColor::Yellow:
+            return 'Y';
+        case Level::ItemColor::Purple:
+            return 'P';
+        case Level::ItemColor::Orange:
+            return 'O';
+        case Level::ItemColor::Universal:
+            return 'U';
+        default:
+            return '*';
     }
 }
 char CellChar(const Slot* slot) {

@@ -7,11 +7,11 @@
 namespace Kestrov::Field {
 
 struct FieldSettings {
-    float slot_offset = 0.7f;          // Scene units between neighbouring cell centres.
-    float chip_start_velosity = 4;     // Scene units per second when a chip starts to fall.
-    float chip_acceleration = 20;      // Scene units per second squared.
-    float chip_max_velocity = 17;      // Scene units per second.
-    float explosion_multiplier = 1;    // Strength of explosion pushes.
+    float slot_offset = 0.7f;        // Scene units between neighbouring cell centres.
+    float chip_start_velosity = 4;   // Scene units per second when a chip starts to fall.
+    float chip_acceleration = 20;    // Scene units per second squared.
+    float chip_max_velocity = 17;    // Scene units per second.
+    float explosion_multiplier = 1;  // Strength of explosion pushes.
 
     static FieldSettings Current() {
         FieldSettings settings;

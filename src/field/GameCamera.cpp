@@ -15,13 +15,14 @@ GameCamera::Frame GameCamera::Target(const Kit::area& active, const FieldArea& f
     frame.size = std::max(byWidth, byHeight);
     const float centreX = (active.left() + active.width() * 0.5f) * slotOffset;
     const float centreY = (active.down() + active.height() * 0.5f) * slotOffset;
-    frame.position = {centreX - 2 * fieldArea.position.x / fieldArea.screen_size.x * frame.size * (screenWidth / screenHeight),
+    frame.position = {centreX - 2 * fieldArea.position.x / fieldArea.screen_size.x * frame.size *
+                                    (screenWidth / screenHeight),
                       centreY - 2 * fieldArea.position.y / fieldArea.screen_size.y * frame.size, -10};
     return frame;
 }
 
-GameCamera::Frame GameCamera::Step(const Frame& current, const Frame& target, float unscaledDeltaTime, float speed,
-                                   float slotOffset) {
+GameCamera::Frame GameCamera::Step(const Frame& current, const Frame& target, float unscaledDeltaTime,
+                                   float speed, float slotOffset) {
     const float step = unscaledDeltaTime * speed * slotOffset;
     Frame next;
     const Engine::Vector3 d = target.position - current.position;

@@ -17,11 +17,12 @@ public:
 
     // The size that fits the active window in the rectangle on a screen of `screenWidth` x
     // `screenHeight` pixels, and the position that centres it there (z = -10).
-    static Frame Target(const Kit::area& active, const FieldArea& fieldArea, float slotOffset, float screenWidth,
-                        float screenHeight);
+    static Frame Target(const Kit::area& active, const FieldArea& fieldArea, float slotOffset,
+                        float screenWidth, float screenHeight);
     // One frame of ShowField: moves the camera towards the target at `speed` cells per second of
     // unscaled time.
-    static Frame Step(const Frame& current, const Frame& target, float unscaledDeltaTime, float speed, float slotOffset);
+    static Frame Step(const Frame& current, const Frame& target, float unscaledDeltaTime, float speed,
+                      float slotOffset);
 };
 
 }  // namespace Kestrov::Field

@@ -18,7 +18,8 @@ float GeneratedWithProbability::GetMask(Kit::int2 position) const {
 
 bool GeneratedWithProbability::CanItBeGenerated(Kit::int2 position) {
     // [0, 1): 24 random bits, so a chance of 1 always succeeds and 0 never does.
-    const float value = static_cast<float>(Engine::World::Current().random().NextU32() >> 8) * (1.0f / 16777216.0f);
+    const float value =
+        static_cast<float>(Engine::World::Current().random().NextU32() >> 8) * (1.0f / 16777216.0f);
     return value < GetMask(position);
 }
 

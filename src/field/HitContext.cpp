@@ -30,7 +30,8 @@ std::vector<Slot*> HitContext::Slots() const {
 }
 
 bool HitContext::Contains(const Slot* slot) const {
-    return std::any_of(group.begin(), group.end(), [slot](const Engine::WeakRef<Slot>& ref) { return ref.get() == slot; });
+    return std::any_of(group.begin(), group.end(),
+                       [slot](const Engine::WeakRef<Slot>& ref) { return ref.get() == slot; });
 }
 
 }  // namespace Kestrov::Field

@@ -33,7 +33,9 @@ public:
     bool Contains(const Slot* slot) const;
 
     // Shorthands that make a shared context (contents keep the last one that reached them).
-    static std::shared_ptr<HitContext> Make(HitReason hitReason) { return std::make_shared<HitContext>(hitReason); }
+    static std::shared_ptr<HitContext> Make(HitReason hitReason) {
+        return std::make_shared<HitContext>(hitReason);
+    }
     static std::shared_ptr<HitContext> Make(const std::vector<Slot*>& slots, HitReason hitReason) {
         return std::make_shared<HitContext>(slots, hitReason);
     }

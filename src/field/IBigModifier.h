@@ -12,7 +12,7 @@ namespace Kestrov::Field {
 
 class IBigModifier : public ISlotModifier, public IBigObject {
 public:
-    uint32_t editorColor = 0xFFFFFFFF;  // RGBA shown in the level editor.
+    uint32_t editorColor = 0xFFFFFFFF;         // RGBA shown in the level editor.
     std::vector<Engine::WeakRef<Slot>> slots;  // Covered slots, in shape order.
 
     std::vector<Slot*> GetSlots() const override;

@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "field/FieldSettings.h"
+#include "field/FieldState.h"
 #include "field/IBlock.h"
 #include "field/IDestroyable.h"
 #include "field/Slot.h"
@@ -20,7 +21,8 @@ Engine::Vector3 Normalized(const Engine::Vector3& v) {
     return length > 1e-5f ? v * (1.0f / length) : Engine::Vector3{};
 }
 // Moves `current` towards `target` by at most `maxDistance`.
-Engine::Vector3 MoveTowards(const Engine::Vector3& current, const Engine::Vector3& target, float maxDistance) {
+Engine::Vector3 MoveTowards(const Engine::Vector3& current, const Engine::Vector3& target,
+                            float maxDistance) {
     const Engine::Vector3 d = target - current;
     const float length = std::sqrt(SqrLength(d));
     if (length <= maxDistance || length == 0) return target;
@@ -86,8 +88,8 @@ Engine::Routine IChip::ChipPhysics() {
                 break;  // Back to the resting check.
             }
             falling = true;
-            while (Mode() != Rules::PlayingMode::Gravity && Mode() != Rules::PlayingMode::Shuffle && IsZero(Offset()) &&
-                   IsZero(impuls))
+            while (IsZero(Offset()) && IsZero(impuls) && Mode() != Rules::PlayingMode::Gravity &&
+                   Mode() != Rules::PlayingMode::Shuffle)
                 co_await Engine::WaitFrame();
             if (destroying()) {
                 co_await Engine::WaitFrame();
@@ -108,7 +110,7 @@ Engine::Routine IChip::ChipPhysics() {
 }
 
 bool IChip::FallingStep() {
-    const FieldSettings settings = FieldSettings::Current();
+    const FieldSettings& settings = FieldState::Of().Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     if (velocity == 0) velocity = settings.chip_start_velosity;
     velocity = std::min(velocity + settings.chip_acceleration * dt, settings.chip_max_velocity);
@@ -155,7 +157,7 @@ Engine::Routine IChip::Landing() {
 }
 
 void IChip::ImpulseStep() {
-    const FieldSettings settings = FieldSettings::Current();
+    const FieldSettings& settings = FieldState::Of().Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     Engine::GameObject* object = gameObject();
     Slot* s = slot.get();

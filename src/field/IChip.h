@@ -18,13 +18,13 @@ class IChip : public ISlotContent {
 public:
     Kind kind() const override { return Kind::Chip; }
     static constexpr float offsetThreshold = 1;
-    static constexpr float maxImpuls = 6;    // Scene units per second; longer pushes are shortened.
+    static constexpr float maxImpuls = 6;     // Scene units per second; longer pushes are shortened.
     static constexpr float minImpuls = 0.5f;  // Below this (and centred) an impulse ends.
 
-    float velocity = 0;        // Falling speed, scene units per second; 0 at rest.
-    bool falling = false;      // Off its slot's centre or carrying an impulse.
-    Engine::Vector3 impuls;    // Push from explosions, scene units per second.
-    bool toLand = false;       // Hopped into a new slot; cleared once OnLand has run.
+    float velocity = 0;      // Falling speed, scene units per second; 0 at rest.
+    bool falling = false;    // Off its slot's centre or carrying an impulse.
+    Engine::Vector3 impuls;  // Push from explosions, scene units per second.
+    bool toLand = false;     // Hopped into a new slot; cleared once OnLand has run.
 
     // Starts the motion routine as well.
     void Initialize() override;

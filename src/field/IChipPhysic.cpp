@@ -35,7 +35,9 @@ struct Physics {
 Physics& State() { return Engine::World::Current().State<Physics>(); }
 }  // namespace
 
-bool IChipPhysic::IsAvailableForFalling(const Slot* slot) { return slot && !slot->chip() && !slot->GetBlock(); }
+bool IChipPhysic::IsAvailableForFalling(const Slot* slot) {
+    return slot && !slot->chip() && !slot->GetBlock();
+}
 
 std::string IChipPhysic::GetName(std::string_view className) {
     std::string name(className);
@@ -49,13 +51,17 @@ std::string IChipPhysic::GetName(std::string_view className) {
     return result;
 }
 
-const std::vector<std::pair<std::string, std::unique_ptr<IChipPhysic>>>& IChipPhysic::physics() { return State().list; }
+const std::vector<std::pair<std::string, std::unique_ptr<IChipPhysic>>>& IChipPhysic::physics() {
+    return State().list;
+}
 
 IChipPhysic* IChipPhysic::defaultPhysic() { return State().defaultPhysic; }
 
 IChipPhysic* IChipPhysic::Find(std::string_view name) {
+    // The display name ("Realistic"), or the class name the prototype catalogue lists
+    // ("RealisticChipPhysic").
     for (auto& [key, physic] : State().list)
-        if (key == name) return physic.get();
+        if (key == name || physic->ClassName() == name) return physic.get();
     return nullptr;
 }
 

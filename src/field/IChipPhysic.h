@@ -38,7 +38,7 @@ public:
     // Every strategy of this world, in registration order.
     static const std::vector<std::pair<std::string, std::unique_ptr<IChipPhysic>>>& physics();
     static IChipPhysic* defaultPhysic();
-    // The strategy of that name, or null.
+    // The strategy of that display or class name, or null.
     static IChipPhysic* Find(std::string_view name);
     // The strategy of that name, or the default.
     static IChipPhysic* ForName(std::string_view name);

@@ -10,7 +10,8 @@ class IDefaultSlotContent {
 public:
     virtual ~IDefaultSlotContent() = default;
     // Whether the content belongs on a new cell of the design (the level editor's default fill).
-    virtual bool CanBeSetInNewSlot(const Level::LevelDesign& design, const Level::SlotSettings& slot) const = 0;
+    virtual bool CanBeSetInNewSlot(const Level::LevelDesign& design,
+                                   const Level::SlotSettings& slot) const = 0;
 };
 
 }  // namespace Kestrov::Field

@@ -3,7 +3,6 @@
 // (the session keeps a list of them). Its state goes into the resume record.
 
 #include <functional>
-
 #include <pugixml.hpp>
 
 #include "engine/Routine.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "field/FieldState.h"
 #include "field/IBlock.h"
 #include "field/IChip.h"
 #include "field/IColorTinted.h"
@@ -19,12 +20,6 @@
 
 namespace Kestrov::Field {
 
-namespace {
-struct GravityLockers {
-    std::vector<Engine::WeakRef<Kit::ILiveContent>> list;
-};
-}  // namespace
-
 ISlotContent::ISlotContent(const ISlotContent& other)
     : Kit::ILiveContent(other),
       shortName(other.shortName),
@@ -34,13 +29,14 @@ ISlotContent::ISlotContent(const ISlotContent& other)
 }
 
 std::vector<Engine::WeakRef<Kit::ILiveContent>>& ISlotContent::gravityLockers() {
-    return Engine::World::Current().State<GravityLockers>().list;
+    return FieldState::Of().gravityLockers;
 }
 
 bool ISlotContent::IsGravityLocked() {
     auto& list = gravityLockers();
     if (list.empty()) return false;
-    std::erase_if(list, [](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || !ref->exists(); });
+    std::erase_if(list,
+                  [](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || !ref->exists(); });
     return !list.empty();
 }
 
@@ -50,8 +46,9 @@ void ISlotContent::AddGravityLocker(Kit::ILiveContent* content) {
 }
 
 void ISlotContent::RemoveGravityLocker(Kit::ILiveContent* content) {
-    std::erase_if(gravityLockers(),
-                  [content](const Engine::WeakRef<Kit::ILiveContent>& ref) { return !ref.get() || ref.get() == content; });
+    std::erase_if(gravityLockers(), [content](const Engine::WeakRef<Kit::ILiveContent>& ref) {
+        return !ref.get() || ref.get() == content;
+    });
 }
 
 bool ISlotContent::isActiveContent() const {
@@ -157,7 +154,8 @@ Engine::Routine ISlotContent::_Destroying() {
     if (!destroyingEffect.empty()) {
         if (auto* effect = Kit::Content::GetItem(destroyingEffect, gameObject()->position())) {
             if (IColored* c = colored()) {
-                for (IColorTinted* tinted : effect->GetComponentsInChildren<IColorTinted>(true)) tinted->SetTint(c->color());
+                for (IColorTinted* tinted : effect->GetComponentsInChildren<IColorTinted>(true))
+                    tinted->SetTint(c->color());
             }
             OnCreateDestroyingEffect(effect);
             if (auto* a = effect->GetComponentInChildren<IContentAnimator>(true)) a->Play("Play");
@@ -186,8 +184,15 @@ void ISlotContent::Repaint(ISlotContent* content, Level::ItemColor color) {
     IColored* c = content->colored();
     if (!c) return;
     c->SetColor(color);
-    if (Engine::GameObject* object = content->gameObject())
-        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true)) tinted->SetTint(color);
+    Engine::GameObject* object = content->gameObject();
+    if (!object) return;
+    if (!content->tinted_) {
+        content->tinted_.emplace();
+        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true))
+            content->tinted_->emplace_back(tinted);
+    }
+    for (auto& ref : *content->tinted_)
+        if (IColorTinted* tinted = ref.get()) tinted->SetTint(color);
 }
 
 void ISlotContent::Flashing() {

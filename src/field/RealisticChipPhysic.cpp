@@ -23,7 +23,8 @@ bool IsGeneratorCell(const Slot* slot) {
     // Both generator kinds feed their cells straight.
     for (auto& ref : slot->modifiers) {
         ISlotModifier* modifier = ref.get();
-        if (dynamic_cast<SlotGenerator*>(modifier) || dynamic_cast<SlotGeneratorExtended*>(modifier)) return true;
+        if (dynamic_cast<SlotGenerator*>(modifier) || dynamic_cast<SlotGeneratorExtended*>(modifier))
+            return true;
     }
     return false;
 }
@@ -31,7 +32,8 @@ bool IsGeneratorCell(const Slot* slot) {
 
 void RealisticChipPhysic::Initialize() {
     subscription_.Disconnect();
-    subscription_ = Level::Project::onPlayingModeChanged().Connect([this](Rules::PlayingMode mode) { OnStartFalling(mode); });
+    subscription_ = Level::Project::onPlayingModeChanged().Connect(
+        [this](Rules::PlayingMode mode) { OnStartFalling(mode); });
 }
 
 void RealisticChipPhysic::OnStartFalling(Rules::PlayingMode mode) {

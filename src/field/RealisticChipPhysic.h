@@ -27,7 +27,8 @@ public:
 
     void OnStartFalling(Rules::PlayingMode mode);
     // Whether a chip in `slot` may slide 45 degrees off `directionSide` towards `offsetDirection`.
-    bool CheckTarget(Slot* slot, bool locked, Kit::Side directionSide, int offsetDirection, Slot*& target) const;
+    bool CheckTarget(Slot* slot, bool locked, Kit::Side directionSide, int offsetDirection,
+                     Slot*& target) const;
 
 private:
     bool IsStraight(const Slot* slot) const;

@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "field/FieldSettings.h"
+#include "field/FieldState.h"
 #include "field/IBigObject.h"
 #include "field/IBlock.h"
 #include "field/IChip.h"
@@ -19,12 +20,7 @@
 namespace Kestrov::Field {
 
 namespace {
-struct SlotRegistry {
-    SlotMap all;
-    SlotMap allActive;
-    std::optional<std::vector<Kit::int2>> interactive;
-};
-SlotRegistry& Registry() { return Engine::World::Current().State<SlotRegistry>(); }
+FieldState& Registry() { return FieldState::Of(); }
 
 // The level's whole area, or the box around every slot when no session is current (tools, tests
 // that build slots by hand).
@@ -48,8 +44,7 @@ SlotMap& Slot::allActive() { return Registry().allActive; }
 std::optional<std::vector<Kit::int2>>& Slot::interactive() { return Registry().interactive; }
 
 void Slot::OnDestroy() {
-    if (auto* world = Engine::World::CurrentOrNull()) {
-        (void)world;
+    if (Engine::World::CurrentOrNull()) {
         all().Remove(position, this);
         allActive().Remove(position, this);
     }
@@ -99,14 +94,20 @@ std::vector<ISlotContent*> Slot::Content() const {
 void Slot::AttachContent(ISlotContent* content) {
     if (!content) return;
     switch (content->kind()) {
-        case ISlotContent::Kind::Chip: chip_ = static_cast<IChip*>(content); break;
-        case ISlotContent::Kind::Block: block = static_cast<IBlock*>(content); break;
+        case ISlotContent::Kind::Chip:
+            chip_ = static_cast<IChip*>(content);
+            break;
+        case ISlotContent::Kind::Block:
+            block = static_cast<IBlock*>(content);
+            break;
         case ISlotContent::Kind::Modifier: {
             auto* m = static_cast<ISlotModifier*>(content);
-            if (std::find(modifiers.begin(), modifiers.end(), m) == modifiers.end()) modifiers.emplace_back(m);
+            if (std::find(modifiers.begin(), modifiers.end(), m) == modifiers.end())
+                modifiers.emplace_back(m);
             break;
         }
-        case ISlotContent::Kind::Other: break;
+        case ISlotContent::Kind::Other:
+            break;
     }
 }
 
@@ -120,8 +121,9 @@ bool Slot::DetachContent(ISlotContent* content) {
         block = nullptr;
         return true;
     }
-    auto it = std::find_if(modifiers.begin(), modifiers.end(),
-                           [content](const Engine::WeakRef<ISlotModifier>& ref) { return ref.get() == content; });
+    auto it =
+        std::find_if(modifiers.begin(), modifiers.end(),
+                     [content](const Engine::WeakRef<ISlotModifier>& ref) { return ref.get() == content; });
     if (it == modifiers.end()) return false;
     modifiers.erase(it);
     return true;
@@ -187,6 +189,7 @@ void Slot::Repaint(Level::ItemColor newColor) {
 }
 
 void Slot::InitializeAll() {
+    FieldState::Of().settings = FieldSettings::Current();
     SlotMap& slots = all();
     for (Slot* slot : slots) {
         for (Kit::Side side : Kit::Utils::allSides) slot->SetNear(side, slots.Find(slot->position + side));
@@ -232,16 +235,17 @@ void Slot::CulculateFallingSlot() {
 
 bool Slot::GravityReaction() {
     bool moved = false;
+    // Cheapest conditions first; the falling strategy (which may draw random numbers) comes last.
     while (gravity) {
+        IChip* c = chip_.get();
+        if (!c || block.get() || falling.empty()) break;
         Session::SessionInfo* session = Session::SessionInfo::current();
         if (!session || !session->isPlaying || session->GetMode() != Rules::PlayingMode::Gravity) break;
-        IChip* c = chip_.get();
-        if (!c || block.get()) break;
-        if (ISlotContent::IsGravityLocked()) break;
-        const float reach = FieldSettings::SlotOffset();
+        FieldState& state = FieldState::Of();
+        if (!state.gravityLockers.empty() && ISlotContent::IsGravityLocked()) break;
+        const float reach = state.Settings().slot_offset;
         const Engine::Vector3 offset = c->Offset();
         if (std::fabs(offset.x) > reach || std::fabs(offset.y) > reach) break;
-        if (falling.empty()) break;
         IChipPhysic* physic = session->chipPhysic ? session->chipPhysic : IChipPhysic::defaultPhysic();
         Slot* target = physic ? physic->GetFallingSlot(this) : nullptr;
         if (!target) break;
@@ -257,7 +261,8 @@ void Slot::Serialize(pugi::xml_node element) const {
     for (ISlotContent* content : Content()) {
         if (dynamic_cast<IBigObject*>(content)) continue;
         const ILiveContent* prototype = content->original() ? content->original() : content;
-        const std::string name = prototype->gameObject() ? prototype->gameObject()->name() : std::string("Content");
+        const std::string name =
+            prototype->gameObject() ? prototype->gameObject()->name() : std::string("Content");
         content->Serialize(element.append_child(name.c_str()));
     }
 }

@@ -12,10 +12,9 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <pugixml.hpp>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Life.h"
 #include "field/HitContext.h"
@@ -80,7 +79,9 @@ public:
     std::vector<ISlotContent*> Content() const;
     void AttachContent(ISlotContent* content);
     bool DetachContent(ISlotContent* content);
-    bool CheckModifier(const std::function<bool(ISlotModifier*)>& predicate) const { return GetModifier(predicate); }
+    bool CheckModifier(const std::function<bool(ISlotModifier*)>& predicate) const {
+        return GetModifier(predicate);
+    }
     ISlotModifier* GetModifier(const std::function<bool(ISlotModifier*)>& predicate) const;
     template <class T>
     T* GetModifier() const {

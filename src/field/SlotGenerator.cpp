@@ -50,8 +50,10 @@ void SlotGenerator::InitializeContent() {
             t.condition.emplace_back(prototype, std::move(controller));
         }
     }
-    for (auto& [prototype, controller] : t.condition) t.generatedChips.emplace_back(prototype, controller.get());
-    for (auto& [prototype, controller] : t.probability) t.generatedChips.emplace_back(prototype, controller.get());
+    for (auto& [prototype, controller] : t.condition)
+        t.generatedChips.emplace_back(prototype, controller.get());
+    for (auto& [prototype, controller] : t.probability)
+        t.generatedChips.emplace_back(prototype, controller.get());
 }
 
 ISlotContent* SlotGenerator::OrdinaryChipPrototype() {
@@ -71,17 +73,20 @@ void SlotGenerator::OnSetupByContentInfo(Slot* target, const Level::SlotContent&
     InitializeContent();
     const Kit::int2 cell = target ? target->position : Kit::int2{};
     for (auto& [prototype, controller] : tables().probability) {
-        const Level::LevelParameter* p = info.FindParameter(KeyOf(GeneratedWithProbability::keyFormat, NameOf(prototype)));
+        const Level::LevelParameter* p =
+            info.FindParameter(KeyOf(GeneratedWithProbability::keyFormat, NameOf(prototype)));
         controller->SetProbabilityMask(cell, p ? p->Float : 0.0f);
     }
     for (auto& [prototype, controller] : tables().condition) {
-        const Level::LevelParameter* p = info.FindParameter(KeyOf(GeneratedWithCondition::keyFormat, NameOf(prototype)));
+        const Level::LevelParameter* p =
+            info.FindParameter(KeyOf(GeneratedWithCondition::keyFormat, NameOf(prototype)));
         controller->SetConditionMask(cell, p && p->Bool());
     }
     StartRoutine(Routine());
 }
 
-bool SlotGenerator::CanBeSetInNewSlot(const Level::LevelDesign& design, const Level::SlotSettings& slotSettings) const {
+bool SlotGenerator::CanBeSetInNewSlot(const Level::LevelDesign& design,
+                                      const Level::SlotSettings& slotSettings) const {
     const int top = (design.deep ? design.deepHeight : design.height()) - 1;
     return slotSettings.position.y == top;
 }
@@ -108,7 +113,8 @@ Engine::Routine SlotGenerator::Routine() {
                     break;
                 }
             }
-            FieldAssistant::CreateNewContent(special ? special : ordinary, target, {}, Level::ItemColor::Unknown);
+            FieldAssistant::CreateNewContent(special ? special : ordinary, target, {},
+                                             Level::ItemColor::Unknown);
         } else {
             const Level::ItemColor color = charge.front();
             charge.erase(charge.begin());
@@ -142,11 +148,13 @@ void SlotGenerator::Deserialize(pugi::xml_node element, Level::SlotContent& entr
     InitializeContent();
     for (auto& [prototype, controller] : tables().probability) {
         const std::string key = KeyOf(GeneratedWithProbability::keyFormat, NameOf(prototype));
-        if (pugi::xml_node child = element.child(key.c_str())) entry[key].Float = child.attribute("value").as_float();
+        if (pugi::xml_node child = element.child(key.c_str()))
+            entry[key].Float = child.attribute("value").as_float();
     }
     for (auto& [prototype, controller] : tables().condition) {
         const std::string key = KeyOf(GeneratedWithCondition::keyFormat, NameOf(prototype));
-        if (pugi::xml_node child = element.child(key.c_str())) entry[key].SetBool(child.attribute("value").as_int() == 1);
+        if (pugi::xml_node child = element.child(key.c_str()))
+            entry[key].SetBool(child.attribute("value").as_int() == 1);
     }
     charge.clear();
     if (pugi::xml_node child = element.child("charge")) {

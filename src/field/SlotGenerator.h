@@ -36,8 +36,10 @@ public:
 
     struct Tables {
         bool initialized = false;
-        std::vector<std::pair<Engine::WeakRef<ISlotContent>, std::unique_ptr<GeneratedWithProbability>>> probability;
-        std::vector<std::pair<Engine::WeakRef<ISlotContent>, std::unique_ptr<GeneratedWithCondition>>> condition;
+        std::vector<std::pair<Engine::WeakRef<ISlotContent>, std::unique_ptr<GeneratedWithProbability>>>
+            probability;
+        std::vector<std::pair<Engine::WeakRef<ISlotContent>, std::unique_ptr<GeneratedWithCondition>>>
+            condition;
         // Conditions first, then chances, each in registry order: the priority of special chips.
         std::vector<std::pair<Engine::WeakRef<ISlotContent>, GeneratedChipController*>> generatedChips;
     };
@@ -50,7 +52,9 @@ public:
     void OnSetupByContentInfo(Slot* slot, const Level::SlotContent& info) override;
     void OnSetup(Slot*) override {}
     bool CanBeSetInNewSlot(const Level::LevelDesign& design, const Level::SlotSettings& slot) const override;
-    static bool IsTagVisible(const Level::SlotSettings& slotSettings) { return slotSettings.HasContent(registryName); }
+    static bool IsTagVisible(const Level::SlotSettings& slotSettings) {
+        return slotSettings.HasContent(registryName);
+    }
 
     Engine::Routine Routine();
 

@@ -5,8 +5,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "field/IColored.h"
-#include "field/SlotGenerator.h"
 #include "field/Slot.h"
+#include "field/SlotGenerator.h"
 #include "kit/Content.h"
 #include "kit/Utils.h"
 #include "level/ItemColorUtils.h"
@@ -24,7 +24,8 @@ std::optional<SlotGeneratorExtended::Case> SlotGeneratorExtended::ParseCase(cons
     Case result;
     result.content = Level::SlotContent::Deserialize(element, reader);
     if (!reader.ok()) return std::nullopt;
-    if (const Level::LevelParameter* weight = result.content.FindParameter(weight_parameter)) result.weight = weight->Float;
+    if (const Level::LevelParameter* weight = result.content.FindParameter(weight_parameter))
+        result.weight = weight->Float;
     return result;
 }
 
@@ -34,7 +35,8 @@ void SlotGeneratorExtended::OnSetupByContentInfo(Slot* /*slot*/, const Level::Sl
         if (auto parsed = ParseCase(parameter.Text)) {
             cases.push_back(std::move(*parsed));
         } else if (!parameter.Text.empty()) {
-            Engine::LogWarning("The generator case \"" + parameter.name + "\" is not a readable <case> element; it is ignored");
+            Engine::LogWarning("The generator case \"" + parameter.name +
+                               "\" is not a readable <case> element; it is ignored");
         }
     }
     StartRoutine(Routine());

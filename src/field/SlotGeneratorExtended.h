@@ -4,8 +4,8 @@
 // record with a "_weight" parameter); a case's own parameters set the created content up exactly as
 // a level cell would.
 
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -31,7 +31,9 @@ public:
 
     void OnSetupByContentInfo(Slot* slot, const Level::SlotContent& info) override;
     void OnSetup(Slot*) override {}
-    static bool IsTagVisible(const Level::SlotSettings& slotSettings) { return slotSettings.HasContent(registryName); }
+    static bool IsTagVisible(const Level::SlotSettings& slotSettings) {
+        return slotSettings.HasContent(registryName);
+    }
 
     // Parses the "case" element held in a parameter's text; none when the text is not such an element.
     static std::optional<Case> ParseCase(const std::string& text);

@@ -59,6 +59,7 @@ public:
     // For filling: the cell must lie inside the grid.
     Cell& Edit(Kit::int2 cell) {
         assert(Inside(cell));
+        dirty_ = true;
         return cells_[Index(cell)];
     }
     // Reading: a cell outside the grid reads as empty.
@@ -72,18 +73,38 @@ public:
     // The size of the match through one cell, 0 when there is none; no list is kept.
     int Potential(Kit::int2 cell, bool squares) const;
     void Exchange(Kit::int2 a, Kit::int2 b);
+    // The match sizes at a and at b once what they hold is exchanged (0 for no match); the grid is
+    // left as it was. The fast path of the move search.
+    void MovePotentials(Kit::int2 a, Kit::int2 b, bool squares, int& atA, int& atB) const;
 
 private:
+    // The grid keeps a border of one empty cell on every side, so a walk that leaves the window
+    // stops on an empty cell without a bounds test.
     size_t Index(Kit::int2 cell) const {
-        return static_cast<size_t>((cell.y - bounds_.down()) * width_ + (cell.x - bounds_.left()));
+        return static_cast<size_t>((cell.y - bounds_.down() + 1) * width_ + (cell.x - bounds_.left() + 1));
     }
-    bool Passes(Kit::int2 cell, Level::ItemColor color) const;
+    // Inside the grid or on its border.
+    const Cell& Near(Kit::int2 cell) const { return cells_[Index(cell)]; }
+    // The colour a cell offers to a passing line or square, or kNoKey.
+    static constexpr int16_t kNoKey = -1;
+    void RefreshKeys() const;
+    bool Passes(size_t index, int color) const {
+        const int key = keys_[index];
+        constexpr int universal = static_cast<int>(Level::ItemColor::Universal);
+        return key != kNoKey && (key == color || key == universal || color == universal);
+    }
     // Lines and squares for a given origin colour. Returns the count (0 when no match).
     int AnalizeColor(Kit::int2 cell, Level::ItemColor color, bool squares, Match* out) const;
 
     Kit::area bounds_;
     int width_ = 0;
     std::vector<Cell> cells_;
+    mutable std::vector<int16_t> keys_;        // What a cell offers to a passing line.
+    mutable std::vector<int16_t> originKeys_;  // The colour a cell starts a match with, or kNoKey.
+    mutable std::vector<int16_t> physical_;    // A physical colour a universal neighbour may take.
+    int PotentialAt(size_t index, bool squares) const;
+    int CountAt(size_t index, int color, bool squares) const;
+    mutable bool dirty_ = true;
     Cell empty_;
 };
 

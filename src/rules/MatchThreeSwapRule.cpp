@@ -173,35 +173,54 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
 void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
     const Kit::area window = SessionInfo::current() ? SessionInfo::current()->activeArea() : Kit::area();
     grid.Reset(window);
+    const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
+    if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
+    slots_.assign(cells, nullptr);
+    window_ = window;
     order_.clear();
     for (Slot* slot : Slot::allActive()) {
-        if (!grid.Inside(slot->position)) continue;
+        const int2 cell = slot->position;
+        if (!grid.Inside(cell)) continue;
         order_.push_back(slot);
-        MatchGrid::Cell& cell = grid.Edit(slot->position);
-        cell.exists = true;
-        cell.chip = slot->chip() != nullptr;
-        cell.block = slot->GetBlock() != nullptr;
-        const ISlotContent* content = slot->GetCurrentContent();
-        if (!content) continue;
-        const auto* chip = dynamic_cast<const IChip*>(content);
-        const bool destroying = content->destroying();
-        cell.origin = chip && !destroying;
-        cell.member = !destroying && !(chip && chip->falling);
-        if (const Field::IColored* colored = content->colored()) {
-            cell.colored = true;
-            cell.color = colored->color();
-        }
-    }
-    for (Slot* slot : order_) {
-        MatchGrid::Cell& cell = grid.Edit(slot->position);
+        MatchGrid::Cell& entry = grid.Edit(cell);
+        entry.exists = true;
+        const size_t slotIndex =
+            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        slots_[slotIndex] = slot;
+        IChip* slotChip = slot->chip();
+        ISlotContent* block = slot->GetBlock();
+        entry.chip = slotChip != nullptr;
+        entry.block = block != nullptr;
         uint8_t links = 0;
         for (int i = 0; i < 4; ++i)
             if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
-        cell.links = links;
+        entry.links = links;
+        ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
+        if (!content) continue;
+        const size_t index = static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        KindCache& kind = kinds_[index];
+        if (kind.content.get() != content) {
+            kind.content = content;
+            kind.chip = dynamic_cast<const IChip*>(content);
+            kind.colored = content->colored();
+        }
+        const bool destroying = content->destroying();
+        entry.origin = kind.chip && !destroying;
+        entry.member = !destroying && !(kind.chip && kind.chip->falling);
+        if (kind.colored) {
+            entry.colored = true;
+            entry.color = kind.colored->color();
+        }
     }
 }
 
-std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match) const {
+Slot* MatchThreeSwapRule::SnapshotSlot(int2 cell) const {
+    if (!window_.IsItInclude(cell)) return nullptr;
+    return slots_[static_cast<size_t>((cell.y - window_.down()) * window_.width() + (cell.x - window_.left()))];
+}
+
+std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, const int2* exchangeA,
+                                                       const int2* exchangeB) const {
     Solution solution;
     solution.color = match.color;
     solution.x = match.origin.x;
@@ -210,8 +229,16 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
     solution.vertical = match.vertical;
     solution.square = match.square;
     std::vector<const ISlotContent*> seen;
+    solution.contents.reserve(match.cells.size());
     for (int2 cell : match.cells) {
-        Slot* slot = Slot::allActive().Find(cell);
+        if (exchangeA && exchangeB) {
+            if (cell == *exchangeA) {
+                cell = *exchangeB;
+            } else if (cell == *exchangeB) {
+                cell = *exchangeA;
+            }
+        }
+        Slot* slot = SnapshotSlot(cell);
         ISlotContent* content = slot ? slot->GetCurrentContent() : nullptr;
         if (!content || std::find(seen.begin(), seen.end(), content) != seen.end()) continue;
         seen.push_back(content);
@@ -410,6 +437,7 @@ int MatchThreeSwapRule::MixIndex(const ISlotContent* first, const ISlotContent* 
 
 std::vector<Move> MatchThreeSwapRule::FindMoves() {
     std::vector<Move> moves;
+    moves.reserve(32);
     Snapshot(grid_);
     MatchGrid::Match match;
     for (Side direction : {Side::Right, Side::Top}) {
@@ -440,22 +468,20 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
                 }
                 if (a.colored && b.colored && a.color == b.color) continue;
             }
-            grid_.Exchange(from, to);
-            const int potentialFrom = grid_.Potential(from, squares);
-            const int potentialTo = grid_.Potential(to, squares);
+            int potentialFrom = 0;
+            int potentialTo = 0;
+            grid_.MovePotentials(from, to, squares, potentialFrom, potentialTo);
             if (potentialFrom + potentialTo > 0) {
+                grid_.Exchange(from, to);
                 Move move{from, to, {}, potentialFrom + potentialTo};
                 // The match with the higher potential, the neighbour's on a tie. The chips are
                 // exchanged logically while the contents are looked up.
                 const int2 best = potentialFrom > potentialTo ? from : to;
-                if (grid_.Analize(best, squares, match)) {
-                    AnalizSwap(move);
-                    if (auto solution = ToSolution(match)) move.solution = std::move(*solution);
-                    AnalizSwap(move);
-                }
+                if (grid_.Analize(best, squares, match))
+                    if (auto solution = ToSolution(match, &from, &to)) move.solution = std::move(*solution);
                 moves.push_back(std::move(move));
+                grid_.Exchange(from, to);
             }
-            grid_.Exchange(from, to);
         }
     }
     return moves;

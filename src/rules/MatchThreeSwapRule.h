@@ -28,6 +28,8 @@
 namespace Kestrov::Field {
 class Slot;
 class ISlotContent;
+class IChip;
+class IColored;
 }  // namespace Kestrov::Field
 
 namespace Kestrov::Rules {
@@ -88,11 +90,25 @@ public:
 private:
     // Fills the grid from the active window: one cell per active slot.
     void Snapshot(MatchGrid& grid);
-    std::optional<Solution> ToSolution(const MatchGrid::Match& match) const;
+    // The solution of a match found in the last snapshot; with an exchange given, the contents of
+    // those two cells count as exchanged.
+    std::optional<Solution> ToSolution(const MatchGrid::Match& match, const Kit::int2* exchangeA = nullptr,
+                                       const Kit::int2* exchangeB = nullptr) const;
+    Field::Slot* SnapshotSlot(Kit::int2 cell) const;
     int MixIndex(const Field::ISlotContent* first, const Field::ISlotContent* second) const;
+
+    // What a content is, found once per content: the casts cost more than the whole search.
+    struct KindCache {
+        Engine::WeakRef<Field::ISlotContent> content;  // Holds the content's life, so no address is reused.
+        const Field::IChip* chip = nullptr;
+        const Field::IColored* colored = nullptr;
+    };
 
     MatchGrid grid_;
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
+    std::vector<KindCache> kinds_;     // Per cell of the grid.
+    std::vector<Field::Slot*> slots_;  // Per cell of the grid: the slot of the last snapshot.
+    Kit::area window_;
 };
 
 }  // namespace Kestrov::Rules

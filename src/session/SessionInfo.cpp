@@ -25,6 +25,7 @@
 #include "kit/URandom.h"
 #include "kit/Utils.h"
 #include "level/ItemColorUtils.h"
+#include "level/LevelAssistant.h"
 #include "level/Project.h"
 #include "rules/LevelRule.h"
 #include "session/ILevelGoal.h"
@@ -54,8 +55,15 @@ ItemColor PhysicalColor(int index) { return ItemColorUtils::physiscalColors()[st
 
 // Current session and hooks.
 
-SessionInfo* SessionInfo::current() { return State().current.get(); }
-std::shared_ptr<SessionInfo> SessionInfo::currentShared() { return State().current; }
+// Readable without a world (null), as contents ask during teardown.
+SessionInfo* SessionInfo::current() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    return world ? world->State<SessionState>().current.get() : nullptr;
+}
+std::shared_ptr<SessionInfo> SessionInfo::currentShared() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    return world ? world->State<SessionState>().current : nullptr;
+}
 void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) { State().current = std::move(session); }
 SessionInfo::DesignSource& SessionInfo::designSource() { return State().designSource; }
 Engine::Event<const std::string&, const std::vector<std::string>&>& SessionInfo::onAnalyticsEvent() {
@@ -75,6 +83,8 @@ SessionInfo::SessionInfo(const Level::LevelDesign& source) {
             Engine::LogError("Level " + std::to_string(source.number) + " cannot be loaded: " + loaded.error());
             return;
         }
+        // The catalogue's number wins over the document's (documents are renumbered at start-up).
+        loaded.value().number = source.number;
         SetDesign(loaded->Clone());
     } else {
         SetDesign(source.Clone());
@@ -418,8 +428,23 @@ Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::str
     for (const char* required : {"slots", "goals", "reactions", "extensions"})
         if (!root.child(required)) return Fail(std::string("session record: no \"") + required + "\" element");
     const int number = root.attribute("level_number").as_int();
-    if (!designSource()) return Fail("session record: no level catalogue to take level " + std::to_string(number) + " from");
-    std::optional<Level::LevelDesign> source = designSource()(number);
+    std::optional<Level::LevelDesign> source;
+    if (designSource()) {
+        source = designSource()(number);
+    } else if (Level::LevelAssistant* catalogue = Level::LevelAssistant::main()) {
+        if (auto design = catalogue->GetDesign(number)) {
+            if (design->IsLoaded()) {
+                source = *design;
+            } else if (auto loaded = design->Load()) {
+                loaded.value().number = number;
+                source = std::move(loaded.value());
+            } else {
+                return Fail("session record: level " + std::to_string(number) + " does not load: " + loaded.error());
+            }
+        }
+    } else {
+        return Fail("session record: no level catalogue to take level " + std::to_string(number) + " from");
+    }
     if (!source) return Fail("session record: level " + std::to_string(number) + " is not in the catalogue");
     Level::LevelDesign design = source->Clone();
     design.movesCount = root.attribute("moves_count").as_int();

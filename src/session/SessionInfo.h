@@ -84,7 +84,7 @@ public:
     static std::shared_ptr<SessionInfo> currentShared();
     static void SetCurrent(std::shared_ptr<SessionInfo> session);
 
-    // Where a resumed session takes its level design by number (the level catalogue installs it).
+    // Where a resumed session takes its level design by number; when unset, the level catalogue.
     using DesignSource = std::function<std::optional<Level::LevelDesign>(int number)>;
     static DesignSource& designSource();
     // Analytics events of the session ("Level Session Started" ...) with their keys; the analytics

@@ -15,7 +15,8 @@ TEST(RegisterFieldContentsTest, RegistersTheSixFieldPrototypes) {
     Engine::World world{1};
     auto* registry = Engine::GameObject::Create("Scene")->AddComponent<Kit::Content>();
     Contents::RegisterFieldContents(*registry);
-    for (const char* name : {"Slot", "SimpleChip", "Generator", "GeneratorExtended", "Wall", "AntiGravitation"})
+    for (const char* name :
+         {"Slot", "SimpleChip", "Generator", "GeneratorExtended", "Wall", "AntiGravitation"})
         EXPECT_NE(Kit::Content::GetPrototype(name), nullptr) << name;
     EXPECT_FLOAT_EQ(Kit::Content::GetPrototype<Field::SlotGenerator>("Generator")->delay, 0.2f);
 }

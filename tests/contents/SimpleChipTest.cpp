@@ -25,7 +25,11 @@ public:
         if (clip == "Destroying") framesLeft = clipFrames;
     }
     bool IsPlaying(std::string_view clip) const override { return clip == "Destroying" && framesLeft > 0; }
-    void Complete(std::string_view) override { framesLeft = 0; }
+    void Complete(std::string_view clip) override {
+        framesLeft = 0;
+        completed.emplace_back(clip);
+    }
+    std::vector<std::string> completed;
 
 protected:
     void Update() override {
@@ -33,7 +37,9 @@ protected:
     }
 };
 
-std::string OneCell() { return FieldTests::LevelDocument(1, 1, "<slot position=\"(0, 0)\"/>", "Straight", "", 3); }
+std::string OneCell() {
+    return FieldTests::LevelDocument(1, 1, "<slot position=\"(0, 0)\"/>", "Straight", "", 3);
+}
 
 TEST(SimpleChipTest, AChipAddedWithAColourKeepsItAndOneWithoutTakesASessionColour) {
     FieldTestWorld t;
@@ -45,7 +51,8 @@ TEST(SimpleChipTest, AChipAddedWithAColourKeepsItAndOneWithoutTakesASessionColou
     std::set<Level::ItemColor> inPlay, seen;
     for (auto& [key, value] : t.session->colorMask) inPlay.insert(value);
     for (int i = 0; i < 60; ++i) {
-        auto* chip = dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Uncolored));
+        auto* chip =
+            dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Uncolored));
         seen.insert(chip->color());
     }
     EXPECT_EQ(seen, inPlay) << "every session colour comes up, and nothing else";
@@ -55,7 +62,8 @@ TEST(SimpleChipTest, ReplacingAChipWithAnUnknownColourKeepsTheOldColour) {
     FieldTestWorld t;
     t.Load(OneCell());
     t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Yellow);
-    auto* replacement = dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Unknown));
+    auto* replacement =
+        dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Unknown));
     EXPECT_EQ(replacement->color(), Level::ItemColor::Yellow);
     EXPECT_EQ(t.At(0, 0)->chip(), replacement);
 }
@@ -78,6 +86,26 @@ TEST(SimpleChipTest, DestructionAddsAPointAndWaitsForItsClip) {
     t.world.RunFrames(10);
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(t.At(0, 0)->chip(), nullptr);
+}
+
+TEST(SimpleChipTest, PressingAndFlashingPlayTheirClipsAndASwapEndsTheFlashing) {
+    FieldTestWorld t;
+    t.content->CreatePrototype("AnimatedChip")->AddComponent<SimpleChip>();
+    t.content->GetPrototype("AnimatedChip")->AddComponent<CountingAnimator>();
+    Kit::Content::Initialize();
+    t.Load(OneCell());
+    auto* chip = t.field->Add("AnimatedChip", t.At(0, 0), Level::ItemColor::Red);
+    auto* clips = dynamic_cast<CountingAnimator*>(chip->animator());
+    ASSERT_NE(clips, nullptr);
+    t.At(0, 0)->OnPress();
+    t.At(0, 0)->OnPress();  // Already pressed: no second clip.
+    t.At(0, 0)->OnUnpress();
+    chip->Flashing();
+    EXPECT_EQ(clips->played, (std::vector<std::string>{"Awake", "Press", "Unpress", "Flashing"}));
+    Level::Project::onSwapSuccess().Invoke();
+    Level::Project::onSwapSuccess().Invoke();
+    EXPECT_EQ(clips->completed, (std::vector<std::string>{"Flashing"}))
+        << "completed once, then unsubscribed";
 }
 
 TEST(SimpleChipTest, WithoutAClipTheDestructionEndsAtOnce) {
@@ -110,6 +138,23 @@ TEST(SimpleChipTest, TheSavedColourIsItsNumberAndReadsBackAsTheColourParameter) 
     element.attribute("color") = 77;  // Not a colour: read as unknown, to be drawn again.
     chip->Deserialize(element, entry);
     EXPECT_EQ(entry.FindParameter("color")->ItemColor, Level::ItemColor::Unknown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimpleChipTest, ALevelChipWithoutAColourTakesASessionColour) {
+    FieldTestWorld t;
+    t.Load(FieldTests::LevelDocument(2, 1,
+                                     "<slot position=\"(0, 0)\"><c name=\"SimpleChip\" type=\"0\"/></slot>"
+                                     "<slot position=\"(1, 0)\"><c name=\"SimpleChip\" type=\"0\">"
+                                     "<p name=\"color\" color=\"101\"/></c></slot>",
+                                     "Straight", "", 3));
+    std::set<Level::ItemColor> inPlay;
+    for (auto& [key, value] : t.session->colorMask) inPlay.insert(value);
+    EXPECT_TRUE(inPlay.count(t.At(0, 0)->color())) << t.Picture();
+    EXPECT_TRUE(inPlay.count(t.At(1, 0)->color())) << t.Picture();
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(ChipPhysicsTest, StrategiesAreNamedAfterTheirClasses) {
     EXPECT_NE(dynamic_cast<Field::StraightChipPhysic*>(IChipPhysic::defaultPhysic()), nullptr);
     EXPECT_EQ(IChipPhysic::ForName("Nonexistent"), IChipPhysic::defaultPhysic());
     EXPECT_NE(dynamic_cast<Field::RealisticChipPhysic*>(IChipPhysic::ForName("Realistic")), nullptr);
+    EXPECT_EQ(IChipPhysic::ForName("RealisticChipPhysic"), IChipPhysic::ForName("Realistic"))
+        << "the catalogue's class name works too";
 }
 
 TEST(ChipPhysicsTest, StraightFallingPicksAmongFreeTargetsOnly) {
@@ -71,9 +73,14 @@ TEST(ChipPhysicsTest, RealisticSlidesAreBlockedByAChipBesideAndAllowedByAHoleOrB
     t.field->Add("SimpleChip", t.At(1, 2), Level::ItemColor::Blue);
     t.field->Add("SimpleChip", t.At(0, 2), Level::ItemColor::Green);  // Beside, to the left.
     Slot* target = nullptr;
-    EXPECT_FALSE(physic->CheckTarget(t.At(1, 2), false, Side::Bottom, -1, target)) << "towards BottomLeft: a chip beside";
+    EXPECT_FALSE(physic->CheckTarget(t.At(1, 2), false, Side::Bottom, -1, target))
+        << "towards BottomLeft: a chip beside";
+    // Towards BottomRight with the cell beside empty: only a chip that is not sandwiched may slide.
+    EXPECT_TRUE(physic->CheckTarget(t.At(1, 2), false, Side::Bottom, 1, target));
+    EXPECT_FALSE(physic->CheckTarget(t.At(1, 2), true, Side::Bottom, 1, target));
     t.field->Add("TestBlock", t.At(2, 2), Level::ItemColor::Unknown);
-    EXPECT_TRUE(physic->CheckTarget(t.At(1, 2), true, Side::Bottom, 1, target)) << "a block beside never stops it";
+    EXPECT_TRUE(physic->CheckTarget(t.At(1, 2), true, Side::Bottom, 1, target))
+        << "a block beside never stops it";
     EXPECT_EQ(target, t.At(2, 1));
 }
 
@@ -101,7 +108,8 @@ TEST(ChipPhysicsTest, ExplosionsPushByDistanceAndFadeAtTheRadius) {
     t.Load(EmptyField(5, 1, "Straight"));
     std::vector<Field::IChip*> chips;
     for (int x = 0; x < 5; ++x)
-        chips.push_back(dynamic_cast<Field::IChip*>(t.field->Add("SimpleChip", t.At(x, 0), Level::ItemColor::Red)));
+        chips.push_back(
+            dynamic_cast<Field::IChip*>(t.field->Add("SimpleChip", t.At(x, 0), Level::ItemColor::Red)));
     const Engine::Vector2 centre = t.At(2, 0)->gameObject()->position().xy();
     const float radius = 2 * 0.7f;  // Exactly the distance to the outer chips.
     Field::IChip::Explode(centre, radius, 10);

@@ -14,7 +14,8 @@ using Kit::Side;
 namespace {
 
 Level::ItemColor ColorOf(Slot* slot) {
-    return slot && slot->chip() && slot->chip()->colored() ? slot->chip()->colored()->color() : Level::ItemColor::Unknown;
+    return slot && slot->chip() && slot->chip()->colored() ? slot->chip()->colored()->color()
+                                                           : Level::ItemColor::Unknown;
 }
 
 TEST(FieldAssistantTest, BuildsTheSlotsOfTheDocumentAtTheirScenePositions) {
@@ -35,7 +36,8 @@ TEST(FieldAssistantTest, AColumnWithAHoleFallsAcrossItAndAHoleAtTheBottomLeavesN
     t.LoadFixture("column_hole.xml");
     EXPECT_EQ(t.At(1, 4)->FallingTarget(Side::Bottom), t.At(1, 1));
     EXPECT_EQ(t.At(1, 1)->FallingTarget(Side::Bottom), t.At(1, 0));
-    EXPECT_EQ(t.At(2, 2)->FallingTarget(Side::Bottom), nullptr) << "the hole reaches the edge of the level area";
+    EXPECT_EQ(t.At(2, 2)->FallingTarget(Side::Bottom), nullptr)
+        << "the hole reaches the edge of the level area";
     EXPECT_EQ((*t.At(1, 4))[Side::Bottom], nullptr) << "a hole is no neighbour";
 
     const Level::ItemColor blue = ColorOf(t.At(1, 4)), red = ColorOf(t.At(1, 5)), green = ColorOf(t.At(2, 5));
@@ -70,7 +72,8 @@ TEST(FieldAssistantTest, AWallCutsTheLinkBothWaysAndStopsFalling) {
 TEST(FieldAssistantTest, RealisticChipsSlideDiagonallyAroundABlock) {
     FieldTestWorld t;
     t.LoadFixture("realistic_block.xml");
-    const Level::ItemColor left = ColorOf(t.At(0, 2)), middle = ColorOf(t.At(1, 2)), right = ColorOf(t.At(2, 2));
+    const Level::ItemColor left = ColorOf(t.At(0, 2)), middle = ColorOf(t.At(1, 2)),
+                           right = ColorOf(t.At(2, 2));
     t.session->SetMode(Rules::PlayingMode::Gravity);
     ASSERT_GE(t.RunToRest(), 0) << t.Picture();
     EXPECT_EQ(ColorOf(t.At(0, 0)), left) << t.Picture();
@@ -113,7 +116,8 @@ TEST(FieldAssistantTest, GeneratorsRefillAnEmptyFieldWithTheSessionColoursOnly) 
     EXPECT_EQ(t.session->GetMode(), Rules::PlayingMode::Wait);
     const double seconds = t.RunToRest();
     ASSERT_GE(seconds, 0) << t.Picture();
-    EXPECT_EQ(t.session->GetMode(), Rules::PlayingMode::Gravity) << "an empty generator cell starts the falling";
+    EXPECT_EQ(t.session->GetMode(), Rules::PlayingMode::Gravity)
+        << "an empty generator cell starts the falling";
     for (Slot* slot : Slot::all()) {
         ASSERT_NE(slot->chip(), nullptr) << t.Picture();
         EXPECT_TRUE(inPlay.count(ColorOf(slot))) << t.Picture();
@@ -124,7 +128,8 @@ TEST(FieldAssistantTest, AnEmptiedFieldRefillsCompletelyAndComesToRest) {
     FieldTestWorld t;
     t.Load(FieldTests::FullFieldDocument(12, 12));
     t.session->matchDate = 1;  // The wave that destroys everything.
-    auto context = Field::HitContext::Make(Field::HitContext::ToArray(Slot::all()), Field::HitReason::Matching);
+    auto context =
+        Field::HitContext::Make(Field::HitContext::ToArray(Slot::all()), Field::HitReason::Matching);
     int score = 0;
     for (Slot* slot : Slot::all()) score += slot->Hit(context);
     EXPECT_EQ(score, 144);
@@ -139,6 +144,31 @@ TEST(FieldAssistantTest, AnEmptiedFieldRefillsCompletelyAndComesToRest) {
     EXPECT_GE(seconds, 11 * 0.2);
     EXPECT_LT(seconds, 3.5);
     std::cout << "[ refill ] 12x12 field emptied and refilled to rest in " << seconds << " game seconds\n";
+}
+
+TEST(FieldAssistantTest, TheBuildYieldsAFrameAtItsFirstCheckAndThenOncePerSlice) {
+    FieldTestWorld t;
+    auto design = Level::LevelDesign::Parse(FieldTests::FullFieldDocument(6, 6));
+    ASSERT_TRUE(design.ok());
+    t.session = std::make_shared<Session::SessionInfo>(design.value());
+    Session::SessionInfo::SetCurrent(t.session);
+    Engine::RoutineHandle build = t.field->StartRoutine(t.field->CreateField());
+    // The gate grants its first request at once: the routine waits a frame after the first slot.
+    EXPECT_EQ(Slot::all().size(), 1u);
+    EXPECT_TRUE(t.world.scheduler().IsRunning(build));
+    ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(build); }, 5));
+    EXPECT_EQ(Slot::all().size(), 36u);
+}
+
+TEST(FieldAssistantTest, ABuildFinishesFromItsOwnDesignWhenTheSessionIsReplacedMidway) {
+    FieldTestWorld t;
+    auto design = Level::LevelDesign::Parse(FieldTests::FullFieldDocument(5, 5));
+    ASSERT_TRUE(design.ok());
+    Session::SessionInfo::SetCurrent(std::make_shared<Session::SessionInfo>(design.value()));
+    Engine::RoutineHandle build = t.field->StartRoutine(t.field->CreateField());
+    Session::SessionInfo::SetCurrent(std::make_shared<Session::SessionInfo>());
+    ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(build); }, 5));
+    EXPECT_EQ(Slot::all().size(), 25u);
 }
 
 TEST(FieldAssistantTest, RemovingTheFieldKillsEveryLiveObject) {

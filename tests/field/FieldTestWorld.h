@@ -153,13 +153,14 @@ public:
 };
 
 // A level document: `width` x `height`, the given physic, extra root children and slot elements.
-inline std::string LevelDocument(int width, int height, const std::string& slots, const std::string& physic = "",
-                                 const std::string& extensions = "", int colors = 4) {
-    return "<level type=\"\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"" + std::to_string(colors) +
-           "\" size=\"(" + std::to_string(width) + ", " + std::to_string(height) +
+inline std::string LevelDocument(int width, int height, const std::string& slots,
+                                 const std::string& physic = "", const std::string& extensions = "",
+                                 int colors = 4) {
+    return "<level type=\"\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"" +
+           std::to_string(colors) + "\" size=\"(" + std::to_string(width) + ", " + std::to_string(height) +
            ")\" star1=\"100\" star2=\"200\" star3=\"300\" moves=\"20\" path=\"\"" +
-           (physic.empty() ? "" : " physic=\"" + physic + "\"") + "><parameters/><goals/><extensions>" + extensions +
-           "</extensions><slots>" + slots + "</slots></level>";
+           (physic.empty() ? "" : " physic=\"" + physic + "\"") + "><parameters/><goals/><extensions>" +
+           extensions + "</extensions><slots>" + slots + "</slots></level>";
 }
 
 // A full field of plain chips with generators on its top row.

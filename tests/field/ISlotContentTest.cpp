@@ -29,7 +29,8 @@ TEST_F(SlotContentTest, AThreeLayerContentLosesTwoLayersThenIsDestroyed) {
     auto hit = [&] { return t.At(0, 0)->Hit(HitContext::Make(t.At(0, 0), HitReason::Matching)); };
     int destroyed = 0, prepared = 0;
     auto c1 = Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent*) { ++destroyed; });
-    auto c2 = Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent*) { ++prepared; });
+    auto c2 =
+        Level::Project::onSlotContentPrepareToDestroy().Connect([&](Field::ISlotContent*) { ++prepared; });
     EXPECT_EQ(hit(), 5);
     EXPECT_EQ(hit(), 5);
     EXPECT_EQ(block->changes, (std::vector<int>{2, 1}));
@@ -66,8 +67,7 @@ TEST_F(SlotContentTest, NothingFallsWhileAContentIsBeingDestroyed) {
 
 TEST_F(SlotContentTest, AContentBornInTheCurrentWaveIsNotHitByIt) {
     t.session->matchDate = 3;
-    auto* chip = dynamic_cast<Field::IChip*>(
-        t.field->Add("SimpleChip", t.At(0, 2), Level::ItemColor::Red));
+    auto* chip = dynamic_cast<Field::IChip*>(t.field->Add("SimpleChip", t.At(0, 2), Level::ItemColor::Red));
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->birthDate, 3);
     auto wave = HitContext::Make(t.At(0, 2), HitReason::Matching);
@@ -80,7 +80,8 @@ TEST_F(SlotContentTest, AContentBornInTheCurrentWaveIsNotHitByIt) {
 TEST_F(SlotContentTest, ASlotWithABlockPassesTheHitToTheBlockOnly) {
     auto* chip = t.At(1, 2)->chip();
     ASSERT_NE(chip, nullptr);
-    auto* cover = dynamic_cast<FieldTests::TestBlock*>(t.field->Add("TestBlock", t.At(1, 2), Level::ItemColor::Unknown));
+    auto* cover = dynamic_cast<FieldTests::TestBlock*>(
+        t.field->Add("TestBlock", t.At(1, 2), Level::ItemColor::Unknown));
     ASSERT_NE(cover, nullptr);
     t.session->matchDate = 2;
     EXPECT_EQ(t.At(1, 2)->Hit(HitContext::Make(t.At(1, 2), HitReason::Matching)), 0);
@@ -98,7 +99,8 @@ TEST_F(SlotContentTest, ASlotOutsideTheActiveWindowIsNotHit) {
 
 TEST_F(SlotContentTest, HitContextsRaiseTheHitEventOnlyWhenTheyHaveSlots) {
     std::vector<size_t> groups;
-    auto c = Level::Project::onHitSolution().Connect([&](HitContext* context) { groups.push_back(context->group.size()); });
+    auto c = Level::Project::onHitSolution().Connect(
+        [&](HitContext* context) { groups.push_back(context->group.size()); });
     HitContext reasonOnly(HitReason::Reaction);
     EXPECT_TRUE(groups.empty());
     HitContext one(t.At(0, 1), HitReason::BombExplosion);

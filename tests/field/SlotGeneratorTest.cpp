@@ -4,6 +4,7 @@
 
 #include "field/FieldTestWorld.h"
 #include "field/IColored.h"
+#include "field/IGeneratedWithCondition.h"
 #include "field/SlotGeneratorExtended.h"
 
 using namespace Kestrov;
@@ -15,10 +16,26 @@ namespace {
 
 // A 1 x 3 column whose top cell is a generator with the given parameters.
 std::string GeneratorColumn(const std::string& generatorParameters, const std::string& name = "Generator") {
-    std::string slots = "<slot position=\"(0, 0)\"/><slot position=\"(0, 1)\"/><slot position=\"(0, 2)\"><c name=\"" +
-                        name + "\" type=\"2\">" + generatorParameters + "</c></slot>";
+    std::string slots =
+        "<slot position=\"(0, 0)\"/><slot position=\"(0, 1)\"/><slot position=\"(0, 2)\"><c name=\"" + name +
+        "\" type=\"2\">" + generatorParameters + "</c></slot>";
     return FieldTests::LevelDocument(1, 3, slots, "Straight");
 }
+
+// A chip kind made under a condition (as ingredients are while more are needed).
+class TestIngredient : public Field::IChip,
+                       public Field::IDestroyable,
+                       public Field::IGenerated,
+                       public Field::IGeneratedWithCondition {
+    KESTROV_COMPONENT(TestIngredient)
+public:
+    bool needed = true;
+    bool GenerationCondition() const override { return needed; }
+    int destroyReward() const override { return 0; }
+    Engine::Routine Destroying() override { co_return; }
+    void Serialize(pugi::xml_node) const override {}
+    void Deserialize(pugi::xml_node, Level::SlotContent&) override {}
+};
 
 class GeneratorTest : public ::testing::Test {
 protected:
@@ -56,8 +73,20 @@ TEST_F(GeneratorTest, WithoutChancesOnlyPlainChipsAreMade) {
 
 TEST_F(GeneratorTest, OfTwoCertainChipsTheEarlierInTheTableWins) {
     AddStones(2);
-    t.Load(GeneratorColumn("<p name=\"probability_Stone1\" value=\"1\"/><p name=\"probability_Stone0\" value=\"1\"/>"));
+    t.Load(GeneratorColumn(
+        "<p name=\"probability_Stone1\" value=\"1\"/><p name=\"probability_Stone0\" value=\"1\"/>"));
     EXPECT_EQ(Produce(6), (std::map<std::string, int>{{"Stone0", 6}}));
+}
+
+TEST_F(GeneratorTest, ConditionedChipsComeFirstWhileTheCellAllowsThemAndTheyAreNeeded) {
+    AddStones(1);
+    auto* ingredient = t.content->CreatePrototype("Ingredient")->AddComponent<TestIngredient>();
+    Kit::Content::Initialize();
+    t.Load(GeneratorColumn(
+        "<p name=\"probability_Stone0\" value=\"1\"/><p name=\"condition_Ingredient\" value=\"1\"/>"));
+    EXPECT_EQ(Produce(3), (std::map<std::string, int>{{"Ingredient", 3}})) << "conditions outrank chances";
+    ingredient->needed = false;
+    EXPECT_EQ(Produce(3), (std::map<std::string, int>{{"Stone0", 3}}));
 }
 
 TEST_F(GeneratorTest, AWaitingRuleIsSwitchedToGravityAndTheChargeColoursComeFirst) {
@@ -112,7 +141,8 @@ TEST_F(GeneratorTest, TheSavedFormKeepsChancesConditionsAndCharge) {
     generator->charge.clear();
     generator->Deserialize(element, entry);
     EXPECT_FLOAT_EQ(entry.FindParameter("probability_Stone0")->Float, 0.26f);
-    EXPECT_EQ(generator->charge, (std::vector<Level::ItemColor>{Level::ItemColor::Blue, Level::ItemColor::Red}));
+    EXPECT_EQ(generator->charge,
+              (std::vector<Level::ItemColor>{Level::ItemColor::Blue, Level::ItemColor::Red}));
 }
 
 std::string Case(const std::string& name, int type, float weight) {

@@ -8,7 +8,7 @@ using Rules::PlayingMode;
 
 TEST(LevelPlay, ACatalogueLevelIsPlayedToAWinByDragging) {
     RuleTestWorld t;
-    t.Start(CatalogueLevel("001.xml"));
+    t.StartCatalogue(1);
     ASSERT_FALSE(t.Ended());
     int moves = 0;
     while (!t.Ended() && moves < 40) {
@@ -18,7 +18,7 @@ TEST(LevelPlay, ACatalogueLevelIsPlayedToAWinByDragging) {
     }
     ASSERT_TRUE(t.Ended());
     EXPECT_EQ(t.pages->GetCurrentPage(), "YouWin");
-    const auto& statistic = t.user->GetStatistic(10);
+    const auto& statistic = t.user->GetStatistic(1);
     EXPECT_EQ(statistic.successedCount, 1);
     EXPECT_EQ(statistic.totalCount, 1);
     EXPECT_EQ(statistic.bestScore, t.session->GetScore());

@@ -34,7 +34,7 @@ public:
 
 TEST(LevelRule, EveryMoveOfACatalogueLevelRunsTheWholeCycleBackToWait) {
     RuleTestWorld t;
-    t.Start(CatalogueLevel("001.xml"));
+    t.StartCatalogue(1);
     bool cascade = false;
     for (int move = 0; move < 40 && !t.Ended(); ++move) {
         const size_t from = t.announced.size();
@@ -87,7 +87,7 @@ TEST(LevelRule, ACascadeReturnsToGravityUntilAMatchingPassFindsNothing) {
 
 TEST(LevelRule, ACatalogueLevelIsLostWhenTheMovesRunOutWithoutAnOffer) {
     RuleTestWorld t;
-    t.Start(CatalogueLevel("012.xml"), [](Session::SessionInfo& session, Rules::MatchThreeSwapRule& rule) {
+    t.StartCatalogue(12, [](Session::SessionInfo& session, Rules::MatchThreeSwapRule& rule) {
         session.design().movesCount = 2;
         rule.movesOfferCount = 0;
     });
@@ -98,7 +98,7 @@ TEST(LevelRule, ACatalogueLevelIsLostWhenTheMovesRunOutWithoutAnOffer) {
     ASSERT_TRUE(t.world.RunUntil([&] { return t.Ended(); }, 30));
     EXPECT_EQ(t.pages->GetCurrentPage(), "YouLose");
     EXPECT_TRUE(t.answerer->asked.empty()) << "no offer without offered moves";
-    const auto& statistic = t.user->GetStatistic(120);
+    const auto& statistic = t.user->GetStatistic(12);
     EXPECT_EQ(statistic.failedCount, 1);
     EXPECT_EQ(statistic.totalCount, 1);
     EXPECT_EQ(statistic.successedCount, 0);

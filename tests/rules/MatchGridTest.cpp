@@ -13,7 +13,7 @@ using Rules::MatchGrid;
 
 namespace {
 
-// Rows from the top; R G B Y P O colours, * universal chip, # a cell without a coloured content,
+// Rows from the top; R G B Y P O colours, * universal chip, # a chip without a colour,
 // space a hole.
 MatchGrid Picture(const std::vector<std::string>& rows) {
     const int height = static_cast<int>(rows.size());
@@ -26,8 +26,11 @@ MatchGrid Picture(const std::vector<std::string>& rows) {
             if (c == ' ') continue;
             auto& cell = grid.Edit({x, height - 1 - row});
             cell.exists = true;
-            cell.chip = c != '#';
-            if (c == '#') continue;
+            cell.chip = true;
+            if (c == '#') {
+                cell.colored = cell.origin = cell.member = true;  // A chip without a colour.
+                continue;
+            }
             cell.colored = cell.origin = cell.member = true;
             cell.color = c == '*' ? ItemColor::Universal : static_cast<ItemColor>(letters.find(c));
         }
@@ -71,6 +74,8 @@ TEST(MatchGrid, ShapesGiveTheirCountsAndFlags) {
         {"hole stops a line", {"RR RR", "GBGBG"}, {1, 1}, true, 0, false, false, false},
         {"uncoloured stops a line", {"RR#RR", "GBGBG"}, {0, 1}, true, 0, false, false, false},
         {"universal member joins", {"R*R", "GBG"}, {0, 1}, true, 3, true, false, false},
+        {"uncoloured origin", {"#**", "GBG"}, {0, 1}, true, 0, false, false, false},
+        {"square and both lines", {"RRRB", "RRGY", "RBYG"}, {0, 2}, true, 6, true, true, true},
     };
     for (const auto& c : cases) {
         auto grid = Picture(c.rows);

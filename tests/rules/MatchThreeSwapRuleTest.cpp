@@ -108,7 +108,9 @@ TEST(MatchThreeSwapRule, FiveInARowMadeBySwappingLeavesItsBombInTheSwappedCell) 
 
 TEST(MatchThreeSwapRule, AUniversalChipBetweenTwoRedsMatchesRedAndStaysUniversal) {
     RuleTestWorld t;
-    t.Build(PictureLevel({"GBGB", "RURY", "BGBG"}, 20, "", false));
+    t.Build(PictureLevel({"GBGB", "RGRY", "BGBG"}, 20, "", false));
+    // Plain chips take a session colour when built; the universal one is painted afterwards.
+    t.ContentAt(1, 1)->colored()->SetColor(ItemColor::Universal);
     auto solution = t.rule->MatchAnaliz(Field::Slot::HasSlot(1, 1));
     ASSERT_TRUE(solution.has_value());
     EXPECT_EQ(solution->color, ItemColor::Red);

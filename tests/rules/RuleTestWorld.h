@@ -22,6 +22,7 @@
 #include "kit/Content.h"
 #include "kit/Utils.h"
 #include "level/HeadlessPageSwitcher.h"
+#include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "meta/Question.h"
@@ -126,6 +127,7 @@ public:
     Level::HeadlessPageSwitcher* pages = nullptr;
     Rules::HeadlessRulePresentation* presentation = nullptr;
     std::shared_ptr<Profile::CurrentUser> user;
+    Level::LevelAssistant* catalogue = nullptr;
     std::shared_ptr<Session::SessionInfo> session;
     Rules::MatchThreeSwapRule* rule = nullptr;
     std::vector<Rules::PlayingMode> announced;  // Every onPlayingModeChanged, until the level ends.
@@ -170,7 +172,28 @@ public:
     void Start(const std::string& documentText, Prepare prepare) {
         auto design = Level::LevelDesign::Parse(documentText);
         ASSERT_TRUE(design.ok()) << design.error();
-        session = std::make_shared<Session::SessionInfo>(design.value());
+        StartDesign(design.value(), prepare);
+    }
+    // Level `number` of the shipped catalogue (1-based, in the catalogue's order).
+    const Level::LevelDesign& CatalogueDesign(int number) {
+        if (!catalogue) {
+            catalogue = Engine::GameObject::Create("Catalogue")->AddComponent<Level::LevelAssistant>();
+            EXPECT_TRUE(world.RunUntil([&] { return catalogue->loaded; }, 30));
+        }
+        auto design = catalogue->GetDesign(number);
+        EXPECT_NE(design, nullptr) << "level " << number;
+        return *design;
+    }
+    void StartCatalogue(int number) {
+        StartDesign(CatalogueDesign(number), [](Session::SessionInfo&, Rules::MatchThreeSwapRule&) {});
+    }
+    template <class Prepare>
+    void StartCatalogue(int number, Prepare prepare) {
+        StartDesign(CatalogueDesign(number), prepare);
+    }
+    template <class Prepare>
+    void StartDesign(const Level::LevelDesign& design, Prepare prepare) {
+        session = std::make_shared<Session::SessionInfo>(design);
         session->settings.sBoostersEnable = false;
         Session::SessionInfo::SetCurrent(session);
         rule = dynamic_cast<Rules::MatchThreeSwapRule*>(session->rule());

@@ -41,8 +41,8 @@ TEST(SessionInfoTest, WithoutRandomisationTheDesignMaskOrTheFirstColoursAreUsed)
     design.randomizeColors = false;
     auto plain = SessionInfo::GetMask(design);
     EXPECT_EQ(plain[Level::ItemColor::Blue], Level::ItemColor::Blue);
-    design.mask = std::make_shared<std::vector<Level::ItemColor>>(
-        std::vector<Level::ItemColor>{Level::ItemColor::Orange, Level::ItemColor::Unknown, Level::ItemColor::Red});
+    design.mask = std::make_shared<std::vector<Level::ItemColor>>(std::vector<Level::ItemColor>{
+        Level::ItemColor::Orange, Level::ItemColor::Unknown, Level::ItemColor::Red});
     auto given = SessionInfo::GetMask(design);
     EXPECT_EQ(given[Level::ItemColor::Red], Level::ItemColor::Orange);
     EXPECT_EQ(given[Level::ItemColor::Blue], Level::ItemColor::Red);
@@ -56,7 +56,8 @@ TEST(SessionInfoTest, BakingMapsTheStartColoursAndPicksTheStrategy) {
     Engine::World world{5};
     auto parsed = Level::LevelDesign::Parse(FieldTests::LevelDocument(
         2, 1,
-        "<slot position=\"(0, 0)\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\" color=\"1\"/></c></slot>"
+        "<slot position=\"(0, 0)\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\" "
+        "color=\"1\"/></c></slot>"
         "<slot position=\"(1, 0)\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\"/></c></slot>",
         "Realistic", "", 3));
     ASSERT_TRUE(parsed.ok());
@@ -64,10 +65,12 @@ TEST(SessionInfoTest, BakingMapsTheStartColoursAndPicksTheStrategy) {
     EXPECT_TRUE(session.IsBaked());
     EXPECT_EQ(Field::IChipPhysic::GetName(*session.chipPhysic), "Realistic");
     const auto& slots = session.design().slots;
-    EXPECT_EQ(slots[0].content[0].FindParameter("color")->ItemColor, session.colorMask.at(Level::ItemColor::Green));
+    EXPECT_EQ(slots[0].content[0].FindParameter("color")->ItemColor,
+              session.colorMask.at(Level::ItemColor::Green));
     std::set<Level::ItemColor> inPlay;
     for (auto& [k, v] : session.colorMask) inPlay.insert(v);
-    EXPECT_TRUE(inPlay.count(slots[1].content[0].FindParameter("color")->ItemColor)) << "an unknown colour was drawn";
+    EXPECT_TRUE(inPlay.count(slots[1].content[0].FindParameter("color")->ItemColor))
+        << "an unknown colour was drawn";
     EXPECT_EQ(parsed.value().slots[0].content[0].FindParameter("color")->ItemColor, Level::ItemColor::Green)
         << "the catalogue's design is untouched";
 }
