@@ -184,9 +184,15 @@ void ISlotContent::Repaint(ISlotContent* content, Level::ItemColor color) {
     IColored* c = content->colored();
     if (!c) return;
     c->SetColor(color);
-    if (Engine::GameObject* object = content->gameObject())
+    Engine::GameObject* object = content->gameObject();
+    if (!object) return;
+    if (!content->tinted_) {
+        content->tinted_.emplace();
         for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true))
-            tinted->SetTint(color);
+            content->tinted_->emplace_back(tinted);
+    }
+    for (auto& ref : *content->tinted_)
+        if (IColorTinted* tinted = ref.get()) tinted->SetTint(color);
 }
 
 void ISlotContent::Flashing() {

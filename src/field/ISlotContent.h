@@ -10,6 +10,7 @@
 //   Hide, Repaint, Flashing   replacement without destruction, recolouring, move hints
 
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class IDestroyable;
 class IColored;
 class IContentAnimator;
 class IContentSound;
+class IColorTinted;
 
 class ISlotContent : public Kit::ILiveContent {
 public:
@@ -118,6 +120,8 @@ private:
     const CapabilityCache& Capabilities() const;
 
     mutable CapabilityCache capabilities_;
+    // The tinted pictures under the content, found on the first recolouring.
+    std::optional<std::vector<Engine::WeakRef<IColorTinted>>> tinted_;
     Engine::WeakRef<IContentAnimator> animator_;
     Engine::WeakRef<IContentSound> sound_;
     Engine::Connection flashing_;

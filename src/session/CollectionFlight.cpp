@@ -9,7 +9,8 @@ CollectionFlight* CollectionFlight::Launch(const std::string& prototypeName, Eng
                                            Engine::GameObject* parent, Engine::GameObject* to,
                                            std::function<void()> arrive) {
     CollectionFlight* flight = nullptr;
-    if (Kit::Content::GetPrototype<CollectionFlight>(prototypeName)) flight = Kit::Content::Emit<CollectionFlight>(prototypeName);
+    if (Kit::Content::GetPrototype<CollectionFlight>(prototypeName))
+        flight = Kit::Content::Emit<CollectionFlight>(prototypeName);
     if (!flight) {
         auto* object = Engine::GameObject::Create(prototypeName.empty() ? "CollectionFlight" : prototypeName);
         flight = object->AddComponent<CollectionFlight>();

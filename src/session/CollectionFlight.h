@@ -18,10 +18,10 @@ namespace Kestrov::Session {
 class CollectionFlight : public Kit::ILiveContent {
     KESTROV_COMPONENT(CollectionFlight)
 public:
-    float speed = 12;                // Scene units per second.
-    std::string picture;             // Prototype name of the content shown on the effect.
+    float speed = 12;     // Scene units per second.
+    std::string picture;  // Prototype name of the content shown on the effect.
     Level::ItemColor color = Level::ItemColor::Unknown;
-    int order = 100;                 // Drawing order of the picture.
+    int order = 100;  // Drawing order of the picture.
     Engine::WeakRef<Engine::GameObject> target;
     std::function<void()> onArrive;  // Runs once, on arrival (also when the target went away).
 

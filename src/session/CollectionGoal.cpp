@@ -39,7 +39,8 @@ std::vector<TargetCounter*> CollectionGoal::GetCurrentCounters(SessionInfo&) {
     return {made};
 }
 
-std::vector<TargetCounter*> CollectionGoal::GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
+std::vector<TargetCounter*> CollectionGoal::GetPreviewCounters(ILevelGoal* goal,
+                                                               const Level::LevelDesign& design,
                                                                const Level::LevelGoalInfo& goalInfo,
                                                                PreviewType type) {
     TargetCounter* made = TargetCounter::Make(counter);
@@ -54,7 +55,9 @@ std::vector<TargetCounter*> CollectionGoal::GetPreviewCounters(ILevelGoal* goal,
             made->ShowValue(std::to_string(required));
             break;
         }
-        case PreviewType::Complete: made->Complete(); break;
+        case PreviewType::Complete:
+            made->Complete();
+            break;
         case PreviewType::Current:
             if (goal) goal->ShowValue(made);
             break;
@@ -100,7 +103,8 @@ void CollectionGoal::Serialize(pugi::xml_node element) const {
 }
 
 void CollectionGoal::Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const {
-    if (pugi::xml_attribute attribute = element.attribute("count")) goalInfo["count"].SetInt(attribute.as_int());
+    if (pugi::xml_attribute attribute = element.attribute("count"))
+        goalInfo["count"].SetInt(attribute.as_int());
 }
 
 }  // namespace Kestrov::Session

@@ -47,7 +47,8 @@ void ColorCollectionGoal::OnPrepareToDestroy(Field::ISlotContent* content) {
     auto it = colorTarget.find(color);
     if (it == colorTarget.end() || it->second <= 0) return;
     TargetCounter* target = nullptr;
-    if (auto c = colorCounters.find(color); c != colorCounters.end() && c->second.get() && c->second->exists())
+    if (auto c = colorCounters.find(color);
+        c != colorCounters.end() && c->second.get() && c->second->exists())
         target = c->second.get();
     Engine::WeakRef<ColorCollectionGoal> self(this);
     Collect(content, target, color, [self, color] {
@@ -73,7 +74,8 @@ std::vector<TargetCounter*> ColorCollectionGoal::GetCurrentCounters(SessionInfo&
     return result;
 }
 
-std::vector<TargetCounter*> ColorCollectionGoal::GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
+std::vector<TargetCounter*> ColorCollectionGoal::GetPreviewCounters(ILevelGoal* goal,
+                                                                    const Level::LevelDesign& design,
                                                                     const Level::LevelGoalInfo& goalInfo,
                                                                     PreviewType type) {
     std::vector<TargetCounter*> result;
@@ -150,7 +152,8 @@ void ColorCollectionGoal::Deserialize(pugi::xml_node element, Level::LevelGoalIn
     size_t start = 0;
     while (!text.empty() && start <= text.size()) {
         const size_t end = text.find(',', start);
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         // A damaged number counts as nothing left rather than stopping the resume.
         int value = 0;
         std::from_chars(part.data(), part.data() + part.size(), value);

@@ -116,8 +116,12 @@ std::vector<TargetCounter*> FloodGoal::GetPreviewCounters(ILevelGoal* goal, cons
                                                           const Level::LevelGoalInfo&, PreviewType type) {
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
-        case PreviewType::Target: made->ShowValue(std::to_string(TargetRows(design))); break;
-        case PreviewType::Complete: made->Complete(); break;
+        case PreviewType::Target:
+            made->ShowValue(std::to_string(TargetRows(design)));
+            break;
+        case PreviewType::Complete:
+            made->Complete();
+            break;
         case PreviewType::Current:
             if (goal) goal->ShowValue(made);
             break;
@@ -150,7 +154,8 @@ int FloodGoal::ChangeDeepIndex() const {
 void FloodGoal::Serialize(pugi::xml_node element) const { element.append_attribute("count") = count; }
 
 void FloodGoal::Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const {
-    if (pugi::xml_attribute attribute = element.attribute("count")) goalInfo["count"].SetInt(attribute.as_int());
+    if (pugi::xml_attribute attribute = element.attribute("count"))
+        goalInfo["count"].SetInt(attribute.as_int());
 }
 
 }  // namespace Kestrov::Session

@@ -27,7 +27,8 @@ public:
     bool IsComplete() override;
     std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& session) override;
     std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
-                                                   const Level::LevelGoalInfo& goalInfo, PreviewType type) override;
+                                                   const Level::LevelGoalInfo& goalInfo,
+                                                   PreviewType type) override;
     void ShowValue(TargetCounter* counter) override;
     int GetAssess(const Field::Slot* slot) const override;
     void Serialize(pugi::xml_node element) const override;
@@ -39,7 +40,9 @@ public:
     int ChangeDeepIndex() const override;
 
     // Rows the flood must reach: the deep height of a deep level, else the height.
-    static int TargetRows(const Level::LevelDesign& design) { return design.deep ? design.deepHeight : design.height(); }
+    static int TargetRows(const Level::LevelDesign& design) {
+        return design.deep ? design.deepHeight : design.height();
+    }
     int TargetRows() const;
     // The row under the surface stands still, rows at or above it fall down, rows further below
     // fall up; then every slot finds its falling targets again.

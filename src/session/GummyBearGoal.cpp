@@ -21,7 +21,8 @@ std::vector<TargetCounter*> GummyBearGoal::GetCurrentCounters(SessionInfo&) {
     return {made};
 }
 
-std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
+std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal,
+                                                              const Level::LevelDesign& design,
                                                               const Level::LevelGoalInfo&, PreviewType type) {
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
@@ -32,7 +33,9 @@ std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal, 
             made->ShowValue(std::to_string(bears));
             break;
         }
-        case PreviewType::Complete: made->Complete(); break;
+        case PreviewType::Complete:
+            made->Complete();
+            break;
         case PreviewType::Current:
             if (goal) goal->ShowValue(made);
             break;
@@ -65,9 +68,10 @@ void GummyBearGoal::CollectionEffect(Field::ISlotContent* bear, Engine::GameObje
     Engine::GameObject* root = nullptr;
     if (auto* field = Field::FieldAssistant::main()) root = field->sceneFolder.get();
     Engine::WeakRef<GummyBearGoal> self(this);
-    CollectionFlight* flight = CollectionFlight::Launch(collectionEffect, icon->position(), root, target->Target(), [self] {
-        if (GummyBearGoal* goal = self.get()) goal->Control();
-    });
+    CollectionFlight* flight =
+        CollectionFlight::Launch(collectionEffect, icon->position(), root, target->Target(), [self] {
+            if (GummyBearGoal* goal = self.get()) goal->Control();
+        });
     flight->gameObject()->localScale = icon->localScale;
     flight->picture = bear ? PrototypeName(bear) : gummyBear;
 }

@@ -15,7 +15,8 @@ public:
     bool IsComplete() override;
     std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& session) override;
     std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
-                                                   const Level::LevelGoalInfo& goalInfo, PreviewType type) override;
+                                                   const Level::LevelGoalInfo& goalInfo,
+                                                   PreviewType type) override;
     void ShowValue(TargetCounter* counter) override;
     int GetAssess(const Field::Slot* slot) const override;
     void Serialize(pugi::xml_node) const override {}

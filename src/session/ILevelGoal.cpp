@@ -12,7 +12,10 @@
 namespace Kestrov::Session {
 
 ILevelGoal::ILevelGoal(const ILevelGoal& other)
-    : Kit::ILiveContent(other), counter(other.counter), collectionEffect(other.collectionEffect), info(other.info) {}
+    : Kit::ILiveContent(other),
+      counter(other.counter),
+      collectionEffect(other.collectionEffect),
+      info(other.info) {}
 
 void ILevelGoal::Initialize() {
     if (auto* player = GetComponent<Field::IContentSound>()) sound = player;
@@ -112,12 +115,12 @@ void ILevelGoal::Collect(Field::ISlotContent* content, TargetCounter* target, Le
     Engine::GameObject* root = nullptr;
     if (auto* field = Field::FieldAssistant::main()) root = field->sceneFolder.get();
     Engine::WeakRef<ILevelGoal> self(this);
-    CollectionFlight* flight = CollectionFlight::Launch(
-        collectionEffect, content->gameObject()->position(), root, target->Target(),
-        [self, apply = std::move(apply)] {
-            apply();
-            if (ILevelGoal* goal = self.get()) goal->Control();
-        });
+    CollectionFlight* flight =
+        CollectionFlight::Launch(collectionEffect, content->gameObject()->position(), root, target->Target(),
+                                 [self, apply = std::move(apply)] {
+                                     apply();
+                                     if (ILevelGoal* goal = self.get()) goal->Control();
+                                 });
     flight->picture = PrototypeName(content);
     flight->color = color;
 }

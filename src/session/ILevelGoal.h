@@ -12,11 +12,10 @@
 //   helpers            prototype names of contents, collection effects, destroy rewards
 
 #include <functional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Event.h"
 #include "engine/Life.h"
@@ -60,17 +59,21 @@ public:
     virtual bool IsComplete() = 0;
     virtual bool IsFailed() { return false; }
     virtual Engine::Event<>* GetControlEvent() { return nullptr; }
-    virtual std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& session) = 0;
-    virtual std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
-                                                           const Level::LevelGoalInfo& goalInfo,
-                                                           PreviewType type) = 0;
-    virtual void ShowValue(TargetCounter* counter) = 0;
-    virtual int GetAssess(const Field::Slot* slot) const = 0;
+    // Counters, values and assessments: a goal kind without them shows nothing and values no cell.
+    virtual std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& /*session*/) { return {}; }
+    virtual std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* /*goal*/,
+                                                           const Level::LevelDesign& /*design*/,
+                                                           const Level::LevelGoalInfo& /*goalInfo*/,
+                                                           PreviewType /*type*/) {
+        return {};
+    }
+    virtual void ShowValue(TargetCounter* /*counter*/) {}
+    virtual int GetAssess(const Field::Slot* /*slot*/) const { return 0; }
     // The goal's state in the resume record; the prototype reads it back into a goal entry.
     virtual void Serialize(pugi::xml_node element) const = 0;
     virtual void Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const = 0;
     // The goal's class name ("CollectionGoal" ...).
-    virtual std::string_view TypeName() const = 0;
+    virtual std::string_view TypeName() const { return ""; }
 
     void SubsribeToUpdate(TargetCounter* counter);
     // Drops counters that are gone, shows the value on every counter not yet complete, and stops

@@ -22,7 +22,8 @@ int& IngredientsGoal::activeCount() { return Counts().active; }
 
 void IngredientsGoal::SetInfo(const Level::LevelGoalInfo& goalInfo, SessionInfo& session) {
     ILevelGoal::SetInfo(goalInfo, session);
-    Listen(Level::Project::onSlotContentDestroyed().Connect([this](Field::ISlotContent* content) { OnDestroyed(content); }));
+    Listen(Level::Project::onSlotContentDestroyed().Connect(
+        [this](Field::ISlotContent* content) { OnDestroyed(content); }));
     targetCount() = IntParameter(goalInfo, "target");
     activeCount() = IntParameter(goalInfo, "active");
 }
@@ -43,11 +44,16 @@ std::vector<TargetCounter*> IngredientsGoal::GetCurrentCounters(SessionInfo&) {
 }
 
 std::vector<TargetCounter*> IngredientsGoal::GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign&,
-                                                                const Level::LevelGoalInfo& goalInfo, PreviewType type) {
+                                                                const Level::LevelGoalInfo& goalInfo,
+                                                                PreviewType type) {
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
-        case PreviewType::Target: made->ShowValue(std::to_string(IntParameter(goalInfo, "target"))); break;
-        case PreviewType::Complete: made->Complete(); break;
+        case PreviewType::Target:
+            made->ShowValue(std::to_string(IntParameter(goalInfo, "target")));
+            break;
+        case PreviewType::Complete:
+            made->Complete();
+            break;
         case PreviewType::Current:
             if (goal) goal->ShowValue(made);
             break;

@@ -25,8 +25,12 @@ std::vector<TargetCounter*> StarsGoal::GetPreviewCounters(ILevelGoal* goal, cons
                                                           const Level::LevelGoalInfo&, PreviewType type) {
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
-        case PreviewType::Target: made->ShowValue("3"); break;
-        case PreviewType::Complete: made->Complete(); break;
+        case PreviewType::Target:
+            made->ShowValue("3");
+            break;
+        case PreviewType::Complete:
+            made->Complete();
+            break;
         case PreviewType::Current:
             if (goal) goal->ShowValue(made);
             break;

@@ -24,9 +24,10 @@ class TargetCounter : public Engine::Component {
 public:
     static constexpr const char* kCompleteClip = "Complete";
 
-    std::string counter;          // The label's text.
-    bool counterVisible = true;   // Hidden once complete.
-    Engine::WeakRef<Engine::GameObject> nodeTarget;  // Where collection effects fly to; the counter's object when unset.
+    std::string counter;         // The label's text.
+    bool counterVisible = true;  // Hidden once complete.
+    Engine::WeakRef<Engine::GameObject>
+        nodeTarget;  // Where collection effects fly to; the counter's object when unset.
     Engine::WeakRef<Field::IContentAnimator> animator;
     Engine::WeakRef<ILevelGoal> mode;  // The goal that owns the counter.
     bool complete = false;

@@ -9,11 +9,10 @@ namespace Kestrov::Session {
 
 std::vector<ILevelGoal*> TargetPanel::SessionGoals() {
     std::vector<ILevelGoal*> result;
-    if (!SessionInfo::current()) return result;
-    // The session's goals are the live goals: they are emitted in the design's order when the
-    // session bakes and killed with the field.
-    for (ILevelGoal* goal : Kit::ILiveContent::GetAll<ILevelGoal>())
-        if (goal->exists()) result.push_back(goal);
+    SessionInfo* session = SessionInfo::current();
+    if (!session) return result;
+    for (const auto& ref : session->GetGoals())
+        if (ILevelGoal* goal = ref.get(); goal && goal->exists()) result.push_back(goal);
     return result;
 }
 

@@ -15,7 +15,8 @@ void TargetPanelPreview::OnShow() {
         if (!session || !session->hasDesign()) return;
         for (ILevelGoal* goal : TargetPanel::SessionGoals()) {
             const Level::LevelGoalInfo& goalInfo = goal->info;
-            TargetPanel::Place(gameObject(), goal->GetPreviewCounters(goal, session->design(), goalInfo, type));
+            TargetPanel::Place(gameObject(),
+                               goal->GetPreviewCounters(goal, session->design(), goalInfo, type));
         }
         return;
     }
@@ -27,7 +28,8 @@ void TargetPanelPreview::OnShow() {
         const std::string name = prototype->gameObject()->name();
         for (const auto& goalInfo : design->goals) {
             if (goalInfo.type != name) continue;
-            TargetPanel::Place(gameObject(), prototype->GetPreviewCounters(prototype, *design, goalInfo, type));
+            TargetPanel::Place(gameObject(),
+                               prototype->GetPreviewCounters(prototype, *design, goalInfo, type));
             break;
         }
     }

@@ -15,11 +15,14 @@ void TimerGoal::SetInfo(const Level::LevelGoalInfo& goalInfo, SessionInfo& sessi
 
 bool TimerGoal::IsComplete() {
     if (complete) return true;
-    if (!SessionInfo::current()) return false;
+    SessionInfo* session = SessionInfo::current();
+    if (!session) return false;
     // Other timer goals are left out: each would otherwise ask the other back without end.
     bool others = true;
-    for (ILevelGoal* goal : Kit::ILiveContent::GetAll<ILevelGoal>())
-        if (goal != this && !dynamic_cast<TimerGoal*>(goal) && !goal->IsComplete()) others = false;
+    for (const auto& ref : session->GetGoals()) {
+        ILevelGoal* goal = ref.get();
+        if (goal && goal != this && !dynamic_cast<TimerGoal*>(goal) && !goal->IsComplete()) others = false;
+    }
     complete = others;
     return complete;
 }
@@ -59,11 +62,16 @@ std::vector<TargetCounter*> TimerGoal::GetCurrentCounters(SessionInfo&) {
 }
 
 std::vector<TargetCounter*> TimerGoal::GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign&,
-                                                          const Level::LevelGoalInfo& goalInfo, PreviewType type) {
+                                                          const Level::LevelGoalInfo& goalInfo,
+                                                          PreviewType type) {
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
-        case PreviewType::Target: made->ShowValue(TimerFormat(IntParameter(goalInfo, "timer"))); break;
-        case PreviewType::Complete: made->Complete(); break;
+        case PreviewType::Target:
+            made->ShowValue(TimerFormat(IntParameter(goalInfo, "timer")));
+            break;
+        case PreviewType::Complete:
+            made->Complete();
+            break;
         case PreviewType::Current:
             if (goal) goal->ShowValue(made);
             break;

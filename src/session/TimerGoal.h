@@ -22,7 +22,8 @@ public:
     bool IsFailed() override { return !complete && time < 1; }
     std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& session) override;
     std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
-                                                   const Level::LevelGoalInfo& goalInfo, PreviewType type) override;
+                                                   const Level::LevelGoalInfo& goalInfo,
+                                                   PreviewType type) override;
     void ShowValue(TargetCounter* counter) override;
     int GetAssess(const Field::Slot*) const override { return 0; }
     void Serialize(pugi::xml_node element) const override;

@@ -4,6 +4,7 @@
 
 #include "field/FieldTestWorld.h"
 #include "field/IColored.h"
+#include "field/IGeneratedWithCondition.h"
 #include "field/SlotGeneratorExtended.h"
 
 using namespace Kestrov;
@@ -20,6 +21,21 @@ std::string GeneratorColumn(const std::string& generatorParameters, const std::s
         "\" type=\"2\">" + generatorParameters + "</c></slot>";
     return FieldTests::LevelDocument(1, 3, slots, "Straight");
 }
+
+// A chip kind made under a condition (as ingredients are while more are needed).
+class TestIngredient : public Field::IChip,
+                       public Field::IDestroyable,
+                       public Field::IGenerated,
+                       public Field::IGeneratedWithCondition {
+    KESTROV_COMPONENT(TestIngredient)
+public:
+    bool needed = true;
+    bool GenerationCondition() const override { return needed; }
+    int destroyReward() const override { return 0; }
+    Engine::Routine Destroying() override { co_return; }
+    void Serialize(pugi::xml_node) const override {}
+    void Deserialize(pugi::xml_node, Level::SlotContent&) override {}
+};
 
 class GeneratorTest : public ::testing::Test {
 protected:
@@ -60,6 +76,17 @@ TEST_F(GeneratorTest, OfTwoCertainChipsTheEarlierInTheTableWins) {
     t.Load(GeneratorColumn(
         "<p name=\"probability_Stone1\" value=\"1\"/><p name=\"probability_Stone0\" value=\"1\"/>"));
     EXPECT_EQ(Produce(6), (std::map<std::string, int>{{"Stone0", 6}}));
+}
+
+TEST_F(GeneratorTest, ConditionedChipsComeFirstWhileTheCellAllowsThemAndTheyAreNeeded) {
+    AddStones(1);
+    auto* ingredient = t.content->CreatePrototype("Ingredient")->AddComponent<TestIngredient>();
+    Kit::Content::Initialize();
+    t.Load(GeneratorColumn(
+        "<p name=\"probability_Stone0\" value=\"1\"/><p name=\"condition_Ingredient\" value=\"1\"/>"));
+    EXPECT_EQ(Produce(3), (std::map<std::string, int>{{"Ingredient", 3}})) << "conditions outrank chances";
+    ingredient->needed = false;
+    EXPECT_EQ(Produce(3), (std::map<std::string, int>{{"Stone0", 3}}));
 }
 
 TEST_F(GeneratorTest, AWaitingRuleIsSwitchedToGravityAndTheChargeColoursComeFirst) {

@@ -14,12 +14,14 @@ using Session::TargetCounter;
 namespace {
 
 std::string Slots() {
-    return Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("StoneChip")) + Cell(2, 0, Chip("SimpleChip", 1)) +
-           Cell(0, 1, Chip("StoneChip")) + Cell(1, 1, Chip("SimpleChip", 1)) + Cell(2, 1, Chip("SimpleChip", 0));
+    return Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("StoneChip")) +
+           Cell(2, 0, Chip("SimpleChip", 1)) + Cell(0, 1, Chip("StoneChip")) +
+           Cell(1, 1, Chip("SimpleChip", 1)) + Cell(2, 1, Chip("SimpleChip", 0));
 }
 
 std::string Goals() {
-    return Goal("CollectStoneChip") + Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 3) + Param("count_1", 1)) +
+    return Goal("CollectStoneChip") +
+           Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 3) + Param("count_1", 1)) +
            Goal("TimerGoal", Param("timer", 75));
 }
 

@@ -8,11 +8,11 @@
 #include "session/CollectionGoal.h"
 #include "session/ColorCollectionGoal.h"
 #include "session/FloodGoal.h"
+#include "session/GoalTestWorld.h"
 #include "session/GummyBearGoal.h"
 #include "session/IngredientsGoal.h"
 #include "session/StarsGoal.h"
 #include "session/TimerGoal.h"
-#include "session/GoalTestWorld.h"
 
 using namespace Kestrov;
 using namespace Kestrov::GoalTests;
@@ -23,10 +23,12 @@ namespace {
 // Row 0: red, red, green plain chips. Row 1: a stone, a life buoy, an ingredient.
 // Row 2: blue, a gummy bear over a yellow chip, blue.
 std::string MixedSlots() {
-    return Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("SimpleChip", 0)) + Cell(2, 0, Chip("SimpleChip", 1)) +
-           Cell(0, 1, Chip("StoneChip")) + Cell(1, 1, Chip("LifeBuoyChip")) + Cell(2, 1, Chip("IngredientChip")) +
+    return Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("SimpleChip", 0)) +
+           Cell(2, 0, Chip("SimpleChip", 1)) + Cell(0, 1, Chip("StoneChip")) +
+           Cell(1, 1, Chip("LifeBuoyChip")) + Cell(2, 1, Chip("IngredientChip")) +
            Cell(0, 2, Chip("SimpleChip", 2)) +
-           Cell(1, 2, Chip("SimpleChip", 3) + "<c name=\"GummyBear\" type=\"2\"/>") + Cell(2, 2, Chip("SimpleChip", 2));
+           Cell(1, 2, Chip("SimpleChip", 3) + "<c name=\"GummyBear\" type=\"2\"/>") +
+           Cell(2, 2, Chip("SimpleChip", 2));
 }
 
 struct CompletionCase {
@@ -52,38 +54,43 @@ TEST_P(GoalCompletion, IsIncompleteAtTheStartAndCompleteAfterItsTargetsAreDestro
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, GoalCompletion,
-    ::testing::Values(
-        CompletionCase{"count of plain chips", Goal("CollectSimpleChip", Param("count", 2)),
-                       [](GoalTestWorld& t) {
-                           t.DestroyChipAt(0, 0);
-                           EXPECT_EQ(GoalTestWorld::GoalOf<Session::CollectionGoal>()->count, 1);
-                           t.DestroyChipAt(0, 2);
-                       }},
-        CompletionCase{"every stone", Goal("CollectStoneChip"),
-                       [](GoalTestWorld& t) { t.DestroyChipAt(0, 1); }},
-        CompletionCase{"colours", Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 2) + Param("count_1", 1)),
-                       [](GoalTestWorld& t) {
-                           t.DestroyChipAt(0, 0);
-                           t.DestroyChipAt(2, 2);  // Blue is not asked for.
-                           t.DestroyChipAt(2, 0);
-                           EXPECT_FALSE(GoalTestWorld::Goals().front()->IsComplete()) << "one red chip is left";
-                           t.DestroyChipAt(1, 0);
-                       }},
-        CompletionCase{"flood to the top", Goal("FloodGoal", Param("count", 2)),
-                       [](GoalTestWorld& t) { t.DestroyChipAt(1, 1); }},
-        CompletionCase{"free the gummy bear", Goal("GummyBearGoal"),
-                       [](GoalTestWorld& t) {
-                           for (auto* bear : Kit::ILiveContent::GetAll<StandInModifier>()) bear->Kill();
-                           t.world.RunFrames(2);
-                       }},
-        CompletionCase{"bring the ingredient down", Goal("IngredientsGoal", Param("target", 1) + Param("active", 1)),
-                       [](GoalTestWorld& t) { t.DestroyChipAt(2, 1); }},
-        CompletionCase{"third star", Goal("StarsGoal"),
-                       [](GoalTestWorld& t) {
-                           t.session->AddScorePoint(29);
-                           EXPECT_FALSE(GoalTestWorld::Goals().front()->IsComplete());
-                           t.session->AddScorePoint(1);
-                       }}),
+    ::testing::Values(CompletionCase{"count of plain chips", Goal("CollectSimpleChip", Param("count", 2)),
+                                     [](GoalTestWorld& t) {
+                                         t.DestroyChipAt(0, 0);
+                                         EXPECT_EQ(GoalTestWorld::GoalOf<Session::CollectionGoal>()->count,
+                                                   1);
+                                         t.DestroyChipAt(0, 2);
+                                     }},
+                      CompletionCase{"every stone", Goal("CollectStoneChip"),
+                                     [](GoalTestWorld& t) { t.DestroyChipAt(0, 1); }},
+                      CompletionCase{"colours",
+                                     Goal("ColorCollectionGoal",
+                                          Param("count", 2) + Param("count_0", 2) + Param("count_1", 1)),
+                                     [](GoalTestWorld& t) {
+                                         t.DestroyChipAt(0, 0);
+                                         t.DestroyChipAt(2, 2);  // Blue is not asked for.
+                                         t.DestroyChipAt(2, 0);
+                                         EXPECT_FALSE(GoalTestWorld::Goals().front()->IsComplete())
+                                             << "one red chip is left";
+                                         t.DestroyChipAt(1, 0);
+                                     }},
+                      CompletionCase{"flood to the top", Goal("FloodGoal", Param("count", 2)),
+                                     [](GoalTestWorld& t) { t.DestroyChipAt(1, 1); }},
+                      CompletionCase{"free the gummy bear", Goal("GummyBearGoal"),
+                                     [](GoalTestWorld& t) {
+                                         for (auto* bear : Kit::ILiveContent::GetAll<StandInModifier>())
+                                             bear->Kill();
+                                         t.world.RunFrames(2);
+                                     }},
+                      CompletionCase{"bring the ingredient down",
+                                     Goal("IngredientsGoal", Param("target", 1) + Param("active", 1)),
+                                     [](GoalTestWorld& t) { t.DestroyChipAt(2, 1); }},
+                      CompletionCase{"third star", Goal("StarsGoal"),
+                                     [](GoalTestWorld& t) {
+                                         t.session->AddScorePoint(29);
+                                         EXPECT_FALSE(GoalTestWorld::Goals().front()->IsComplete());
+                                         t.session->AddScorePoint(1);
+                                     }}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -118,7 +125,8 @@ TEST(GoalTest, WithAnEffectTheCountChangesWhenEachEffectArrives) {
     t.world.RunFrames(3);
     EXPECT_EQ(goal->count, 3) << "the effects are still flying";
     EXPECT_EQ(Kit::ILiveContent::Count<Session::CollectionFlight>(), 2);
-    ASSERT_TRUE(t.world.RunUntil([] { return Kit::ILiveContent::Count<Session::CollectionFlight>() == 0; }, 5));
+    ASSERT_TRUE(
+        t.world.RunUntil([] { return Kit::ILiveContent::Count<Session::CollectionFlight>() == 0; }, 5));
     EXPECT_EQ(goal->count, 1);
     EXPECT_EQ(counters[0]->counter, "1");
 }
@@ -126,8 +134,9 @@ TEST(GoalTest, WithAnEffectTheCountChangesWhenEachEffectArrives) {
 TEST(GoalTest, ColourTargetsFollowTheSessionsMaskAndSurviveTheResumeRecord) {
     GoalTestWorld t;
     // The design's red and green are played as blue and red.
-    t.LoadWithGoals(GoalDocument(3, 3, Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 4) + Param("count_1", 1)),
-                                 MixedSlots(), "mask=\"2,0,1,3\""));
+    t.LoadWithGoals(GoalDocument(
+        3, 3, Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 4) + Param("count_1", 1)),
+        MixedSlots(), "mask=\"2,0,1,3\""));
     auto* goal = GoalTestWorld::GoalOf<Session::ColorCollectionGoal>();
     EXPECT_EQ(goal->colorTarget.at(Level::ItemColor::Blue), 4);
     EXPECT_EQ(goal->colorTarget.at(Level::ItemColor::Red), 1);
@@ -140,7 +149,8 @@ TEST(GoalTest, ColourTargetsFollowTheSessionsMaskAndSurviveTheResumeRecord) {
 
     pugi::xml_document record;
     goal->Serialize(record.append_child("ColorCollectionGoal"));
-    EXPECT_STREQ(record.first_child().attribute("count").value(), "3,1") << "design order: red (played blue), green";
+    EXPECT_STREQ(record.first_child().attribute("count").value(), "3,1")
+        << "design order: red (played blue), green";
 
     Level::LevelGoalInfo resumed;
     goal->Deserialize(record.first_child(), resumed);
@@ -151,8 +161,9 @@ TEST(GoalTest, ColourTargetsFollowTheSessionsMaskAndSurviveTheResumeRecord) {
 
 TEST(GoalTest, AColourGoalWithNothingToCollectIsCompleteAtOnceAndWritesItsZeros) {
     GoalTestWorld t;
-    t.LoadWithGoals(GoalDocument(3, 3, Goal("ColorCollectionGoal", Param("count", 3) + Param("count_0", 2) +
-                                                                       Param("count_1", 0) + Param("count_2", 5)),
+    t.LoadWithGoals(GoalDocument(3, 3,
+                                 Goal("ColorCollectionGoal", Param("count", 3) + Param("count_0", 2) +
+                                                                 Param("count_1", 0) + Param("count_2", 5)),
                                  MixedSlots()));
     auto* goal = GoalTestWorld::GoalOf<Session::ColorCollectionGoal>();
     pugi::xml_document record;
@@ -173,7 +184,9 @@ TEST(GoalTest, ResumeRecordsGiveTheRunningStateBackAsGoalParameters) {
         {"FloodGoal", "count=\"4\"", {{"count", 4}}},
         {"IngredientsGoal", "target=\"3\" active=\"2\"", {{"target", 3}, {"active", 2}}},
         {"TimerGoal", "timer=\"42\"", {{"timer", 42}}},
-        {"ColorCollectionGoal", "count=\"2,x,5\"", {{"count", 3}, {"count_0", 2}, {"count_1", 0}, {"count_2", 5}}},
+        {"ColorCollectionGoal",
+         "count=\"2,x,5\"",
+         {{"count", 3}, {"count_0", 2}, {"count_1", 0}, {"count_2", 5}}},
     };
     GoalTestWorld t;
     for (const Row& row : rows) {
@@ -200,11 +213,13 @@ TEST(GoalTest, RunningStateIsWrittenUnderTheParameterNames) {
                                  MixedSlots()));
     pugi::xml_document document;
     pugi::xml_node goals = document.append_child("goals");
-    for (ILevelGoal* goal : GoalTestWorld::Goals()) goal->Serialize(goals.append_child(ILevelGoal::PrototypeName(goal).c_str()));
+    for (ILevelGoal* goal : GoalTestWorld::Goals())
+        goal->Serialize(goals.append_child(ILevelGoal::PrototypeName(goal).c_str()));
     std::ostringstream text;
     document.save(text, "", pugi::format_raw | pugi::format_no_declaration);
     EXPECT_EQ(text.str(),
-              "<goals><CollectSimpleChip count=\"5\"/><CollectStoneChip/><IngredientsGoal target=\"4\" active=\"2\"/>"
+              "<goals><CollectSimpleChip count=\"5\"/><CollectStoneChip/><IngredientsGoal target=\"4\" "
+              "active=\"2\"/>"
               "<TimerGoal timer=\"90\"/><StarsGoal/></goals>");
 }
 
@@ -215,7 +230,8 @@ TEST(GoalTest, TwoIngredientGoalsShareOneTarget) {
                                      Goal("IngredientsGoal", Param("target", 2) + Param("active", 1)),
                                  MixedSlots()));
     t.DestroyChipAt(2, 1);
-    EXPECT_EQ(Session::IngredientsGoal::targetCount(), 1) << "one ingredient lowers the shared count once, not once per goal";
+    EXPECT_EQ(Session::IngredientsGoal::targetCount(), 1)
+        << "one ingredient lowers the shared count once, not once per goal";
 }
 
 TEST(GoalTest, FloodTurnsGravityAroundUnderTheSurface) {
@@ -272,7 +288,8 @@ TEST(GoalTest, ACollectionSteersADeepWindowDownToItsRemainingTargets) {
 TEST(GoalTest, AssessmentsValueTheCellsEachGoalNeeds) {
     GoalTestWorld t;
     t.LoadWithGoals(GoalDocument(3, 3,
-                                 Goal("CollectStoneChip") + Goal("ColorCollectionGoal", Param("count", 1) + Param("count_0", 3)) +
+                                 Goal("CollectStoneChip") +
+                                     Goal("ColorCollectionGoal", Param("count", 1) + Param("count_0", 3)) +
                                      Goal("FloodGoal", Param("count", 0)) + Goal("GummyBearGoal") +
                                      Goal("IngredientsGoal", Param("target", 1)) + Goal("StarsGoal") +
                                      Goal("TimerGoal", Param("timer", 60)),
@@ -283,31 +300,31 @@ TEST(GoalTest, AssessmentsValueTheCellsEachGoalNeeds) {
     };
     const std::vector<Row> rows = {
         {"CollectStoneChip", 0, 1, 10 + 2},  // The stone counts 10 plus its destroy reward.
-        {"CollectStoneChip", 0, 0, 1},        // A plain chip: its destroy reward only.
-        {"ColorCollectionGoal", 0, 0, 1},     // Red is asked for.
-        {"ColorCollectionGoal", 2, 0, 0},     // Green is not.
-        {"FloodGoal", 1, 1, 1000},
-        {"FloodGoal", 0, 0, 1},
-        {"GummyBearGoal", 1, 2, 100},
-        {"GummyBearGoal", 0, 2, 0},
-        {"IngredientsGoal", 2, 0, 10},        // The ingredient stands above.
-        {"IngredientsGoal", 2, 2, 0},
-        {"StarsGoal", 1, 1, 3},
-        {"TimerGoal", 0, 0, 0},
+        {"CollectStoneChip", 0, 0, 1},       // A plain chip: its destroy reward only.
+        {"ColorCollectionGoal", 0, 0, 1},    // Red is asked for.
+        {"ColorCollectionGoal", 2, 0, 0},    // Green is not.
+        {"FloodGoal", 1, 1, 1000},          {"FloodGoal", 0, 0, 1},        {"GummyBearGoal", 1, 2, 100},
+        {"GummyBearGoal", 0, 2, 0},         {"IngredientsGoal", 2, 0, 10},  // The ingredient stands above.
+        {"IngredientsGoal", 2, 2, 0},       {"StarsGoal", 1, 1, 3},        {"TimerGoal", 0, 0, 0},
     };
     for (const Row& row : rows) {
         ILevelGoal* goal = nullptr;
         for (ILevelGoal* g : GoalTestWorld::Goals())
             if (ILevelGoal::PrototypeName(g) == row.goal) goal = g;
         ASSERT_NE(goal, nullptr) << row.goal;
-        EXPECT_EQ(goal->GetAssess(t.At(row.x, row.y)), row.expected) << row.goal << " at " << row.x << "," << row.y;
+        EXPECT_EQ(goal->GetAssess(t.At(row.x, row.y)), row.expected)
+            << row.goal << " at " << row.x << "," << row.y;
     }
 }
 
 TEST(GoalTest, NamesOfGoalClasses) {
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"ColorCollectionGoal", "Color Collection"}, {"CollectionGoal", "Collection"}, {"GummyBearGoal", "Gummy Bear"},
-        {"TimerGoal", "Timer"},                      {"SimpleChip", ""},               {"Goal", ""},
+        {"ColorCollectionGoal", "Color Collection"},
+        {"CollectionGoal", "Collection"},
+        {"GummyBearGoal", "Gummy Bear"},
+        {"TimerGoal", "Timer"},
+        {"SimpleChip", ""},
+        {"Goal", ""},
     };
     for (const auto& [type, name] : rows) {
         EXPECT_EQ(ILevelGoal::GetName(type), name) << type;

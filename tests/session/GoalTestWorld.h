@@ -62,9 +62,14 @@ inline Level::LevelParameter Text(const std::string& name, const std::string& te
 // The goal prototypes the tests use: the shipped names plus variants with collection effects.
 inline std::vector<Session::GoalPrototype> TestGoalPrototypes() {
     return {
-        {"CollectSimpleChip", "CollectionGoal", {Text("target", "SimpleChip"), Value("toDestroyAllTargets", 0)}},
-        {"CollectStoneChip", "CollectionGoal", {Text("target", "StoneChip"), Value("toDestroyAllTargets", 1)}},
-        {"CollectSimpleChipFlying", "CollectionGoal",
+        {"CollectSimpleChip",
+         "CollectionGoal",
+         {Text("target", "SimpleChip"), Value("toDestroyAllTargets", 0)}},
+        {"CollectStoneChip",
+         "CollectionGoal",
+         {Text("target", "StoneChip"), Value("toDestroyAllTargets", 1)}},
+        {"CollectSimpleChipFlying",
+         "CollectionGoal",
          {Text("target", "SimpleChip"), Text("collectionEffect", "FlyingIcon")}},
         {"ColorCollectionGoal", "ColorCollectionGoal", {}},
         {"ColorCollectionFlying", "ColorCollectionGoal", {Text("collectionEffect", "FlyingIcon")}},
@@ -87,18 +92,20 @@ inline void RegisterStandIns(Kit::Content& content) {
 // A level document with goals: `goals` are "goal" elements, `slots` "slot" elements.
 inline std::string GoalDocument(int width, int height, const std::string& goals, const std::string& slots,
                                 const std::string& attributes = "") {
-    return "<level type=\"\" bonus=\"\" number=\"3\" deep=\"0\" deepHeight=\"12\" color=\"4\" r_colors=\"0\" size=\"(" +
+    return "<level type=\"\" bonus=\"\" number=\"3\" deep=\"0\" deepHeight=\"12\" color=\"4\" r_colors=\"0\" "
+           "size=\"(" +
            std::to_string(width) + ", " + std::to_string(height) +
            ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"20\" path=\"\" " + attributes +
            "><parameters/><goals>" + goals + "</goals><extensions/><slots>" + slots + "</slots></level>";
 }
 
 inline std::string Cell(int x, int y, const std::string& contents) {
-    return "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(y) + ")\">" + contents + "</slot>";
+    return "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(y) + ")\">" + contents +
+           "</slot>";
 }
 inline std::string Chip(const std::string& name, int color = 0) {
-    return "<c name=\"" + name + "\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" + std::to_string(color) +
-           "\"/></c>";
+    return "<c name=\"" + name + "\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
+           std::to_string(color) + "\"/></c>";
 }
 inline std::string Goal(const std::string& type, const std::string& params = "") {
     return "<goal type=\"" + type + "\">" + params + "</goal>";
@@ -111,22 +118,14 @@ class GoalTestWorld : public FieldTests::FieldTestWorld {
 public:
     GoalTestWorld() { RegisterStandIns(*content); }
 
-    // Loads the document and makes sure its goals are live (the session emits them when it bakes;
-    // a session that does not is given them here, the same way).
+    // Loads the document; the session emits its goals when it bakes.
     void LoadWithGoals(const std::string& document) {
         Load(document);
-        if (Goals().empty()) {
-            std::vector<Session::ILevelGoal*> made;
-            for (const auto& info : session->design().goals) {
-                auto* goal = Kit::Content::Emit<Session::ILevelGoal>(info.type);
-                ASSERT_NE(goal, nullptr) << info.type;
-                goal->SetInfo(info, *session);
-                made.push_back(goal);
-            }
-            for (auto* goal : made) goal->InitializeGoal();
-        }
+        ASSERT_EQ(session->GetGoals().size(), session->design().goals.size()) << "every goal entry is live";
     }
-    static std::vector<Session::ILevelGoal*> Goals() { return Kit::ILiveContent::GetAll<Session::ILevelGoal>(); }
+    static std::vector<Session::ILevelGoal*> Goals() {
+        return Kit::ILiveContent::GetAll<Session::ILevelGoal>();
+    }
     template <class T>
     static T* GoalOf() {
         auto list = Kit::ILiveContent::GetAll<T>();

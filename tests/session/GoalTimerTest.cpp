@@ -11,7 +11,8 @@ using Session::TimerGoal;
 namespace {
 
 std::string Row() {
-    return Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("SimpleChip", 1)) + Cell(2, 0, Chip("SimpleChip", 2));
+    return Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("SimpleChip", 1)) +
+           Cell(2, 0, Chip("SimpleChip", 2));
 }
 
 TEST(GoalTimerTest, FormatsMinutesAndTwoDigitSeconds) {
@@ -30,7 +31,8 @@ TEST(GoalTimerTest, ATimerThatIsTheOnlyGoalIsCompleteAtOnce) {
 
 TEST(GoalTimerTest, CountsDownWhilePlayingAndFailsWhenTheTimeRunsOut) {
     GoalTestWorld t;
-    t.LoadWithGoals(GoalDocument(3, 1, Goal("CollectSimpleChip", Param("count", 3)) + Goal("TimerGoal", Param("timer", 12)), Row()));
+    t.LoadWithGoals(GoalDocument(
+        3, 1, Goal("CollectSimpleChip", Param("count", 3)) + Goal("TimerGoal", Param("timer", 12)), Row()));
     auto* timer = GoalTestWorld::GoalOf<TimerGoal>();
     auto counters = GoalTestWorld::Subscribe(timer);
     EXPECT_EQ(counters[0]->counter, "0:12");
@@ -54,7 +56,8 @@ TEST(GoalTimerTest, CountsDownWhilePlayingAndFailsWhenTheTimeRunsOut) {
 
 TEST(GoalTimerTest, DoesNotCountWhileTheSessionIsNotPlaying) {
     GoalTestWorld t;
-    t.LoadWithGoals(GoalDocument(3, 1, Goal("CollectSimpleChip", Param("count", 3)) + Goal("TimerGoal", Param("timer", 30)), Row()));
+    t.LoadWithGoals(GoalDocument(
+        3, 1, Goal("CollectSimpleChip", Param("count", 3)) + Goal("TimerGoal", Param("timer", 30)), Row()));
     auto* timer = GoalTestWorld::GoalOf<TimerGoal>();
     t.session->isPlaying = false;  // A dialogue or the pre-level menu.
     t.RunSeconds(5.1);
@@ -66,7 +69,8 @@ TEST(GoalTimerTest, DoesNotCountWhileTheSessionIsNotPlaying) {
 
 TEST(GoalTimerTest, CompletingTheOtherGoalsInTimeCompletesTheTimerAndStopsTheClock) {
     GoalTestWorld t;
-    t.LoadWithGoals(GoalDocument(3, 1, Goal("CollectSimpleChip", Param("count", 1)) + Goal("TimerGoal", Param("timer", 30)), Row()));
+    t.LoadWithGoals(GoalDocument(
+        3, 1, Goal("CollectSimpleChip", Param("count", 1)) + Goal("TimerGoal", Param("timer", 30)), Row()));
     auto* timer = GoalTestWorld::GoalOf<TimerGoal>();
     auto counters = GoalTestWorld::Subscribe(timer);
     t.RunSeconds(1.05);
@@ -83,7 +87,8 @@ TEST(GoalTimerTest, CompletingTheOtherGoalsInTimeCompletesTheTimerAndStopsTheClo
 TEST(GoalTimerTest, TwoTimersWaitForTheOtherGoalsWithoutAskingEachOther) {
     GoalTestWorld t;
     t.LoadWithGoals(GoalDocument(3, 1,
-                                 Goal("TimerGoal", Param("timer", 30)) + Goal("CollectSimpleChip", Param("count", 1)) +
+                                 Goal("TimerGoal", Param("timer", 30)) +
+                                     Goal("CollectSimpleChip", Param("count", 1)) +
                                      Goal("TimerGoal", Param("timer", 40)),
                                  Row()));
     auto timers = Kit::ILiveContent::GetAll<TimerGoal>();
