@@ -29,7 +29,8 @@ const std::vector<App::SimLevel>& ShippedLevels() {
 
 std::shared_ptr<const App::PrototypeCatalogue> Catalogue() {
     static const std::shared_ptr<const App::PrototypeCatalogue> catalogue = [] {
-        auto loaded = App::PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / App::PrototypeCatalogue::kFileName);
+        auto loaded = App::PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() /
+                                                        App::PrototypeCatalogue::kFileName);
         return loaded ? std::make_shared<const App::PrototypeCatalogue>(std::move(loaded.value())) : nullptr;
     }();
     return catalogue;

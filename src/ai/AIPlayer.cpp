@@ -68,9 +68,12 @@ Engine::Task<AIPlayer::Selection> AIPlayer::ChooseSelector() {
     while (asked.get() && asked->Wait()) co_await Engine::WaitFrame{};
     if (!asked.get()) co_return Selection::None;
     switch (asked->GetResult()) {
-        case 0: co_return Selection::Best;
-        case 1: co_return Selection::Random;
-        default: co_return Selection::None;
+        case 0:
+            co_return Selection::Best;
+        case 1:
+            co_return Selection::Random;
+        default:
+            co_return Selection::None;
     }
 }
 

@@ -28,7 +28,8 @@ public:
     // The best-group selector: the open goals are those not complete when it is called; a group's
     // value is the sum over its slots of every open goal's assessment; the largest value wins (ties
     // go to the group listed first). None for no groups.
-    static std::optional<size_t> SelectBest(const std::vector<Group>& groups, const Session::SessionInfo& session);
+    static std::optional<size_t> SelectBest(const std::vector<Group>& groups,
+                                            const Session::SessionInfo& session);
 };
 
 }  // namespace Kestrov::AI

@@ -1,7 +1,6 @@
 #include "app/SimCommand.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <fstream>
 
@@ -17,12 +16,15 @@
 namespace Kestrov::App {
 
 void SimCommand::AddOptions(CLI::App& command) {
-    command.add_option("levels", inputs,
-                       "Level documents, folders of them, or level numbers of the shipped catalogue (default: all "
-                       "shipped levels)");
+    command.add_option(
+        "levels", inputs,
+        "Level documents, folders of them, or level numbers of the shipped catalogue (default: all "
+        "shipped levels)");
     command.add_option("--runs", runs, "Runs per level")->check(CLI::Range(1, 100000000));
-    command.add_option("--ai", ai, "How the automatic player chooses moves")->check(CLI::IsMember({"best", "random"}));
-    command.add_option("--threads", threads, "Threads to play on (default: every core)")->check(CLI::Range(0, 4096));
+    command.add_option("--ai", ai, "How the automatic player chooses moves")
+        ->check(CLI::IsMember({"best", "random"}));
+    command.add_option("--threads", threads, "Threads to play on (default: every core)")
+        ->check(CLI::Range(0, 4096));
     command.add_option("--seed", seed, "Simulation seed; equal seeds give equal reports");
     command.add_option("--json", json, "Write the report as JSON to FILE");
     command.add_option("--csv", csv, "Write the report's rows as CSV to FILE");
@@ -80,9 +82,9 @@ int SimCommand::Replay(std::ostream& out, std::ostream& err, const SimRunner::Pl
         err << "kestrov sim: " << replay << ": " << result.error << "\n";
         return 1;
     }
-    out << "level " << spec.level << " (" << spec.file << "): " << SimOutcomeName(result.outcome) << ", score "
-        << result.score << ", " << result.stars << " stars, " << result.movesUsed << " moves used, "
-        << result.movesLeft << " left, " << result.gameSeconds << " game s\n"
+    out << "level " << spec.level << " (" << spec.file << "): " << SimOutcomeName(result.outcome)
+        << ", score " << result.score << ", " << result.stars << " stars, " << result.movesUsed
+        << " moves used, " << result.movesLeft << " left, " << result.gameSeconds << " game s\n"
         << result.picture;
     const auto differences = record->Differences(result);
     if (differences.empty()) {
@@ -119,7 +121,8 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
     // The prototype file is read once; a run reads it again only when this fails, and then reports
     // the problem itself.
     std::shared_ptr<const PrototypeCatalogue> catalogue;
-    if (auto loaded = PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / PrototypeCatalogue::kFileName))
+    if (auto loaded =
+            PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / PrototypeCatalogue::kFileName))
         catalogue = std::make_shared<const PrototypeCatalogue>(std::move(loaded.value()));
 
     SimRunner::Settings settings;
@@ -156,7 +159,8 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
                 const SimRunResult& result = results.runs[i][r];
                 if (result.outcome == SimOutcome::Error) continue;
                 const SimRunSpec spec = SimRunner::SpecFor(settings, level, static_cast<int>(r));
-                const auto path = std::filesystem::path(record) / SimRecording::FileName(level.number, static_cast<int>(r));
+                const auto path =
+                    std::filesystem::path(record) / SimRecording::FileName(level.number, static_cast<int>(r));
                 if (!WriteFile(path.string(), SimRecording::From(spec, result).ToText(), err)) {
                     written = false;
                     break;
@@ -170,7 +174,8 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
     if (!csv.empty()) written = WriteFile(csv, summary.Csv(), err) && written;
     if (!chart.empty()) written = WriteFile(chart, summary.Svg(), err) && written;
     for (const auto& level : summary.levels)
-        if (level.Failed()) err << "kestrov sim: level " << level.level << " (" << level.file << "): " << level.error << "\n";
+        if (level.Failed())
+            err << "kestrov sim: level " << level.level << " (" << level.file << "): " << level.error << "\n";
     return summary.AnyLevelFailed() || !written ? 1 : 0;
 }
 

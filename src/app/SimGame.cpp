@@ -31,24 +31,26 @@ struct RunState {
 };
 
 // Makes the recorded moves: each at its game time, once the rule waits for the player.
-Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::MatchThreeSwapRule* rule, RunState* state) {
+Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::MatchThreeSwapRule* rule) {
     auto& clock = Engine::World::Current().clock();
     for (const SimMove& move : *moves) {
-        co_await Engine::WaitUntil([&clock, &move] { return Engine::Clock::Reached(clock.time(), move.gameTime); });
+        co_await Engine::WaitUntil(
+            [&clock, &move] { return Engine::Clock::Reached(clock.time(), move.gameTime); });
         Field::Slot* from = Field::Slot::allActive().Find(move.from);
         Field::Slot* to = Field::Slot::allActive().Find(move.to);
         if (rule->GetMode() != Rules::PlayingMode::Wait || !from || !to) {
             // The game no longer matches the record; the run plays on without moves and its end
             // shows the difference.
-            Engine::LogWarning("The replay has diverged from its record at game time " + std::to_string(move.gameTime));
+            Engine::LogWarning("The replay has diverged from its record at game time " +
+                               std::to_string(move.gameTime));
             co_return;
         }
         rule->StartRoutine(rule->SwapByPlayerRoutine(from, to));
     }
-    (void)state;
 }
 
-void Capture(SimRunResult& result, const Session::SessionInfo& session, const RunState& state, bool keepPicture) {
+void Capture(SimRunResult& result, const Session::SessionInfo& session, const RunState& state,
+             bool keepPicture) {
     result.score = session.GetScore();
     result.movesUsed = session.swapEvent;
     result.movesLeft = state.movesLeftAtWin >= 0 ? state.movesLeftAtWin : session.GetMovesCount();
@@ -120,7 +122,7 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
                 state.error = "recorded moves can only be replayed under the swap rule";
                 return;
             }
-            rule->StartRoutine(ReplayMoves(spec.replay, rule, &state));
+            rule->StartRoutine(ReplayMoves(spec.replay, rule));
             return;
         }
         std::unique_ptr<AI::AIPlayer> player = AI::AIPlayer::Create(*current);
@@ -137,7 +139,8 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     }));
     listeners.emplace_back(Level::Project::onPlayingModeChanged().Connect([&](Rules::PlayingMode mode) {
         // Moves left when the level is won, before a completion bonus spends them.
-        if ((mode == Rules::PlayingMode::Bonus || mode == Rules::PlayingMode::YouWin) && state.movesLeftAtWin < 0)
+        if ((mode == Rules::PlayingMode::Bonus || mode == Rules::PlayingMode::YouWin) &&
+            state.movesLeftAtWin < 0)
             state.movesLeftAtWin = session->GetMovesCount();
     }));
     auto finish = [&](SimOutcome outcome) {
@@ -151,13 +154,13 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     listeners.emplace_back(Level::Project::onLevelFailed().Connect([&] { finish(SimOutcome::Lose); }));
 
     session->rule()->Run();
-    world.RunUntil(
-        [&] { return state.ended || !state.error.empty() || !scene.field->buildError.empty(); },
-        spec.gameSecondsLimit);
+    world.RunUntil([&] { return state.ended || !state.error.empty() || !scene.field->buildError.empty(); },
+                   spec.gameSecondsLimit);
 
     if (!state.error.empty() || !scene.field->buildError.empty()) {
         result.outcome = SimOutcome::Error;
-        result.error = !state.error.empty() ? state.error : "the field cannot be built: " + scene.field->buildError;
+        result.error =
+            !state.error.empty() ? state.error : "the field cannot be built: " + scene.field->buildError;
         return result;
     }
     if (!state.ended) {

@@ -16,8 +16,8 @@ std::string SimProgress::Line(int done, int total, double elapsedSeconds, int wi
     const double fraction = total > 0 ? std::clamp(static_cast<double>(done) / total, 0.0, 1.0) : 1.0;
     const int filled = static_cast<int>(std::floor(fraction * width));
     std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
-                       std::string(static_cast<size_t>(width - filled), ' ') + "] " + std::to_string(done) + "/" +
-                       std::to_string(total) + " runs";
+                       std::string(static_cast<size_t>(width - filled), ' ') + "] " + std::to_string(done) +
+                       "/" + std::to_string(total) + " runs";
     if (done > 0 && done < total) {
         const double left = elapsedSeconds / done * (total - done);
         const long seconds = std::lround(left);

@@ -89,14 +89,16 @@ std::string SimRecording::ToText() const {
     char print[32];
     std::snprintf(print, sizeof print, "%016" PRIx64, documentPrint);
     text += std::string("document ") + print + "\n";
-    text += "seeds " + std::to_string(platformSeed) + " " + std::to_string(kitSeed) + " " + std::to_string(playerSeed) + "\n";
+    text += "seeds " + std::to_string(platformSeed) + " " + std::to_string(kitSeed) + " " +
+            std::to_string(playerSeed) + "\n";
     text += std::string("ai ") + SimAIName(ai) + "\n";
     text += "step " + Number(stepSeconds) + "\n";
     text += "limit " + Number(gameSecondsLimit) + "\n";
     text += std::string("offers ") + (acceptOffers ? "1" : "0") + "\n";
     for (const SimMove& move : moves)
         text += "move " + std::to_string(move.from.x) + " " + std::to_string(move.from.y) + " " +
-                std::to_string(move.to.x) + " " + std::to_string(move.to.y) + " " + Number(move.gameTime) + "\n";
+                std::to_string(move.to.x) + " " + std::to_string(move.to.y) + " " + Number(move.gameTime) +
+                "\n";
     text += std::string("result ") + SimOutcomeName(result.outcome) + "\n";
     text += "stars " + std::to_string(result.stars) + "\n";
     text += "score " + std::to_string(result.score) + "\n";
@@ -111,7 +113,8 @@ std::string SimRecording::ToText() const {
 Engine::Result<SimRecording> SimRecording::Parse(const std::string& text) {
     const std::vector<std::string> lines = SplitLines(text);
     if (lines.empty() || lines[0] != kHeader)
-        return Engine::Error{std::string("not a simulator record: the first line is not \"") + kHeader + "\""};
+        return Engine::Error{std::string("not a simulator record: the first line is not \"") + kHeader +
+                             "\""};
     SimRecording record;
     bool seenLevel = false, seenSeeds = false, seenResult = false, seenDocument = false;
     auto bad = [](size_t line, const std::string& what) {
@@ -145,7 +148,8 @@ Engine::Result<SimRecording> SimRecording::Parse(const std::string& text) {
                 return bad(i, "unknown player \"" + rest + "\"");
             }
         } else if (key == "step") {
-            if (!(in >> record.stepSeconds) || !(record.stepSeconds > 0)) return bad(i, "the step must be positive");
+            if (!(in >> record.stepSeconds) || !(record.stepSeconds > 0))
+                return bad(i, "the step must be positive");
         } else if (key == "limit") {
             if (!(in >> record.gameSecondsLimit)) return bad(i, "the limit is not a number");
         } else if (key == "offers") {
@@ -173,7 +177,8 @@ Engine::Result<SimRecording> SimRecording::Parse(const std::string& text) {
         } else if (key == "score") {
             if (!(in >> record.result.score)) return bad(i, "score is not a number");
         } else if (key == "moves") {
-            if (!(in >> record.result.movesUsed >> record.result.movesLeft)) return bad(i, "expected moves used and left");
+            if (!(in >> record.result.movesUsed >> record.result.movesLeft))
+                return bad(i, "expected moves used and left");
         } else if (key == "seconds") {
             if (!(in >> record.result.gameSeconds)) return bad(i, "seconds is not a number");
         } else if (key == "picture") {
@@ -201,12 +206,15 @@ std::vector<std::string> SimRecording::Differences(const SimRunResult& replayed)
         differences.push_back(std::string("result ") + SimOutcomeName(replayed.outcome) + " instead of " +
                               SimOutcomeName(result.outcome));
     if (replayed.score != result.score)
-        differences.push_back("score " + std::to_string(replayed.score) + " instead of " + std::to_string(result.score));
+        differences.push_back("score " + std::to_string(replayed.score) + " instead of " +
+                              std::to_string(result.score));
     if (replayed.stars != result.stars)
-        differences.push_back("stars " + std::to_string(replayed.stars) + " instead of " + std::to_string(result.stars));
+        differences.push_back("stars " + std::to_string(replayed.stars) + " instead of " +
+                              std::to_string(result.stars));
     if (replayed.movesUsed != result.movesUsed || replayed.movesLeft != result.movesLeft)
-        differences.push_back("moves " + std::to_string(replayed.movesUsed) + "/" + std::to_string(replayed.movesLeft) +
-                              " instead of " + std::to_string(result.movesUsed) + "/" + std::to_string(result.movesLeft));
+        differences.push_back("moves " + std::to_string(replayed.movesUsed) + "/" +
+                              std::to_string(replayed.movesLeft) + " instead of " +
+                              std::to_string(result.movesUsed) + "/" + std::to_string(result.movesLeft));
     if (replayed.picture != result.picture) differences.push_back("the final field differs");
     return differences;
 }

@@ -43,9 +43,9 @@ bool SimReport::AnyLevelFailed() const {
 }
 
 std::string SimReport::Table() const {
-    std::string text = Format("%5s  %-20s %5s %6s %15s  %-19s %9s %6s %5s %6s %8s %5s  %s\n", "level", "rule", "runs",
-                              "win%", "95% interval", "stars 0/1/2/3 %", "score", "moves", "best5", "best15",
-                              "game s", "stuck", "unfinished (lost runs)");
+    std::string text = Format("%5s  %-20s %5s %6s %15s  %-19s %9s %6s %5s %6s %8s %5s  %s\n", "level", "rule",
+                              "runs", "win%", "95% interval", "stars 0/1/2/3 %", "score", "moves", "best5",
+                              "best15", "game s", "stuck", "unfinished (lost runs)");
     for (const auto& s : levels) {
         if (s.Failed()) {
             text += Format("%5d  %-20s failed: %s (%s)\n", s.level, s.rule.empty() ? "-" : s.rule.c_str(),
@@ -53,14 +53,15 @@ std::string SimReport::Table() const {
             continue;
         }
         const auto [goal, count] = s.MostUnfinishedGoal();
-        const std::string stars = Format("%.0f/%.0f/%.0f/%.0f", Percent(s.stars[0], s.runs), Percent(s.stars[1], s.runs),
-                                         Percent(s.stars[2], s.runs), Percent(s.stars[3], s.runs));
+        const std::string stars =
+            Format("%.0f/%.0f/%.0f/%.0f", Percent(s.stars[0], s.runs), Percent(s.stars[1], s.runs),
+                   Percent(s.stars[2], s.runs), Percent(s.stars[3], s.runs));
         const std::string interval = Format("[%.1f, %.1f]", 100 * s.winLow, 100 * s.winHigh);
         const std::string unfinished = goal.empty() ? "-" : Format("%s %d", goal.c_str(), count);
         text += Format("%5d  %-20s %5d %6.1f %15s  %-19s %9.1f %6.2f %5d %6d %8.1f %5d  %s\n", s.level,
-                       s.rule.c_str(), s.runs, 100 * s.WinRate(), interval.c_str(), stars.c_str(), s.meanScore,
-                       s.meanMovesUsed, s.best5MovesLeft, s.best15MovesLeft, s.meanGameSeconds, s.stuck,
-                       unfinished.c_str());
+                       s.rule.c_str(), s.runs, 100 * s.WinRate(), interval.c_str(), stars.c_str(),
+                       s.meanScore, s.meanMovesUsed, s.best5MovesLeft, s.best15MovesLeft, s.meanGameSeconds,
+                       s.stuck, unfinished.c_str());
     }
     return text + TotalLine();
 }
@@ -69,8 +70,10 @@ std::string SimReport::TotalLine() const {
     const int runs = TotalRuns();
     const double gameSeconds = TotalGameSeconds();
     const double wall = wallSeconds > 0 ? wallSeconds : 0;
-    return Format("total: %d runs of %zu levels in %.2f s wall on %d threads: %.1f runs/s, %.0f game-s per wall-s\n",
-                  runs, levels.size(), wall, threads, wall > 0 ? runs / wall : 0.0, wall > 0 ? gameSeconds / wall : 0.0);
+    return Format(
+        "total: %d runs of %zu levels in %.2f s wall on %d threads: %.1f runs/s, %.0f game-s per wall-s\n",
+        runs, levels.size(), wall, threads, wall > 0 ? runs / wall : 0.0,
+        wall > 0 ? gameSeconds / wall : 0.0);
 }
 
 Kit::JSONValue SimReport::ToJSON() const {
@@ -132,11 +135,11 @@ std::string SimReport::Csv() const {
         "most_unfinished_count,error\n";
     for (const auto& s : levels) {
         const auto [goal, count] = s.MostUnfinishedGoal();
-        text += Format("%d,%s,%s,%d,%d,%.6f,%.6f,%.6f,%d,%d,%d,%d,%.3f,%.3f,%d,%d,%.3f,%d,%s,%d,%s\n", s.level,
-                       CsvField(s.file).c_str(), CsvField(s.rule).c_str(), s.runs, s.wins, s.WinRate(), s.winLow,
-                       s.winHigh, s.stars[0], s.stars[1], s.stars[2], s.stars[3], s.meanScore, s.meanMovesUsed,
-                       s.best5MovesLeft, s.best15MovesLeft, s.meanGameSeconds, s.stuck, CsvField(goal).c_str(), count,
-                       CsvField(s.error).c_str());
+        text += Format("%d,%s,%s,%d,%d,%.6f,%.6f,%.6f,%d,%d,%d,%d,%.3f,%.3f,%d,%d,%.3f,%d,%s,%d,%s\n",
+                       s.level, CsvField(s.file).c_str(), CsvField(s.rule).c_str(), s.runs, s.wins,
+                       s.WinRate(), s.winLow, s.winHigh, s.stars[0], s.stars[1], s.stars[2], s.stars[3],
+                       s.meanScore, s.meanMovesUsed, s.best5MovesLeft, s.best15MovesLeft, s.meanGameSeconds,
+                       s.stuck, CsvField(goal).c_str(), count, CsvField(s.error).c_str());
     }
     return text;
 }
@@ -145,11 +148,20 @@ std::string SimReport::XmlEscape(const std::string& text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;
@@ -165,36 +177,45 @@ std::string SimReport::Svg() const {
         "font-family=\"sans-serif\" font-size=\"10\">\n",
         width, height, width, height);
     svg += Format("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", width, height);
-    svg += Format("<text x=\"%.0f\" y=\"16\" font-size=\"12\">Win rate per level (ai %s, seed %s), 95%% interval</text>\n",
-                  left, XmlEscape(ai).c_str(), std::to_string(seed).c_str());
+    svg += Format(
+        "<text x=\"%.0f\" y=\"16\" font-size=\"12\">Win rate per level (ai %s, seed %s), 95%% "
+        "interval</text>\n",
+        left, XmlEscape(ai).c_str(), std::to_string(seed).c_str());
     for (int percent = 0; percent <= 100; percent += 25) {
         const double y = top + plotHeight * (1 - percent / 100.0);
-        svg += Format("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", left, y, width - 10, y);
-        svg += Format("<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\">%d%%</text>\n", left - 4, y + 3, percent);
+        svg += Format("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", left, y,
+                      width - 10, y);
+        svg +=
+            Format("<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\">%d%%</text>\n", left - 4, y + 3, percent);
     }
     for (size_t i = 0; i < levels.size(); ++i) {
         const auto& s = levels[i];
         const double x = left + column * static_cast<double>(i) + (column - bar) / 2;
         const double middle = x + bar / 2;
-        svg += Format("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%d</text>\n", middle, top + plotHeight + 14,
-                      s.level);
+        svg += Format("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%d</text>\n", middle,
+                      top + plotHeight + 14, s.level);
         if (s.Failed()) {
-            svg += Format("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#c00\">x<title>level %d: %s</title></text>\n",
-                          middle, top + plotHeight - 4, s.level, XmlEscape(s.error).c_str());
+            svg += Format(
+                "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#c00\">x<title>level %d: "
+                "%s</title></text>\n",
+                middle, top + plotHeight - 4, s.level, XmlEscape(s.error).c_str());
             continue;
         }
         const double rate = s.WinRate();
         const double barTop = top + plotHeight * (1 - rate);
-        svg += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"#4a90d9\"><title>level %d: %.1f%% "
-                      "of %d runs [%.1f%%, %.1f%%]</title></rect>\n",
-                      x, barTop, bar, plotHeight * rate, s.level, 100 * rate, s.runs, 100 * s.winLow, 100 * s.winHigh);
+        svg += Format(
+            "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"#4a90d9\"><title>level %d: "
+            "%.1f%% "
+            "of %d runs [%.1f%%, %.1f%%]</title></rect>\n",
+            x, barTop, bar, plotHeight * rate, s.level, 100 * rate, s.runs, 100 * s.winLow, 100 * s.winHigh);
         const double low = top + plotHeight * (1 - s.winLow);
         const double high = top + plotHeight * (1 - s.winHigh);
-        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#222\"/>\n", middle, low, middle, high);
-        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#222\"/>\n", middle - 4, low,
-                      middle + 4, low);
-        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#222\"/>\n", middle - 4, high,
-                      middle + 4, high);
+        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#222\"/>\n", middle,
+                      low, middle, high);
+        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#222\"/>\n", middle - 4,
+                      low, middle + 4, low);
+        svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#222\"/>\n", middle - 4,
+                      high, middle + 4, high);
     }
     svg += Format("<text x=\"%.0f\" y=\"%.0f\">level</text>\n", left, top + plotHeight + 32);
     return svg + "</svg>\n";

@@ -4,10 +4,14 @@ namespace Kestrov::App {
 
 const char* SimOutcomeName(SimOutcome outcome) {
     switch (outcome) {
-        case SimOutcome::Win: return "Win";
-        case SimOutcome::Lose: return "Lose";
-        case SimOutcome::Stuck: return "Stuck";
-        case SimOutcome::Error: return "Error";
+        case SimOutcome::Win:
+            return "Win";
+        case SimOutcome::Lose:
+            return "Lose";
+        case SimOutcome::Stuck:
+            return "Stuck";
+        case SimOutcome::Error:
+            return "Error";
     }
     return "Error";
 }

@@ -28,10 +28,10 @@ struct SimRunSpec {
     uint64_t playerSeed = 0;    // The automatic player's own random choices.
 
     SimAI ai = SimAI::Best;
-    double stepSeconds = 1.0 / 60.0;       // The fixed virtual frame time.
-    double gameSecondsLimit = 3600;        // A run not ended by then is stuck.
-    bool acceptOffers = false;             // Buy extra moves while the run's coins last.
-    bool keepPicture = false;              // Fill SimRunResult::picture.
+    double stepSeconds = 1.0 / 60.0;               // The fixed virtual frame time.
+    double gameSecondsLimit = 3600;                // A run not ended by then is stuck.
+    bool acceptOffers = false;                     // Buy extra moves while the run's coins last.
+    bool keepPicture = false;                      // Fill SimRunResult::picture.
     const std::vector<SimMove>* replay = nullptr;  // Moves to make instead of asking the player.
     // The prototype file, read once and shared read-only by every run; null: each run reads the
     // content folder's own.

@@ -23,10 +23,10 @@ public:
     using ProgressFunction = std::function<void(int done, int total)>;
 
     struct Settings {
-        int runs = 100;      // Runs per level.
-        int threads = 0;     // 0: every core.
-        uint64_t seed = 1;   // The simulation seed S.
-        SimRunSpec base;     // AI, step, limits and switches every run shares.
+        int runs = 100;     // Runs per level.
+        int threads = 0;    // 0: every core.
+        uint64_t seed = 1;  // The simulation seed S.
+        SimRunSpec base;    // AI, step, limits and switches every run shares.
     };
 
     struct Results {

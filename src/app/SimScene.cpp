@@ -58,7 +58,8 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
 
     std::vector<Session::GoalPrototype> goals;
     for (const auto& entry : catalogue.entries())
-        if (entry.kind == PrototypeCatalogue::Kind::Goal) goals.push_back({entry.name, entry.className, entry.values});
+        if (entry.kind == PrototypeCatalogue::Kind::Goal)
+            goals.push_back({entry.name, entry.className, entry.values});
     Session::RegisterGoalContents(*content, goals);
     Kit::Content::Initialize();
 

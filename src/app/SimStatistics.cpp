@@ -34,7 +34,8 @@ int SimStatistics::BestFractionValue(std::vector<int> values, double fraction) {
     return values[rank - 1];
 }
 
-SimLevelStatistics SimStatistics::ForLevel(int level, const std::string& file, const std::vector<SimRunResult>& runs) {
+SimLevelStatistics SimStatistics::ForLevel(int level, const std::string& file,
+                                           const std::vector<SimRunResult>& runs) {
     SimLevelStatistics s;
     s.level = level;
     s.file = file;
@@ -49,10 +50,17 @@ SimLevelStatistics SimStatistics::ForLevel(int level, const std::string& file, c
         }
         ++s.runs;
         switch (run.outcome) {
-            case SimOutcome::Win: ++s.wins; break;
-            case SimOutcome::Lose: ++s.losses; break;
-            case SimOutcome::Stuck: ++s.stuck; break;
-            case SimOutcome::Error: break;
+            case SimOutcome::Win:
+                ++s.wins;
+                break;
+            case SimOutcome::Lose:
+                ++s.losses;
+                break;
+            case SimOutcome::Stuck:
+                ++s.stuck;
+                break;
+            case SimOutcome::Error:
+                break;
         }
         ++s.stars[static_cast<size_t>(std::clamp(run.outcome == SimOutcome::Win ? run.stars : 0, 0, 3))];
         score += run.score;

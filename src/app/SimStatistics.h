@@ -23,7 +23,7 @@ struct SimLevelStatistics {
     int wins = 0;
     int losses = 0;
     int stuck = 0;
-    double winLow = 0;   // 95% Wilson interval of the win rate.
+    double winLow = 0;  // 95% Wilson interval of the win rate.
     double winHigh = 0;
     std::array<int, 4> stars{};  // Runs with 0, 1, 2 and 3 stars.
     double meanScore = 0;
@@ -52,7 +52,8 @@ public:
     // greatest, the value at rank ceil(fraction * n), at least rank 1 (nearest rank). 0 when empty.
     static int BestFractionValue(std::vector<int> values, double fraction);
 
-    static SimLevelStatistics ForLevel(int level, const std::string& file, const std::vector<SimRunResult>& runs);
+    static SimLevelStatistics ForLevel(int level, const std::string& file,
+                                       const std::vector<SimRunResult>& runs);
 };
 
 }  // namespace Kestrov::App

@@ -29,7 +29,8 @@ public:
     bool IsComplete() override { return complete; }
     std::vector<Session::TargetCounter*> GetCurrentCounters(Session::SessionInfo&) override { return {}; }
     std::vector<Session::TargetCounter*> GetPreviewCounters(ILevelGoal*, const Level::LevelDesign&,
-                                                            const Level::LevelGoalInfo&, PreviewType) override {
+                                                            const Level::LevelGoalInfo&,
+                                                            PreviewType) override {
         return {};
     }
     void ShowValue(Session::TargetCounter*) override {}
@@ -46,16 +47,20 @@ std::string PictureLevel(const std::vector<std::string>& rows, const std::string
     const int height = static_cast<int>(rows.size());
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(row)].size()); ++x) {
-            const int color = static_cast<int>(letters.find(rows[static_cast<size_t>(row)][static_cast<size_t>(x)]));
+            const int color =
+                static_cast<int>(letters.find(rows[static_cast<size_t>(row)][static_cast<size_t>(x)]));
             slots += "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(height - 1 - row) +
                      ")\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
-                     std::to_string(color) + "\"/></c>" + (row == 0 ? "<c name=\"Generator\" type=\"2\"/>" : "") +
-                     "</slot>";
+                     std::to_string(color) + "\"/></c>" +
+                     (row == 0 ? "<c name=\"Generator\" type=\"2\"/>" : "") + "</slot>";
         }
-    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"4\" "
-           "r_colors=\"0\" size=\"(" + std::to_string(rows[0].size()) + ", " + std::to_string(height) +
-           ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"20\" path=\"\"><parameters/><goals><goal type=\"" + goal +
-           "\"/></goals><extensions/><slots>" + slots + "</slots></level>";
+    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" "
+           "color=\"4\" "
+           "r_colors=\"0\" size=\"(" +
+           std::to_string(rows[0].size()) + ", " + std::to_string(height) +
+           ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"20\" path=\"\"><parameters/><goals><goal "
+           "type=\"" +
+           goal + "\"/></goals><extensions/><slots>" + slots + "</slots></level>";
 }
 
 const std::vector<std::string> kField = {
@@ -74,7 +79,8 @@ protected:
     Rules::MatchThreeSwapRule* rule = nullptr;
 
     void SetUp() override {
-        auto catalogue = App::PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / "prototypes.xml");
+        auto catalogue =
+            App::PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / "prototypes.xml");
         ASSERT_TRUE(catalogue.ok()) << catalogue.error();
         ASSERT_TRUE(scene.Build(catalogue.value()).ok());
         scene.content->CreatePrototype("ColumnGoal", "Goals")->AddComponent<ColumnGoal>();

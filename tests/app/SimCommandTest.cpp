@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
-
 #include <sstream>
 
 #include "app/SimCommand.h"
@@ -17,7 +16,8 @@ namespace {
 
 std::string Document(int number, const std::string& rule = "MatchThreeSwapRule") {
     return "<level type=\"" + rule + "\" bonus=\"\" number=\"" + std::to_string(number) +
-           "\" deep=\"0\" deepHeight=\"12\" color=\"4\" r_colors=\"1\" size=\"(4, 4)\" star1=\"1\" star2=\"2\" "
+           "\" deep=\"0\" deepHeight=\"12\" color=\"4\" r_colors=\"1\" size=\"(4, 4)\" star1=\"1\" "
+           "star2=\"2\" "
            "star3=\"3\" moves=\"5\" path=\"\"><parameters/><goals/><extensions/><slots/></level>";
 }
 
@@ -110,17 +110,18 @@ TEST(SimCommand, AFailedLevelIsReportedWhileTheOthersStillRunAndTheExitIsOne) {
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_NE(run.err.find("level 2"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("AI player is not implemented for this kind of levels"), std::string::npos);
-    EXPECT_NE(run.err.find("level 4"), std::string::npos) << run.err;  // The unreadable document, numbered last.
+    EXPECT_NE(run.err.find("level 4"), std::string::npos)
+        << run.err;  // The unreadable document, numbered last.
 
     auto json = Kit::JSONUtility::Read(TempFolder::Read(folder / "report.json"));
     ASSERT_TRUE(json.ok()) << json.error();
     const auto& levels = json.value().Get("levels").AsList();
     ASSERT_EQ(levels.size(), 4u);
     EXPECT_EQ(levels[0].Get("runs").AsInt(), 6);
-    EXPECT_EQ(levels[0].Get("wins").AsInt(), 4);  // Runs 2 and 5 of level 1 are lost.
+    EXPECT_EQ(levels[0].Get("wins").AsInt(), 4);              // Runs 2 and 5 of level 1 are lost.
     EXPECT_FALSE(levels[1].Get("error").AsString().empty());  // No player suits its rule.
-    EXPECT_EQ(levels[2].Get("runs").AsInt(), 6);                // The document numbered 4 is level 3.
-    EXPECT_FALSE(levels[3].Get("error").AsString().empty());    // The unreadable one comes last.
+    EXPECT_EQ(levels[2].Get("runs").AsInt(), 6);              // The document numbered 4 is level 3.
+    EXPECT_FALSE(levels[3].Get("error").AsString().empty());  // The unreadable one comes last.
     EXPECT_EQ(TempFolder::Read(folder / "report.csv").substr(0, 6), "level,");
     EXPECT_NE(TempFolder::Read(folder / "chart.svg").find("<svg"), std::string::npos);
     EXPECT_NE(run.out.find("total: 12 runs of 4 levels"), std::string::npos) << run.out;
@@ -153,7 +154,8 @@ TEST(SimCommand, ParsesItsOptionsAndRefusesUnknownPlayers) {
     CLI::App app;
     SimCommand command;
     command.AddOptions(app);
-    app.parse("--accept-offers --step 0.02 --threads 4 --seed 99 --ai random --runs 50 content/levels 3", false);
+    app.parse("--accept-offers --step 0.02 --threads 4 --seed 99 --ai random --runs 50 content/levels 3",
+              false);
     EXPECT_EQ(command.inputs, (std::vector<std::string>{"content/levels", "3"}));
     EXPECT_EQ(command.runs, 50);
     EXPECT_EQ(command.ai, "random");

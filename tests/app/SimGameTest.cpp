@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "kit/JSONUtility.h"
+#include "level/LevelDesign.h"
 
 using namespace Kestrov;
 using namespace Kestrov::App;
@@ -44,7 +45,8 @@ TEST(SimGame, TheBestPlayerPlaysAShippedLevelToItsEnd) {
     EXPECT_EQ(r.rule, "MatchThreeSwapRule");
     EXPECT_GT(r.movesUsed, 0);
     EXPECT_LE(r.movesUsed, static_cast<int>(r.moves.size()));
-    for (size_t i = 1; i < r.moves.size(); ++i) EXPECT_GE(r.moves[i].gameTime - r.moves[i - 1].gameTime, 1.0 - 1e-9);
+    for (size_t i = 1; i < r.moves.size(); ++i)
+        EXPECT_GE(r.moves[i].gameTime - r.moves[i - 1].gameTime, 1.0 - 1e-9);
     EXPECT_GT(r.score, 0);
     EXPECT_GE(r.stars, 0);
     EXPECT_LE(r.stars, 3);
@@ -83,7 +85,8 @@ TEST_P(SimReplay, ARecordedRunReplaysToTheSameResultScoreAndField) {
     ASSERT_TRUE(record.ok()) << record.error();
     EXPECT_EQ(record->moves.size(), played.moves.size());
     const SimRunResult replayed = PlayInFreshWorld(record->ReplaySpec(spec.document));
-    EXPECT_TRUE(record->Differences(replayed).empty()) << played.picture << "\nreplayed:\n" << replayed.picture;
+    EXPECT_TRUE(record->Differences(replayed).empty()) << played.picture << "\nreplayed:\n"
+                                                       << replayed.picture;
     EXPECT_EQ(replayed.outcome, played.outcome);
     EXPECT_EQ(replayed.score, played.score);
     EXPECT_EQ(replayed.picture, played.picture);
@@ -91,8 +94,10 @@ TEST_P(SimReplay, ARecordedRunReplaysToTheSameResultScoreAndField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SimReplay,
-                         testing::Values(std::make_tuple(0, 0, SimAI::Best), std::make_tuple(7, 1, SimAI::Best),
-                                         std::make_tuple(13, 2, SimAI::Random), std::make_tuple(21, 3, SimAI::Random)));
+                         testing::Values(std::make_tuple(0, 0, SimAI::Best),
+                                         std::make_tuple(7, 1, SimAI::Best),
+                                         std::make_tuple(13, 2, SimAI::Random),
+                                         std::make_tuple(21, 3, SimAI::Random)));
 
 TEST(SimGame, AReplayWhoseMovesWereChangedEndsDifferently) {
     const SimRunSpec spec = SpecFor(2, 0);
@@ -115,7 +120,8 @@ TEST(SimGame, TheReportOfTheRealGameIsTheSameOnOneThreadAndOnFour) {
         SimReport report;
         report.seed = settings.seed;
         for (size_t i = 0; i < levels.size(); ++i)
-            report.levels.push_back(SimStatistics::ForLevel(levels[i].number, levels[i].file, results.runs[i]));
+            report.levels.push_back(
+                SimStatistics::ForLevel(levels[i].number, levels[i].file, results.runs[i]));
         return Kit::JSONUtility::Serialize(report.ToJSON().Get("levels"));
     };
     const std::string one = json(1);
@@ -130,6 +136,26 @@ TEST(SimGame, ARunThatDoesNotEndInTimeIsStuck) {
     EXPECT_EQ(r.outcome, SimOutcome::Stuck);
     EXPECT_NEAR(r.gameSeconds, 3, 0.05);
     EXPECT_FALSE(r.unfinishedGoals.empty());
+}
+
+TEST(SimGame, TheExtraMovesOfferIsBoughtOnlyWhenOffersAreAccepted) {
+    // The shipped level 25 is lost by most runs.
+    const int index = 24;
+    ASSERT_GT(Shipped().size(), static_cast<size_t>(index));
+    auto design = Level::LevelDesign::Parse(Shipped()[index].document);
+    ASSERT_TRUE(design.ok()) << design.error();
+    const int moves = design.value().movesCount;
+    for (int run = 0; run < 10; ++run) {
+        SimRunSpec spec = SpecFor(index, run);
+        const SimRunResult declined = PlayInFreshWorld(spec);
+        if (declined.outcome != SimOutcome::Lose) continue;
+        EXPECT_LE(declined.movesUsed, moves);
+        spec.acceptOffers = true;
+        const SimRunResult bought = PlayInFreshWorld(spec);
+        EXPECT_GT(bought.movesUsed, moves) << "run " << run;
+        return;
+    }
+    GTEST_SKIP() << "no lost run among the first ten";
 }
 
 struct BrokenLevel {

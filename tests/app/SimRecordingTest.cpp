@@ -95,17 +95,17 @@ TEST_P(SimRecordingBroken, IsRefusedWithAMessageNamingTheProblem) {
     EXPECT_NE(read.error().find(GetParam().message), std::string::npos) << read.error();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SimRecordingBroken,
-    testing::Values(BrokenRecord{"header", "not a simulator record"},
-                    BrokenRecord{"seeds 1 2", "expected three seeds"},
-                    BrokenRecord{"move 1 2 3 x 4", "a move needs four cell coordinates and a game time"},
-                    BrokenRecord{"ai clever", "unknown player \"clever\""},
-                    BrokenRecord{"result Draw", "unknown result \"Draw\""},
-                    BrokenRecord{"step 0", "the step must be positive"},
-                    BrokenRecord{"document zz", "not hexadecimal"},
-                    BrokenRecord{"picture 9", "fewer lines than it announces"},
-                    BrokenRecord{"colour red", "unknown item \"colour\""}));
+INSTANTIATE_TEST_SUITE_P(Table, SimRecordingBroken,
+                         testing::Values(BrokenRecord{"header", "not a simulator record"},
+                                         BrokenRecord{"seeds 1 2", "expected three seeds"},
+                                         BrokenRecord{"move 1 2 3 x 4",
+                                                      "a move needs four cell coordinates and a game time"},
+                                         BrokenRecord{"ai clever", "unknown player \"clever\""},
+                                         BrokenRecord{"result Draw", "unknown result \"Draw\""},
+                                         BrokenRecord{"step 0", "the step must be positive"},
+                                         BrokenRecord{"document zz", "not hexadecimal"},
+                                         BrokenRecord{"picture 9", "fewer lines than it announces"},
+                                         BrokenRecord{"colour red", "unknown item \"colour\""}));
 
 TEST(SimRecording, FileNamesSortByLevelThenRun) {
     EXPECT_EQ(SimRecording::FileName(3, 17), "level003-run00017.txt");

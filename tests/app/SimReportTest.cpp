@@ -77,9 +77,11 @@ TEST(SimReport, CsvHasAHeaderAndOneRowPerLevelWithOddTextsQuoted) {
         lines.push_back(csv.substr(start, end - start));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("level,file,rule,runs,wins,win_rate,", 0), 0u);
-    EXPECT_EQ(lines[1],
-              "1,levels/001.xml,MatchThreeSwapRule,10,5,0.500000,0.236600,0.763400,5,2,2,1,123.500,14.250,9,6,40.000,0,"
-              "CollectionGoal,4,");
+    EXPECT_EQ(
+        lines[1],
+        "1,levels/"
+        "001.xml,MatchThreeSwapRule,10,5,0.500000,0.236600,0.763400,5,2,2,1,123.500,14.250,9,6,40.000,0,"
+        "CollectionGoal,4,");
     EXPECT_NE(lines[2].find("\"levels/broken, \"\"odd\"\".xml\""), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("line 1: the XML does not parse"), std::string::npos);
 }
@@ -91,8 +93,10 @@ TEST(SimReport, TableShowsEachLevelTheFailedOneAndATotalLine) {
     EXPECT_NE(table.find("50/20/20/10"), std::string::npos) << table;
     EXPECT_NE(table.find("CollectionGoal 4"), std::string::npos) << table;
     EXPECT_NE(table.find("failed: line 1: the XML does not parse"), std::string::npos) << table;
-    EXPECT_NE(table.find("total: 10 runs of 2 levels in 2.00 s wall on 4 threads: 5.0 runs/s, 200 game-s per wall-s"),
-              std::string::npos)
+    EXPECT_NE(
+        table.find(
+            "total: 10 runs of 2 levels in 2.00 s wall on 4 threads: 5.0 runs/s, 200 game-s per wall-s"),
+        std::string::npos)
         << table;
 }
 

@@ -44,7 +44,8 @@ std::vector<SimLevel> Levels() {
     return levels;
 }
 
-std::string JsonWithoutWallTime(const SimRunner::Results& results, const std::vector<SimLevel>& levels, uint64_t seed) {
+std::string JsonWithoutWallTime(const SimRunner::Results& results, const std::vector<SimLevel>& levels,
+                                uint64_t seed) {
     SimReport report;
     report.seed = seed;
     for (size_t i = 0; i < levels.size(); ++i)
@@ -127,7 +128,8 @@ TEST(SimRunner, ReportsProgressUpToTheTotal) {
     settings.runs = 20;
     settings.threads = 2;
     std::vector<std::pair<int, int>> reports;
-    SimRunner().Run(Levels(), settings, FakePlay, [&](int done, int total) { reports.emplace_back(done, total); });
+    SimRunner().Run(Levels(), settings, FakePlay,
+                    [&](int done, int total) { reports.emplace_back(done, total); });
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), (std::pair<int, int>{120, 120}));
     for (size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1].first, reports[i].first);

@@ -28,7 +28,8 @@ TEST_P(SimWilson, MatchesThePublishedInterval) {
 INSTANTIATE_TEST_SUITE_P(KnownIntervals, SimWilson,
                          testing::Values(WilsonCase{0, 10, 0.0, 0.2775}, WilsonCase{10, 10, 0.7225, 1.0},
                                          WilsonCase{5, 10, 0.2366, 0.7634}, WilsonCase{1, 10, 0.0179, 0.4042},
-                                         WilsonCase{50, 100, 0.4038, 0.5962}, WilsonCase{9, 20, 0.2582, 0.6579},
+                                         WilsonCase{50, 100, 0.4038, 0.5962},
+                                         WilsonCase{9, 20, 0.2582, 0.6579},
                                          WilsonCase{95, 100, 0.8882, 0.9785}, WilsonCase{1, 1, 0.2065, 1.0},
                                          WilsonCase{0, 0, 0.0, 1.0}));
 
@@ -53,16 +54,16 @@ std::vector<int> OneToHundred() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SimBestFraction,
-    testing::Values(FractionCase{{}, 0.05, 0},                     // No runs.
-                    FractionCase{{7}, 0.05, 7},                    // One run is its own best 5%.
-                    FractionCase{OneToHundred(), 0.05, 96},        // Ranks 1..5 are 100..96.
-                    FractionCase{OneToHundred(), 0.15, 86},        // Rank 15.
-                    FractionCase{{0, 0, 3, 1, 9, 2, 0, 4, 5, 8}, 0.05, 9},   // ceil(0.5) = rank 1.
-                    FractionCase{{0, 0, 3, 1, 9, 2, 0, 4, 5, 8}, 0.15, 8},   // ceil(1.5) = rank 2.
+    testing::Values(FractionCase{{}, 0.05, 0},                              // No runs.
+                    FractionCase{{7}, 0.05, 7},                             // One run is its own best 5%.
+                    FractionCase{OneToHundred(), 0.05, 96},                 // Ranks 1..5 are 100..96.
+                    FractionCase{OneToHundred(), 0.15, 86},                 // Rank 15.
+                    FractionCase{{0, 0, 3, 1, 9, 2, 0, 4, 5, 8}, 0.05, 9},  // ceil(0.5) = rank 1.
+                    FractionCase{{0, 0, 3, 1, 9, 2, 0, 4, 5, 8}, 0.15, 8},  // ceil(1.5) = rank 2.
                     FractionCase{{5, 5, 5, 5}, 0.15, 5}));
 
 SimRunResult MakeRun(SimOutcome outcome, int stars, int score, int used, int left, double seconds,
-                 std::vector<std::string> open = {}) {
+                     std::vector<std::string> open = {}) {
     SimRunResult r;
     r.outcome = outcome;
     r.rule = "MatchThreeSwapRule";
@@ -79,7 +80,8 @@ TEST(SimLevelStatistics, CountsWinsStarsMeansAndTheGoalsLostRunsLeftOpen) {
     const std::vector<SimRunResult> runs = {
         MakeRun(SimOutcome::Win, 3, 300, 10, 10, 30),
         MakeRun(SimOutcome::Win, 1, 100, 18, 2, 50),
-        MakeRun(SimOutcome::Lose, 2, 200, 20, 0, 60, {"CollectionGoal", "StarsGoal"}),  // Stars of a loss count as 0.
+        MakeRun(SimOutcome::Lose, 2, 200, 20, 0, 60,
+                {"CollectionGoal", "StarsGoal"}),  // Stars of a loss count as 0.
         MakeRun(SimOutcome::Stuck, 0, 0, 4, 16, 3600, {"CollectionGoal"}),
     };
     const SimLevelStatistics s = SimStatistics::ForLevel(4, "004.xml", runs);
