@@ -17,6 +17,7 @@
 #include "rules/LevelRule.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/ILevelGoal.h"
+#include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::App {
@@ -94,7 +95,6 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     }
     scene.answerer->aiAnswer = spec.ai == SimAI::Random ? 1 : 0;
     scene.answerer->acceptOffers = spec.acceptOffers;
-    Session::SessionInfo::saveSessions() = false;  // Nothing resumes a simulated run.
 
     // Selecting the level: a new colour seed, the design made the selected one.
     design.value().number = spec.level;
@@ -106,8 +106,7 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
         result.error = "the rule \"" + result.rule + "\" has no prototype in this build";
         return result;
     }
-    session->settings.sBoostersEnable = false;
-    Session::SessionInfo::SetCurrent(session);
+    session->settings.sBoostersEnable = false;  // The booster menu is skipped.
 
     RunState state;
     Engine::PlatformRandom playerRandom(spec.playerSeed);
@@ -153,7 +152,7 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     listeners.emplace_back(Level::Project::onLevelComplete().Connect([&] { finish(SimOutcome::Win); }));
     listeners.emplace_back(Level::Project::onLevelFailed().Connect([&] { finish(SimOutcome::Lose); }));
 
-    session->rule()->Run();
+    scene.sessions->StartSession(session);
     world.RunUntil([&] { return state.ended || !state.error.empty() || !scene.field->buildError.empty(); },
                    spec.gameSecondsLimit);
 

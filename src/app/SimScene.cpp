@@ -16,7 +16,9 @@
 #include "rules/RegisterRules.h"
 #include "session/Feedback.h"
 #include "session/ProfileStandIn.h"
+#include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
+#include "session/SessionAssistant.h"
 
 namespace Kestrov::App {
 
@@ -32,6 +34,8 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     scene->AddComponent<Meta::Question>();
     answerer = scene->AddComponent<SimQuestionAnswerer>();
     scene->AddComponent<Session::Feedback>();
+    // Last, so it finds every prototype of the registry when it is created.
+    sessions = scene->AddComponent<Session::SessionAssistant>();
 
     Contents::RegisterFieldContents(*content);
     // Slots are found under the pointer by their colliders, one cell in size.
@@ -61,7 +65,13 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
         if (entry.kind == PrototypeCatalogue::Kind::Goal)
             goals.push_back({entry.name, entry.className, entry.values});
     Session::RegisterGoalContents(*content, goals);
+    std::vector<Session::BonusPrototype> bonuses;
+    for (const auto& entry : catalogue.entries())
+        if (entry.kind == PrototypeCatalogue::Kind::Bonus)
+            bonuses.push_back({entry.name, entry.className, entry.values});
+    Session::RegisterBonusContents(*content, bonuses);
     Kit::Content::Initialize();
+    sessions->FillPrototypeLists();
 
     user = std::make_shared<Profile::CurrentUser>();
     (*user)[Profile::ItemID::life] = kStartingLives;
