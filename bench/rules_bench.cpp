@@ -60,11 +60,12 @@ std::string FullField(int moves) {
             if (y == 8) slots += "<c name=\"Generator\" type=\"2\"/>";
             slots += "</slot>";
         }
-    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"5\" "
+    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" "
+           "color=\"5\" "
            "r_colors=\"0\" size=\"(9, 9)\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"" +
            std::to_string(moves) +
-           "\" path=\"\"><parameters/><goals><goal type=\"EndlessGoal\"/></goals><extensions/><slots>" + slots +
-           "</slots></level>";
+           "\" path=\"\"><parameters/><goals><goal type=\"EndlessGoal\"/></goals><extensions/><slots>" +
+           slots + "</slots></level>";
 }
 
 struct Game {
@@ -98,7 +99,8 @@ struct Game {
         rule->mode = Rules::PlayingMode::Wait;
     }
     bool WaitForPlayer() {
-        return world.RunUntil([&] { return rule->GetMode() == Rules::PlayingMode::Wait && !rule->swaping; }, 120);
+        return world.RunUntil([&] { return rule->GetMode() == Rules::PlayingMode::Wait && !rule->swaping; },
+                              120);
     }
 };
 

@@ -25,15 +25,16 @@ public:
         std::string label;
     };
 
-    std::string descritpion;                      // The message text.
+    std::string descritpion;  // The message text.
     std::string title;
-    std::vector<AnswerButton> answerButtons{3};   // Three buttons, as the dialog is laid out.
-    bool wainting = false;                        // True while a question is open.
-    int Result = -1;                              // Index of the chosen answer; -1 before any.
+    std::vector<AnswerButton> answerButtons{3};  // Three buttons, as the dialog is laid out.
+    bool wainting = false;                       // True while a question is open.
+    int Result = -1;                             // Index of the chosen answer; -1 before any.
 
     // Opens the dialog. With no answers only the error "Question without answers!" is logged. A new
     // question while one is open replaces its texts and buttons.
-    void Ask(const std::string& titleText, const std::string& question, const std::vector<std::string>& answers);
+    void Ask(const std::string& titleText, const std::string& question,
+             const std::vector<std::string>& answers);
     // Bound to answer button i. An index without a visible button is ignored, so a stray press
     // cannot report an answer that was never offered.
     void SetResult(int index);

@@ -13,7 +13,8 @@ struct BombMix {
     std::string mix;  // Mix prototype name.
 
     bool Matches(std::string_view first, std::string_view second) const {
-        return (pair.first == first && pair.second == second) || (pair.first == second && pair.second == first);
+        return (pair.first == first && pair.second == second) ||
+               (pair.first == second && pair.second == first);
     }
 };
 

@@ -29,24 +29,29 @@ Field::Slot* ControlAssistant::GetSlotFromTouch() const {
 }
 
 Engine::Routine ControlAssistant::ControlRoutine(LevelRule* rule) {
+    // The routine runs on the rule; either side may go first, so both are held weakly.
     Engine::WeakRef<LevelRule> owner(rule);
+    Engine::WeakRef<ControlAssistant> self(this);
     for (;;) {
+        if (!self.get()) co_return;
         if (!Session::SessionInfo::current()) co_return;
         float possible = 0;
         while (possible < kSettleTime) {
             co_await Engine::WaitFrame{};
-            if (!Session::SessionInfo::current()) co_return;
-            possible = IsControlPossible() ? possible + Engine::World::Current().clock().unscaledDeltaTime() : 0;
+            if (!Session::SessionInfo::current() || !self.get()) co_return;
+            possible =
+                IsControlPossible() ? possible + Engine::World::Current().clock().unscaledDeltaTime() : 0;
         }
         while (IsControlPossible()) {
             LevelRule* target = owner.get();
-            if (!target) co_return;
+            if (!target || !self.get()) co_return;
             switch (currentMode) {
                 case ControlMode::Click:
                     if (isBegan() && !IsOverUI() && onClick) onClick(GetSlotFromTouch());
                     break;
                 case ControlMode::Regular:
-                    target->Control(isBegan(), isPress(), IsOverUI(), isPress() ? getPoint() : Engine::Vector2{});
+                    target->Control(isBegan(), isPress(), IsOverUI(),
+                                    isPress() ? getPoint() : Engine::Vector2{});
                     break;
                 case ControlMode::Autopilot:
                     break;

@@ -60,7 +60,8 @@ int LevelRule::matchDate() const {
 }
 
 std::vector<std::string> LevelRule::RequriedLocalizationKeys() const {
-    return {"no-more-moves/title", "no-more-moves/description", "no-more-moves/continue", "no-more-moves/break"};
+    return {"no-more-moves/title", "no-more-moves/description", "no-more-moves/continue",
+            "no-more-moves/break"};
 }
 
 Engine::Task<PlayingMode> LevelRule::SessionModes(PlayingMode) { co_return PlayingMode::NA; }
@@ -266,7 +267,8 @@ Engine::Task<PlayingMode> LevelRule::PostSessionModes(PlayingMode currentMode) {
                 if (quiet > kQuietTime) break;
                 co_await Engine::WaitFrame{};
             }
-            co_return destroyed || matchDate() != startMatchingDate ? PlayingMode::Gravity : PlayingMode::Reaction;
+            co_return destroyed || matchDate() != startMatchingDate ? PlayingMode::Gravity
+                                                                    : PlayingMode::Reaction;
         }
         case PlayingMode::TargetChecking: {
             if (!targetIsReached) {
@@ -278,7 +280,9 @@ Engine::Task<PlayingMode> LevelRule::PostSessionModes(PlayingMode currentMode) {
                 float calm = 0;
                 while (calm < kQuietTime) {
                     co_await Engine::WaitFrame{};
-                    calm = pages.uiAnimation() > 0 ? 0 : calm + Engine::World::Current().clock().unscaledDeltaTime();
+                    calm = pages.uiAnimation() > 0
+                               ? 0
+                               : calm + Engine::World::Current().clock().unscaledDeltaTime();
                 }
                 pages.ShowPage("Field");
             }
@@ -420,7 +424,8 @@ bool LevelRule::Shuffle(bool immediate) {
         for (size_t i = 0; i < slots.size(); ++i) slots[i]->SetChip(chips[i]);
         if (IsThereAnySolutions() || !IsThereAnyMoves()) continue;
         if (immediate)
-            for (size_t i = 0; i < slots.size(); ++i) chips[i]->gameObject()->SetPosition(slots[i]->CenterPosition());
+            for (size_t i = 0; i < slots.size(); ++i)
+                chips[i]->gameObject()->SetPosition(slots[i]->CenterPosition());
         return true;
     }
     return false;

@@ -17,10 +17,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Math.h"
 #include "engine/Routine.h"
@@ -41,7 +40,8 @@ public:
     using Nears = std::map<Kit::Side, Level::ItemColor>;
     using Colors = std::vector<Level::ItemColor>;
 
-    static constexpr const char* kWrongModeChange = "You can change playing mode only when current mode is Wait";
+    static constexpr const char* kWrongModeChange =
+        "You can change playing mode only when current mode is Wait";
     static constexpr const char* kNoMoves = "There is no any moves";
     static constexpr int kShuffleAttempts = 100;
     // Quiet time before a mode moves on, game seconds.
@@ -76,7 +76,8 @@ public:
     virtual bool IsThereAnyMoves() = 0;
     virtual bool IsThereAnySolutions() = 0;
     // Colours for new chips that do not make matches; none when the rule has no opinion.
-    virtual std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears, GenerationType type) = 0;
+    virtual std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,
+                                                  GenerationType type) = 0;
     virtual void Serialize(pugi::xml_node /*element*/) const {}
     virtual void Deserialize(pugi::xml_node /*element*/) {}
 
@@ -111,7 +112,8 @@ private:
 
     std::vector<PlayingMode> modeHistory_;
     bool announced_ = false;
-    int detachedDate_ = 0;  // The wave counter of a rule without a session (never in play).  // The current mode was set (and announced) by SetMode.
+    int detachedDate_ = 0;  // The wave counter of a rule without a session (never in play).  // The current
+                            // mode was set (and announced) by SetMode.
 };
 
 }  // namespace Kestrov::Rules

@@ -197,7 +197,8 @@ int MatchGrid::AnalizeColor(int2 origin, ItemColor colorValue, bool squares, Mat
             out->cells.push_back(origin + kStraight[static_cast<size_t>(s)]);
             included |= 1 << s;
         }
-        out->cells.push_back(origin + kStraight[static_cast<size_t>(s)] + kStraight[static_cast<size_t>(next)]);
+        out->cells.push_back(origin + kStraight[static_cast<size_t>(s)] +
+                             kStraight[static_cast<size_t>(next)]);
         if (!(included & (1 << next))) {
             out->cells.push_back(origin + kStraight[static_cast<size_t>(next)]);
             included |= 1 << next;

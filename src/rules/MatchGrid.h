@@ -24,12 +24,12 @@ namespace Kestrov::Rules {
 class MatchGrid {
 public:
     struct Cell {
-        bool exists = false;     // A slot of the active window.
-        bool colored = false;    // The current content is coloured.
-        bool origin = false;     // The current content is a chip that may start a match.
-        bool member = false;     // The current content may be passed by a line or a square.
-        bool chip = false;       // The slot holds a chip.
-        bool block = false;      // The slot holds a block.
+        bool exists = false;   // A slot of the active window.
+        bool colored = false;  // The current content is coloured.
+        bool origin = false;   // The current content is a chip that may start a match.
+        bool member = false;   // The current content may be passed by a line or a square.
+        bool chip = false;     // The slot holds a chip.
+        bool block = false;    // The slot holds a block.
         Level::ItemColor color = Level::ItemColor::Uncolored;
         // Linked neighbours on Right, Top, Left, Bottom (walls and holes unlink), bit i for side 2i.
         uint8_t links = 0;
@@ -53,9 +53,7 @@ public:
     void Reset(Kit::area bounds);
 
     Kit::area bounds() const { return bounds_; }
-    bool Inside(Kit::int2 cell) const {
-        return bounds_.IsItInclude(cell);
-    }
+    bool Inside(Kit::int2 cell) const { return bounds_.IsItInclude(cell); }
     // For filling: the cell must lie inside the grid.
     Cell& Edit(Kit::int2 cell) {
         assert(Inside(cell));

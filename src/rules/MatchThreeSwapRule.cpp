@@ -78,7 +78,8 @@ std::vector<Engine::WeakRef<Slot>>& MatchThreeSwapRule::lastSwaped() {
     return Engine::World::Current().State<SharedSwaps>().slots;
 }
 
-Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(const std::vector<Level::LevelParameter>& values) {
+Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(
+    const std::vector<Level::LevelParameter>& values) {
     static const std::pair<const char*, Combination::Type> kTypes[] = {
         {"Horizontal", Combination::Type::Horizontal}, {"Vertical", Combination::Type::Vertical},
         {"Cross", Combination::Type::Cross},           {"Square", Combination::Type::Square},
@@ -107,8 +108,9 @@ Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(const std::vector<L
         if (name == "combination") {
             const auto parts = words(value.Text, ' ');
             if (parts.size() != 2)
-                return Engine::Error{"MatchThreeSwapRule: a combination needs the text \"<type> <bomb>\", not \"" +
-                                     value.Text + "\""};
+                return Engine::Error{
+                    "MatchThreeSwapRule: a combination needs the text \"<type> <bomb>\", not \"" +
+                    value.Text + "\""};
             auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
                                    [&](auto& entry) { return parts[0] == entry.first; });
             if (it == std::end(kTypes))
@@ -118,14 +120,17 @@ Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(const std::vector<L
         } else if (name == "mix") {
             const auto parts = words(value.Text, ' ');
             if (parts.size() != 3)
-                return Engine::Error{"MatchThreeSwapRule: a mix needs the text \"<chip> <chip> <mix>\", not \"" +
-                                     value.Text + "\""};
+                return Engine::Error{
+                    "MatchThreeSwapRule: a mix needs the text \"<chip> <chip> <mix>\", not \"" + value.Text +
+                    "\""};
             read.bombMixes.push_back(BombMix{{parts[0], parts[1]}, parts[2]});
         } else if (name == "scoreBonus") {
             const auto parts = words(value.Text, '|');
             if (parts.size() != 3 || parts[0].empty())
-                return Engine::Error{"MatchThreeSwapRule: a score bonus needs the text \"<name>|<sound>|<caption>\", "
-                                     "not \"" + value.Text + "\""};
+                return Engine::Error{
+                    "MatchThreeSwapRule: a score bonus needs the text \"<name>|<sound>|<caption>\", "
+                    "not \"" +
+                    value.Text + "\""};
             read.scoreBonus.push_back(ScoreBonus{parts[0], value.Int(), parts[1], parts[2]});
         } else if (name == "squares") {
             read.squares = value.Bool();
@@ -197,7 +202,8 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
         entry.links = links;
         ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
         if (!content) continue;
-        const size_t index = static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        const size_t index =
+            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
         KindCache& kind = kinds_[index];
         if (kind.content.get() != content) {
             kind.content = content;
@@ -216,7 +222,8 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
 
 Slot* MatchThreeSwapRule::SnapshotSlot(int2 cell) const {
     if (!window_.IsItInclude(cell)) return nullptr;
-    return slots_[static_cast<size_t>((cell.y - window_.down()) * window_.width() + (cell.x - window_.left()))];
+    return slots_[static_cast<size_t>((cell.y - window_.down()) * window_.width() +
+                                      (cell.x - window_.left()))];
 }
 
 std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, const int2* exchangeA,
@@ -382,7 +389,8 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
     for (auto& solution : accepted) {
         std::vector<Slot*> slots;
         for (auto& ref : solution.contents)
-            if (ISlotContent* content = ref.get(); content && content->slot.get()) slots.push_back(content->slot.get());
+            if (ISlotContent* content = ref.get(); content && content->slot.get())
+                slots.push_back(content->slot.get());
         auto context = Field::HitContext::Make(slots, Field::HitReason::Matching);
         int points = 0;
         for (auto& ref : solution.contents) {
@@ -505,8 +513,9 @@ void MatchThreeSwapRule::Control(bool isBegan, bool isPress, bool IsOverUI, Vect
         if (IsOverUI) return;
         startPoint = point;
         Engine::Collider2D* hit = Engine::Physics2D::Raycast(point);
+        // A press beside the field forgets the slot of an earlier press, so it cannot swap that one.
+        pressedSlot = hit ? hit->gameObject()->GetComponent<Slot>() : nullptr;
         if (!hit) return;
-        pressedSlot = hit->gameObject()->GetComponent<Slot>();
     }
     Slot* pressed = pressedSlot.get();
     if (!isPress || !pressed || IsOverUI) return;
@@ -529,8 +538,9 @@ void MatchThreeSwapRule::SwapByPlayer(Slot* slot, Side side) {
     Slot* near = (*slot)[side];
     if (!near) return;
     const PlayingMode current = GetMode();
-    const bool allowed = current == PlayingMode::Wait ||
-                         (!swapOnlyInWaitMode && (current == PlayingMode::Matching || current == PlayingMode::Gravity));
+    const bool allowed =
+        current == PlayingMode::Wait ||
+        (!swapOnlyInWaitMode && (current == PlayingMode::Matching || current == PlayingMode::Gravity));
     if (!allowed) return;
     StartRoutine(SwapByPlayerRoutine(slot, near));
 }
@@ -568,7 +578,8 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
         const BombMix& entry = bombMixes[static_cast<size_t>(mixIndex)];
         while (progress < swap_duration) {
             if (IChip* chip = chipA.get())
-                chip->gameObject()->SetPosition(Lerp(posA, posB, EasingFunctions::easeInOutQuad(progress / swap_duration)));
+                chip->gameObject()->SetPosition(
+                    Lerp(posA, posB, EasingFunctions::easeInOutQuad(progress / swap_duration)));
             progress += dt();
             co_await Engine::WaitFrame{};
         }
@@ -601,8 +612,10 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
         const Vector3 normal = sameColumn ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
         auto place = [&](float e, float side) {
             const float swing = std::sin(e * 3.14f) * 0.2f * side;
-            if (IChip* chip = chipA.get()) chip->gameObject()->SetPosition(Lerp(posA, posB, e) + normal * swing);
-            if (IChip* chip = chipB.get()) chip->gameObject()->SetPosition(Lerp(posB, posA, e) - normal * swing);
+            if (IChip* chip = chipA.get())
+                chip->gameObject()->SetPosition(Lerp(posA, posB, e) + normal * swing);
+            if (IChip* chip = chipB.get())
+                chip->gameObject()->SetPosition(Lerp(posB, posA, e) - normal * swing);
         };
         while (progress < swap_duration) {
             place(EasingFunctions::easeInOutQuad(progress / swap_duration), 1);
@@ -707,7 +720,8 @@ std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Color
                 for (Side side : Utils::straightSides) {
                     auto one = nears.find(side);
                     auto other = nears.find(Utils::MirrorSide(side));
-                    if (one != nears.end() && other != nears.end() && ItemColorUtils::IsMatchWith(one->second, color) &&
+                    if (one != nears.end() && other != nears.end() &&
+                        ItemColorUtils::IsMatchWith(one->second, color) &&
                         ItemColorUtils::IsMatchWith(other->second, color))
                         middle = true;
                 }
@@ -723,7 +737,8 @@ std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Color
             for (ItemColor color : colors) {
                 bool matches = false;
                 for (Side side : Utils::straightSides)
-                    if (auto it = nears.find(side); it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
+                    if (auto it = nears.find(side);
+                        it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
                         matches = true;
                 if (!matches) result.push_back(color);
             }

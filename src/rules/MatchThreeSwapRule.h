@@ -12,10 +12,9 @@
 //   input and swapping      Control, SwapByPlayer, SwapByPlayerRoutine
 //   colours for new chips   ColorGeneration
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/Result.h"
 #include "level/LevelParameter.h"
@@ -63,7 +62,8 @@ public:
     void Control(bool isBegan, bool isPress, bool IsOverUI, Engine::Vector2 point) override;
     bool IsThereAnyMoves() override { return !FindMoves().empty(); }
     bool IsThereAnySolutions() override { return !FindSolutions().empty(); }
-    std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears, GenerationType type) override;
+    std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,
+                                          GenerationType type) override;
     std::vector<std::string> GetSoundNames() const { return {"SwapBegin", "SwapFailed"}; }
 
     void SwapByPlayer(Field::Slot* slot, Kit::Side side);

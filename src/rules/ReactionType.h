@@ -6,7 +6,9 @@ namespace Kestrov::Rules {
 // Flags: a reaction of type Move runs once for every move spent, one of type Match once after
 // every player action.
 enum class ReactionType : int { Move = 1, Match = 2 };
-constexpr bool SharesBit(ReactionType a, ReactionType b) { return (static_cast<int>(a) & static_cast<int>(b)) != 0; }
+constexpr bool SharesBit(ReactionType a, ReactionType b) {
+    return (static_cast<int>(a) & static_cast<int>(b)) != 0;
+}
 constexpr ReactionType operator|(ReactionType a, ReactionType b) {
     return static_cast<ReactionType>(static_cast<int>(a) | static_cast<int>(b));
 }

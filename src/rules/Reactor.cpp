@@ -1,7 +1,7 @@
 #include "rules/Reactor.h"
 
-#include "rules/LevelRule.h"
 #include "field/IReactionProvider.h"
+#include "rules/LevelRule.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::Rules {

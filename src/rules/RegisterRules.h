@@ -11,11 +11,20 @@
 namespace Kestrov::Kit {
 class Content;
 }
+namespace Kestrov::Engine {
+class GameObject;
+}
 
 namespace Kestrov::Rules {
 
 // The swap rule's prototype, "MatchThreeSwapRule". A value problem is returned and the prototype is
 // still made, with its defaults.
-Engine::Result<void> RegisterRules(Kit::Content& registry, const std::vector<Level::LevelParameter>& swapRuleValues = {});
+Engine::Result<void> RegisterRules(Kit::Content& registry,
+                                   const std::vector<Level::LevelParameter>& swapRuleValues = {});
+
+// Gives a prototype object made by the prototype catalogue the swap rule with the entry's values
+// (the shape of the catalogue's factories: it is registered for the class "MatchThreeSwapRule").
+Engine::Result<void> BuildSwapRulePrototype(Engine::GameObject& prototype,
+                                            const std::vector<Level::LevelParameter>& values);
 
 }  // namespace Kestrov::Rules

@@ -21,8 +21,8 @@ void Feedback::Play(const std::string& name) {
     session->AddScorePoint(bonus->score);
     Feedback* feedback = main();
     if (!feedback || feedback->IsAnimating()) return;
-    feedback->StartRoutine(feedback->Show(bonus->text + "\n<size=60%>+" + std::to_string(bonus->score) + "</size>",
-                                          bonus->clip));
+    feedback->StartRoutine(feedback->Show(
+        bonus->text + "\n<size=60%>+" + std::to_string(bonus->score) + "</size>", bonus->clip));
 }
 
 bool Feedback::IsAnimating() const { return Engine::World::Current().clock().time() < animationEnd_; }

@@ -13,9 +13,9 @@ namespace Kestrov::Session {
 class Feedback : public Kit::ComponentAssistant<Feedback> {
     KESTROV_COMPONENT(Feedback)
 public:
-    std::string label;           // The caption text.
-    float animationLength = 1;   // Seconds the caption animation plays.
-    int shown = 0;               // Captions shown (the points of every bonus count, shown or not).
+    std::string label;          // The caption text.
+    float animationLength = 1;  // Seconds the caption animation plays.
+    int shown = 0;              // Captions shown (the points of every bonus count, shown or not).
 
     // Looks the bonus up in the current rule's table; nothing for an unknown name. The points are
     // credited even when no Feedback component exists, so the score never depends on the screen.

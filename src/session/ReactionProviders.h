@@ -22,7 +22,9 @@ public:
     static void Register(const std::string& className) {
         Register(
             className, [] { return std::make_shared<T>(); },
-            [](const Field::IReactionProvider& provider) { return dynamic_cast<const T*>(&provider) != nullptr; });
+            [](const Field::IReactionProvider& provider) {
+                return dynamic_cast<const T*>(&provider) != nullptr;
+            });
     }
     // A new provider of that class, or null when the name is not registered.
     static std::shared_ptr<Field::IReactionProvider> Create(std::string_view className);

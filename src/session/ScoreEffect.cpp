@@ -26,8 +26,8 @@ ScoreEffect* ScoreEffect::ShowScore(Engine::Vector3 position, int score, Level::
     return Emit(position, std::to_string(score), color, scale, reference);
 }
 
-ScoreEffect* ScoreEffect::Emit(Engine::Vector3 position, const std::string& text, Level::ItemColor color, float scale,
-                               ScoreEffect* reference) {
+ScoreEffect* ScoreEffect::Emit(Engine::Vector3 position, const std::string& text, Level::ItemColor color,
+                               float scale, ScoreEffect* reference) {
     if (!reference) {
         auto& state = Engine::World::Current().State<Reference>();
         if (!state.searched || !state.prototype) {

@@ -22,8 +22,8 @@ public:
     // Nothing when score <= 0; otherwise the decimal text of the score.
     static ScoreEffect* ShowScore(Engine::Vector3 position, int score, Level::ItemColor color, float scale,
                                   ScoreEffect* reference = nullptr);
-    static ScoreEffect* Emit(Engine::Vector3 position, const std::string& text, Level::ItemColor color, float scale,
-                             ScoreEffect* reference = nullptr);
+    static ScoreEffect* Emit(Engine::Vector3 position, const std::string& text, Level::ItemColor color,
+                             float scale, ScoreEffect* reference = nullptr);
 
 protected:
     void Start() override;

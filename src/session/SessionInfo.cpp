@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
-
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -18,6 +17,7 @@
 #include "field/IChipPhysic.h"
 #include "field/IColored.h"
 #include "field/ILevelExtension.h"
+#include "field/IReactionProvider.h"
 #include "field/ISlotContent.h"
 #include "field/ISlotModifier.h"
 #include "field/Slot.h"
@@ -29,7 +29,6 @@
 #include "level/Project.h"
 #include "rules/LevelRule.h"
 #include "session/ILevelGoal.h"
-#include "field/IReactionProvider.h"
 #include "session/ProfileStandIn.h"
 #include "session/ReactionProviders.h"
 
@@ -80,7 +79,8 @@ SessionInfo::SessionInfo(const Level::LevelDesign& source) {
     if (!source.IsLoaded()) {
         auto loaded = source.Load();
         if (!loaded) {
-            Engine::LogError("Level " + std::to_string(source.number) + " cannot be loaded: " + loaded.error());
+            Engine::LogError("Level " + std::to_string(source.number) +
+                             " cannot be loaded: " + loaded.error());
             return;
         }
         // The catalogue's number wins over the document's (documents are renumbered at start-up).
@@ -130,7 +130,8 @@ SessionInfo::ColorMask SessionInfo::GetMask(const Level::LevelDesign& design) {
         if (auto chosen = Kit::Utils::GetRandom(free)) entry = *chosen;
     }
     ColorMask mask;
-    for (int i = 0; i < design.colorCount && i < static_cast<int>(physical.size()) && i < static_cast<int>(list.size());
+    for (int i = 0;
+         i < design.colorCount && i < static_cast<int>(physical.size()) && i < static_cast<int>(list.size());
          ++i)
         mask[PhysicalColor(i)] = list[static_cast<size_t>(i)];
     return mask;
@@ -190,7 +191,8 @@ void SessionInfo::BakeColors() {
         if (!entry || !HasColor(*entry) || EntryColor(*entry) != ItemColor::Unknown) continue;
         std::optional<std::vector<ItemColor>> result;
         if (levelRule)
-            result = levelRule->ColorGeneration(colors, nearColors(cell), Rules::LevelRule::GenerationType::AllUnkonwn);
+            result = levelRule->ColorGeneration(colors, nearColors(cell),
+                                                Rules::LevelRule::GenerationType::AllUnkonwn);
         candidates.emplace_back(&cell, std::move(result));
     }
     // Three passes over alternating cells: odd, even, odd again with a final, stricter choice.
@@ -200,8 +202,9 @@ void SessionInfo::BakeColors() {
             if (parity == pass % 2) continue;
             const auto nears = nearColors(*cell);
             std::optional<std::vector<ItemColor>> base =
-                pass == 2 ? levelRule->ColorGeneration(colors, nears, Rules::LevelRule::GenerationType::EvenFinal)
-                          : stored;
+                pass == 2
+                    ? levelRule->ColorGeneration(colors, nears, Rules::LevelRule::GenerationType::EvenFinal)
+                    : stored;
             if (!base) continue;
             ItemColor chosen = ItemColor::Unknown;
             if (base->empty()) {
@@ -226,11 +229,13 @@ void SessionInfo::BakeColors() {
         }
     for (auto& cell : design_->slots)
         for (auto& entry : cell.content) {
-            if (entry.type != Level::SlotContent::Type::Chip && entry.type != Level::SlotContent::Type::Block) continue;
+            if (entry.type != Level::SlotContent::Type::Chip && entry.type != Level::SlotContent::Type::Block)
+                continue;
             if (!entry.HasParameter("color")) continue;
             auto& parameter = entry["color"];
             if (!ItemColorUtils::IsPhysicalColor(parameter.ItemColor)) continue;
-            if (auto it = colorMask.find(parameter.ItemColor); it != colorMask.end()) parameter.ItemColor = it->second;
+            if (auto it = colorMask.find(parameter.ItemColor); it != colorMask.end())
+                parameter.ItemColor = it->second;
         }
 }
 
@@ -426,7 +431,8 @@ Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::str
     pugi::xml_node root = document.child("session");
     if (!root) return Fail("session record: no \"session\" element");
     for (const char* required : {"slots", "goals", "reactions", "extensions"})
-        if (!root.child(required)) return Fail(std::string("session record: no \"") + required + "\" element");
+        if (!root.child(required))
+            return Fail(std::string("session record: no \"") + required + "\" element");
     const int number = root.attribute("level_number").as_int();
     std::optional<Level::LevelDesign> source;
     if (designSource()) {
@@ -439,7 +445,8 @@ Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::str
                 loaded.value().number = number;
                 source = std::move(loaded.value());
             } else {
-                return Fail("session record: level " + std::to_string(number) + " does not load: " + loaded.error());
+                return Fail("session record: level " + std::to_string(number) +
+                            " does not load: " + loaded.error());
             }
         }
     } else {
@@ -467,9 +474,12 @@ Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::str
     design.bigObjects = std::make_shared<std::vector<Level::BigObjectSettings>>();
     for (pugi::xml_node child : root.child("bigObjects").children()) {
         auto* prototype = Kit::Content::GetPrototype<Field::ISlotContent>(child.name());
-        if (!prototype) return Fail(std::string("session record: the multi-cell object \"") + child.name() + "\" is not registered");
+        if (!prototype)
+            return Fail(std::string("session record: the multi-cell object \"") + child.name() +
+                        "\" is not registered");
         auto position = int2::TryParse(child.attribute("position").as_string());
-        if (!position) return Fail("session record: a multi-cell object has a bad position: " + position.error());
+        if (!position)
+            return Fail("session record: a multi-cell object has a bad position: " + position.error());
         Level::BigObjectSettings big;
         big.position = position.value();
         big.content = Level::SlotContent(child.name(), ContentType(prototype));
@@ -529,7 +539,8 @@ void SessionInfo::Save(SaveMode mode) const {
     const std::string text = ToXml();
     store.SetString(sessionSaveKey, text);
     store.SetString(sessionCheckSumKey, Kit::Utils::CheckSumText(Kit::Utils::CheckSum(text)));
-    if (auto flushed = store.Flush(); !flushed) Engine::LogError("The session was not saved: " + flushed.error());
+    if (auto flushed = store.Flush(); !flushed)
+        Engine::LogError("The session was not saved: " + flushed.error());
 }
 
 std::shared_ptr<SessionInfo> SessionInfo::Load() {

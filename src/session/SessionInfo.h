@@ -31,7 +31,7 @@
 namespace Kestrov::Field {
 class IChipPhysic;
 class IReactionProvider;
-}
+}  // namespace Kestrov::Field
 namespace Kestrov::Rules {
 class LevelRule;
 }
@@ -60,8 +60,8 @@ public:
 
     Settings settings;
     Field::IChipPhysic* chipPhysic = nullptr;  // One shared instance per world.
-    int deepIndex = 0;       // Row offset of the visible window inside a deep level.
-    bool isPlaying = false;  // True while the rule's session routine runs.
+    int deepIndex = 0;                         // Row offset of the visible window inside a deep level.
+    bool isPlaying = false;                    // True while the rule's session routine runs.
     int score = 0;
     int starCount = 0;  // The star count last reported through onReachedTheStar.
     ColorMask colorMask;
@@ -137,7 +137,9 @@ public:
             if (dynamic_cast<T*>(goal.get())) return true;
         return false;
     }
-    void AddReaction(std::shared_ptr<Field::IReactionProvider> provider) { reactions_.push_back(std::move(provider)); }
+    void AddReaction(std::shared_ptr<Field::IReactionProvider> provider) {
+        reactions_.push_back(std::move(provider));
+    }
     std::vector<std::shared_ptr<Field::IReactionProvider>>& GetReactions() { return reactions_; }
     bool IsCompleteTarget();
     bool IsFaildedTarget() const;

@@ -99,14 +99,16 @@ TEST(MatchThreeSwapRule, AListedPairMergesIntoAMixInEitherOrderAndSpendsAMove) {
     RuleTestWorld t;
     t.content->CreatePrototype("TestMix", "Mixes")->AddComponent<TestMix>();
     Kit::Content::Initialize();
-    t.Start(PictureLevel({"GBGYB", "RRGRB", "BGYBG", "YBGGY"}, 20), [](Session::SessionInfo&, Rules::MatchThreeSwapRule& rule) {
-        rule.bombMixes = {Rules::BombMix{{"TestBomb", "SimpleChip"}, "TestMix"}};
-    });
+    t.Start(PictureLevel({"GBGYB", "RRGRB", "BGYBG", "YBGGY"}, 20),
+            [](Session::SessionInfo&, Rules::MatchThreeSwapRule& rule) {
+                rule.bombMixes = {Rules::BombMix{{"TestBomb", "SimpleChip"}, "TestMix"}};
+            });
     // Put a bomb stand-in in (3, 3), next to a plain chip.
     t.field->Add("TestBomb", Field::Slot::HasSlot(3, 3), Level::ItemColor::Red);
     t.world.RunFrames(5);
     auto moves = t.rule->FindMoves();
-    const auto mix = std::find_if(moves.begin(), moves.end(), [](const Rules::Move& m) { return m.potencial == 1000; });
+    const auto mix =
+        std::find_if(moves.begin(), moves.end(), [](const Rules::Move& m) { return m.potencial == 1000; });
     ASSERT_NE(mix, moves.end());
     EXPECT_EQ(mix->solution.contents.size(), 2u);
     const int date = t.session->matchDate;

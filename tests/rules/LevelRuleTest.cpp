@@ -46,7 +46,8 @@ TEST(LevelRule, EveryMoveOfACatalogueLevelRunsTheWholeCycleBackToWait) {
         size_t i = 0;
         int gravity = 0;
         // Matching, then Gravity and Matching by turns while cascades continue.
-        while (i + 1 < modes.size() && modes[i] == PlayingMode::Matching && modes[i + 1] == PlayingMode::Gravity) {
+        while (i + 1 < modes.size() && modes[i] == PlayingMode::Matching &&
+               modes[i + 1] == PlayingMode::Gravity) {
             ++gravity;
             i += 2;
             ASSERT_EQ(modes[i], PlayingMode::Matching);
@@ -60,8 +61,8 @@ TEST(LevelRule, EveryMoveOfACatalogueLevelRunsTheWholeCycleBackToWait) {
                                                       PlayingMode::YouWin}));
         } else {
             EXPECT_EQ(tail, (std::vector<PlayingMode>{PlayingMode::Reaction, PlayingMode::Shuffle,
-                                                      PlayingMode::TargetChecking, PlayingMode::ResourceChecking,
-                                                      PlayingMode::Wait}));
+                                                      PlayingMode::TargetChecking,
+                                                      PlayingMode::ResourceChecking, PlayingMode::Wait}));
         }
     }
     EXPECT_TRUE(t.Ended());
@@ -218,7 +219,8 @@ TEST(LevelRule, AFieldThatCannotHaveAMoveIsNotReshuffledIntoOne) {
 TEST(LevelRule, AStuckStartIsReshuffledAtOnceWithALogLine) {
     RuleTestWorld t;
     std::vector<std::string> lines;
-    auto listener = t.world.log().Subscribe([&](Engine::LogType, const std::string& text) { lines.push_back(text); });
+    auto listener =
+        t.world.log().Subscribe([&](Engine::LogType, const std::string& text) { lines.push_back(text); });
     // Four reds and two greens: no move where they stand, but other orders have one.
     t.Start(PictureLevel({"RGR", "RGR"}, 5, kCollectSix, false));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "There is no any moves"), lines.end());

@@ -89,7 +89,8 @@ TEST(MatchGrid, ShapesGiveTheirCountsAndFlags) {
         EXPECT_EQ(match.square, c.square) << c.name;
         auto cells = match.cells;
         std::sort(cells.begin(), cells.end());
-        EXPECT_TRUE(std::adjacent_find(cells.begin(), cells.end()) == cells.end()) << c.name << ": repeated cell";
+        EXPECT_TRUE(std::adjacent_find(cells.begin(), cells.end()) == cells.end())
+            << c.name << ": repeated cell";
     }
 }
 

@@ -24,7 +24,8 @@ struct Resolved {
 Resolved Resolve(RuleTestWorld& t) {
     const int before = t.session->matchDate;
     int destroyed = 0;
-    auto listener = Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent*) { ++destroyed; });
+    auto listener =
+        Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent*) { ++destroyed; });
     t.RunToEnd(t.rule->MatchSolutions(t.rule->FindSolutions()));
     t.world.RunFrames(60);
     listener.Disconnect();
@@ -63,7 +64,8 @@ TEST(MatchThreeSwapRule, AnLShapeIsOneMatchOfFiveWithItsBombAtTheCorner) {
     EXPECT_EQ(corner->count, 5);
     EXPECT_TRUE(corner->horizontal && corner->vertical);
     const Resolved resolved = Resolve(t);
-    EXPECT_EQ(resolved.destroyed, 4) << "the corner chip is replaced by the bomb, the other four are destroyed";
+    EXPECT_EQ(resolved.destroyed, 4)
+        << "the corner chip is replaced by the bomb, the other four are destroyed";
     EXPECT_TRUE(IsBombAt(t, 0, 1)) << t.Picture();
     auto* colored = t.ContentAt(0, 1)->colored();
     ASSERT_NE(colored, nullptr);
@@ -147,14 +149,15 @@ TEST(MatchThreeSwapRule, ColorGenerationAvoidsTheMiddleOfThreeAndMatchingNeighbo
     t.Build(PictureLevel({"RG", "BY"}, 20, "", false));
     using Type = Rules::LevelRule::GenerationType;
     const std::vector<ItemColor> colors{ItemColor::Red, ItemColor::Green, ItemColor::Blue};
-    const Rules::LevelRule::Nears nears{{Side::Left, ItemColor::Red}, {Side::Right, ItemColor::Red},
-                                        {Side::Top, ItemColor::Green}};
+    const Rules::LevelRule::Nears nears{
+        {Side::Left, ItemColor::Red}, {Side::Right, ItemColor::Red}, {Side::Top, ItemColor::Green}};
     for (int i = 0; i < 20; ++i) {
         auto odd = t.rule->ColorGeneration(colors, nears, Type::OddSlots);
         ASSERT_TRUE(odd && odd->size() == 1);
         EXPECT_NE(odd->front(), ItemColor::Red);
     }
-    EXPECT_EQ(t.rule->ColorGeneration(colors, nears, Type::AllUnkonwn), (std::vector<ItemColor>{ItemColor::Blue}));
+    EXPECT_EQ(t.rule->ColorGeneration(colors, nears, Type::AllUnkonwn),
+              (std::vector<ItemColor>{ItemColor::Blue}));
     EXPECT_EQ(t.rule->ColorGeneration(colors, {{Side::Left, ItemColor::Universal}}, Type::EvenFinal),
               std::vector<ItemColor>{});
 }

@@ -81,15 +81,21 @@ inline std::string ReadText(const std::string& path) {
     EXPECT_TRUE(text.has_value()) << path;
     return text.value_or("");
 }
-inline std::string CatalogueLevel(const std::string& file) { return ReadText(std::string(KESTROV_CONTENT_DIR) + "/levels/" + file); }
-inline std::string Fixture(const std::string& file) { return ReadText(std::string(KESTROV_FIXTURES_DIR) + "/rules/" + file); }
+inline std::string CatalogueLevel(const std::string& file) {
+    return ReadText(std::string(KESTROV_CONTENT_DIR) + "/levels/" + file);
+}
+inline std::string Fixture(const std::string& file) {
+    return ReadText(std::string(KESTROV_FIXTURES_DIR) + "/rules/" + file);
+}
 
 // A level document from a picture, top row first: R G B Y P O plain chips, U a universal chip, '.'
 // an empty cell, ' ' a hole. Every cell of the top row carries a generator. Colours are taken as
 // they are (no random mask). `goal` is the goals element's content.
-inline std::string PictureLevel(const std::vector<std::string>& rows, int moves = 20,
-                                const std::string& goal = "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>",
-                                bool generators = true) {
+inline std::string PictureLevel(
+    const std::vector<std::string>& rows, int moves = 20,
+    const std::string& goal =
+        "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>",
+    bool generators = true) {
     const int height = static_cast<int>(rows.size());
     const int width = static_cast<int>(rows.front().size());
     std::string slots;
@@ -102,16 +108,19 @@ inline std::string PictureLevel(const std::vector<std::string>& rows, int moves 
             slots += "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(y) + ")\">";
             if (c != '.') {
                 const int color = c == 'U' ? 102 : static_cast<int>(letters.find(c));
-                slots += "<c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" + std::to_string(color) +
-                         "\"/></c>";
+                slots += "<c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
+                         std::to_string(color) + "\"/></c>";
             }
             if (generators && row == 0) slots += "<c name=\"Generator\" type=\"2\"/>";
             slots += "</slot>";
         }
-    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"4\" "
-           "r_colors=\"0\" size=\"(" + std::to_string(width) + ", " + std::to_string(height) +
+    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" "
+           "color=\"4\" "
+           "r_colors=\"0\" size=\"(" +
+           std::to_string(width) + ", " + std::to_string(height) +
            ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"" + std::to_string(moves) +
-           "\" path=\"\"><parameters/><goals>" + goal + "</goals><extensions/><slots>" + slots + "</slots></level>";
+           "\" path=\"\"><parameters/><goals>" + goal + "</goals><extensions/><slots>" + slots +
+           "</slots></level>";
 }
 
 class RuleTestWorld {
@@ -233,11 +242,16 @@ public:
         return slot ? slot->GetCurrentContent() : nullptr;
     }
 
-    Rules::PlayingMode Mode() const { return rule && session->rule() ? rule->GetMode() : Rules::PlayingMode::NA; }
+    Rules::PlayingMode Mode() const {
+        return rule && session->rule() ? rule->GetMode() : Rules::PlayingMode::NA;
+    }
     // Runs until the rule waits for the player and the input pump has settled (or the level ended).
     bool WaitForPlayer(double limit = 60) {
         const bool waiting = world.RunUntil(
-            [&] { return !session->rule() || (rule->GetMode() == Rules::PlayingMode::Wait && session->isPlaying); },
+            [&] {
+                return !session->rule() ||
+                       (rule->GetMode() == Rules::PlayingMode::Wait && session->isPlaying);
+            },
             limit);
         if (waiting && session->rule()) world.RunFrames(15);
         return waiting;
@@ -251,7 +265,8 @@ public:
     void Drag(Kit::int2 cell, Kit::Side side) {
         auto& input = world.input();
         const Engine::Vector2 start = CellCenter(cell);
-        const Engine::Vector2 step{Kit::Utils::X(side) * project->slot_offset, Kit::Utils::Y(side) * project->slot_offset};
+        const Engine::Vector2 step{Kit::Utils::X(side) * project->slot_offset,
+                                   Kit::Utils::Y(side) * project->slot_offset};
         input.PointerDown(start);
         world.Frame();
         input.PointerMove(start + step * 0.3f);

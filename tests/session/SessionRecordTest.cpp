@@ -14,7 +14,8 @@ namespace {
 
 Level::LevelDesign Design(const std::string& attributes, int colors = 4) {
     auto design = Level::LevelDesign::Parse(
-        "<level type=\"\" bonus=\"\" number=\"7\" deep=\"0\" deepHeight=\"12\" color=\"" + std::to_string(colors) +
+        "<level type=\"\" bonus=\"\" number=\"7\" deep=\"0\" deepHeight=\"12\" color=\"" +
+        std::to_string(colors) +
         "\" size=\"(3, 3)\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"2\" path=\"\"" + attributes +
         "><parameters/><goals/><extensions/><slots/></level>");
     EXPECT_TRUE(design.ok()) << (design.ok() ? "" : design.error());
@@ -152,7 +153,8 @@ TEST_F(ResumeFixture, ARecordEditedByOneCharacterIsNotUsedButKept) {
     store.SetString("lastSession", text);
     EXPECT_EQ(Resume(), nullptr);
     EXPECT_EQ(store.GetString("lastSession"), text) << "the record stays where it was";
-    EXPECT_EQ(store.GetString("lastSession.rejected"), text) << "and is kept apart from the next session's record";
+    EXPECT_EQ(store.GetString("lastSession.rejected"), text)
+        << "and is kept apart from the next session's record";
 }
 
 TEST_F(ResumeFixture, ARecordOfALevelNotInTheCatalogueCannotBeRebuilt) {
