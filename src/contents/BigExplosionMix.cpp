@@ -38,12 +38,14 @@ Engine::Routine BigExplosionMix::Destroying() {
             if (Distance(s->position, position) == ring) BombBlast::HitWithScore(s, context);
         co_await Engine::WaitSeconds(kRingDelay);
     }
-    if (Field::Slot* centre = Field::Slot::HasSlot(position)) ScorePopup::Show(centre->CenterPosition(), score, color, 2);
+    if (Field::Slot* centre = Field::Slot::HasSlot(position))
+        ScorePopup::Show(centre->CenterPosition(), score, color, 2);
 }
 
 void BigExplosionMix::Configure(const std::vector<Level::LevelParameter>& values) {
     IChipMix::Configure(values);
-    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "score")) score = value->Int();
+    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "score"))
+        score = value->Int();
 }
 
 }  // namespace Kestrov::Contents

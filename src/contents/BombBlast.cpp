@@ -67,7 +67,8 @@ ItemColor BombBlast::RandomSessionColor() {
 
 void BombBlast::Tint(Engine::GameObject* object, ItemColor color) {
     if (!object || !ItemColorUtils::IsPhysicalColor(color)) return;
-    for (Field::IColorTinted* tinted : object->GetComponentsInChildren<Field::IColorTinted>(true)) tinted->SetTint(color);
+    for (Field::IColorTinted* tinted : object->GetComponentsInChildren<Field::IColorTinted>(true))
+        tinted->SetTint(color);
 }
 
 ItemColor BombBlast::SetupColor(ItemColor current) {
@@ -117,7 +118,8 @@ Engine::Routine BombBlast::Spread(Engine::WeakRef<Field::Slot> target, std::stri
     }
     bomb->birthDate -= 1;  // So this step's hit reaches it.
     co_await Engine::WaitSeconds(kSpreadDelay);
-    if (Field::ISlotContent* live = bomb.get(); live && !live->destroying()) HitWithScore(live->slot.get(), context);
+    if (Field::ISlotContent* live = bomb.get(); live && !live->destroying())
+        HitWithScore(live->slot.get(), context);
 }
 
 }  // namespace Kestrov::Contents

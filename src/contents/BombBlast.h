@@ -4,10 +4,9 @@
 // and the spreading step by which a colour bomb or a rocket turns a plain chip into a bomb of the
 // partner's kind and sets it off.
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -63,8 +62,8 @@ public:
     // The spreading step: a plain chip at the target becomes a bomb of `bombKind` in `color`, which
     // goes off after kSpreadDelay unless something set it off before; any other content is hit at
     // once. Run by the strike that reached the target.
-    static Engine::Routine Spread(Engine::WeakRef<Field::Slot> target, std::string bombKind, Level::ItemColor color,
-                                  Field::HitContextPtr context);
+    static Engine::Routine Spread(Engine::WeakRef<Field::Slot> target, std::string bombKind,
+                                  Level::ItemColor color, Field::HitContextPtr context);
 };
 
 }  // namespace Kestrov::Contents

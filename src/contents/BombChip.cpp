@@ -12,14 +12,16 @@ void BombChip::Serialize(pugi::xml_node /*element*/) const {}
 void BombChip::Deserialize(pugi::xml_node /*element*/, Level::SlotContent& /*entry*/) {}
 
 void BombChip::Configure(const std::vector<Level::LevelParameter>& values) {
-    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "destroyReward")) reward = value->Int();
+    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "destroyReward"))
+        reward = value->Int();
 }
 
 Engine::Routine BombChip::WaitForDestroyingClip() {
-    co_await Engine::WaitWhile([this] {
+    auto playing = Engine::WaitWhile([this] {
         Field::IContentAnimator* clips = animator();
         return clips && clips->IsPlaying("Destroying");
     });
+    co_await playing;
 }
 
 void BombChip::PlayDestroying() {

@@ -2,6 +2,10 @@
 // The common part of every bomb: a chip that is destroyable, worth `reward` points when
 // destroyed, set off from outside by `Explode`, and tuned from its prototype's values. Bombs
 // without a colour save nothing of their own.
+//
+// The routines of the bombs and mixes await other routines and waits through named locals, never
+// as temporaries inside the co_await expression: with g++ 12 such temporaries (a lambda holding a
+// weak reference, a task with copied arguments) are not reliably destroyed exactly once.
 
 #include <vector>
 

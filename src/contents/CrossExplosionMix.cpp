@@ -21,9 +21,12 @@ void CrossExplosionMix::Prepare(Field::IChip* firstChip, Field::IChip* secondChi
 
 Engine::Routine CrossExplosionMix::Destroying() {
     const std::vector<Kit::Side> sides = directions.Sides();
-    auto context = Field::HitContext::Make(LineBlast::PlanGroup(position, Field::Slot::allActive().Find(position), sides, offset),
-                                           Field::HitReason::BombExplosion);
-    co_await LineBlast::Strike(position, sides, offset, context, kImpulseRadius, kImpulseForce);
+    auto context = Field::HitContext::Make(
+        LineBlast::PlanGroup(position, Field::Slot::allActive().Find(position), sides, offset),
+        Field::HitReason::BombExplosion);
+    Engine::Routine strike =
+        LineBlast::Strike(position, sides, offset, context, kImpulseRadius, kImpulseForce);
+    co_await strike;
 }
 
 void CrossExplosionMix::OnCreateDestroyingEffect(Engine::GameObject* effect) {
@@ -32,7 +35,8 @@ void CrossExplosionMix::OnCreateDestroyingEffect(Engine::GameObject* effect) {
 
 void CrossExplosionMix::Configure(const std::vector<Level::LevelParameter>& values) {
     IChipMix::Configure(values);
-    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "offset")) offset = value->Int();
+    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "offset"))
+        offset = value->Int();
     directions.Read(values);
 }
 

@@ -12,7 +12,8 @@ Engine::Routine GrayBomb::Destroying() {
     const std::vector<Field::Slot*> group = SimpleBomb::Group(slot.get(), false);
     auto context = Field::HitContext::Make(group, Field::HitReason::BombExplosion);
     for (Field::Slot* target : group) BombBlast::HitWithScore(target, context);
-    co_await WaitForDestroyingClip();
+    Engine::Routine clip = WaitForDestroyingClip();
+    co_await clip;
 }
 
 }  // namespace Kestrov::Contents

@@ -20,9 +20,11 @@ Engine::Routine IChipMix::Process() {
     Engine::Routine blast = Destroying();
     Field::ISlotContent::AddGravityLocker(this);
     if (!mixEffect.empty()) {
-        if (Engine::GameObject* effect = Kit::Content::GetItem(mixEffect, gameObject()->position(), gameObject()->parent())) {
+        if (Engine::GameObject* effect =
+                Kit::Content::GetItem(mixEffect, gameObject()->position(), gameObject()->parent())) {
             OnCreateDestroyingEffect(effect);
-            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true)) clips->Play("Play");
+            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true))
+                clips->Play("Play");
         }
     }
     co_await blast;
@@ -32,7 +34,8 @@ Engine::Routine IChipMix::Process() {
 }
 
 void IChipMix::Configure(const std::vector<Level::LevelParameter>& values) {
-    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "mixEffect")) mixEffect = value->Text;
+    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "mixEffect"))
+        mixEffect = value->Text;
 }
 
 }  // namespace Kestrov::Contents

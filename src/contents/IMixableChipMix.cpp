@@ -6,12 +6,14 @@
 
 namespace Kestrov::Contents {
 
-std::pair<Field::IChip*, Field::IChip*> IMixableChipMix::Choose(Field::IChip* firstChip, Field::IChip* secondChip) {
+std::pair<Field::IChip*, Field::IChip*> IMixableChipMix::Choose(Field::IChip* firstChip,
+                                                                Field::IChip* secondChip) {
     auto* first = dynamic_cast<IMixable*>(firstChip);
     auto* second = dynamic_cast<IMixable*>(secondChip);
     if (first && second)
-        return first->GetMixingLogicPriority() > second->GetMixingLogicPriority() ? std::pair{firstChip, secondChip}
-                                                                                  : std::pair{secondChip, firstChip};
+        return first->GetMixingLogicPriority() > second->GetMixingLogicPriority()
+                   ? std::pair{firstChip, secondChip}
+                   : std::pair{secondChip, firstChip};
     if (first) return {firstChip, secondChip};
     if (second) return {secondChip, firstChip};
     return {nullptr, nullptr};

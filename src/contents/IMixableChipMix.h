@@ -15,7 +15,8 @@ class IMixable;
 class IMixableChipMix : public IChipMix {
     KESTROV_COMPONENT(IMixableChipMix)
 public:
-    static constexpr const char* kNoMixable = "IMixableChipMix: one of mixed chips must implement IMixable interface";
+    static constexpr const char* kNoMixable =
+        "IMixableChipMix: one of mixed chips must implement IMixable interface";
 
     Engine::Routine logic;
     std::string error;  // Empty unless Prepare found no mixing logic.

@@ -16,13 +16,13 @@ using Kit::Utils;
 std::vector<Side> LineBlast::Directions::Sides() const {
     std::vector<Side> sides;
     const std::array<std::pair<bool, Side>, 8> order{{{top, Side::Top},
-                                                     {topRight, Side::TopRight},
-                                                     {right, Side::Right},
-                                                     {bottomRight, Side::BottomRight},
-                                                     {bottom, Side::Bottom},
-                                                     {bottomLeft, Side::BottomLeft},
-                                                     {left, Side::Left},
-                                                     {topLeft, Side::TopLeft}}};
+                                                      {topRight, Side::TopRight},
+                                                      {right, Side::Right},
+                                                      {bottomRight, Side::BottomRight},
+                                                      {bottom, Side::Bottom},
+                                                      {bottomLeft, Side::BottomLeft},
+                                                      {left, Side::Left},
+                                                      {topLeft, Side::TopLeft}}};
     for (const auto& [set, side] : order)
         if (set) sides.push_back(side);
     return sides;
@@ -30,20 +30,23 @@ std::vector<Side> LineBlast::Directions::Sides() const {
 
 void LineBlast::Directions::Read(const std::vector<Level::LevelParameter>& values) {
     const std::array<std::pair<const char*, bool*>, 8> flags{{{"top", &top},
-                                                             {"topRight", &topRight},
-                                                             {"right", &right},
-                                                             {"bottomRight", &bottomRight},
-                                                             {"bottom", &bottom},
-                                                             {"bottomLeft", &bottomLeft},
-                                                             {"left", &left},
-                                                             {"topLeft", &topLeft}}};
+                                                              {"topRight", &topRight},
+                                                              {"right", &right},
+                                                              {"bottomRight", &bottomRight},
+                                                              {"bottom", &bottom},
+                                                              {"bottomLeft", &bottomLeft},
+                                                              {"left", &left},
+                                                              {"topLeft", &topLeft}}};
     for (const auto& [name, flag] : flags)
-        if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, name)) *flag = value->Bool();
+        if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, name))
+            *flag = value->Bool();
 }
 
 namespace {
 
-bool Has(const std::vector<Side>& sides, Side side) { return std::find(sides.begin(), sides.end(), side) != sides.end(); }
+bool Has(const std::vector<Side>& sides, Side side) {
+    return std::find(sides.begin(), sides.end(), side) != sides.end();
+}
 
 // The cells of one line step: the line cell, then its perpendicular neighbours (for a diagonal
 // line, along the other diagonal) out to `offset`.
@@ -60,8 +63,8 @@ std::vector<Kit::int2> StepCells(Kit::int2 cell, Side side, int offset) {
 
 }  // namespace
 
-std::vector<Field::Slot*> LineBlast::PlanGroup(Kit::int2 origin, Field::Slot* ownSlot, const std::vector<Side>& sides,
-                                               int offset) {
+std::vector<Field::Slot*> LineBlast::PlanGroup(Kit::int2 origin, Field::Slot* ownSlot,
+                                               const std::vector<Side>& sides, int offset) {
     std::vector<Field::Slot*> group;
     auto add = [&group](Field::Slot* slot) {
         if (slot && std::find(group.begin(), group.end(), slot) == group.end()) group.push_back(slot);
@@ -82,8 +85,8 @@ std::vector<Field::Slot*> LineBlast::PlanGroup(Kit::int2 origin, Field::Slot* ow
     return group;
 }
 
-Engine::Routine LineBlast::Strike(Kit::int2 origin, std::vector<Side> sides, int offset, Field::HitContextPtr context,
-                                  float impulseRadius, float impulseForce) {
+Engine::Routine LineBlast::Strike(Kit::int2 origin, std::vector<Side> sides, int offset,
+                                  Field::HitContextPtr context, float impulseRadius, float impulseForce) {
     std::vector<Kit::int2> hit;
     std::vector<Side> open = std::move(sides);
     for (int k = 1; !open.empty(); ++k) {
@@ -116,7 +119,8 @@ void LineBlast::OrientEffect(Engine::GameObject* effect, const std::vector<Side>
         Engine::GameObject* copy = effect->Clone(effect->parent());
         copy->SetPosition(effect->position());
         copy->localRotation = angle(sides[i]);
-        if (auto* animator = copy->GetComponentInChildren<Field::IContentAnimator>(true)) animator->Play("Play");
+        if (auto* animator = copy->GetComponentInChildren<Field::IContentAnimator>(true))
+            animator->Play("Play");
     }
 }
 

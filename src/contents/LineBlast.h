@@ -46,12 +46,12 @@ public:
 
     // The planned group: the own slot (when given), then ring by ring every slot the lines reach.
     // Duplicates and missing slots are left out.
-    static std::vector<Field::Slot*> PlanGroup(Kit::int2 origin, Field::Slot* ownSlot, const std::vector<Kit::Side>& sides,
-                                               int offset);
+    static std::vector<Field::Slot*> PlanGroup(Kit::int2 origin, Field::Slot* ownSlot,
+                                               const std::vector<Kit::Side>& sides, int offset);
     // The strike: ring k = 1, 2, ... until every line has left the window, waiting kStepDelay
     // between rings; each reached line cell with an active slot gets a push of (radius, force).
-    static Engine::Routine Strike(Kit::int2 origin, std::vector<Kit::Side> sides, int offset, Field::HitContextPtr context,
-                                  float impulseRadius, float impulseForce);
+    static Engine::Routine Strike(Kit::int2 origin, std::vector<Kit::Side> sides, int offset,
+                                  Field::HitContextPtr context, float impulseRadius, float impulseForce);
     // Turns a line effect to the first direction (side x 45 degrees) and adds a turned copy for
     // every further direction. Does nothing unless the effect carries a LineExplosionEffect.
     static void OrientEffect(Engine::GameObject* effect, const std::vector<Kit::Side>& sides);

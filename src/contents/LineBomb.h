@@ -13,9 +13,9 @@ public:
     static constexpr float kImpulseRadius = 3;
     static constexpr float kImpulseForce = 13;
 
-    int offset = 0;                   // Half-width of each line, in cells.
+    int offset = 0;                    // Half-width of each line, in cells.
     LineBlast::Directions directions;  // Prototype values.
-    bool animating = false;           // Set by the bomb's animation while it must not start.
+    bool animating = false;            // Set by the bomb's animation while it must not start.
 
     Engine::Routine Destroying() override;
     void OnCreateDestroyingEffect(Engine::GameObject* effect) override;

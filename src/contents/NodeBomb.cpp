@@ -17,8 +17,10 @@ using Level::ItemColor;
 using Level::ItemColorUtils;
 
 Engine::Routine NodeBomb::Destroying() {
-    co_await Mixing(nullptr);
-    co_await WaitForDestroyingClip();
+    Engine::Routine blast = Mixing(nullptr);
+    co_await blast;
+    Engine::Routine clip = WaitForDestroyingClip();
+    co_await clip;
 }
 
 std::vector<Field::Slot*> NodeBomb::GetTargets(Field::IChip* secondChip) {
@@ -48,11 +50,16 @@ Engine::Routine NodeBomb::Mixing(Field::IChip* secondChip) {
     if (secondChip && !destroyingEffect.empty()) {
         if (Engine::GameObject* effect = Kit::Content::GetItem(destroyingEffect, origin, folder)) {
             BombBlast::Tint(effect, targetColor);
-            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true)) clips->Play("Play");
+            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true))
+                clips->Play("Play");
         }
     }
+    // A partner bomb's kind is spread over the targets; a partner colour bomb is not (every
+    // destroyable content is struck instead: spreading colour bombs over the whole field would
+    // replace the chips without destroying any of them).
     std::string bombKind;
-    if (secondChip && dynamic_cast<IBomb*>(secondChip)) bombKind = secondChip->gameObject()->name();
+    if (secondChip && dynamic_cast<IBomb*>(secondChip) && !dynamic_cast<NodeBomb*>(secondChip))
+        bombKind = secondChip->gameObject()->name();
 
     std::vector<Field::Slot*> targets = GetTargets(secondChip);
     Field::Slot* own = slot.get();

@@ -3,7 +3,7 @@
 // answer only matches answer it too). Alone it picks its colour (its own, else one of the session's
 // at random); mixed with a coloured chip it takes that chip's colour; mixed with another bomb it
 // turns the plain chips of the colour into bombs of that kind and sets them off; mixed with another
-// colour bomb it strikes every destroyable content.
+// colour bomb it strikes every destroyable content (and spreads nothing).
 //
 // The mixing routine never waits: every strike is launched before it returns, and the hits land as
 // the strikes arrive. So the routine may outlive the chip (a mix removes both chips right after it
@@ -22,7 +22,7 @@ class NodeBomb : public BombChip, public IMixable {
     KESTROV_COMPONENT(NodeBomb)
 public:
     int mixingPriority = 0;
-    std::string rocketEffect = "NodeStrike";  // Strike prototype sent to each target.
+    std::string rocketEffect = "NodeEffect";  // Strike prototype sent to each target.
     Level::ItemColor targetColor = Level::ItemColor::Unknown;
 
     NodeBomb() { reward = 5; }

@@ -11,9 +11,9 @@ namespace Kestrov::Contents {
 class NodeEffect : public StrikeEffect {
     KESTROV_COMPONENT(NodeEffect)
 public:
-    Kit::FloatRange speed{1.5f, 2.5f};           // 1 / flight seconds.
-    Kit::FloatRange offsetDistace{0.5f, 1.5f};    // Bend of the curve, scene units.
-    Kit::FloatRange offsetAngle{0.0f, 360.0f};    // Direction of the bend, degrees.
+    Kit::FloatRange speed{1.5f, 2.5f};          // 1 / flight seconds.
+    Kit::FloatRange offsetDistace{0.5f, 1.5f};  // Bend of the curve, scene units.
+    Kit::FloatRange offsetAngle{0.0f, 360.0f};  // Direction of the bend, degrees.
 
     float _speed = 2;
     Engine::Vector3 offset;

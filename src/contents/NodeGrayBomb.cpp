@@ -4,7 +4,9 @@
 
 namespace Kestrov::Contents {
 
-void NodeGrayBomb::Serialize(pugi::xml_node element) const { BombBlast::SerializeColor(element, targetColor); }
+void NodeGrayBomb::Serialize(pugi::xml_node element) const {
+    BombBlast::SerializeColor(element, targetColor);
+}
 
 void NodeGrayBomb::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
     BombBlast::DeserializeColor(element, entry);

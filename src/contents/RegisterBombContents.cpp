@@ -28,7 +28,9 @@ using Values = std::vector<Level::LevelParameter>;
 
 template <class T>
 BombFactory Configured() {
-    return [](Engine::GameObject& prototype, const Values& values) { prototype.AddComponent<T>()->Configure(values); };
+    return [](Engine::GameObject& prototype, const Values& values) {
+        prototype.AddComponent<T>()->Configure(values);
+    };
 }
 
 // The swap rule tells bombs from other chips by this tag on the prototype object.
@@ -58,11 +60,14 @@ BombFactory Strike() {
         auto* effect = prototype.AddComponent<T>();
         // Strikes hold the gravity lock unless the prototype says otherwise.
         effect->gravityLocker = true;
-        if (const auto* v = Level::LevelParameter::Find(values, "gravityLocker")) effect->gravityLocker = v->Bool();
+        if (const auto* v = Level::LevelParameter::Find(values, "gravityLocker"))
+            effect->gravityLocker = v->Bool();
         if (const auto* v = Level::LevelParameter::Find(values, "speedMin")) effect->speed.min = v->Float;
         if (const auto* v = Level::LevelParameter::Find(values, "speedMax")) effect->speed.max = v->Float;
-        if (const auto* v = Level::LevelParameter::Find(values, "offsetDistaceMin")) effect->offsetDistace.min = v->Float;
-        if (const auto* v = Level::LevelParameter::Find(values, "offsetDistaceMax")) effect->offsetDistace.max = v->Float;
+        if (const auto* v = Level::LevelParameter::Find(values, "offsetDistaceMin"))
+            effect->offsetDistace.min = v->Float;
+        if (const auto* v = Level::LevelParameter::Find(values, "offsetDistaceMax"))
+            effect->offsetDistace.max = v->Float;
     };
 }
 
@@ -81,7 +86,8 @@ std::vector<std::pair<std::string, BombFactory>> Factories() {
         {"IMixableChipMix", Configured<IMixableChipMix>()},
         {"NodeEffect", Strike<NodeEffect>()},
         {"RocketEffect", Strike<RocketEffect>()},
-        {"LineExplosionEffect", [](Engine::GameObject& prototype, const Values&) { prototype.AddComponent<LineExplosionEffect>(); }},
+        {"LineExplosionEffect",
+         [](Engine::GameObject& prototype, const Values&) { prototype.AddComponent<LineExplosionEffect>(); }},
     };
 }
 
@@ -92,8 +98,12 @@ Level::LevelParameter Value(const char* name, float value) {
 }
 
 Values Lines(bool top, bool right, bool bottom, bool left, int offset, int reward) {
-    return {Value("top", top), Value("right", right), Value("bottom", bottom), Value("left", left),
-            Value("offset", static_cast<float>(offset)), Value("destroyReward", static_cast<float>(reward))};
+    return {Value("top", top),
+            Value("right", right),
+            Value("bottom", bottom),
+            Value("left", left),
+            Value("offset", static_cast<float>(offset)),
+            Value("destroyReward", static_cast<float>(reward))};
 }
 
 struct DefaultPrototype {
@@ -118,9 +128,9 @@ std::vector<DefaultPrototype> Defaults() {
         {"CrossExplosionMix", "CrossExplosionMix", Lines(true, true, true, true, 0, 0)},
         {"WideCrossExplosionMix", "CrossExplosionMix", Lines(true, true, true, true, 1, 0)},
         {"IMixableChipMix", "IMixableChipMix", {}},
-        {"NodeStrike", "NodeEffect", {}},
-        {"RocketStrike", "RocketEffect", {}},
-        {"LineExplosion", "LineExplosionEffect", {}},
+        {"NodeEffect", "NodeEffect", {}},
+        {"RocketEffect", "RocketEffect", {}},
+        {"LineExplosionEffect", "LineExplosionEffect", {}},
     };
 }
 

@@ -5,7 +5,7 @@
 // a factory that adds its component to a prototype object and reads the prototype's values. With
 // the content registry alone, the default prototypes are made directly under their usual names
 // ("SimpleBomb", "HorizontalBomb", "VerticalBomb", "CrossBomb", ..., "BigExplosionMix",
-// "CrossExplosionMix", "WideCrossExplosionMix", "IMixableChipMix", "NodeStrike", "RocketStrike").
+// "CrossExplosionMix", "WideCrossExplosionMix", "IMixableChipMix", "NodeEffect", "RocketEffect").
 
 #include <functional>
 #include <string>
@@ -20,7 +20,8 @@ class Content;
 
 namespace Kestrov::Contents {
 
-using BombFactory = std::function<void(Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values)>;
+using BombFactory =
+    std::function<void(Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values)>;
 using BombFactorySink = std::function<void(const std::string& className, BombFactory factory)>;
 
 // The class names served: SimpleBomb, GrayBomb, CrossBomb, CrossGrayBomb, NodeBomb, ColoredNodeBomb,

@@ -35,9 +35,10 @@ Field::Slot* TakeBest(std::vector<std::pair<Field::Slot*, int>>& candidates) {
 
 // The spreading step for a mixed rocket's strike; the cell leaves the stack once it is done. A plain
 // function, so the routine owns copies of everything it uses.
-Engine::Routine SpreadAndRelease(Engine::WeakRef<Field::Slot> aim, std::string bombKind, Level::ItemColor color,
-                                 Field::HitContextPtr context) {
-    co_await BombBlast::Spread(aim, std::move(bombKind), color, std::move(context));
+Engine::Routine SpreadAndRelease(Engine::WeakRef<Field::Slot> aim, std::string bombKind,
+                                 Level::ItemColor color, Field::HitContextPtr context) {
+    Engine::Routine spread = BombBlast::Spread(aim, std::move(bombKind), color, std::move(context));
+    co_await spread;
     RocketChip::RemoveFromStack(aim.get());
 }
 
@@ -56,7 +57,8 @@ bool RocketChip::InStack(const Field::Slot* slot) {
 }
 
 void RocketChip::RemoveFromStack(const Field::Slot* slot) {
-    std::erase_if(stack(), [slot](const Engine::WeakRef<Field::Slot>& ref) { return !ref.get() || ref.get() == slot; });
+    std::erase_if(
+        stack(), [slot](const Engine::WeakRef<Field::Slot>& ref) { return !ref.get() || ref.get() == slot; });
 }
 
 void RocketChip::SetAssessor(Assessor assessor) { State().assessor = std::move(assessor); }
@@ -86,7 +88,8 @@ Engine::Routine RocketChip::Destroying() {
     if (!chosen) {
         // Nothing to fly to: the rocket goes off where it stands, and its destruction completes.
         PlayDestroying();
-        co_await WaitForDestroyingClip();
+        Engine::Routine clip = WaitForDestroyingClip();
+        co_await clip;
         co_return;
     }
     stack().emplace_back(chosen);
@@ -119,15 +122,19 @@ Engine::Routine RocketChip::Destroying() {
     BombBlast::Impulse(object->position(), kArrivalRadius, kArrivalForce);
     PlayDestroying();
     if (!reachedTheTargetEffect.empty())
-        BombBlast::Tint(Kit::Content::GetItem(reachedTheTargetEffect, object->position(), SceneFolder()), _color);
-    co_await WaitForDestroyingClip();
+        BombBlast::Tint(Kit::Content::GetItem(reachedTheTargetEffect, object->position(), SceneFolder()),
+                        _color);
+    Engine::Routine clip = WaitForDestroyingClip();
+    co_await clip;
 }
 
 Engine::Routine RocketChip::Mixing(Field::IChip* secondChip) {
     Field::Slot* own = slot.get();
     Field::Slot* partner = secondChip ? secondChip->slot.get() : nullptr;
     auto candidates = FindTargets(false);
-    std::erase_if(candidates, [own, partner](const auto& c) { return c.first == own || (partner && c.first == partner); });
+    std::erase_if(candidates, [own, partner](const auto& c) {
+        return c.first == own || (partner && c.first == partner);
+    });
     candidates = Kit::Utils::Unsort(candidates);
 
     std::vector<Field::Slot*> targets;
@@ -136,7 +143,8 @@ Engine::Routine RocketChip::Mixing(Field::IChip* secondChip) {
     const int count = withRocket ? kRocketMixTargets : 1;
     for (int i = 0; i < count; ++i)
         if (Field::Slot* best = TakeBest(candidates)) targets.push_back(best);
-    if (!withRocket && secondChip && dynamic_cast<IBomb*>(secondChip)) bombKind = secondChip->gameObject()->name();
+    if (!withRocket && secondChip && dynamic_cast<IBomb*>(secondChip))
+        bombKind = secondChip->gameObject()->name();
 
     for (Field::Slot* t : targets) stack().emplace_back(t);
     const Engine::Vector3 origin = gameObject()->position();
@@ -157,7 +165,9 @@ Engine::Routine RocketChip::Mixing(Field::IChip* secondChip) {
                 RemoveFromStack(reached);
             };
         } else {
-            strike->onReachRoutine = [aim, bombKind, color, context] { return SpreadAndRelease(aim, bombKind, color, context); };
+            strike->onReachRoutine = [aim, bombKind, color, context] {
+                return SpreadAndRelease(aim, bombKind, color, context);
+            };
         }
         strike->Launch();
     }

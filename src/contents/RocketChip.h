@@ -32,7 +32,7 @@ public:
 
     int mixingPriority = 0;
     std::string reachedTheTargetEffect;           // Effect played on arrival; empty for none.
-    std::string mixingNodeEffect = "NodeStrike";  // Strike prototype used when mixing.
+    std::string mixingNodeEffect = "NodeEffect";  // Strike prototype used when mixing.
 
     using Assessor = std::function<int(Field::Slot*)>;
     static std::vector<Engine::WeakRef<Field::Slot>>& stack();

@@ -21,7 +21,8 @@ Engine::Routine SimpleBomb::Destroying() {
     const std::vector<Field::Slot*> group = Group(slot.get(), true);
     auto context = Field::HitContext::Make(group, Field::HitReason::BombExplosion);
     for (Field::Slot* target : group) BombBlast::HitWithScore(target, context);
-    co_await WaitForDestroyingClip();
+    Engine::Routine clip = WaitForDestroyingClip();
+    co_await clip;
 }
 
 void SimpleBomb::Serialize(pugi::xml_node element) const { BombBlast::SerializeColor(element, _color); }

@@ -1,11 +1,11 @@
 #include "contents/StrikeEffect.h"
 
+#include "contents/NodeEffect.h"
 #include "engine/World.h"
 #include "field/IContentAnimator.h"
 #include "field/IContentSound.h"
 #include "field/ISlotContent.h"
 #include "kit/Content.h"
-#include "contents/NodeEffect.h"
 
 namespace Kestrov::Contents {
 
@@ -26,7 +26,8 @@ Engine::Vector3 StrikeEffect::TargetPosition() const {
 
 void StrikeEffect::Launch() { StartRoutine(Flight()); }
 
-StrikeEffect* StrikeEffect::Create(std::string_view prototype, Engine::Vector3 position, Engine::GameObject* parent) {
+StrikeEffect* StrikeEffect::Create(std::string_view prototype, Engine::Vector3 position,
+                                   Engine::GameObject* parent) {
     StrikeEffect* effect = nullptr;
     if (!prototype.empty() && Kit::Content::GetPrototype<StrikeEffect>(prototype))
         effect = Kit::Content::Emit<StrikeEffect>(prototype);
@@ -47,7 +48,8 @@ void StrikeEffect::ShowChild(std::string_view name) {
 }
 
 void StrikeEffect::Play(std::string_view name) {
-    if (auto* animator = gameObject()->GetComponentInChildren<Field::IContentAnimator>(true)) animator->Play(name);
+    if (auto* animator = gameObject()->GetComponentInChildren<Field::IContentAnimator>(true))
+        animator->Play(name);
     if (auto* sound = gameObject()->GetComponentInChildren<Field::IContentSound>(true)) sound->Play(name);
 }
 
@@ -65,12 +67,16 @@ Engine::Routine StrikeEffect::Flight() {
     ShowChild("OnDeath");
     Play("OnDeath");
     if (onReach) onReach();
-    if (onReachRoutine) co_await onReachRoutine();
+    if (onReachRoutine) {
+        Engine::Routine reach = onReachRoutine();
+        co_await reach;
+    }
     Field::ISlotContent::RemoveGravityLocker(this);
-    co_await Engine::WaitWhile([this] {
+    auto playing = Engine::WaitWhile([this] {
         auto* animator = gameObject()->GetComponentInChildren<Field::IContentAnimator>(true);
         return animator && animator->IsPlaying("OnDeath");
     });
+    co_await playing;
     Kill();
 }
 

@@ -34,7 +34,8 @@ public:
     // Emits a strike from a prototype at `position` (under `parent` when given). A name that is not
     // registered gives a plain NodeEffect with its default ranges, so a blast never loses a hit for
     // a missing visual.
-    static StrikeEffect* Create(std::string_view prototype, Engine::Vector3 position, Engine::GameObject* parent);
+    static StrikeEffect* Create(std::string_view prototype, Engine::Vector3 position,
+                                Engine::GameObject* parent);
 
 protected:
     // The next position after `deltaTime` seconds; `Arrived` says when the target is reached.

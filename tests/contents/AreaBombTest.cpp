@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                  8},
         AreaCase{"Corner", {"GBY", "BYR", "SRG"}, {0, 0}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 3},
         // A hole and an empty cell inside the square: the hole is not hit, the empty cell is.
-        AreaCase{"HoleAndEmptyCell", {"RG B", "G.YR", "BYSG", "YRGB"}, {2, 1},
+        AreaCase{"HoleAndEmptyCell",
+                 {"RG B", "G.YR", "BYSG", "YRGB"},
+                 {2, 1},
                  {{2, 1}, {3, 1}, {3, 2}, {2, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 0}, {3, 0}},
                  7}),
     [](const ::testing::TestParamInfo<AreaCase>& info) { return info.param.name; });

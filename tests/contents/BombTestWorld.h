@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "../field/FieldTestWorld.h"
-#include "rules/BombMix.h"
 #include "contents/IBomb.h"
 #include "contents/IChipMix.h"
 #include "contents/RegisterBombContents.h"
 #include "contents/ScorePopup.h"
 #include "field/ISlotModifier.h"
 #include "kit/ILiveContent.h"
+#include "rules/BombMix.h"
 
 namespace Kestrov::ContentsTests {
 
@@ -66,19 +66,20 @@ inline std::string ColorParam(Level::ItemColor color) {
 
 inline std::string ContentFor(char code, Level::ItemColor bombColor) {
     using Level::ItemColor;
-    static const std::map<char, ItemColor> chips{{'R', ItemColor::Red},       {'G', ItemColor::Green},
-                                                 {'B', ItemColor::Blue},      {'Y', ItemColor::Yellow},
-                                                 {'P', ItemColor::Purple},    {'O', ItemColor::Orange}};
-    static const std::map<char, std::string> bombs{{'S', "SimpleBomb"}, {'H', "HorizontalBomb"}, {'V', "VerticalBomb"},
-                                                   {'X', "CrossBomb"},  {'g', "GrayBomb"},       {'x', "CrossGrayBomb"},
-                                                   {'N', "NodeBomb"},   {'C', "ColoredNodeBomb"}, {'n', "NodeGrayBomb"},
-                                                   {'K', "RocketChip"}};
+    static const std::map<char, ItemColor> chips{{'R', ItemColor::Red},    {'G', ItemColor::Green},
+                                                 {'B', ItemColor::Blue},   {'Y', ItemColor::Yellow},
+                                                 {'P', ItemColor::Purple}, {'O', ItemColor::Orange}};
+    static const std::map<char, std::string> bombs{
+        {'S', "SimpleBomb"},   {'H', "HorizontalBomb"}, {'V', "VerticalBomb"}, {'X', "CrossBomb"},
+        {'g', "GrayBomb"},     {'x', "CrossGrayBomb"},  {'N', "NodeBomb"},     {'C', "ColoredNodeBomb"},
+        {'n', "NodeGrayBomb"}, {'K', "RocketChip"}};
     if (auto it = chips.find(code); it != chips.end())
         return "<c name=\"SimpleChip\" type=\"0\">" + ColorParam(it->second) + "</c>";
     if (auto it = bombs.find(code); it != bombs.end())
         return "<c name=\"" + it->second + "\" type=\"0\">" + ColorParam(bombColor) + "</c>";
     if (code == '#')
-        return "<c name=\"SimpleChip\" type=\"0\">" + ColorParam(ItemColor::Red) + "</c><c name=\"TestBlock\" type=\"1\"/>";
+        return "<c name=\"SimpleChip\" type=\"0\">" + ColorParam(ItemColor::Red) +
+               "</c><c name=\"TestBlock\" type=\"1\"/>";
     return "";
 }
 
@@ -97,7 +98,9 @@ public:
         popupListener = Contents::ScorePopup::onShow().Connect(
             [this](Engine::Vector3 position, int score, Level::ItemColor color, float scale) {
                 const float size = project->slot_offset;
-                popups.push_back({{static_cast<int>(position.x / size), static_cast<int>(position.y / size)}, score, color,
+                popups.push_back({{static_cast<int>(position.x / size), static_cast<int>(position.y / size)},
+                                  score,
+                                  color,
                                   scale});
             });
     }
@@ -122,12 +125,14 @@ public:
                 slots += "</slot>";
             }
         }
-        auto design = Level::LevelDesign::Parse(FieldTests::LevelDocument(width, height, slots, "", "", colors));
+        auto design =
+            Level::LevelDesign::Parse(FieldTests::LevelDocument(width, height, slots, "", "", colors));
         ASSERT_TRUE(design.ok()) << design.error();
         session = std::make_shared<Session::SessionInfo>();
         session->SetDesign(design.value());
         Session::SessionInfo::ColorMask mask;
-        for (int c = 0; c < colors; ++c) mask[static_cast<Level::ItemColor>(c)] = static_cast<Level::ItemColor>(c);
+        for (int c = 0; c < colors; ++c)
+            mask[static_cast<Level::ItemColor>(c)] = static_cast<Level::ItemColor>(c);
         session->SetMask(mask);
         session->Bake(Session::SessionInfo::ColorGeneration::Off);
         Session::SessionInfo::SetCurrent(session);
@@ -169,7 +174,8 @@ public:
         mix->gameObject()->SetPosition(chipB->gameObject()->position());
         StartWave();
         mix->Prepare(chipA, chipB);
-        auto context = Field::HitContext::Make(std::vector<Field::Slot*>{slotA, slotB}, Field::HitReason::Matching);
+        auto context =
+            Field::HitContext::Make(std::vector<Field::Slot*>{slotA, slotB}, Field::HitReason::Matching);
         Engine::WeakRef<Contents::IChipMix> live(mix);
         mix->Activate();
         slotA->DetachContent(chipA);
@@ -205,7 +211,8 @@ public:
     }
     // Runs until no content is being destroyed and no strike or mix holds the gravity lock.
     bool RunUntilCalm(double limit = 10) {
-        return world.RunUntil([] { return !Field::ISlotContent::IsGravityLocked() && !AnyDestroying(); }, limit);
+        return world.RunUntil([] { return !Field::ISlotContent::IsGravityLocked() && !AnyDestroying(); },
+                              limit);
     }
     static bool AnyDestroying() {
         for (Field::Slot* s : Field::Slot::all())

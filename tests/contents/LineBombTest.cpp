@@ -19,7 +19,7 @@ using Kit::int2;
 struct LineCase {
     const char* name;
     std::vector<std::string> picture;
-    std::string bomb;   // Prototype put at `cell` before the blast.
+    std::string bomb;  // Prototype put at `cell` before the blast.
     int2 cell;
     // Every cell the blast hits, with its ring (1 = at once, 2 = one step later, ...).
     std::map<std::pair<int, int>, int> rings;
@@ -60,7 +60,8 @@ TEST_P(LineBombTest, HitsRingByRingEachCellOnce) {
             EXPECT_NEAR(h.time, it->second, 1e-9) << "ring " << ring->second << " lands at once";
         }
     }
-    for (const auto& [cell, ring] : c.rings) EXPECT_EQ(seen[cell], 1) << "(" << cell.first << ", " << cell.second << ")";
+    for (const auto& [cell, ring] : c.rings)
+        EXPECT_EQ(seen[cell], 1) << "(" << cell.first << ", " << cell.second << ")";
     // 0.06 s between rings, rounded up to whole frames of 1/60 s.
     for (auto it = ringTime.begin(); std::next(it) != ringTime.end(); ++it) {
         const auto next = std::next(it);
@@ -77,8 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"RGBYRG", "GBYRGB", "BYRGBY"},
                  "RightBomb",
                  {1, 1},
-                 {{{2, 0}, 1}, {{2, 1}, 1}, {{2, 2}, 1}, {{3, 0}, 2}, {{3, 1}, 2}, {{3, 2}, 2},
-                  {{4, 0}, 3}, {{4, 1}, 3}, {{4, 2}, 3}, {{5, 0}, 4}, {{5, 1}, 4}, {{5, 2}, 4}}},
+                 {{{2, 0}, 1},
+                  {{2, 1}, 1},
+                  {{2, 2}, 1},
+                  {{3, 0}, 2},
+                  {{3, 1}, 2},
+                  {{3, 2}, 2},
+                  {{4, 0}, 3},
+                  {{4, 1}, 3},
+                  {{4, 2}, 3},
+                  {{5, 0}, 4},
+                  {{5, 1}, 4},
+                  {{5, 2}, 4}}},
         // The line passes over the hole at (3, 1) and through the block at (5, 1) (the block takes
         // that hit alone, so the cell's probe under it hears nothing).
         LineCase{"HorizontalOverAHoleAndThroughABlock",

@@ -63,11 +63,12 @@ TEST_P(NodeBombTest, StrikesEveryCellOfItsColourAndNothingElse) {
     EXPECT_EQ(w.session->score, static_cast<int>(expected.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Blasts, NodeBombTest,
-                         ::testing::Values(NodeCase{"ColoredRed", 'C', ItemColor::Red, ItemColor::Red},
-                                           NodeCase{"ColoredYellow", 'C', ItemColor::Yellow, ItemColor::Yellow},
-                                           NodeCase{"GrayWithTargetBlue", 'n', ItemColor::Blue, ItemColor::Blue}),
-                         [](const ::testing::TestParamInfo<NodeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Blasts, NodeBombTest,
+    ::testing::Values(NodeCase{"ColoredRed", 'C', ItemColor::Red, ItemColor::Red},
+                      NodeCase{"ColoredYellow", 'C', ItemColor::Yellow, ItemColor::Yellow},
+                      NodeCase{"GrayWithTargetBlue", 'n', ItemColor::Blue, ItemColor::Blue}),
+    [](const ::testing::TestParamInfo<NodeCase>& info) { return info.param.name; });
 
 TEST(NodeBombTest, APlainColourBombAlonePicksOneOfTheSessionColours) {
     std::set<ItemColor> picked;
@@ -77,11 +78,13 @@ TEST(NodeBombTest, APlainColourBombAlonePicksOneOfTheSessionColours) {
         auto* bomb = dynamic_cast<Contents::NodeBomb*>(w.At(1, 1)->chip());
         ASSERT_NE(bomb, nullptr);
         ItemColor target = ItemColor::Unknown;
-        Engine::ScopedConnection watch = Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent* c) {
-            if (c == bomb) target = bomb->targetColor;
-        });
+        Engine::ScopedConnection watch =
+            Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent* c) {
+                if (c == bomb) target = bomb->targetColor;
+            });
         std::map<ItemColor, std::set<std::pair<int, int>>> before;
-        for (int color = 0; color < 4; ++color) before[static_cast<ItemColor>(color)] = CellsOfColor(static_cast<ItemColor>(color));
+        for (int color = 0; color < 4; ++color)
+            before[static_cast<ItemColor>(color)] = CellsOfColor(static_cast<ItemColor>(color));
         w.SetOff(1, 1);
         ASSERT_TRUE(w.RunUntilCalm());
         ASSERT_TRUE(static_cast<int>(target) < 4) << static_cast<int>(target);

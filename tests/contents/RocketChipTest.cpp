@@ -85,7 +85,8 @@ TEST(RocketChipTest, TheCleanerEmptiesTheStackAfterAMatchStep) {
     EXPECT_EQ(cleaner.GetReactionType(), Rules::ReactionType::Match);
     EXPECT_EQ(cleaner.GetPriority(), 0);
     auto task = cleaner.React();
-    w.field->StartRoutine([](Engine::Task<Rules::ReactionResult>& t) -> Engine::Routine { co_await t; }(task));
+    w.field->StartRoutine(
+        [](Engine::Task<Rules::ReactionResult>& t) -> Engine::Routine { co_await t; }(task));
     EXPECT_TRUE(task.done());
     EXPECT_EQ(*task.result(), Rules::ReactionResult::Complete);
     EXPECT_TRUE(Contents::RocketChip::stack().empty());

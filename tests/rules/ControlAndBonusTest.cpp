@@ -120,3 +120,57 @@ TEST(MatchThreeSwapRule, AListedPairMergesIntoAMixInEitherOrderAndSpendsAMove) {
     EXPECT_GT(t.session->matchDate, date);
     EXPECT_TRUE(Kit::ILiveContent::GetAll<TestMix>().empty()) << "the rule waited for the mix to end";
 }
+
+TEST(MatchThreeSwapRule, ManyMatchesInOneMoveEarnTheMegamatchBonusAtTheNextWait) {
+    struct Case {
+        int tricksBefore;
+        const char* caption;
+    };
+    for (const Case& c : {Case{9, "Mega!"}, Case{5, "Multi!"}, Case{0, ""}}) {
+        RuleTestWorld t;
+        t.Start(PictureLevel({"GBGYB", "RRGRB", "BGYBG", "YBGGY"}, 20),
+                [](Session::SessionInfo&, Rules::MatchThreeSwapRule& rule) {
+                    rule.scoreBonus = {Rules::ScoreBonus{"Megamatch", 50, "", "Mega!"},
+                                       Rules::ScoreBonus{"Multimatch", 20, "", "Multi!"}};
+                });
+        t.rule->matchTrick = c.tricksBefore;
+        t.Drag({2, 2}, Side::Right);
+        t.WaitForPlayer();
+        const std::string caption = t.feedback->label.substr(0, t.feedback->label.find('\n'));
+        EXPECT_EQ(caption, c.caption) << c.tricksBefore;
+        EXPECT_EQ(t.rule->matchTrick, 0) << "read and cleared at the Wait";
+    }
+}
+
+TEST(MatchThreeSwapRule, APressBesideTheFieldCannotSwapAnEarlierPressedChip) {
+    RuleTestWorld t;
+    t.Start(PictureLevel({"GBGYB", "RRGRB", "BGYBG", "YBGGY"}, 20));
+    const std::string picture = t.Picture();
+    auto& input = t.world.input();
+    input.PointerDown(t.CellCenter({2, 2}));  // Pressed and released without dragging.
+    t.world.Frame();
+    input.PointerUp(t.CellCenter({2, 2}));
+    t.world.Frame();
+    const Engine::Vector2 outside{-5, -5};
+    input.PointerDown(outside);
+    t.world.Frame();
+    input.PointerMove(outside + Engine::Vector2{t.project->slot_offset, 0});
+    t.world.RunFrames(30);
+    input.PointerUp(outside);
+    t.world.RunFrames(5);
+    EXPECT_EQ(t.Picture(), picture);
+    EXPECT_EQ(t.session->GetMovesCount(), 20);
+}
+
+TEST(MatchThreeSwapRule, WithSwapsOnlyInWaitADragDuringGravityIsRefused) {
+    RuleTestWorld t;
+    t.Start(PictureLevel({"GBGYB", "RRGRB", "BGYBG", "YBGGY"}, 20),
+            [](Session::SessionInfo&, Rules::MatchThreeSwapRule& rule) { rule.swapOnlyInWaitMode = true; });
+    t.Drag({2, 2}, Side::Right);
+    ASSERT_TRUE(t.world.RunUntil([&] { return t.Mode() == PlayingMode::Gravity; }, 10));
+    const int moves = t.session->GetMovesCount();
+    t.rule->SwapByPlayer(Field::Slot::HasSlot(0, 0), Side::Right);
+    EXPECT_FALSE(t.rule->swaping);
+    t.WaitForPlayer();
+    EXPECT_EQ(t.session->GetMovesCount(), moves);
+}

@@ -14,7 +14,8 @@ class RecordingAnimator : public Field::IContentAnimator {
 public:
     bool HasClip(std::string_view) const override { return true; }
     void Play(std::string_view clip) override {
-        if (clip == "Flashing") flashing().push_back(gameObject()->GetComponentInParent<Field::ISlotContent>());
+        if (clip == "Flashing")
+            flashing().push_back(gameObject()->GetComponentInParent<Field::ISlotContent>());
     }
     bool IsPlaying(std::string_view) const override { return false; }
     void Complete(std::string_view) override {}
