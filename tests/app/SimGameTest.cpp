@@ -8,7 +8,6 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "kit/JSONUtility.h"
-#include "level/LevelDesign.h"
 
 using namespace Kestrov;
 using namespace Kestrov::App;
@@ -138,24 +137,25 @@ TEST(SimGame, ARunThatDoesNotEndInTimeIsStuck) {
     EXPECT_FALSE(r.unfinishedGoals.empty());
 }
 
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 TEST(SimGame, TheExtraMovesOfferIsBoughtOnlyWhenOffersAreAccepted) {
-    // The shipped level 25 is lost by most runs.
-    const int index = 24;
-    ASSERT_GT(Shipped().size(), static_cast<size_t>(index));
-    auto design = Level::LevelDesign::Parse(Shipped()[index].document);
-    ASSERT_TRUE(design.ok()) << design.error();
-    const int moves = design.value().movesCount;
-    for (int run = 0; run < 10; ++run) {
-        SimRunSpec spec = SpecFor(index, run);
-        const SimRunResult declined = PlayInFreshWorld(spec);
-        if (declined.outcome != SimOutcome::Lose) continue;
-        EXPECT_LE(declined.movesUsed, moves);
-        spec.acceptOffers = true;
-        const SimRunResult bought = PlayInFreshWorld(spec);
-        EXPECT_GT(bought.movesUsed, moves) << "run " << run;
-        return;
-    }
-    GTEST_SKIP() << "no lost run among the first ten";
+    // The first shipped level with 2 moves for a goal of 1,000 chips: always lost.
+    SimRunSpec spec = SpecFor(0, 0);
+    ASSERT_NE(spec.document.find("moves=\"20\""), std::string::npos);
+    spec.document =
+        Replace(Replace(spec.document, "moves=\"20\"", "moves=\"2\""), "value=\"20\"", "value=\"1000\"");
+    const SimRunResult declined = PlayInFreshWorld(spec);
+    EXPECT_EQ(declined.outcome, SimOutcome::Lose);
+    EXPECT_EQ(declined.movesUsed, 2);
+    spec.acceptOffers = true;
+    const SimRunResult bought = PlayInFreshWorld(spec);
+    EXPECT_EQ(bought.outcome, SimOutcome::Lose);
+    // 100 coins buy ten offers of 5 moves at 10 coins each.
+    EXPECT_EQ(bought.movesUsed, 2 + 10 * 5);
 }
 
 struct BrokenLevel {
