@@ -4,6 +4,7 @@
 #include "ai/MatchThreeSwapAIPlayer.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "level/LevelAssistant.h"
 #include "meta/Question.h"
 #include "rules/LevelRule.h"
 #include "session/SessionInfo.h"
@@ -48,6 +49,20 @@ bool AIPlayer::Start(std::unique_ptr<AIPlayer> player, Session::SessionInfo& ses
     Rules::LevelRule* rule = session.rule();
     if (!player || !rule) return false;
     return static_cast<bool>(rule->StartRoutine(Own(std::move(player), &session)));
+}
+
+bool AIPlayer::StartFor(Session::SessionInfo& session, const std::function<void(AIPlayer&)>& prepare) {
+    std::unique_ptr<AIPlayer> player = Create(session);
+    if (!player) return false;
+    if (prepare) prepare(*player);
+    return Start(std::move(player), session);
+}
+
+void AIPlayer::InstallCatalogueHook() {
+    Level::LevelAssistant::hooks().startAIPlayer = [] {
+        Session::SessionInfo* session = Session::SessionInfo::current();
+        return session && StartFor(*session);
+    };
 }
 
 std::optional<size_t> AIPlayer::Largest(const std::vector<int>& values) {

@@ -5,6 +5,7 @@
 // Contents
 //   players / Create   one instance of every concrete player; the first that suits a session
 //   Start              runs a player's Work on the session's rule (it stops with the rule)
+//   StartFor           Create and Start; the catalogue's test run reaches it through its hook
 //   ChooseSelector     asks the question dialog how to choose moves: best or random
 //   Largest            the first element whose value beats every element before it
 //   hooks              the player's random choices and an observer of the moves it makes
@@ -53,6 +54,11 @@ public:
     // Starts the player's Work as a routine on the session's rule, which keeps the player alive until
     // the routine ends with the rule; false (nothing started) when the session has no rule.
     static bool Start(std::unique_ptr<AIPlayer> player, Session::SessionInfo& session);
+    // Create, then `prepare` (may be empty) on the new player, then Start; false when no player suits.
+    static bool StartFor(Session::SessionInfo& session, const std::function<void(AIPlayer&)>& prepare = {});
+    // Makes the level catalogue's test run (LevelAssistant::RunAI) attach players through StartFor
+    // to the current session.
+    static void InstallCatalogueHook();
 
     // The first index whose value is strictly greater than every value before it (ties go to the
     // earlier element); none for an empty list.

@@ -12,6 +12,7 @@
 #include "field/FieldPicture.h"
 #include "field/Slot.h"
 #include "kit/URandom.h"
+#include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "rules/LevelRule.h"
@@ -111,31 +112,30 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     RunState state;
     Engine::PlatformRandom playerRandom(spec.playerSeed);
     std::vector<Engine::ScopedConnection> listeners;
-    // As the catalogue's test run: the player is attached when the level starts.
-    listeners.emplace_back(Level::Project::onLevelStart().Connect([&] {
+    // The catalogue's test run attaches the player when the level starts, through its hook.
+    Level::LevelAssistant::hooks().startAIPlayer = [&] {
         Session::SessionInfo* current = Session::SessionInfo::current();
-        if (!current) return;
+        if (!current) return false;
         if (spec.replay) {
             auto* rule = dynamic_cast<Rules::MatchThreeSwapRule*>(current->rule());
             if (!rule) {
                 state.error = "recorded moves can only be replayed under the swap rule";
-                return;
+                return false;
             }
             rule->StartRoutine(ReplayMoves(spec.replay, rule));
-            return;
+            return true;
         }
-        std::unique_ptr<AI::AIPlayer> player = AI::AIPlayer::Create(*current);
-        if (!player) {
-            Engine::LogMessage(AI::AIPlayer::kNotImplemented);
+        const bool started = AI::AIPlayer::StartFor(*current, [&](AI::AIPlayer& player) {
+            player.randomIndex = [&playerRandom](int count) { return playerRandom.Range(0, count); };
+            player.onMove = [&result, &world](Kit::int2 from, Kit::int2 to) {
+                result.moves.push_back({from, to, world.clock().time()});
+            };
+        });
+        if (!started)
             state.error = std::string(AI::AIPlayer::kNotImplemented) + " (rule \"" + result.rule + "\")";
-            return;
-        }
-        player->randomIndex = [&playerRandom](int count) { return playerRandom.Range(0, count); };
-        player->onMove = [&result, &world](Kit::int2 from, Kit::int2 to) {
-            result.moves.push_back({from, to, world.clock().time()});
-        };
-        AI::AIPlayer::Start(std::move(player), *current);
-    }));
+        return started;
+    };
+    Level::LevelAssistant::RunAI();
     listeners.emplace_back(Level::Project::onPlayingModeChanged().Connect([&](Rules::PlayingMode mode) {
         // Moves left when the level is won, before a completion bonus spends them.
         if ((mode == Rules::PlayingMode::Bonus || mode == Rules::PlayingMode::YouWin) &&

@@ -11,6 +11,7 @@
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "kit/Content.h"
+#include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "meta/Question.h"
 #include "rules/MatchThreeSwapRule.h"
@@ -125,6 +126,17 @@ TEST_F(AIPlayerWorld, TheRegistryHoldsOnePlayerPerClassAndTheSwapRuleGetsTheSwap
     // A session without a rule suits no player.
     Session::SessionInfo empty;
     EXPECT_EQ(AI::AIPlayer::Create(empty), nullptr);
+}
+
+TEST_F(AIPlayerWorld, TheCataloguesTestRunAttachesThePlayerWhenTheLevelStarts) {
+    AI::AIPlayer::InstallCatalogueHook();
+    world.preferences().SetInt(Level::LevelAssistant::kTestLevelAIKey, 1);
+    Level::LevelAssistant::RunAI();
+    EXPECT_FALSE(world.preferences().HasKey(Level::LevelAssistant::kTestLevelAIKey));
+    Start(PictureLevel(kField, "ColumnGoal"));
+    // The player asked its question, was answered "best" and plays.
+    ASSERT_TRUE(world.RunUntil([&] { return session->swapEvent >= 2; }, 10));
+    EXPECT_EQ(Meta::Question::main()->title, "AI");
 }
 
 TEST_F(AIPlayerWorld, TheBestMoveAddsTheOpenGoalsAssessmentsOfTheMatchedCells) {
