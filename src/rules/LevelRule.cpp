@@ -19,9 +19,10 @@
 #include "level/PageSwitcher.h"
 #include "level/Project.h"
 #include "meta/Question.h"
+#include "profile/CurrentUser.h"
+#include "profile/LifeSystemTask.h"
 #include "rules/ControlAssistant.h"
 #include "rules/RulePresentation.h"
-#include "session/ProfileStandIn.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::Rules {
@@ -329,17 +330,17 @@ Engine::Task<PlayingMode> LevelRule::ReactionStage() {
 
 Engine::Task<PlayingMode> LevelRule::YouWinStage() {
     SessionInfo* session = SessionInfo::current();
-    if (auto& user = Profile::CurrentUser::main()) {
+    if (Profile::CurrentUser* user = Profile::CurrentUser::main()) {
         ++user->sessionCount;
         const int score = session->GetScore();
-        user->UpdateLevelStatistic(session->level(), [score](Profile::LevelStatistic& statistic) {
+        user->UpdateLevelStatistic(session->level(), [score](Profile::User::LevelStatistic& statistic) {
             statistic.bestScore = std::max(statistic.bestScore, score);
             ++statistic.successedCount;
             ++statistic.totalCount;
         });
-        user->Save();
+        (void)user->Save();  // A failure is logged by the profile.
     }
-    SessionInfo::onAnalyticsEvent().Invoke("Level Session Complete", session->SessionEventKeys());
+    session->SendSessionEvent("Level Session Complete");
     Project::onLevelComplete().Invoke();
     Project::onLevelEnd().Invoke();
     auto& presentation = RulePresentation::main();
@@ -358,16 +359,15 @@ Engine::Task<PlayingMode> LevelRule::YouWinStage() {
 
 Engine::Task<PlayingMode> LevelRule::YouLoseStage() {
     SessionInfo* session = SessionInfo::current();
-    auto& user = Profile::CurrentUser::main();
-    if (user) {
+    if (Profile::CurrentUser* user = Profile::CurrentUser::main()) {
         ++user->sessionCount;
-        user->UpdateLevelStatistic(session->level(), [](Profile::LevelStatistic& statistic) {
+        user->UpdateLevelStatistic(session->level(), [](Profile::User::LevelStatistic& statistic) {
             ++statistic.failedCount;
             ++statistic.totalCount;
         });
-        user->Save();
+        (void)user->Save();  // A failure is logged by the profile.
     }
-    SessionInfo::onAnalyticsEvent().Invoke("Level Session Failed", session->SessionEventKeys());
+    session->SendSessionEvent("Level Session Failed");
     Project::onLevelFailed().Invoke();
     Project::onLevelEnd().Invoke();
     auto& presentation = RulePresentation::main();
@@ -375,7 +375,8 @@ Engine::Task<PlayingMode> LevelRule::YouLoseStage() {
     co_await Engine::WaitWhile([&presentation] { return presentation.IsCameraMoving(); });
     Project::ClearDelegates();
     SessionInfo::RemoveSavedSession();
-    if (auto& lifeOwner = Profile::CurrentUser::main()) lifeOwner->lifeSystem.BurnLife();
+    if (Profile::CurrentUser* lifeOwner = Profile::CurrentUser::main(); lifeOwner && lifeOwner->lifeSystem)
+        lifeOwner->lifeSystem->BurnLife();
     presentation.PlaySound("YouLose");
     co_await Engine::WaitFrame{};
     co_await WaitForInterface();
@@ -456,12 +457,12 @@ Engine::Routine LevelRule::NoMoreMoves() {
         if (!asked.get() || asked->GetResult() != 0) co_return;
 
         SessionInfo* session = SessionInfo::current();
-        auto& user = Profile::CurrentUser::main();
-        if (session && user && (*user)[Profile::ItemID::coin] >= movesOfferPrice) {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (session && user && user->GetItem(Profile::ItemID::coin) >= movesOfferPrice) {
             (*user)[Profile::ItemID::coin] -= movesOfferPrice;
             for (int i = 0; i < movesOfferCount; ++i) session->AddMove();
             eachMoveReaction = session->GetMovesCount();
-            user->Save();
+            (void)user->Save();  // A failure is logged by the profile.
             co_return;
         }
         auto& pages = PageSwitcher::main();

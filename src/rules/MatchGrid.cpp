@@ -103,6 +103,16 @@ int MatchGrid::PotentialAt(size_t at, bool squares) const {
     return best;
 }
 
+void MatchGrid::ExchangeKeys(int2 a, int2 b) {
+    assert(Inside(a) && Inside(b));
+    if (dirty_) RefreshKeys();
+    const size_t ia = Index(a);
+    const size_t ib = Index(b);
+    std::swap(keys_[ia], keys_[ib]);
+    std::swap(originKeys_[ia], originKeys_[ib]);
+    std::swap(physical_[ia], physical_[ib]);
+}
+
 void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB) const {
     atA = atB = 0;
     if (!Inside(a) || !Inside(b)) return;

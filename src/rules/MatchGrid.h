@@ -71,6 +71,9 @@ public:
     // The size of the match through one cell, 0 when there is none; no list is kept.
     int Potential(Kit::int2 cell, bool squares) const;
     void Exchange(Kit::int2 a, Kit::int2 b);
+    // Exchanges only what matching reads (colours and roles), not the cell records: for trying a
+    // move and undoing it. Both cells must lie inside the grid.
+    void ExchangeKeys(Kit::int2 a, Kit::int2 b);
     // The match sizes at a and at b once what they hold is exchanged (0 for no match); the grid is
     // left as it was. The fast path of the move search.
     void MovePotentials(Kit::int2 a, Kit::int2 b, bool squares, int& atA, int& atB) const;

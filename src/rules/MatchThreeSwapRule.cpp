@@ -235,7 +235,7 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
     solution.horizontal = match.horizontal;
     solution.vertical = match.vertical;
     solution.square = match.square;
-    std::vector<const ISlotContent*> seen;
+
     solution.contents.reserve(match.cells.size());
     for (int2 cell : match.cells) {
         if (exchangeA && exchangeB) {
@@ -247,8 +247,11 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
         }
         Slot* slot = SnapshotSlot(cell);
         ISlotContent* content = slot ? slot->GetCurrentContent() : nullptr;
-        if (!content || std::find(seen.begin(), seen.end(), content) != seen.end()) continue;
-        seen.push_back(content);
+        if (!content) continue;
+        // A content covering several cells counts once.
+        if (std::any_of(solution.contents.begin(), solution.contents.end(),
+                        [content](const auto& kept) { return kept.get() == content; }))
+            continue;
         solution.contents.emplace_back(content);
     }
     solution.count = solution.potential = static_cast<int>(solution.contents.size());
@@ -480,7 +483,7 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
             int potentialTo = 0;
             grid_.MovePotentials(from, to, squares, potentialFrom, potentialTo);
             if (potentialFrom + potentialTo > 0) {
-                grid_.Exchange(from, to);
+                grid_.ExchangeKeys(from, to);
                 Move move{from, to, {}, potentialFrom + potentialTo};
                 // The match with the higher potential, the neighbour's on a tie. The chips are
                 // exchanged logically while the contents are looked up.
@@ -488,7 +491,7 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
                 if (grid_.Analize(best, squares, match))
                     if (auto solution = ToSolution(match, &from, &to)) move.solution = std::move(*solution);
                 moves.push_back(std::move(move));
-                grid_.Exchange(from, to);
+                grid_.ExchangeKeys(from, to);
             }
         }
     }

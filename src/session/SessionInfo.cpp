@@ -27,9 +27,10 @@
 #include "level/ItemColorUtils.h"
 #include "level/LevelAssistant.h"
 #include "level/Project.h"
+#include "profile/CurrentUser.h"
+#include "profile/ProfileServices.h"
 #include "rules/LevelRule.h"
 #include "session/ILevelGoal.h"
-#include "session/ProfileStandIn.h"
 #include "session/ReactionProviders.h"
 
 namespace Kestrov::Session {
@@ -43,7 +44,6 @@ namespace {
 struct SessionState {
     std::shared_ptr<SessionInfo> current;
     SessionInfo::DesignSource designSource;
-    Engine::Event<const std::string&, const std::vector<std::string>&> analytics;
     bool saveSessions = true;
 };
 SessionState& State() { return Engine::World::Current().State<SessionState>(); }
@@ -65,8 +65,8 @@ std::shared_ptr<SessionInfo> SessionInfo::currentShared() {
 }
 void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) { State().current = std::move(session); }
 SessionInfo::DesignSource& SessionInfo::designSource() { return State().designSource; }
-Engine::Event<const std::string&, const std::vector<std::string>&>& SessionInfo::onAnalyticsEvent() {
-    return State().analytics;
+void SessionInfo::SendSessionEvent(const std::string& name) const {
+    Profile::ProfileServices::SendEvent(name, 0, SessionEventKeys());
 }
 bool& SessionInfo::saveSessions() { return State().saveSessions; }
 
@@ -267,7 +267,7 @@ void SessionInfo::Bake(ColorGeneration colorGeneration) {
     }
     chipPhysic = Field::IChipPhysic::ForName(design_->chipPhysic);
     baked_ = true;
-    onAnalyticsEvent().Invoke("Level Session Started", SessionEventKeys());
+    SendSessionEvent("Level Session Started");
 }
 
 bool SessionInfo::DeepIndexUpdate(bool /*force*/) {
@@ -341,10 +341,12 @@ bool SessionInfo::IsFaildedTarget() const {
 // Analytics keys.
 
 std::vector<std::string> SessionInfo::SessionEventKeys() const {
-    Profile::LevelStatistic statistic;
+    Profile::User::LevelStatistic statistic;
     int sessions = 0;
-    if (auto& user = Profile::CurrentUser::main()) {
-        statistic = user->GetStatistic(level());
+    if (Profile::CurrentUser* user = Profile::CurrentUser::main()) {
+        // The level's statistic is made (empty) when it has none yet.
+        user->UpdateLevelStatistic(level(),
+                                   [&statistic](Profile::User::LevelStatistic& entry) { statistic = entry; });
         sessions = user->sessionCount;
     }
     return {"Level Number:" + std::to_string(level()),

@@ -87,9 +87,9 @@ public:
     // Where a resumed session takes its level design by number; when unset, the level catalogue.
     using DesignSource = std::function<std::optional<Level::LevelDesign>(int number)>;
     static DesignSource& designSource();
-    // Analytics events of the session ("Level Session Started" ...) with their keys; the analytics
-    // dispatcher listens.
-    static Engine::Event<const std::string&, const std::vector<std::string>&>& onAnalyticsEvent();
+    // Sends a session event ("Level Session Started", "Level Session Complete" ...) with the session's
+    // keys to the analytics service of the world.
+    void SendSessionEvent(const std::string& name) const;
     // Whether sessions are saved at all (the session flow's save_sessions switch); default on.
     static bool& saveSessions();
 

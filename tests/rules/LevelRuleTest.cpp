@@ -99,7 +99,7 @@ TEST(LevelRule, ACatalogueLevelIsLostWhenTheMovesRunOutWithoutAnOffer) {
     ASSERT_TRUE(t.world.RunUntil([&] { return t.Ended(); }, 30));
     EXPECT_EQ(t.pages->GetCurrentPage(), "YouLose");
     EXPECT_TRUE(t.answerer->asked.empty()) << "no offer without offered moves";
-    const auto& statistic = t.user->GetStatistic(12);
+    const auto& statistic = t.user->sessions[12];
     EXPECT_EQ(statistic.failedCount, 1);
     EXPECT_EQ(statistic.totalCount, 1);
     EXPECT_EQ(statistic.successedCount, 0);

@@ -27,13 +27,14 @@
 #include "level/Project.h"
 #include "meta/Question.h"
 #include "meta/QuestionAnswerer.h"
+#include "profile/CurrentUser.h"
+#include "profile/ItemID.h"
 #include "rules/ControlAssistant.h"
 #include "rules/HeadlessRulePresentation.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "rules/RegisterRules.h"
 #include "session/Feedback.h"
 #include "session/ILevelGoal.h"
-#include "session/ProfileStandIn.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::RuleTests {
@@ -170,9 +171,9 @@ public:
         content->CreatePrototype("CollectSimpleChip", "Goals")->AddComponent<TestGoal>();
         content->CreatePrototype("StarsGoal", "Goals")->AddComponent<TestGoal>()->stars = true;
         Kit::Content::Initialize();
-        user = std::make_shared<Profile::CurrentUser>();
+        user = Profile::CurrentUser::Create();
+        Profile::CurrentUser::SetMain(user);
         (*user)[Profile::ItemID::life] = 5;
-        Profile::CurrentUser::main() = user;
     }
 
     // Makes the session from the document (with `prepare` run on it before the rule runs) and
