@@ -9,10 +9,12 @@
 #include "level/LevelAssistant.h"
 #include "level/PageSwitcher.h"
 #include "level/Project.h"
+#include "profile/CurrentUser.h"
+#include "profile/LifeSystemTask.h"
 #include "rules/LevelRule.h"
 #include "session/CompleteBonus.h"
+#include "session/ILevelGoal.h"
 #include "session/IMusicPlayer.h"
-#include "session/ProfileStandIn.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::Session {
@@ -36,6 +38,8 @@ void SessionAssistant::Awake() {
     hooks.resumeSession = [] {
         auto* flow = SessionAssistant::main();
         if (!flow) return false;
+        // The switch may have been set on the scene object after creation.
+        SessionInfo::saveSessions() = flow->save_sessions;
         std::shared_ptr<SessionInfo> session = SessionInfo::Load();
         if (!session) return false;
         flow->StartSession(session);
@@ -72,6 +76,15 @@ void SessionAssistant::StartSession(std::shared_ptr<SessionInfo> session) {
             return;
         }
         session = std::make_shared<SessionInfo>(*selected);
+    }
+    // An attempt still running is ended first: its rule's routines hold on to their session, and
+    // its goals would go on counting (and its timer on changing modes) for the new one.
+    if (std::shared_ptr<SessionInfo> previous = SessionInfo::currentShared();
+        previous && previous != session) {
+        for (const auto& goal : previous->GetGoals())
+            if (ILevelGoal* g = goal.get(); g && g->IsLive()) g->Kill();
+        if (Rules::LevelRule* old = previous->rule(); old && old->IsLive()) old->Kill();
+        previous->isPlaying = false;
     }
     // A new attempt has a bonus of its own.
     CompleteBonus::current() = nullptr;
@@ -121,16 +134,17 @@ void SessionAssistant::Quit() {
     if (auto* field = Field::FieldAssistant::main()) field->RemoveField();
     Level::Project::ClearDelegates();
     SessionInfo::RemoveSavedSession();
-    if (auto& user = Profile::CurrentUser::main()) {
-        if (session->isPlaying) user->lifeSystem.BurnLife();
+    Profile::CurrentUser* user = Profile::CurrentUser::main();
+    if (user) {
+        if (session->isPlaying && user->lifeSystem) user->lifeSystem->BurnLife();
         ++user->sessionCount;
         user->UpdateLevelStatistic(session->level(), [](auto& statistic) {
             ++statistic.totalCount;
             ++statistic.escapedCount;
         });
     }
-    SessionInfo::onAnalyticsEvent().Invoke(kEscapedEvent, session->SessionEventKeys());
-    if (auto& user = Profile::CurrentUser::main()) user->Save();
+    session->SendSessionEvent(kEscapedEvent);
+    if (user) (void)user->Save();  // A failure is logged by the profile.
     session->isPlaying = false;
     PageSwitcher::main().ShowPage("LevelList");
 }

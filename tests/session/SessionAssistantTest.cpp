@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/LevelAssistant.h"
 #include "session/SessionAssistantTestWorld.h"
 #include "session/TimerGoal.h"
 
@@ -34,7 +35,7 @@ TEST(SessionAssistantTest, QuittingDuringPlayBooksAnEscapedSessionAndBurnsALife)
     int closes = 0, ends = 0;
     Engine::ScopedConnection a = Level::Project::onLevelClose().Connect([&] { ++closes; });
     Engine::ScopedConnection b = Level::Project::onLevelEnd().Connect([&] { ends += closes; });
-    const int saves = t.user->saveCount;
+    t.world.preferences().DeleteKey("currentUser");
 
     t.flow->Quit();
     t.world.RunFrames(2);
@@ -51,11 +52,12 @@ TEST(SessionAssistantTest, QuittingDuringPlayBooksAnEscapedSessionAndBurnsALife)
     EXPECT_EQ(statistic.escapedCount, 1);
     EXPECT_EQ(statistic.successedCount, 0);
     EXPECT_EQ(statistic.failedCount, 0);
-    EXPECT_GT(t.user->saveCount, saves);
-    ASSERT_FALSE(t.analytics.empty());
-    EXPECT_EQ(t.analytics.back().first, "Level Session Escaped");
-    EXPECT_EQ(t.analytics.back().second.front(), "Level Number:7");
-    EXPECT_EQ(t.analytics.back().second.back(), "Escaped Count:1");
+    EXPECT_TRUE(t.world.preferences().HasKey("currentUser")) << "the profile was written";
+    ASSERT_FALSE(t.analytics->events.empty());
+    EXPECT_EQ(t.analytics->events.back().name, "Level Session Escaped");
+    ASSERT_FALSE(t.analytics->events.back().keys.empty());
+    EXPECT_EQ(t.analytics->events.back().keys.front(), "Level Number:7");
+    EXPECT_EQ(t.analytics->events.back().keys.back(), "Escaped Count:1");
     EXPECT_FALSE(t.session()->isPlaying);
     EXPECT_EQ(t.pages->GetCurrentPage(), "LevelList");
 }
@@ -154,6 +156,62 @@ TEST(SessionAssistantTest, NavigationIsDroppedWhilePanelsAnimate) {
     ASSERT_GE(t.pages->shown().size(), shown + 2);
     EXPECT_EQ(t.pages->shown()[shown], "LevelList");
     EXPECT_EQ(t.pages->shown().back(), "MoreLevels");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionAssistantTest, AnInterruptedAttemptResumesThroughTheCatalogueWithItsGoals) {
+    const std::string document =
+        SwapLevel(Board(), kFarGoal + Goal("TimerGoal", Param("timer", 40)), "AirstrikeBonus", 20, 1);
+    std::string record, checksum;
+    int timeLeft = 0;
+    {
+        SessionAssistantTestWorld t;
+        t.flow->save_sessions = true;
+        t.Start(document);
+        t.RunToEnd(5.2);  // Plays on for a while; the attempt does not end.
+        t.session()->Save(Session::SessionInfo::SaveMode::Forced);
+        timeLeft = GoalTests::GoalTestWorld::GoalOf<Session::TimerGoal>()->time;
+        record = t.world.preferences().GetString("lastSession");
+        checksum = t.world.preferences().GetString("lastSession@");
+    }
+    ASSERT_FALSE(record.empty());
+    ASSERT_LT(timeLeft, 40);
+
+    // The game starts again: the catalogue holds the level and the store holds the record.
+    SessionAssistantTestWorld t;
+    t.flow->save_sessions = true;
+    t.world.preferences().SetString("lastSession", record);
+    t.world.preferences().SetString("lastSession@", checksum);
+    auto* catalogue = Engine::GameObject::Create("Levels")->AddComponent<Level::LevelAssistant>();
+    catalogue->SetDocuments({Engine::TextAsset{"001", "001.xml", document}});
+    // The catalogue's loading ends by resuming through the flow.
+    ASSERT_TRUE(t.world.RunUntil([&] { return t.rule() != nullptr; }, 10));
+    auto* timer = GoalTests::GoalTestWorld::GoalOf<Session::TimerGoal>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->time, timeLeft) << "the timer goes on from where it stood";
+    EXPECT_EQ(t.session()->GetGoals().size(), 2u);
+    EXPECT_TRUE(t.WaitForPlayer());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionAssistantTest, StartingAnotherSessionEndsTheOneStillRunning) {
+    SessionAssistantTestWorld t;
+    t.Start(SwapLevel(Board(), kFarGoal + Goal("TimerGoal", Param("timer", 30)), "", 20, 2));
+    Engine::WeakRef<Rules::LevelRule> oldRule(t.rule());
+    auto* oldTimer = GoalTests::GoalTestWorld::GoalOf<Session::TimerGoal>();
+    Engine::WeakRef<Session::TimerGoal> oldTimerRef(oldTimer);
+    t.Start(SwapLevel(Board(), kFarGoal, "", 20, 3));
+    t.world.RunFrames(2);
+    EXPECT_EQ(oldRule.get(), nullptr);
+    EXPECT_EQ(oldTimerRef.get(), nullptr) << "the old timer no longer counts for the new attempt";
+    EXPECT_EQ(t.session()->level(), 3);
+    EXPECT_TRUE(t.WaitForPlayer());
 }
 
 }  // namespace

@@ -22,13 +22,15 @@
 #include "level/Project.h"
 #include "meta/Question.h"
 #include "meta/QuestionAnswerer.h"
+#include "profile/CurrentUser.h"
+#include "profile/ProfileServices.h"
+#include "profile/RecordingAnalyticsService.h"
 #include "rules/ControlAssistant.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/CompleteBonus.h"
 #include "session/Feedback.h"
 #include "session/GoalTestWorld.h"
 #include "session/HeadlessMusicPlayer.h"
-#include "session/ProfileStandIn.h"
 #include "session/RegisterBonusContents.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
@@ -92,8 +94,8 @@ public:
     Level::HeadlessPageSwitcher* pages = nullptr;
     Session::HeadlessMusicPlayer* music = nullptr;
     std::shared_ptr<Profile::CurrentUser> user;
-    std::vector<std::pair<std::string, std::vector<std::string>>> analytics;
-    Engine::ScopedConnection analyticsListener;
+    std::shared_ptr<Profile::RecordingAnalyticsService> analytics =
+        std::make_shared<Profile::RecordingAnalyticsService>();
 
     explicit SessionAssistantTestWorld(uint64_t seed = 5) : world(seed) {
         world.MakeCurrent();
@@ -124,15 +126,12 @@ public:
                                                   {"AutoPlayBonus", "AutoPlayBonus", {}},
                                                   {"BombsBonus", "BombsBonus", {bombs}},
                                                   {"EmptyBombsBonus", "BombsBonus", {}}});
-        user = std::make_shared<Profile::CurrentUser>();
+        Profile::ProfileServices::Current().analytics = analytics;
+        user = Profile::CurrentUser::Create();
+        Profile::CurrentUser::SetMain(user);
         (*user)[Profile::ItemID::life] = 5;
-        Profile::CurrentUser::main() = user;
         // The flow is created last, as in the scene, so it finds every prototype.
         flow = Engine::GameObject::Create("SessionAssistant")->AddComponent<Session::SessionAssistant>();
-        analyticsListener = Session::SessionInfo::onAnalyticsEvent().Connect(
-            [this](const std::string& name, const std::vector<std::string>& keys) {
-                analytics.emplace_back(name, keys);
-            });
     }
 
     Session::SessionInfo* session() const { return Session::SessionInfo::current(); }
@@ -212,7 +211,7 @@ public:
     bool RunToEnd(double limit = 120) {
         return world.RunUntil([&] { return !session()->isPlaying && !rule(); }, limit);
     }
-    const Profile::LevelStatistic& Statistic(int level) { return user->GetStatistic(level); }
+    const Profile::User::LevelStatistic& Statistic(int level) { return user->sessions[level]; }
     int Lives() { return (*user)[Profile::ItemID::life]; }
 };
 
