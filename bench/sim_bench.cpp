@@ -77,12 +77,12 @@ void BM_RunSetup(benchmark::State& state) {
 }
 BENCHMARK(BM_RunSetup)->Unit(benchmark::kMicrosecond);
 
-// Ten runs of every shipped level through the runner on `threads` threads (0: every core).
+// Four runs of every shipped level through the runner on `threads` threads (0: every core).
 void BM_RunnerThreads(benchmark::State& state) {
     const auto& levels = ShippedLevels();
     App::SimRunner::Settings settings;
     settings.base.catalogue = Catalogue();
-    settings.runs = 10;
+    settings.runs = 4;
     settings.seed = 7;
     settings.threads = static_cast<int>(state.range(0));
     int64_t runs = 0;

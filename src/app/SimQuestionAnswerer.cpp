@@ -3,7 +3,7 @@
 #include "ai/AIPlayer.h"
 #include "meta/Question.h"
 #include "rules/LevelRule.h"
-#include "session/ProfileStandIn.h"
+#include "profile/CurrentUser.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::App {
@@ -22,8 +22,8 @@ void SimQuestionAnswerer::Update() {
     if (acceptOffers) {
         const Session::SessionInfo* session = Session::SessionInfo::current();
         const Rules::LevelRule* rule = session ? session->rule() : nullptr;
-        auto& user = Profile::CurrentUser::main();
-        buy = rule && user && (*user)[Profile::ItemID::coin] >= rule->movesOfferPrice;
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        buy = rule && user && user->GetItem(Profile::ItemID::coin) >= rule->movesOfferPrice;
     }
     if (buy) ++offersBought;
     question->SetResult(buy ? 0 : 1);

@@ -15,7 +15,7 @@
 #include "rules/HeadlessRulePresentation.h"
 #include "rules/RegisterRules.h"
 #include "session/Feedback.h"
-#include "session/ProfileStandIn.h"
+#include "profile/CurrentUser.h"
 #include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
 #include "session/SessionAssistant.h"
@@ -73,10 +73,10 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     Kit::Content::Initialize();
     sessions->FillPrototypeLists();
 
-    user = std::make_shared<Profile::CurrentUser>();
-    (*user)[Profile::ItemID::life] = kStartingLives;
-    (*user)[Profile::ItemID::coin] = kStartingCoins;
-    Profile::CurrentUser::main() = user;
+    user = Profile::CurrentUser::Create();
+    Profile::CurrentUser::SetMain(user);
+    user->SetItem(Profile::ItemID::life, kStartingLives);
+    user->SetItem(Profile::ItemID::coin, kStartingCoins);
     return Engine::Ok();
 }
 
