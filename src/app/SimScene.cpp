@@ -58,6 +58,8 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
             });
     });
     catalogue.BuildAll(*content);
+    // Indexes what the file made, so the defaults below skip those names rather than making them twice.
+    Kit::Content::Initialize();
     Contents::RegisterBombContents(*content);
 
     std::vector<Session::GoalPrototype> goals;
