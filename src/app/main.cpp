@@ -3,11 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
 #include "app/CheckCommand.h"
 #include "app/Play.h"
+#include "app/SimCommand.h"
+#include "profile/NetworkTimeServerList.h"
 #ifdef KESTROV_WITH_SDL
 #include "frontend/sdl/SdlFrontEnd.h"
 #endif
@@ -15,7 +18,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"Kestrov, a match-three puzzle game"};
     app.require_subcommand(0, 1);
-    auto* play = app.add_subcommand("play", "Play the game in a window");
+    auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
     Kestrov::App::PlayOptions playOptions;
     std::string size;
     std::string screenshots;
@@ -28,12 +31,17 @@ int main(int argc, char** argv) {
     play->add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
     play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames");
     play->add_option("--seed", playOptions.seed, "Seed of the random source");
-    auto* sim = app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty (not built yet)");
+    std::string ntpServers;
+    play->add_option(Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,
+                     "Network time servers to ask, host[:port], comma-separated (replaces KESTROV_NTP_SERVERS)");
+    auto* sim = app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty");
     auto* check = app.add_subcommand("check", "Check level documents and report every problem");
     Kestrov::App::CheckCommand checkCommand;
     check->add_option("paths", checkCommand.paths, "Level documents or folders of them (default: content/levels)");
     check->add_flag("--json", checkCommand.json, "Print the problems as a JSON array");
     check->add_option("--prototypes", checkCommand.prototypes, "The prototype catalogue (default: content/prototypes.xml)");
+    Kestrov::App::SimCommand simCommand;
+    simCommand.AddOptions(*sim);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -41,12 +49,21 @@ int main(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? 0 : 2;
     }
-    if (app.get_subcommands().empty()) {
-        std::printf("%s", app.help().c_str());
-        return 0;
-    }
     if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
-    if (play->parsed()) {
+    if (sim->parsed()) return simCommand.Run(std::cout, std::cerr);
+    // The game is the default: without a subcommand the program plays.
+    {
+        if (!ntpServers.empty()) {
+            // Checked here so a bad flag stops the program; the game's world reads the list from the
+            // environment setting when trusted time first asks for it.
+            auto servers = Kestrov::Profile::NetworkTimeServerList::Parse(
+                ntpServers, Kestrov::Profile::NetworkTimeServerList::CommandLineFlag);
+            if (!servers) {
+                std::fprintf(stderr, "kestrov play: %s\n", servers.error().c_str());
+                return 2;
+            }
+            ::setenv(Kestrov::Profile::NetworkTimeServerList::EnvironmentVariable, ntpServers.c_str(), 1);
+        }
         if (!screenshots.empty()) playOptions.screenshots = screenshots;
         if (!size.empty()) {
             int width = 0, height = 0;
@@ -64,7 +81,4 @@ int main(int argc, char** argv) {
 #endif
         return Kestrov::App::RunPlay(playOptions, std::move(frontEnd));
     }
-    (void)sim;
-    std::fprintf(stderr, "kestrov: %s is not available yet\n", app.get_subcommands().front()->get_name().c_str());
-    return 2;
 }

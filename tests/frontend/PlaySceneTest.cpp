@@ -93,7 +93,9 @@ TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
               "");
     EXPECT_NEAR(grid->offset(), std::min(30.0f / 60, grid->maxOffset()), 0.01f)
         << "dragged 30 pixels up: half a unit";
-    EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
+    // Dragged up far enough (5 units a drag) to pass the last row however many levels there are.
+    for (int drag = 0; drag * 5.0f < grid->maxOffset() + 5; ++drag)
+        EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
     EXPECT_FLOAT_EQ(grid->offset(), grid->maxOffset()) << "no farther than the last row";
     EXPECT_EQ(scene->CurrentPage(), "LevelList") << "no level was selected";
     EXPECT_EQ(Run("wheel 5\nwait 2\n"), "");

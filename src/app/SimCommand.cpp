@@ -1,0 +1,182 @@
+#include "app/SimCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+
+#include "app/PrototypeCatalogue.h"
+#include "app/SimGame.h"
+#include "app/SimLevelList.h"
+#include "app/SimProgress.h"
+#include "app/SimRecording.h"
+#include "app/SimReport.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+
+namespace Kestrov::App {
+
+void SimCommand::AddOptions(CLI::App& command) {
+    command.add_option(
+        "levels", inputs,
+        "Level documents, folders of them, or level numbers of the shipped catalogue (default: all "
+        "shipped levels)");
+    command.add_option("--runs", runs, "Runs per level")->check(CLI::Range(1, 100000000));
+    command.add_option("--ai", ai, "How the automatic player chooses moves")
+        ->check(CLI::IsMember({"best", "random"}));
+    command.add_option("--threads", threads, "Threads to play on (default: every core)")
+        ->check(CLI::Range(0, 4096));
+    command.add_option("--seed", seed, "Simulation seed; equal seeds give equal reports");
+    command.add_option("--json", json, "Write the report as JSON to FILE");
+    command.add_option("--csv", csv, "Write the report's rows as CSV to FILE");
+    command.add_option("--chart", chart, "Write an SVG bar chart of the win rates to FILE.svg");
+    command.add_option("--step", step, "Game seconds per frame of the virtual clock")
+        ->check(CLI::Range(0.001, 1.0));
+    command.add_flag("--accept-offers", acceptOffers, "Buy the extra-moves offer while the run's coins last");
+    command.add_option("--record", record, "Write a record of every run into DIR");
+    command.add_option("--replay", replay, "Play one record back and check that it ends the same");
+}
+
+bool SimCommand::WriteFile(const std::string& path, const std::string& text, std::ostream& err) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file << text;
+    if (file) file.close();
+    if (!file) {
+        err << "kestrov sim: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+int SimCommand::Run(std::ostream& out, std::ostream& err) const { return Run(out, err, &SimGame::Play); }
+
+int SimCommand::Replay(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const {
+    auto text = Engine::Resources::ReadFile(replay);
+    if (!text) {
+        err << "kestrov sim: cannot read " << replay << "\n";
+        return 2;
+    }
+    auto record = SimRecording::Parse(*text);
+    if (!record) {
+        err << "kestrov sim: " << replay << ": " << record.error() << "\n";
+        return 2;
+    }
+    auto document = Engine::Resources::ReadFile(record->file);
+    if (!document) {
+        err << "kestrov sim: " << replay << ": cannot read the level document " << record->file << "\n";
+        return 1;
+    }
+    if (SimRecording::Fingerprint(*document) != record->documentPrint) {
+        err << "kestrov sim: " << replay << ": the level document " << record->file
+            << " has changed since the run was recorded\n";
+        return 1;
+    }
+    SimRunSpec spec = record->ReplaySpec(*document);
+    SimRunResult result;
+    {
+        Engine::World world(spec.platformSeed);
+        Engine::WorldScope scope(world);
+        world.clock().UseFixedStep(spec.stepSeconds);
+        result = play(spec);
+    }
+    if (result.outcome == SimOutcome::Error) {
+        err << "kestrov sim: " << replay << ": " << result.error << "\n";
+        return 1;
+    }
+    out << "level " << spec.level << " (" << spec.file << "): " << SimOutcomeName(result.outcome)
+        << ", score " << result.score << ", " << result.stars << " stars, " << result.movesUsed
+        << " moves used, " << result.movesLeft << " left, " << result.gameSeconds << " game s\n"
+        << result.picture;
+    const auto differences = record->Differences(result);
+    if (differences.empty()) {
+        out << "the replay ended as recorded\n";
+        return 0;
+    }
+    for (const auto& difference : differences) err << "kestrov sim: replay differs: " << difference << "\n";
+    return 1;
+}
+
+int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const {
+    if (!replay.empty()) return Replay(out, err, play);
+
+    const std::filesystem::path shipped =
+        shippedFolder.empty() ? Engine::Resources::DefaultRoot() / "levels" : shippedFolder;
+    auto levels = SimLevelList::Gather(inputs, shipped);
+    if (!levels) {
+        err << "kestrov sim: " << levels.error() << "\n";
+        return 2;
+    }
+    if (levels->empty()) {
+        err << "kestrov sim: no level documents found\n";
+        return 2;
+    }
+    if (!record.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(record, ec);
+        if (ec || !std::filesystem::is_directory(record)) {
+            err << "kestrov sim: cannot make the record folder " << record << "\n";
+            return 2;
+        }
+    }
+
+    // The prototype file is read once; a run reads it again only when this fails, and then reports
+    // the problem itself.
+    std::shared_ptr<const PrototypeCatalogue> catalogue;
+    if (auto loaded =
+            PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / PrototypeCatalogue::kFileName))
+        catalogue = std::make_shared<const PrototypeCatalogue>(std::move(loaded.value()));
+
+    SimRunner::Settings settings;
+    settings.base.catalogue = catalogue;
+    settings.runs = runs;
+    settings.threads = threads;
+    settings.seed = seed;
+    settings.base.ai = ai == "random" ? SimAI::Random : SimAI::Best;
+    settings.base.stepSeconds = step;
+    settings.base.acceptOffers = acceptOffers;
+    settings.base.keepPicture = !record.empty();
+
+    SimProgress progress(stderr);
+    SimRunner::ProgressFunction report;
+    if (progress.enabled()) report = [&progress](int done, int total) { progress.Update(done, total); };
+    const SimRunner::Results results = SimRunner().Run(levels.value(), settings, play, report);
+    progress.Finish();
+
+    SimReport summary;
+    summary.seed = seed;
+    summary.ai = SimAIName(settings.base.ai);
+    summary.wallSeconds = results.wallSeconds;
+    summary.threads = results.threads;
+    for (size_t i = 0; i < levels->size(); ++i) {
+        const SimLevel& level = levels.value()[i];
+        summary.levels.push_back(SimStatistics::ForLevel(level.number, level.file, results.runs[i]));
+    }
+
+    bool written = true;
+    if (!record.empty()) {
+        for (size_t i = 0; i < levels->size(); ++i) {
+            const SimLevel& level = levels.value()[i];
+            for (size_t r = 0; r < results.runs[i].size(); ++r) {
+                const SimRunResult& result = results.runs[i][r];
+                if (result.outcome == SimOutcome::Error) continue;
+                const SimRunSpec spec = SimRunner::SpecFor(settings, level, static_cast<int>(r));
+                const auto path =
+                    std::filesystem::path(record) / SimRecording::FileName(level.number, static_cast<int>(r));
+                if (!WriteFile(path.string(), SimRecording::From(spec, result).ToText(), err)) {
+                    written = false;
+                    break;
+                }
+            }
+            if (!written) break;
+        }
+    }
+    out << summary.Table();
+    if (!json.empty()) written = WriteFile(json, summary.Json(), err) && written;
+    if (!csv.empty()) written = WriteFile(csv, summary.Csv(), err) && written;
+    if (!chart.empty()) written = WriteFile(chart, summary.Svg(), err) && written;
+    for (const auto& level : summary.levels)
+        if (level.Failed())
+            err << "kestrov sim: level " << level.level << " (" << level.file << "): " << level.error << "\n";
+    return summary.AnyLevelFailed() || !written ? 1 : 0;
+}
+
+}  // namespace Kestrov::App

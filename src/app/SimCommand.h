@@ -1,0 +1,54 @@
+#pragma once
+// `kestrov sim [LEVEL|DIR]... [--runs N] [--ai best|random] [--threads T] [--seed S] [--json FILE]
+// [--csv FILE] [--chart FILE.svg] [--step SECONDS] [--accept-offers] [--record DIR] [--replay FILE]`:
+// plays levels headless with an automatic player many times and reports their difficulty.
+//
+// Exit status: 0 when every level ran, 1 when any level failed (its document does not load, no
+// automatic player suits its rule) or a report could not be written, or a replay did not end as
+// recorded; 2 on bad usage.
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/SimRunner.h"
+
+namespace CLI {
+class App;
+}
+
+namespace Kestrov::App {
+
+class SimCommand {
+public:
+    std::vector<std::string> inputs;  // Level documents, folders or catalogue numbers; empty: all shipped.
+    int runs = 100;
+    std::string ai = "best";
+    int threads = 0;  // 0: every core.
+    uint64_t seed = 1;
+    std::string json;
+    std::string csv;
+    std::string chart;
+    double step = 1.0 / 60.0;  // Seconds of game time per frame.
+    bool acceptOffers = false;
+    std::string record;  // Folder for one record per run.
+    std::string replay;  // A record to play back.
+    // Where shipped levels are found (default: the content folder's levels).
+    std::filesystem::path shippedFolder;
+
+    // Adds the subcommand's arguments to `command`, bound to this object's fields.
+    void AddOptions(CLI::App& command);
+
+    // Runs with the game's own run function (SimGame::Play).
+    int Run(std::ostream& out, std::ostream& err) const;
+    // Runs with another run function (tests use a fake one).
+    int Run(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const;
+
+private:
+    int Replay(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const;
+    static bool WriteFile(const std::string& path, const std::string& text, std::ostream& err);
+};
+
+}  // namespace Kestrov::App

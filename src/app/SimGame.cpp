@@ -1,0 +1,174 @@
+#include "app/SimGame.h"
+
+#include <memory>
+
+#include "ai/AIPlayer.h"
+#include "app/PrototypeCatalogue.h"
+#include "app/SimQuestionAnswerer.h"
+#include "app/SimScene.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "field/FieldAssistant.h"
+#include "field/FieldPicture.h"
+#include "field/Slot.h"
+#include "kit/URandom.h"
+#include "level/LevelAssistant.h"
+#include "level/LevelDesign.h"
+#include "level/Project.h"
+#include "rules/LevelRule.h"
+#include "rules/MatchThreeSwapRule.h"
+#include "session/ILevelGoal.h"
+#include "session/SessionAssistant.h"
+#include "session/SessionInfo.h"
+
+namespace Kestrov::App {
+
+namespace {
+
+struct RunState {
+    bool ended = false;
+    SimOutcome outcome = SimOutcome::Stuck;
+    std::string error;
+    int movesLeftAtWin = -1;
+};
+
+// Makes the recorded moves: each at its game time, once the rule waits for the player.
+Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::MatchThreeSwapRule* rule) {
+    auto& clock = Engine::World::Current().clock();
+    for (const SimMove& move : *moves) {
+        co_await Engine::WaitUntil(
+            [&clock, &move] { return Engine::Clock::Reached(clock.time(), move.gameTime); });
+        Field::Slot* from = Field::Slot::allActive().Find(move.from);
+        Field::Slot* to = Field::Slot::allActive().Find(move.to);
+        if (rule->GetMode() != Rules::PlayingMode::Wait || !from || !to) {
+            // The game no longer matches the record; the run plays on without moves and its end
+            // shows the difference.
+            Engine::LogWarning("The replay has diverged from its record at game time " +
+                               std::to_string(move.gameTime));
+            co_return;
+        }
+        rule->StartRoutine(rule->SwapByPlayerRoutine(from, to));
+    }
+}
+
+void Capture(SimRunResult& result, const Session::SessionInfo& session, const RunState& state,
+             bool keepPicture) {
+    result.score = session.GetScore();
+    result.movesUsed = session.swapEvent;
+    result.movesLeft = state.movesLeftAtWin >= 0 ? state.movesLeftAtWin : session.GetMovesCount();
+    result.stars = state.outcome == SimOutcome::Win ? session.GetStarCount() : 0;
+    result.unfinishedGoals.clear();
+    for (const auto& reference : session.GetGoals()) {
+        Session::ILevelGoal* goal = reference.get();
+        if (goal && !goal->IsComplete()) result.unfinishedGoals.emplace_back(goal->TypeName());
+    }
+    if (keepPicture) result.picture = Field::FieldPicture::Draw();
+}
+
+}  // namespace
+
+SimRunResult SimGame::Play(const SimRunSpec& spec) {
+    SimRunResult result;
+    Engine::World& world = Engine::World::Current();
+    world.clock().UseFixedStep(spec.stepSeconds);
+    Kit::URandom::main() = Kit::URandom(spec.kitSeed);
+
+    auto design = Level::LevelDesign::Parse(spec.document);
+    if (!design) {
+        result.error = design.error();
+        return result;
+    }
+    result.rule = design.value().type;
+
+    std::shared_ptr<const PrototypeCatalogue> catalogue = spec.catalogue;
+    if (!catalogue) {
+        auto loaded = PrototypeCatalogue::LoadDefault();
+        if (!loaded) {
+            result.error = loaded.error();
+            return result;
+        }
+        catalogue = std::make_shared<const PrototypeCatalogue>(std::move(loaded.value()));
+    }
+    SimScene scene;
+    if (auto built = scene.Build(*catalogue); !built) {
+        result.error = built.error();
+        return result;
+    }
+    scene.answerer->aiAnswer = spec.ai == SimAI::Random ? 1 : 0;
+    scene.answerer->acceptOffers = spec.acceptOffers;
+
+    // Selecting the level: a new colour seed, the design made the selected one.
+    design.value().number = spec.level;
+    Level::Project::DrawRandomSeed();
+    Level::LevelDesign::selected() = std::make_shared<Level::LevelDesign>(design.value());
+
+    auto session = std::make_shared<Session::SessionInfo>(*Level::LevelDesign::selected());
+    if (!session->rule()) {
+        result.error = "the rule \"" + result.rule + "\" has no prototype in this build";
+        return result;
+    }
+    session->settings.sBoostersEnable = false;  // The booster menu is skipped.
+
+    RunState state;
+    Engine::PlatformRandom playerRandom(spec.playerSeed);
+    std::vector<Engine::ScopedConnection> listeners;
+    // The catalogue's test run attaches the player when the level starts, through its hook.
+    Level::LevelAssistant::hooks().startAIPlayer = [&] {
+        Session::SessionInfo* current = Session::SessionInfo::current();
+        if (!current) return false;
+        if (spec.replay) {
+            auto* rule = dynamic_cast<Rules::MatchThreeSwapRule*>(current->rule());
+            if (!rule) {
+                state.error = "recorded moves can only be replayed under the swap rule";
+                return false;
+            }
+            rule->StartRoutine(ReplayMoves(spec.replay, rule));
+            return true;
+        }
+        const bool started = AI::AIPlayer::StartFor(*current, [&](AI::AIPlayer& player) {
+            player.randomIndex = [&playerRandom](int count) { return playerRandom.Range(0, count); };
+            player.onMove = [&result, &world](Kit::int2 from, Kit::int2 to) {
+                result.moves.push_back({from, to, world.clock().time()});
+            };
+        });
+        if (!started)
+            state.error = std::string(AI::AIPlayer::kNotImplemented) + " (rule \"" + result.rule + "\")";
+        return started;
+    };
+    Level::LevelAssistant::RunAI();
+    listeners.emplace_back(Level::Project::onPlayingModeChanged().Connect([&](Rules::PlayingMode mode) {
+        // Moves left when the level is won, before a completion bonus spends them.
+        if ((mode == Rules::PlayingMode::Bonus || mode == Rules::PlayingMode::YouWin) &&
+            state.movesLeftAtWin < 0)
+            state.movesLeftAtWin = session->GetMovesCount();
+    }));
+    auto finish = [&](SimOutcome outcome) {
+        if (state.ended) return;
+        state.ended = true;
+        state.outcome = outcome;
+        result.gameSeconds = world.clock().time();
+        Capture(result, *session, state, spec.keepPicture);
+    };
+    listeners.emplace_back(Level::Project::onLevelComplete().Connect([&] { finish(SimOutcome::Win); }));
+    listeners.emplace_back(Level::Project::onLevelFailed().Connect([&] { finish(SimOutcome::Lose); }));
+
+    scene.sessions->StartSession(session);
+    world.RunUntil([&] { return state.ended || !state.error.empty() || !scene.field->buildError.empty(); },
+                   spec.gameSecondsLimit);
+
+    if (!state.error.empty() || !scene.field->buildError.empty()) {
+        result.outcome = SimOutcome::Error;
+        result.error =
+            !state.error.empty() ? state.error : "the field cannot be built: " + scene.field->buildError;
+        return result;
+    }
+    if (!state.ended) {
+        state.outcome = SimOutcome::Stuck;
+        result.gameSeconds = world.clock().time();
+        Capture(result, *session, state, spec.keepPicture);
+    }
+    result.outcome = state.outcome;
+    return result;
+}
+
+}  // namespace Kestrov::App

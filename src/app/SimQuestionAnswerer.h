@@ -1,0 +1,25 @@
+#pragma once
+// Answers the question dialog for a simulated run, on the frame after a question opens: the
+// automatic player's question ("AI") with the chosen way of picking moves (0 best, 1 random), and
+// the extra-moves offer with "continue" (0) only when offers are accepted and the run's coins pay
+// for it, else "break" (1), which ends the level as lost.
+
+#include "engine/Component.h"
+
+namespace Kestrov::App {
+
+class SimQuestionAnswerer : public Engine::Component {
+    KESTROV_COMPONENT(SimQuestionAnswerer)
+public:
+    int aiAnswer = 0;
+    bool acceptOffers = false;
+    int offersBought = 0;  // Offers answered with "continue".
+
+protected:
+    void Update() override;
+
+private:
+    int seenSerial_ = 0;
+};
+
+}  // namespace Kestrov::App

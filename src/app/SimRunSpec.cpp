@@ -1,0 +1,7 @@
+#include "app/SimRunSpec.h"
+
+namespace Kestrov::App {
+
+const char* SimAIName(SimAI ai) { return ai == SimAI::Random ? "random" : "best"; }
+
+}  // namespace Kestrov::App

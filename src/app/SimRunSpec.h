@@ -1,0 +1,41 @@
+#pragma once
+// Everything one simulated run is played from: the level, its run index, the seeds of its random
+// sources and the options. Two runs with equal specs play identically.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SimRunResult.h"
+
+namespace Kestrov::App {
+
+class PrototypeCatalogue;
+
+enum class SimAI { Best, Random };
+
+const char* SimAIName(SimAI ai);
+
+struct SimRunSpec {
+    int level = 0;         // The level's number.
+    std::string file;      // Where its document came from (for messages and records).
+    std::string document;  // The document's text.
+    int run = 0;           // 0-based index of the run within the level.
+
+    uint64_t platformSeed = 0;  // The World's platform random source.
+    int32_t kitSeed = 0;        // The kit's shared URandom.
+    uint64_t playerSeed = 0;    // The automatic player's own random choices.
+
+    SimAI ai = SimAI::Best;
+    double stepSeconds = 1.0 / 60.0;               // The fixed virtual frame time.
+    double gameSecondsLimit = 3600;                // A run not ended by then is stuck.
+    bool acceptOffers = false;                     // Buy extra moves while the run's coins last.
+    bool keepPicture = false;                      // Fill SimRunResult::picture.
+    const std::vector<SimMove>* replay = nullptr;  // Moves to make instead of asking the player.
+    // The prototype file, read once and shared read-only by every run; null: each run reads the
+    // content folder's own.
+    std::shared_ptr<const PrototypeCatalogue> catalogue;
+};
+
+}  // namespace Kestrov::App

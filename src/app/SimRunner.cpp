@@ -1,0 +1,84 @@
+#include "app/SimRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/SimSeeds.h"
+#include "engine/World.h"
+
+namespace Kestrov::App {
+
+SimRunSpec SimRunner::SpecFor(const Settings& settings, const SimLevel& level, int run) {
+    SimRunSpec spec = settings.base;
+    spec.level = level.number;
+    spec.file = level.file;
+    spec.document = level.document;
+    spec.run = run;
+    const SimSeeds seeds = SimSeeds::For(settings.seed, level.number, run);
+    spec.platformSeed = seeds.platform;
+    spec.kitSeed = seeds.kit;
+    spec.playerSeed = seeds.player;
+    return spec;
+}
+
+int SimRunner::ThreadCount(int requested) {
+    if (requested > 0) return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+SimRunner::Results SimRunner::Run(const std::vector<SimLevel>& levels, const Settings& settings,
+                                  const PlayFunction& play, const ProgressFunction& progress) const {
+    const auto started = std::chrono::steady_clock::now();
+    const int runsPerLevel = std::max(0, settings.runs);
+    const int total = static_cast<int>(levels.size()) * runsPerLevel;
+
+    Results results;
+    results.runs.resize(levels.size());
+    for (auto& level : results.runs) level.resize(static_cast<size_t>(runsPerLevel));
+    results.threads = std::max(1, std::min(ThreadCount(settings.threads), std::max(total, 1)));
+
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    auto work = [&] {
+        for (;;) {
+            const int index = next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= total) return;
+            const size_t levelIndex = static_cast<size_t>(index / runsPerLevel);
+            const int run = index % runsPerLevel;
+            const SimLevel& level = levels[levelIndex];
+            SimRunResult result;
+            if (!level.error.empty()) {
+                result.outcome = SimOutcome::Error;
+                result.error = level.error;
+            } else {
+                const SimRunSpec spec = SpecFor(settings, level, run);
+                Engine::World world(spec.platformSeed);
+                Engine::WorldScope scope(world);
+                world.clock().UseFixedStep(spec.stepSeconds);
+                result = play(spec);
+            }
+            results.runs[levelIndex][static_cast<size_t>(run)] = std::move(result);
+            done.fetch_add(1, std::memory_order_release);
+        }
+    };
+
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(results.threads));
+    for (int i = 0; i < results.threads; ++i) workers.emplace_back(work);
+    if (progress) {
+        // Report while the workers play; joining below waits for the last runs.
+        while (done.load(std::memory_order_acquire) < total) {
+            progress(done.load(std::memory_order_acquire), total);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    for (auto& worker : workers) worker.join();
+    if (progress) progress(total, total);
+
+    results.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return results;
+}
+
+}  // namespace Kestrov::App

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "ai/AIPlayer.h"
+#include "ai/MatchClickAIPlayer.h"
+#include "ai/MatchThreeSwapAIPlayer.h"
+#include "app/PrototypeCatalogue.h"
+#include "app/SimQuestionAnswerer.h"
+#include "app/SimScene.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "field/ISlotContent.h"
+#include "field/Slot.h"
+#include "kit/Content.h"
+#include "level/LevelAssistant.h"
+#include "level/LevelDesign.h"
+#include "meta/Question.h"
+#include "rules/MatchThreeSwapRule.h"
+#include "session/ILevelGoal.h"
+#include "session/SessionInfo.h"
+
+using namespace Kestrov;
+
+namespace {
+
+// A goal that values only the cells of column 0 (100 each), complete when told so.
+class ColumnGoal : public Session::ILevelGoal {
+    KESTROV_COMPONENT(ColumnGoal)
+public:
+    bool complete = false;
+    bool IsComplete() override { return complete; }
+    std::vector<Session::TargetCounter*> GetCurrentCounters(Session::SessionInfo&) override { return {}; }
+    std::vector<Session::TargetCounter*> GetPreviewCounters(ILevelGoal*, const Level::LevelDesign&,
+                                                            const Level::LevelGoalInfo&,
+                                                            PreviewType) override {
+        return {};
+    }
+    void ShowValue(Session::TargetCounter*) override {}
+    int GetAssess(const Field::Slot* slot) const override { return slot && slot->position.x == 0 ? 100 : 0; }
+    void Serialize(pugi::xml_node) const override {}
+    void Deserialize(pugi::xml_node, Level::LevelGoalInfo&) const override {}
+    std::string_view TypeName() const override { return "ColumnGoal"; }
+};
+
+// A 5 x 5 field with fixed colours, top row first, with generators on the top row.
+std::string PictureLevel(const std::vector<std::string>& rows, const std::string& goal) {
+    const std::string letters = "RGBYPO";
+    std::string slots;
+    const int height = static_cast<int>(rows.size());
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(row)].size()); ++x) {
+            const int color =
+                static_cast<int>(letters.find(rows[static_cast<size_t>(row)][static_cast<size_t>(x)]));
+            slots += "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(height - 1 - row) +
+                     ")\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
+                     std::to_string(color) + "\"/></c>" +
+                     (row == 0 ? "<c name=\"Generator\" type=\"2\"/>" : "") + "</slot>";
+        }
+    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" "
+           "color=\"4\" "
+           "r_colors=\"0\" size=\"(" +
+           std::to_string(rows[0].size()) + ", " + std::to_string(height) +
+           ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"20\" path=\"\"><parameters/><goals><goal "
+           "type=\"" +
+           goal + "\"/></goals><extensions/><slots>" + slots + "</slots></level>";
+}
+
+const std::vector<std::string> kField = {
+    "RGBYR",  //
+    "GRYBG",  //
+    "BYRGY",  //
+    "RBGRB",  //
+    "GRBYG",  //
+};
+
+class AIPlayerWorld : public testing::Test {
+protected:
+    Engine::World world{5};
+    App::SimScene scene;
+    std::shared_ptr<Session::SessionInfo> session;
+    Rules::MatchThreeSwapRule* rule = nullptr;
+
+    void SetUp() override {
+        auto catalogue =
+            App::PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / "prototypes.xml");
+        ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+        ASSERT_TRUE(scene.Build(catalogue.value()).ok());
+        scene.content->CreatePrototype("ColumnGoal", "Goals")->AddComponent<ColumnGoal>();
+        Kit::Content::Initialize();
+    }
+    // Starts the level and runs until the rule first waits for the player.
+    void Start(const std::string& document) {
+        auto design = Level::LevelDesign::Parse(document);
+        ASSERT_TRUE(design.ok()) << design.error();
+        session = std::make_shared<Session::SessionInfo>(design.value());
+        session->settings.sBoostersEnable = false;
+        Session::SessionInfo::SetCurrent(session);
+        rule = dynamic_cast<Rules::MatchThreeSwapRule*>(session->rule());
+        ASSERT_NE(rule, nullptr);
+        rule->Run();
+        ASSERT_TRUE(world.RunUntil([&] { return rule->GetMode() == Rules::PlayingMode::Wait; }, 30));
+    }
+    ColumnGoal* Goal() const {
+        auto goals = Kit::ILiveContent::GetAll<ColumnGoal>();
+        return goals.empty() ? nullptr : goals.front();
+    }
+};
+
+TEST(AIPlayerLargest, TakesTheFirstElementThatBeatsAllBeforeIt) {
+    EXPECT_EQ(AI::AIPlayer::Largest({}), std::nullopt);
+    EXPECT_EQ(AI::AIPlayer::Largest({4}), 0u);
+    EXPECT_EQ(AI::AIPlayer::Largest({3, 5, 5, 1}), 1u);  // A tie goes to the earlier one.
+    EXPECT_EQ(AI::AIPlayer::Largest({2, 2, 2}), 0u);
+    EXPECT_EQ(AI::AIPlayer::Largest({-3, -1, -2}), 1u);
+    EXPECT_EQ(AI::AIPlayer::Largest({1, 2, 3}), 2u);
+}
+
+TEST_F(AIPlayerWorld, TheRegistryHoldsOnePlayerPerClassAndTheSwapRuleGetsTheSwapPlayer) {
+    const auto& players = AI::AIPlayer::players();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(&players, &AI::AIPlayer::players());
+    Start(PictureLevel(kField, "ColumnGoal"));
+    auto player = AI::AIPlayer::Create(*session);
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(dynamic_cast<AI::MatchThreeSwapAIPlayer*>(player.get()), nullptr);
+    EXPECT_NE(player.get(), players[1].get());  // A new instance, not the registry's.
+    // A session without a rule suits no player.
+    Session::SessionInfo empty;
+    EXPECT_EQ(AI::AIPlayer::Create(empty), nullptr);
+}
+
+TEST_F(AIPlayerWorld, TheCataloguesTestRunAttachesThePlayerWhenTheLevelStarts) {
+    AI::AIPlayer::InstallCatalogueHook();
+    world.preferences().SetInt(Level::LevelAssistant::kTestLevelAIKey, 1);
+    Level::LevelAssistant::RunAI();
+    EXPECT_FALSE(world.preferences().HasKey(Level::LevelAssistant::kTestLevelAIKey));
+    Start(PictureLevel(kField, "ColumnGoal"));
+    // The player asked its question, was answered "best" and plays.
+    ASSERT_TRUE(world.RunUntil([&] { return session->swapEvent >= 2; }, 10));
+    EXPECT_EQ(Meta::Question::main()->title, "AI");
+}
+
+TEST_F(AIPlayerWorld, TheBestMoveAddsTheOpenGoalsAssessmentsOfTheMatchedCells) {
+    Start(PictureLevel(kField, "ColumnGoal"));
+    std::vector<Rules::Move> moves = rule->FindMoves();
+    ASSERT_GE(moves.size(), 2u);
+    std::vector<int> expected;
+    for (const auto& move : moves) {
+        int value = move.solution.potential;
+        for (const auto& content : move.solution.contents)
+            if (content.get() && content->slot.get()) value += content->slot->position.x == 0 ? 100 : 0;
+        expected.push_back(value);
+    }
+    std::vector<Rules::Move> scored = moves;
+    const auto chosen = AI::MatchThreeSwapAIPlayer::SelectBest(scored, *session);
+    ASSERT_TRUE(chosen.has_value());
+    for (size_t i = 0; i < scored.size(); ++i) EXPECT_EQ(scored[i].solution.potential, expected[i]) << i;
+    EXPECT_EQ(*chosen, *AI::AIPlayer::Largest(expected));
+    bool touchesColumnZero = false;
+    for (const auto& content : scored[*chosen].solution.contents)
+        touchesColumnZero |= content.get() && content->slot->position.x == 0;
+    EXPECT_TRUE(touchesColumnZero);
+
+    // With every goal complete the rule's own potentials decide.
+    Goal()->complete = true;
+    std::vector<Rules::Move> plain = moves;
+    std::vector<int> potentials;
+    for (const auto& move : moves) potentials.push_back(move.solution.potential);
+    EXPECT_EQ(AI::MatchThreeSwapAIPlayer::SelectBest(plain, *session), AI::AIPlayer::Largest(potentials));
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i].solution.potential, potentials[i]);
+}
+
+TEST_F(AIPlayerWorld, ThePlayerAsksHowToChooseThenSwapsOncePerSecondWhileTheRuleWaits) {
+    Start(PictureLevel(kField, "ColumnGoal"));
+    auto player = AI::AIPlayer::Create(*session);
+    std::vector<double> times;
+    player->onMove = [&](Kit::int2, Kit::int2) { times.push_back(world.clock().time()); };
+    Meta::Question* question = Meta::Question::main();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(AI::AIPlayer::Start(std::move(player), *session));
+    EXPECT_EQ(question->title, "AI");
+    EXPECT_EQ(question->descritpion, "How to select the move?");
+    EXPECT_EQ(question->answerButtons[0].label, "Best of avaliale");
+    EXPECT_EQ(question->answerButtons[1].label, "Randomly");
+    EXPECT_FALSE(question->answerButtons[2].visible);
+    world.RunUntil([&] { return times.size() >= 3 || !session->rule(); }, 30);
+    ASSERT_GE(times.size(), 3u);
+    EXPECT_GE(session->swapEvent, 2);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 1.0 - 1e-6);
+}
+
+TEST_F(AIPlayerWorld, AnAnswerThatIsNeitherChoiceEndsThePlayerWithoutAMove) {
+    scene.answerer->SetEnabled(false);
+    Start(PictureLevel(kField, "ColumnGoal"));
+    auto player = AI::AIPlayer::Create(*session);
+    int moves = 0;
+    player->onMove = [&](Kit::int2, Kit::int2) { ++moves; };
+    ASSERT_TRUE(AI::AIPlayer::Start(std::move(player), *session));
+    Meta::Question* question = Meta::Question::main();
+    ASSERT_TRUE(question->Wait());
+    world.RunFrames(30);
+    EXPECT_EQ(moves, 0);  // No move before the answer.
+    question->Result = 2;
+    question->wainting = false;
+    world.RunFrames(300);
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(session->swapEvent, 0);
+}
+
+TEST_F(AIPlayerWorld, TheRandomPlayerTakesTheMoveItsRandomSourcePicks) {
+    scene.answerer->aiAnswer = 1;
+    Start(PictureLevel(kField, "ColumnGoal"));
+    const std::vector<Rules::Move> moves = rule->FindMoves();
+    ASSERT_GE(moves.size(), 2u);
+    auto player = AI::AIPlayer::Create(*session);
+    std::vector<int> counts;
+    player->randomIndex = [&](int count) {
+        counts.push_back(count);
+        return count - 1;
+    };
+    std::vector<std::pair<Kit::int2, Kit::int2>> made;
+    player->onMove = [&](Kit::int2 from, Kit::int2 to) { made.emplace_back(from, to); };
+    ASSERT_TRUE(AI::AIPlayer::Start(std::move(player), *session));
+    world.RunUntil([&] { return !made.empty(); }, 10);
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0], static_cast<int>(moves.size()));
+    EXPECT_EQ(made[0].first, moves.back().from);
+    EXPECT_EQ(made[0].second, moves.back().to);
+}
+
+TEST_F(AIPlayerWorld, TheClickPlayersBestGroupIsTheFirstWithTheLargestValue) {
+    Start(PictureLevel(kField, "ColumnGoal"));
+    auto at = [](int x, int y) { return Field::Slot::HasSlot(x, y); };
+    const std::vector<AI::MatchClickAIPlayer::Group> groups = {
+        {at(1, 1), at(2, 1)},  // 0
+        {at(0, 1), at(1, 1)},  // 100
+        {at(0, 2), at(3, 3)},  // 100, listed later
+    };
+    EXPECT_EQ(AI::MatchClickAIPlayer::SelectBest(groups, *session), 1u);
+    EXPECT_EQ(AI::MatchClickAIPlayer::SelectBest({}, *session), std::nullopt);
+    Goal()->complete = true;  // No open goal: every value is 0 and the first group is taken.
+    EXPECT_EQ(AI::MatchClickAIPlayer::SelectBest(groups, *session), 0u);
+    // No click rule in this build: the click player suits no session.
+    EXPECT_FALSE(AI::MatchClickAIPlayer().IsSuitableFor(*session));
+}
+
+}  // namespace

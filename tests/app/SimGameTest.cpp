@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "app/SimGame.h"
+#include "app/SimLevelList.h"
+#include "app/SimRecording.h"
+#include "app/SimReport.h"
+#include "app/SimRunner.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "kit/JSONUtility.h"
+
+using namespace Kestrov;
+using namespace Kestrov::App;
+
+namespace {
+
+const std::vector<SimLevel>& Shipped() {
+    static const std::vector<SimLevel> levels = [] {
+        auto gathered = SimLevelList::Gather({}, std::filesystem::path(KESTROV_CONTENT_DIR) / "levels");
+        return gathered ? gathered.value() : std::vector<SimLevel>{};
+    }();
+    return levels;
+}
+
+SimRunResult PlayInFreshWorld(const SimRunSpec& spec) {
+    Engine::World world(spec.platformSeed);
+    Engine::WorldScope scope(world);
+    return SimGame::Play(spec);
+}
+
+SimRunSpec SpecFor(int levelIndex, int run, SimAI ai = SimAI::Best) {
+    SimRunner::Settings settings;
+    settings.seed = 7;
+    settings.base.ai = ai;
+    settings.base.keepPicture = true;
+    return SimRunner::SpecFor(settings, Shipped()[static_cast<size_t>(levelIndex)], run);
+}
+
+TEST(SimGame, TheBestPlayerPlaysAShippedLevelToItsEnd) {
+    ASSERT_GE(Shipped().size(), 4u);
+    const SimRunResult r = PlayInFreshWorld(SpecFor(3, 0));
+    ASSERT_NE(r.outcome, SimOutcome::Error) << r.error;
+    EXPECT_TRUE(r.outcome == SimOutcome::Win || r.outcome == SimOutcome::Lose) << SimOutcomeName(r.outcome);
+    EXPECT_EQ(r.rule, "MatchThreeSwapRule");
+    EXPECT_GT(r.movesUsed, 0);
+    EXPECT_LE(r.movesUsed, static_cast<int>(r.moves.size()));
+    for (size_t i = 1; i < r.moves.size(); ++i)
+        EXPECT_GE(r.moves[i].gameTime - r.moves[i - 1].gameTime, 1.0 - 1e-9);
+    EXPECT_GT(r.score, 0);
+    EXPECT_GE(r.stars, 0);
+    EXPECT_LE(r.stars, 3);
+    EXPECT_GT(r.gameSeconds, r.moves.size() * 1.0);
+    EXPECT_FALSE(r.picture.empty());
+    if (r.outcome == SimOutcome::Lose) {
+        EXPECT_FALSE(r.unfinishedGoals.empty());
+    }
+}
+
+TEST(SimGame, ARunPlaysTheSameFromTheSameSeedsAndDifferentlyFromOthers) {
+    const SimRunResult a = PlayInFreshWorld(SpecFor(5, 3, SimAI::Random));
+    const SimRunResult b = PlayInFreshWorld(SpecFor(5, 3, SimAI::Random));
+    ASSERT_NE(a.outcome, SimOutcome::Error) << a.error;
+    EXPECT_EQ(a.outcome, b.outcome);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.picture, b.picture);
+    ASSERT_EQ(a.moves.size(), b.moves.size());
+    for (size_t i = 0; i < a.moves.size(); ++i) {
+        EXPECT_EQ(a.moves[i].from, b.moves[i].from);
+        EXPECT_EQ(a.moves[i].gameTime, b.moves[i].gameTime);
+    }
+    const SimRunResult other = PlayInFreshWorld(SpecFor(5, 4, SimAI::Random));
+    EXPECT_TRUE(other.picture != a.picture || other.score != a.score);
+}
+
+// Recorded runs of several levels and both players, played back from their records.
+class SimReplay : public testing::TestWithParam<std::tuple<int, int, SimAI>> {};
+
+TEST_P(SimReplay, ARecordedRunReplaysToTheSameResultScoreAndField) {
+    const auto [level, run, ai] = GetParam();
+    const SimRunSpec spec = SpecFor(level, run, ai);
+    const SimRunResult played = PlayInFreshWorld(spec);
+    ASSERT_NE(played.outcome, SimOutcome::Error) << played.error;
+    auto record = SimRecording::Parse(SimRecording::From(spec, played).ToText());
+    ASSERT_TRUE(record.ok()) << record.error();
+    EXPECT_EQ(record->moves.size(), played.moves.size());
+    const SimRunResult replayed = PlayInFreshWorld(record->ReplaySpec(spec.document));
+    EXPECT_TRUE(record->Differences(replayed).empty()) << played.picture << "\nreplayed:\n"
+                                                       << replayed.picture;
+    EXPECT_EQ(replayed.outcome, played.outcome);
+    EXPECT_EQ(replayed.score, played.score);
+    EXPECT_EQ(replayed.picture, played.picture);
+    EXPECT_TRUE(replayed.moves.empty());  // The player was not asked.
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SimReplay,
+                         testing::Values(std::make_tuple(0, 0, SimAI::Best),
+                                         std::make_tuple(7, 1, SimAI::Best),
+                                         std::make_tuple(13, 2, SimAI::Random),
+                                         std::make_tuple(21, 3, SimAI::Random)));
+
+TEST(SimGame, AReplayWhoseMovesWereChangedEndsDifferently) {
+    const SimRunSpec spec = SpecFor(2, 0);
+    const SimRunResult played = PlayInFreshWorld(spec);
+    ASSERT_GE(played.moves.size(), 2u);
+    SimRecording record = SimRecording::From(spec, played);
+    record.moves.erase(record.moves.begin());
+    const SimRunResult replayed = PlayInFreshWorld(record.ReplaySpec(spec.document));
+    EXPECT_FALSE(record.Differences(replayed).empty());
+}
+
+TEST(SimGame, TheReportOfTheRealGameIsTheSameOnOneThreadAndOnFour) {
+    std::vector<SimLevel> levels(Shipped().begin(), Shipped().begin() + 3);
+    SimRunner::Settings settings;
+    settings.runs = 4;
+    settings.seed = 11;
+    auto json = [&](int threads) {
+        settings.threads = threads;
+        const auto results = SimRunner().Run(levels, settings, &SimGame::Play);
+        SimReport report;
+        report.seed = settings.seed;
+        for (size_t i = 0; i < levels.size(); ++i)
+            report.levels.push_back(
+                SimStatistics::ForLevel(levels[i].number, levels[i].file, results.runs[i]));
+        return Kit::JSONUtility::Serialize(report.ToJSON().Get("levels"));
+    };
+    const std::string one = json(1);
+    EXPECT_EQ(one, json(4));
+    EXPECT_NE(one.find("\"runs\":4"), std::string::npos) << one;
+}
+
+TEST(SimGame, ARunThatDoesNotEndInTimeIsStuck) {
+    SimRunSpec spec = SpecFor(4, 0);
+    spec.gameSecondsLimit = 3;
+    const SimRunResult r = PlayInFreshWorld(spec);
+    EXPECT_EQ(r.outcome, SimOutcome::Stuck);
+    EXPECT_NEAR(r.gameSeconds, 3, 0.05);
+    EXPECT_FALSE(r.unfinishedGoals.empty());
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(SimGame, TheExtraMovesOfferIsBoughtOnlyWhenOffersAreAccepted) {
+    // The first shipped level with 2 moves for a goal of 1,000 chips: always lost.
+    SimRunSpec spec = SpecFor(0, 0);
+    ASSERT_NE(spec.document.find("moves=\"20\""), std::string::npos);
+    spec.document =
+        Replace(Replace(spec.document, "moves=\"20\"", "moves=\"2\""), "value=\"20\"", "value=\"1000\"");
+    const SimRunResult declined = PlayInFreshWorld(spec);
+    EXPECT_EQ(declined.outcome, SimOutcome::Lose);
+    EXPECT_EQ(declined.movesUsed, 2);
+    spec.acceptOffers = true;
+    const SimRunResult bought = PlayInFreshWorld(spec);
+    EXPECT_EQ(bought.outcome, SimOutcome::Lose);
+    // 100 coins buy ten offers of 5 moves at 10 coins each.
+    EXPECT_EQ(bought.movesUsed, 2 + 10 * 5);
+}
+
+struct BrokenLevel {
+    std::string document;
+    std::string message;
+};
+
+class SimGameBroken : public testing::TestWithParam<BrokenLevel> {};
+
+TEST_P(SimGameBroken, IsAnErrorOfThatRunWithTheReason) {
+    SimRunSpec spec = SpecFor(0, 0);
+    spec.document = GetParam().document;
+    const SimRunResult r = PlayInFreshWorld(spec);
+    EXPECT_EQ(r.outcome, SimOutcome::Error);
+    EXPECT_NE(r.error.find(GetParam().message), std::string::npos) << r.error;
+}
+
+std::string WithRule(const std::string& rule) {
+    std::string document = Shipped()[0].document;
+    const size_t at = document.find("MatchThreeSwapRule");
+    return document.replace(at, std::string("MatchThreeSwapRule").size(), rule);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SimGameBroken,
+                         testing::Values(BrokenLevel{"<level number=\"1\"", "XML"},
+                                         BrokenLevel{WithRule("MatchChainRule"), "MatchChainRule"},
+                                         BrokenLevel{WithRule(""), "the rule \"\""}));
+
+}  // namespace
