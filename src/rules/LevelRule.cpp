@@ -1,5 +1,7 @@
 #include "rules/LevelRule.h"
 
+#include "session/CompleteBonus.h"
+
 // Contents: copying / session routine / pipeline and the common stages / reactions / mode changes /
 // reshuffle / extra-moves offer.
 
@@ -230,8 +232,9 @@ Engine::Task<PlayingMode> LevelRule::PreSessionModes(PlayingMode currentMode) {
             co_return PlayingMode::Matching;
         case PlayingMode::Bonus:
             session->Save();
-            // No completion bonus kind exists yet, so a won level goes straight to its result.
-            co_return PlayingMode::YouWin;
+            // The design's completion bonus turns the moves left into destruction, one pass per
+            // visit, until it reports itself complete; then the level is won.
+            co_return co_await Session::CompleteBonus::BonusStage();
         case PlayingMode::YouWin:
             co_return co_await YouWinStage();
         case PlayingMode::YouLose:

@@ -38,7 +38,7 @@ void PlayUntilTheGoalsAreReached(SessionAssistantTestWorld& t) {
 // `WeakRef<CompleteBonus> bonus` and its Bonus stage is `co_return co_await
 // CompleteBonus::BonusStage(bonus)` after its checkpoint). Until the rule does, a won level goes
 // straight to YouWin and this test stays disabled.
-TEST(CompleteBonusFlowTest, DISABLED_GoalsReachedWithMovesLeftRunTheBonusUntilItIsCompleteThenWin) {
+TEST(CompleteBonusFlowTest, GoalsReachedWithMovesLeftRunTheBonusUntilItIsCompleteThenWin) {
     SessionAssistantTestWorld t;
     t.Start(SwapLevel(Board(), Goal("CollectSimpleChip", Param("count", 6)), "AirstrikeBonus", 20, 8));
     std::vector<PlayingMode> modes;
