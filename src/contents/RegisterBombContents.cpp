@@ -144,7 +144,9 @@ void RegisterBombContents(const BombFactorySink& sink) {
 void RegisterBombContents(Kit::Content& registry) {
     const auto factories = Factories();
     for (const DefaultPrototype& prototype : Defaults()) {
-        if (Kit::Content::IsInitialized() && Kit::Content::GetPrototype(prototype.name)) continue;
+        // Looked up afresh each time: making a default leaves the registry unindexed, and a name
+        // the caller registered before must still be found after that.
+        if (Kit::Content::GetPrototype(prototype.name)) continue;
         for (const auto& [className, factory] : factories) {
             if (className != prototype.className) continue;
             Engine::GameObject* object = registry.CreatePrototype(prototype.name, "Bombs");

@@ -127,6 +127,15 @@ bool IChip::FallingStep() {
             if (!s->GravityReaction()) return true;  // Nowhere to go: land.
         }
         const Engine::Vector3 offset = object->localPosition;
+        // A sub-step that would carry the chip past its slot's centre stops on it; the next
+        // sub-step then hops on or lands. At full speed a sub-step (0.28 units at 60 frames a
+        // second) is wider than the region where hops are tried (radius sqrt(dt), 0.13), so
+        // overshooting could swing a chip from one side of that region to the other for ever.
+        if (const float move = step * dt; SqrLength(offset) <= move * move) {
+            object->localPosition = {};
+            remaining -= step;
+            continue;
+        }
         Engine::Vector3 direction = offset * -1.0f;
         if (std::fabs(offset.x) > 0.1f) direction.x = offset.x < 0 ? 1.0f : -1.0f;
         if (std::fabs(offset.y) > 0.1f) direction.y = offset.y < 0 ? 1.0f : -1.0f;

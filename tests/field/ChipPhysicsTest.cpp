@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "field/FieldSettings.h"
 #include "field/FieldTestWorld.h"
 #include "field/IChipPhysic.h"
 #include "field/RealisticChipPhysic.h"
@@ -160,6 +161,33 @@ TEST(ChipPhysicsTest, AFallTakesTheTimeTheMotionConstantsGive) {
     // t = 0.42 s, then a frame or two of landing.
     EXPECT_NEAR(seconds, 0.45, 0.04);
     EXPECT_NE(t.At(0, 0)->chip(), nullptr);
+}
+
+// At full speed one sub-step moves a chip 17 / 60 = 0.28 units, more than the width of the region
+// (radius sqrt(dt) = 0.13) in which it tries its next hop. A chip that ended a sub-step just outside
+// that region on one side used to jump just outside it on the other side, and back, for ever: the
+// field never came to rest and the level hung in the gravity mode.
+TEST(ChipPhysicsTest, AFastChipNearItsCentreComesToRestInsteadOfSwingingAcrossIt) {
+    const Engine::Vector3 offsets[] = {
+        {0, -0.130729f, 0},             // Just below the centre (a chip a generator just made).
+        {0, 0.130729f, 0},              // Just above it.
+        {-0.0963529f, -0.0963529f, 0},  // Diagonally off, both axes under the 0.1 cut-off.
+        {0.14f, 0, 0},                  // Sideways, over the cut-off.
+    };
+    for (const Engine::Vector3& offset : offsets) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset.x << ", " << offset.y);
+        FieldTestWorld t;
+        t.Load(EmptyField(1, 1, "Straight"));
+        auto* chip =
+            dynamic_cast<Field::IChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Red));
+        ASSERT_NE(chip, nullptr);
+        t.world.Frame();
+        chip->velocity = Field::FieldSettings::Current().chip_max_velocity;
+        chip->gameObject()->localPosition = offset;
+        t.session->SetMode(Rules::PlayingMode::Gravity);
+        EXPECT_GE(t.RunToRest(5), 0) << "offset now " << chip->Offset().x << ", " << chip->Offset().y;
+        EXPECT_EQ(t.At(0, 0)->chip(), chip);
+    }
 }
 
 }  // namespace
