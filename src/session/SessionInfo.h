@@ -1,19 +1,28 @@
 #pragma once
-// The state of one attempt at a level, as far as the field needs it: the session's own copy of the
-// design, the colour mask, the part of the field in play, the falling strategy, whether play runs,
-// the playing mode and the score. `current()` is the session being played in this world.
+// The state of one attempt at one level: the session's own copy of the design, the live rule and
+// goals, the colour mask, score and stars, the moves left, the deep window, pending reaction
+// providers and the per-session switches. `current()` is the session being played in this world.
 //
 // Contents
 //   current / SetCurrent     the session of this world
-//   design, SetDesign        the private design copy (fixed once baked)
-//   SetMask, GetMask         design colour -> colour in play, seeded by level number and colour seed
-//   Bake                     the active window, the start colours and the falling strategy
-//   GetMode / SetMode        the playing mode; kept here as a plain value until the rule engine owns it
-//   moves and score          BurnMove, AddMove, AddScorePoint, GetStarCount
+//   design, SetDesign        the private design copy (fixed once baked); its movesCount is the moves left
+//   SetMask, GetMask         design colour -> colour in play, seeded by level number x colour seed
+//   Bake                     rule, fair start colours, goals, deep window, falling strategy
+//   moves, score and stars   BurnMove, AddScorePoint (onScoreChanged, onReachedTheStar), GetStarCount
+//   goals                    IsCompleteTarget (latches), IsFaildedTarget
+//   SessionEventKeys         the eight analytics keys of the session events
+//   resume record            ToXml, FromXml, Save, Load, RemoveSavedSession
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "engine/Event.h"
+#include "engine/Life.h"
+#include "engine/Result.h"
 #include "kit/area.h"
 #include "level/ItemColor.h"
 #include "level/LevelDesign.h"
@@ -21,9 +30,15 @@
 
 namespace Kestrov::Field {
 class IChipPhysic;
+class IReactionProvider;
+}  // namespace Kestrov::Field
+namespace Kestrov::Rules {
+class LevelRule;
 }
 
 namespace Kestrov::Session {
+
+class ILevelGoal;
 
 class SessionInfo {
 public:
@@ -34,59 +49,73 @@ public:
         bool showHints = true;        // Move hints are shown.
     };
     using ColorMask = std::map<Level::ItemColor, Level::ItemColor>;
+    enum class StarType : int { None = 0, First = 1, Second = 2, Third = 3 };
+    enum class ColorGeneration { Off, On };
+    enum class SaveMode { Checkpoint, Forced };
 
     static constexpr const char* sessionSaveKey = "lastSession";
     static constexpr const char* sessionCheckSumKey = "lastSession@";
+    // Where a record that failed its checksum is kept, so a damaged record is never silently lost.
+    static constexpr const char* sessionRejectedKey = "lastSession.rejected";
 
     Settings settings;
-    // The strategy in force; one shared instance per world (see IChipPhysic::physics).
-    Field::IChipPhysic* chipPhysic = nullptr;
-    int deepIndex = 0;       // Row offset of the visible window inside a deep level.
-    bool isPlaying = false;  // True while the rule's session routine runs.
+    Field::IChipPhysic* chipPhysic = nullptr;  // One shared instance per world.
+    int deepIndex = 0;                         // Row offset of the visible window inside a deep level.
+    bool isPlaying = false;                    // True while the rule's session routine runs.
     int score = 0;
     int starCount = 0;  // The star count last reported through onReachedTheStar.
     ColorMask colorMask;
-    // The rule's match-wave counter: a player action that starts a wave adds 1 before hitting.
-    // Kept here as a plain value until the rule engine owns it.
+    bool boosterSelected = false;  // The pre-level booster choice has been made.
+    bool isCompleteTarget = false;
+    int swapEvent = 0;  // Accepted swaps of this session.
+    // The match-wave counter of the session's rule: player actions that start a wave add 1 before
+    // hitting, and contents born in the current wave are not hit by it. It lives here so the field
+    // reads it without knowing the rule.
     int matchDate = 0;
 
-    // An empty session: no design, empty mask, fresh settings.
     SessionInfo();
     // A session for a level: a full copy of the design, its mask, then baked with colour generation.
     explicit SessionInfo(const Level::LevelDesign& design);
+    ~SessionInfo();
+    SessionInfo(const SessionInfo&) = delete;
+    SessionInfo& operator=(const SessionInfo&) = delete;
 
-    // The session of this world, or null.
     static SessionInfo* current();
-    // The same, shared: routines that span frames keep the session alive while they use it.
     static std::shared_ptr<SessionInfo> currentShared();
     static void SetCurrent(std::shared_ptr<SessionInfo> session);
+
+    // Where a resumed session takes its level design by number; when unset, the level catalogue.
+    using DesignSource = std::function<std::optional<Level::LevelDesign>(int number)>;
+    static DesignSource& designSource();
+    // Sends a session event ("Level Session Started", "Level Session Complete" ...) with the session's
+    // keys to the analytics service of the world.
+    void SendSessionEvent(const std::string& name) const;
+    // Whether sessions are saved at all (the session flow's save_sessions switch); default on.
+    static bool& saveSessions();
 
     bool hasDesign() const { return design_ != nullptr; }
     Level::LevelDesign& design() { return *design_; }
     const Level::LevelDesign& design() const { return *design_; }
-    // Ignored once baked.
-    void SetDesign(const Level::LevelDesign& design);
+    std::shared_ptr<Level::LevelDesign> designShared() const { return design_; }
+    void SetDesign(const Level::LevelDesign& design);  // Ignored once baked.
 
-    // colorMask = GetMask(design), only when not baked and a design is set.
     void SetMask();
     void SetMask(ColorMask mask);  // Ignored once baked.
-    // Keys: the first colorCount physical colours. Values: the colours they stand for this session,
-    // from a generator seeded with number x Project::randomSeed.
     static ColorMask GetMask(const Level::LevelDesign& design);
 
-    // Sets the active window (the design's whole area), gives every pre-placed content with an
-    // unknown colour one of the design colours when `colorGeneration` is true and maps the colours
-    // through the mask, and picks the falling strategy named by the design.
-    enum class ColorGeneration { Off, On };
     void Bake(ColorGeneration colorGeneration);
     bool IsBaked() const { return baked_; }
 
+    // Moves the visible window of a deep level; false for a level without a deep-level goal.
+    bool DeepIndexUpdate(bool force);
+
     Kit::area activeArea() const { return activeArea_; }
-    // Moves the window of a deep level; the field recomputes its active slots.
     void SetActiveArea(Kit::area area) { activeArea_ = area; }
 
-    // The rule's playing mode. Changing it raises Project::onPlayingModeChanged.
-    Rules::PlayingMode GetMode() const { return mode_; }
+    Rules::LevelRule* rule() const { return rule_.get(); }
+    // The rule's mode; SetMode goes through the rule's own checks. Without a rule (the field's own
+    // tests) the session keeps the mode itself and SetMode raises onPlayingModeChanged on a change.
+    Rules::PlayingMode GetMode() const;
     void SetMode(Rules::PlayingMode mode);
 
     int level() const { return design_ ? design_->number : 0; }
@@ -96,13 +125,44 @@ public:
     void AddMove();
 
     int GetScore() const { return score; }
-    // Adds points, raises onScoreChanged, and onReachedTheStar when the star count changed.
     void AddScorePoint(int count);
     int GetStarCount() const;
+    StarType GetStar() const { return static_cast<StarType>(GetStarCount()); }
+    void ReachTheThiedStar();
+
+    const std::vector<Engine::WeakRef<ILevelGoal>>& GetGoals() const { return goals_; }
+    template <class T>
+    bool IsLevelGoal() const {
+        for (auto& goal : goals_)
+            if (dynamic_cast<T*>(goal.get())) return true;
+        return false;
+    }
+    void AddReaction(std::shared_ptr<Field::IReactionProvider> provider) {
+        reactions_.push_back(std::move(provider));
+    }
+    std::vector<std::shared_ptr<Field::IReactionProvider>>& GetReactions() { return reactions_; }
+    bool IsCompleteTarget();
+    bool IsFaildedTarget() const;
+
+    std::vector<std::string> SessionEventKeys() const;
+
+    std::string ToXml() const;
+    static Engine::Result<std::shared_ptr<SessionInfo>> FromXml(const std::string& text);
+    void Save(SaveMode mode = SaveMode::Checkpoint) const;
+    // The stored session, or none: when saving is off, nothing is stored, the checksum does not
+    // match (the record is then copied under sessionRejectedKey and left in place) or the record
+    // cannot be rebuilt.
+    static std::shared_ptr<SessionInfo> Load();
+    static void RemoveSavedSession();
 
 private:
+    void BakeColors();
+
     std::shared_ptr<Level::LevelDesign> design_;
     Kit::area activeArea_;
+    Engine::WeakRef<Rules::LevelRule> rule_;
+    std::vector<Engine::WeakRef<ILevelGoal>> goals_;
+    std::vector<std::shared_ptr<Field::IReactionProvider>> reactions_;
     Rules::PlayingMode mode_ = Rules::PlayingMode::NA;
     bool baked_ = false;
 };

@@ -1,0 +1,277 @@
+#include "rules/MatchGrid.h"
+
+#include <algorithm>
+
+#include "kit/Utils.h"
+#include "level/ItemColorUtils.h"
+
+namespace Kestrov::Rules {
+
+using Kit::int2;
+using Kit::Side;
+using Kit::Utils;
+using Level::ItemColor;
+using Level::ItemColorUtils;
+
+namespace {
+
+constexpr std::array<int2, 4> kStraight{int2{1, 0}, int2{0, 1}, int2{-1, 0}, int2{0, -1}};
+// Small fixed lists keep the search free of allocations.
+constexpr int kMaxLine = 64;
+// Set bits of a four-bit side mask.
+constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+}  // namespace
+
+void MatchGrid::Reset(Kit::area bounds) {
+    bounds_ = bounds;
+    width_ = std::max(0, bounds.width()) + 2;
+    cells_.assign(static_cast<size_t>(width_ * (std::max(0, bounds.height()) + 2)), Cell{});
+}
+
+void MatchGrid::LinkNeighbours() {
+    for (int y = bounds_.down(); y <= bounds_.up(); ++y)
+        for (int x = bounds_.left(); x <= bounds_.right(); ++x) {
+            Cell& cell = cells_[Index({x, y})];
+            cell.links = 0;
+            if (!cell.exists) continue;
+            for (int i = 0; i < 4; ++i)
+                if (Near(int2{x, y} + kStraight[i]).exists) cell.links |= static_cast<uint8_t>(1u << i);
+        }
+}
+
+void MatchGrid::RefreshKeys() const {
+    keys_.resize(cells_.size());
+    originKeys_.resize(cells_.size());
+    physical_.resize(cells_.size());
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& c = cells_[i];
+        const auto color = static_cast<int16_t>(c.color);
+        const bool matchable = ItemColorUtils::IsMatchableColor(c.color);
+        keys_[i] = c.exists && c.member && c.colored && matchable ? color : kNoKey;
+        originKeys_[i] = c.exists && c.origin && c.colored && matchable ? color : kNoKey;
+        physical_[i] = c.colored && ItemColorUtils::IsPhysicalColor(c.color) ? color : kNoKey;
+    }
+    dirty_ = false;
+}
+
+int MatchGrid::CountAt(size_t at, int color, bool squares) const {
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};
+    int lines[4];
+    for (int s = 0; s < 4; ++s) {
+        int length = 0;
+        size_t cell = at + static_cast<size_t>(steps[s]);
+        while (length < kMaxLine && Passes(cell, color)) {
+            ++length;
+            cell += static_cast<size_t>(steps[s]);
+        }
+        lines[s] = length;
+    }
+    int squareCount = 0;
+    int usedSides = 0;
+    if (squares)
+        for (int s = 0; s < 4; ++s) {
+            const int next = (s + 1) & 3;
+            if (lines[s] >= 1 && lines[next] >= 1 &&
+                Passes(at + static_cast<size_t>(steps[s] + steps[next]), color)) {
+                ++squareCount;
+                usedSides |= (1 << s) | (1 << next);
+            }
+        }
+    const int h = lines[0] + lines[2];
+    const int v = lines[1] + lines[3];
+    if (h < 2 && v < 2 && squareCount == 0) return 0;
+    const int countedSides = (h >= 2 ? 0b0101 : 0) | (v >= 2 ? 0b1010 : 0);
+    return 1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0) + squareCount + kBits[usedSides & ~countedSides & 0xF];
+}
+
+int MatchGrid::PotentialAt(size_t at, bool squares) const {
+    const int color = originKeys_[at];
+    if (color == kNoKey) return 0;
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    if (color != universal) return CountAt(at, color, squares);
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};
+    const uint8_t links = cells_[at].links;
+    int best = 0;
+    for (int s = 0; s < 4; ++s) {
+        if (!(links & (1u << s))) continue;
+        const int near = physical_[at + static_cast<size_t>(steps[s])];
+        if (near != kNoKey) best = std::max(best, CountAt(at, near, squares));
+    }
+    return best;
+}
+
+void MatchGrid::ExchangeKeys(int2 a, int2 b) {
+    assert(Inside(a) && Inside(b));
+    if (dirty_) RefreshKeys();
+    const size_t ia = Index(a);
+    const size_t ib = Index(b);
+    std::swap(keys_[ia], keys_[ib]);
+    std::swap(originKeys_[ia], originKeys_[ib]);
+    std::swap(physical_[ia], physical_[ib]);
+}
+
+void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB) const {
+    atA = atB = 0;
+    if (!Inside(a) || !Inside(b)) return;
+    if (dirty_) RefreshKeys();
+    const size_t ia = Index(a);
+    const size_t ib = Index(b);
+    auto exchange = [&] {
+        std::swap(keys_[ia], keys_[ib]);
+        std::swap(originKeys_[ia], originKeys_[ib]);
+        std::swap(physical_[ia], physical_[ib]);
+    };
+    exchange();
+    atA = PotentialAt(ia, squares);
+    atB = PotentialAt(ib, squares);
+    exchange();
+}
+
+int MatchGrid::AnalizeColor(int2 origin, ItemColor colorValue, bool squares, Match* out) const {
+    // An origin whose colour cannot match (no colour, still unknown) matches nothing.
+    if (!ItemColorUtils::IsMatchableColor(colorValue)) return 0;
+    if (dirty_) RefreshKeys();
+    const int color = static_cast<int>(colorValue);
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};  // Right, Top, Left, Bottom.
+    const size_t at = Index(origin);
+    int lines[4];
+    for (int s = 0; s < 4; ++s) {
+        int length = 0;
+        size_t cell = at + static_cast<size_t>(steps[s]);
+        while (length < kMaxLine && Passes(cell, color)) {
+            ++length;
+            cell += static_cast<size_t>(steps[s]);
+        }
+        lines[s] = length;
+    }
+    // The square on side s is made of the straight neighbours s and s + 1 and the diagonal
+    // between them (for Right: right, top-right, top).
+    int squareMask = 0;
+    if (squares)
+        for (int s = 0; s < 4; ++s) {
+            const int next = (s + 1) & 3;
+            if (lines[s] >= 1 && lines[next] >= 1 &&
+                Passes(at + static_cast<size_t>(steps[s] + steps[next]), color))
+                squareMask |= 1 << s;
+        }
+    const int h = lines[0] + lines[2];
+    const int v = lines[1] + lines[3];
+    if (h < 2 && v < 2 && squareMask == 0) return 0;
+    const bool horizontal = h >= 2;
+    const bool vertical = v >= 2;
+    // Straight neighbours already counted by their line.
+    const int countedSides = (horizontal ? 0b0101 : 0) | (vertical ? 0b1010 : 0);
+    int usedSides = 0;
+    int squareCount = 0;
+    for (int s = 0; s < 4; ++s)
+        if (squareMask & (1 << s)) {
+            ++squareCount;
+            usedSides |= (1 << s) | (1 << ((s + 1) & 3));
+        }
+    const int extraSides = usedSides & ~countedSides;
+    const int count = 1 + (horizontal ? h : 0) + (vertical ? v : 0) + squareCount + kBits[extraSides & 0xF];
+    if (!out) return count;
+
+    out->origin = origin;
+    out->color = colorValue;
+    out->horizontal = horizontal;
+    out->vertical = vertical;
+    out->square = squareMask != 0;
+    out->cells.clear();
+    out->cells.reserve(static_cast<size_t>(count));
+    out->cells.push_back(origin);
+    auto appendLine = [&](int s) {
+        int2 cell = origin;
+        for (int i = 0; i < lines[s]; ++i) {
+            cell = cell + kStraight[static_cast<size_t>(s)];
+            out->cells.push_back(cell);
+        }
+    };
+    if (horizontal) {
+        appendLine(0);
+        appendLine(2);
+    }
+    if (vertical) {
+        appendLine(1);
+        appendLine(3);
+    }
+    int included = countedSides;
+    for (int s = 0; s < 4; ++s) {
+        if (!(squareMask & (1 << s))) continue;
+        const int next = (s + 1) & 3;
+        if (!(included & (1 << s))) {
+            out->cells.push_back(origin + kStraight[static_cast<size_t>(s)]);
+            included |= 1 << s;
+        }
+        out->cells.push_back(origin + kStraight[static_cast<size_t>(s)] +
+                             kStraight[static_cast<size_t>(next)]);
+        if (!(included & (1 << next))) {
+            out->cells.push_back(origin + kStraight[static_cast<size_t>(next)]);
+            included |= 1 << next;
+        }
+    }
+    return count;
+}
+
+bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
+    out.cells.clear();
+    if (!Inside(cell)) return false;
+    if (dirty_) RefreshKeys();
+    const size_t at = Index(cell);
+    const int color = originKeys_[at];
+    if (color == kNoKey) return false;
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    if (color != universal) {
+        if (CountAt(at, color, squares) == 0) return false;
+        AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
+        return true;
+    }
+    // A universal chip tries the colour of each linked straight neighbour, in side order, and keeps
+    // the largest match (the earliest on a tie).
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};
+    int best = 0;
+    int bestColor = kNoKey;
+    for (int s = 0; s < 4; ++s) {
+        if (!(cells_[at].links & (1u << s))) continue;
+        const int near = physical_[at + static_cast<size_t>(steps[s])];
+        if (near == kNoKey) continue;
+        const int count = CountAt(at, near, squares);
+        if (count > best) {
+            best = count;
+            bestColor = near;
+        }
+    }
+    if (best == 0) return false;
+    AnalizeColor(cell, static_cast<ItemColor>(bestColor), squares, &out);
+    return true;
+}
+
+int MatchGrid::Potential(int2 cell, bool squares) const {
+    if (!Inside(cell)) return 0;
+    if (dirty_) RefreshKeys();
+    return PotentialAt(Index(cell), squares);
+}
+
+void MatchGrid::Exchange(int2 a, int2 b) {
+    if (!Inside(a) || !Inside(b)) return;
+    Cell& ca = cells_[Index(a)];
+    Cell& cb = cells_[Index(b)];
+    std::swap(ca.colored, cb.colored);
+    std::swap(ca.origin, cb.origin);
+    std::swap(ca.member, cb.member);
+    std::swap(ca.chip, cb.chip);
+    std::swap(ca.color, cb.color);
+    std::swap(ca.tag, cb.tag);
+    if (!dirty_) {
+        std::swap(keys_[Index(a)], keys_[Index(b)]);
+        std::swap(originKeys_[Index(a)], originKeys_[Index(b)]);
+        std::swap(physical_[Index(a)], physical_[Index(b)]);
+    }
+}
+
+}  // namespace Kestrov::Rules

@@ -1,0 +1,112 @@
+#pragma once
+// A dense picture of the cells in play, made for finding matches quickly: per cell, the colour of
+// its current content and whether that content may start or join a match, plus the links to the
+// four straight neighbours. The swap rule fills it from the slots once per search and then walks
+// it; tests and benchmarks fill it directly.
+//
+// Contents
+//   Cell            what one cell holds, as far as matching cares
+//   Set/At          filling and reading by cell position (positions outside the grid are empty)
+//   Analize         the match through one cell: lines, 2 x 2 squares, the universal colour
+//   Exchange        swaps what two cells hold (not their links), for trying a move and undoing it
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+#include "kit/area.h"
+#include "kit/int2.h"
+#include "level/ItemColor.h"
+
+namespace Kestrov::Rules {
+
+class MatchGrid {
+public:
+    struct Cell {
+        bool exists = false;   // A slot of the active window.
+        bool colored = false;  // The current content is coloured.
+        bool origin = false;   // The current content is a chip that may start a match.
+        bool member = false;   // The current content may be passed by a line or a square.
+        bool chip = false;     // The slot holds a chip.
+        bool block = false;    // The slot holds a block.
+        Level::ItemColor color = Level::ItemColor::Uncolored;
+        // Linked neighbours on Right, Top, Left, Bottom (walls and holes unlink), bit i for side 2i.
+        uint8_t links = 0;
+        int tag = -1;  // Free for the filler (the swap rule stores its chip kind here).
+    };
+
+    // One match found from an origin cell. `cells` holds the origin first, then the Right, Left,
+    // Top and Bottom lines and the square cells, each cell once.
+    struct Match {
+        Kit::int2 origin;
+        Level::ItemColor color = Level::ItemColor::Uncolored;
+        bool horizontal = false;
+        bool vertical = false;
+        bool square = false;
+        std::vector<Kit::int2> cells;
+        int count() const { return static_cast<int>(cells.size()); }
+    };
+
+    MatchGrid() = default;
+    explicit MatchGrid(Kit::area bounds) { Reset(bounds); }
+    void Reset(Kit::area bounds);
+
+    Kit::area bounds() const { return bounds_; }
+    bool Inside(Kit::int2 cell) const { return bounds_.IsItInclude(cell); }
+    // For filling: the cell must lie inside the grid.
+    Cell& Edit(Kit::int2 cell) {
+        assert(Inside(cell));
+        dirty_ = true;
+        return cells_[Index(cell)];
+    }
+    // Reading: a cell outside the grid reads as empty.
+    const Cell& At(Kit::int2 cell) const { return Inside(cell) ? cells_[Index(cell)] : empty_; }
+    // Links every existing cell to its existing straight neighbours (a field without walls).
+    void LinkNeighbours();
+
+    // The match through one cell, written into `out`; false (and `out` untouched apart from its
+    // cells being cleared) when there is none. `squares` switches 2 x 2 squares on.
+    bool Analize(Kit::int2 cell, bool squares, Match& out) const;
+    // The size of the match through one cell, 0 when there is none; no list is kept.
+    int Potential(Kit::int2 cell, bool squares) const;
+    void Exchange(Kit::int2 a, Kit::int2 b);
+    // Exchanges only what matching reads (colours and roles), not the cell records: for trying a
+    // move and undoing it. Both cells must lie inside the grid.
+    void ExchangeKeys(Kit::int2 a, Kit::int2 b);
+    // The match sizes at a and at b once what they hold is exchanged (0 for no match); the grid is
+    // left as it was. The fast path of the move search.
+    void MovePotentials(Kit::int2 a, Kit::int2 b, bool squares, int& atA, int& atB) const;
+
+private:
+    // The grid keeps a border of one empty cell on every side, so a walk that leaves the window
+    // stops on an empty cell without a bounds test.
+    size_t Index(Kit::int2 cell) const {
+        return static_cast<size_t>((cell.y - bounds_.down() + 1) * width_ + (cell.x - bounds_.left() + 1));
+    }
+    // Inside the grid or on its border.
+    const Cell& Near(Kit::int2 cell) const { return cells_[Index(cell)]; }
+    // The colour a cell offers to a passing line or square, or kNoKey.
+    static constexpr int16_t kNoKey = -1;
+    void RefreshKeys() const;
+    bool Passes(size_t index, int color) const {
+        const int key = keys_[index];
+        constexpr int universal = static_cast<int>(Level::ItemColor::Universal);
+        return key != kNoKey && (key == color || key == universal || color == universal);
+    }
+    // Lines and squares for a given origin colour. Returns the count (0 when no match).
+    int AnalizeColor(Kit::int2 cell, Level::ItemColor color, bool squares, Match* out) const;
+
+    Kit::area bounds_;
+    int width_ = 0;
+    std::vector<Cell> cells_;
+    mutable std::vector<int16_t> keys_;        // What a cell offers to a passing line.
+    mutable std::vector<int16_t> originKeys_;  // The colour a cell starts a match with, or kNoKey.
+    mutable std::vector<int16_t> physical_;    // A physical colour a universal neighbour may take.
+    int PotentialAt(size_t index, bool squares) const;
+    int CountAt(size_t index, int color, bool squares) const;
+    mutable bool dirty_ = true;
+    Cell empty_;
+};
+
+}  // namespace Kestrov::Rules

@@ -1,0 +1,756 @@
+#include "rules/MatchThreeSwapRule.h"
+
+// Contents: copying and data / snapshot and matches / resolving matches / moves / input and the
+// swap / the rule stage and hints / colours for new chips.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Collider2D.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "field/FieldAssistant.h"
+#include "field/HitContext.h"
+#include "field/IBlock.h"
+#include "field/IChip.h"
+#include "field/IColored.h"
+#include "field/ISlotContent.h"
+#include "field/Slot.h"
+#include "kit/Content.h"
+#include "kit/Utils.h"
+#include "level/ItemColorUtils.h"
+#include "level/Project.h"
+#include "rules/EasingFunctions.h"
+#include "rules/IChipMix.h"
+#include "rules/RulePresentation.h"
+#include "session/Feedback.h"
+#include "session/ScoreEffect.h"
+#include "session/SessionInfo.h"
+
+namespace Kestrov::Rules {
+
+using Engine::Vector2;
+using Engine::Vector3;
+using Field::IChip;
+using Field::ISlotContent;
+using Field::Slot;
+using Kit::int2;
+using Kit::Side;
+using Kit::Utils;
+using Level::ItemColor;
+using Level::ItemColorUtils;
+using Session::SessionInfo;
+
+namespace {
+
+struct SharedSwaps {
+    std::vector<Engine::WeakRef<Slot>> slots;
+};
+
+std::string KindName(const ISlotContent* content) {
+    if (!content) return {};
+    if (const Kit::ILiveContent* prototype = content->original()) return prototype->gameObject()->name();
+    return content->gameObject()->name();
+}
+
+Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return a + (b - a) * t;
+}
+
+bool IsBomb(const ISlotContent* content);
+
+}  // namespace
+
+// Copying and data.
+
+MatchThreeSwapRule::MatchThreeSwapRule(const MatchThreeSwapRule& other)
+    : LevelRule(other),
+      combinations(other.combinations),
+      oneChipsSwaps(other.oneChipsSwaps),
+      bombMixes(other.bombMixes),
+      squares(other.squares),
+      swapOnlyInWaitMode(other.swapOnlyInWaitMode),
+      swap_duration(other.swap_duration),
+      hint_delay(other.hint_delay) {}
+
+std::vector<Engine::WeakRef<Slot>>& MatchThreeSwapRule::lastSwaped() {
+    return Engine::World::Current().State<SharedSwaps>().slots;
+}
+
+Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(
+    const std::vector<Level::LevelParameter>& values) {
+    static const std::pair<const char*, Combination::Type> kTypes[] = {
+        {"Horizontal", Combination::Type::Horizontal}, {"Vertical", Combination::Type::Vertical},
+        {"Cross", Combination::Type::Cross},           {"Square", Combination::Type::Square},
+        {"Lined", Combination::Type::Lined},           {"Any", Combination::Type::Any}};
+    auto words = [](const std::string& text, char separator) {
+        std::vector<std::string> result;
+        std::string word;
+        for (char c : text + separator) {
+            if (c == separator) {
+                while (!word.empty() && word.front() == ' ') word.erase(word.begin());
+                while (!word.empty() && word.back() == ' ') word.pop_back();
+                if (!word.empty() || separator != ' ') result.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        return result;
+    };
+    MatchThreeSwapRule read(*this);
+    read.combinations.clear();
+    read.bombMixes.clear();
+    read.scoreBonus.clear();
+    for (const Level::LevelParameter& value : values) {
+        const std::string& name = value.name;
+        if (name == "combination") {
+            const auto parts = words(value.Text, ' ');
+            if (parts.size() != 2)
+                return Engine::Error{
+                    "MatchThreeSwapRule: a combination needs the text \"<type> <bomb>\", not \"" +
+                    value.Text + "\""};
+            auto it = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                   [&](auto& entry) { return parts[0] == entry.first; });
+            if (it == std::end(kTypes))
+                return Engine::Error{"MatchThreeSwapRule: combination type \"" + parts[0] +
+                                     "\" is not one of Horizontal, Vertical, Cross, Square, Lined, Any"};
+            read.combinations.push_back(Combination{parts[1], it->second, value.Int()});
+        } else if (name == "mix") {
+            const auto parts = words(value.Text, ' ');
+            if (parts.size() != 3)
+                return Engine::Error{
+                    "MatchThreeSwapRule: a mix needs the text \"<chip> <chip> <mix>\", not \"" + value.Text +
+                    "\""};
+            read.bombMixes.push_back(BombMix{{parts[0], parts[1]}, parts[2]});
+        } else if (name == "scoreBonus") {
+            const auto parts = words(value.Text, '|');
+            if (parts.size() != 3 || parts[0].empty())
+                return Engine::Error{
+                    "MatchThreeSwapRule: a score bonus needs the text \"<name>|<sound>|<caption>\", "
+                    "not \"" +
+                    value.Text + "\""};
+            read.scoreBonus.push_back(ScoreBonus{parts[0], value.Int(), parts[1], parts[2]});
+        } else if (name == "squares") {
+            read.squares = value.Bool();
+        } else if (name == "oneChipsSwaps") {
+            read.oneChipsSwaps = value.Bool();
+        } else if (name == "swapOnlyInWaitMode") {
+            read.swapOnlyInWaitMode = value.Bool();
+        } else if (name == "swap_duration") {
+            read.swap_duration = value.Float;
+        } else if (name == "hint_delay") {
+            read.hint_delay = value.Float;
+        } else if (name == "movesOfferPrice") {
+            read.movesOfferPrice = value.Int();
+        } else if (name == "movesOfferCount") {
+            read.movesOfferCount = value.Int();
+        } else {
+            return Engine::Error{"MatchThreeSwapRule: unknown value \"" + name + "\""};
+        }
+    }
+    combinations = std::move(read.combinations);
+    bombMixes = std::move(read.bombMixes);
+    scoreBonus = std::move(read.scoreBonus);
+    squares = read.squares;
+    oneChipsSwaps = read.oneChipsSwaps;
+    swapOnlyInWaitMode = read.swapOnlyInWaitMode;
+    swap_duration = read.swap_duration;
+    hint_delay = read.hint_delay;
+    movesOfferPrice = read.movesOfferPrice;
+    movesOfferCount = read.movesOfferCount;
+    return Engine::Ok();
+}
+
+// Snapshot and matches.
+
+bool MatchThreeSwapRule::IsInteractableChip(const ISlotContent* content) {
+    return content && dynamic_cast<const IChip*>(content) && !content->destroying();
+}
+
+bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
+    if (!content || content->destroying()) return false;
+    const auto* chip = dynamic_cast<const IChip*>(content);
+    return !(chip && chip->falling);
+}
+
+void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
+    const Kit::area window = SessionInfo::current() ? SessionInfo::current()->activeArea() : Kit::area();
+    grid.Reset(window);
+    const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
+    if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
+    slots_.assign(cells, nullptr);
+    window_ = window;
+    order_.clear();
+    for (Slot* slot : Slot::allActive()) {
+        const int2 cell = slot->position;
+        if (!grid.Inside(cell)) continue;
+        order_.push_back(slot);
+        MatchGrid::Cell& entry = grid.Edit(cell);
+        entry.exists = true;
+        const size_t slotIndex =
+            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        slots_[slotIndex] = slot;
+        IChip* slotChip = slot->chip();
+        ISlotContent* block = slot->GetBlock();
+        entry.chip = slotChip != nullptr;
+        entry.block = block != nullptr;
+        uint8_t links = 0;
+        for (int i = 0; i < 4; ++i)
+            if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
+        entry.links = links;
+        ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
+        if (!content) continue;
+        const size_t index =
+            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        KindCache& kind = kinds_[index];
+        if (kind.content.get() != content) {
+            kind.content = content;
+            kind.chip = dynamic_cast<const IChip*>(content);
+            kind.colored = content->colored();
+        }
+        const bool destroying = content->destroying();
+        entry.origin = kind.chip && !destroying;
+        entry.member = !destroying && !(kind.chip && kind.chip->falling);
+        if (kind.colored) {
+            entry.colored = true;
+            entry.color = kind.colored->color();
+        }
+    }
+}
+
+Slot* MatchThreeSwapRule::SnapshotSlot(int2 cell) const {
+    if (!window_.IsItInclude(cell)) return nullptr;
+    return slots_[static_cast<size_t>((cell.y - window_.down()) * window_.width() +
+                                      (cell.x - window_.left()))];
+}
+
+std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, const int2* exchangeA,
+                                                       const int2* exchangeB) const {
+    Solution solution;
+    solution.color = match.color;
+    solution.x = match.origin.x;
+    solution.y = match.origin.y;
+    solution.horizontal = match.horizontal;
+    solution.vertical = match.vertical;
+    solution.square = match.square;
+
+    solution.contents.reserve(match.cells.size());
+    for (int2 cell : match.cells) {
+        if (exchangeA && exchangeB) {
+            if (cell == *exchangeA) {
+                cell = *exchangeB;
+            } else if (cell == *exchangeB) {
+                cell = *exchangeA;
+            }
+        }
+        Slot* slot = SnapshotSlot(cell);
+        ISlotContent* content = slot ? slot->GetCurrentContent() : nullptr;
+        if (!content) continue;
+        // A content covering several cells counts once.
+        if (std::any_of(solution.contents.begin(), solution.contents.end(),
+                        [content](const auto& kept) { return kept.get() == content; }))
+            continue;
+        solution.contents.emplace_back(content);
+    }
+    solution.count = solution.potential = static_cast<int>(solution.contents.size());
+    return solution;
+}
+
+std::optional<Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
+    if (!slot) return std::nullopt;
+    Snapshot(grid_);
+    MatchGrid::Match match;
+    if (!grid_.Analize(slot->position, squares, match)) return std::nullopt;
+    return ToSolution(match);
+}
+
+std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
+    std::vector<Solution> result;
+    Snapshot(grid_);
+    MatchGrid::Match match;
+    for (Slot* slot : order_)
+        if (grid_.Analize(slot->position, squares, match))
+            if (auto solution = ToSolution(match)) result.push_back(std::move(*solution));
+    return result;
+}
+
+// Resolving matches.
+
+namespace {
+bool IsBomb(const ISlotContent* content) {
+    // Bombs are the chips the combinations table leaves; they are told apart by carrying the
+    // "Bomb" tag on their prototype object.
+    return content && content->gameObject() && content->gameObject()->tag() == "Bomb";
+}
+}  // namespace
+
+Slot* Solution::GetCenteredSlot(const Condition& condition) const {
+    auto satisfies = [&](ISlotContent* content) { return content && (!condition || condition(content)); };
+    std::vector<ISlotContent*> all;
+    for (auto& ref : contents)
+        if (ISlotContent* content = ref.get()) all.push_back(content);
+    auto& swapped = MatchThreeSwapRule::lastSwaped();
+    for (ISlotContent* content : all) {
+        if (!satisfies(content)) continue;
+        Slot* slot = content->slot.get();
+        if (slot && std::any_of(swapped.begin(), swapped.end(), [slot](auto& s) { return s.get() == slot; }))
+            return slot;
+    }
+    std::vector<ISlotContent*> fitting;
+    for (ISlotContent* content : all)
+        if (satisfies(content)) fitting.push_back(content);
+    if (square) {
+        Slot* origin = Slot::allActive().Find({x, y});
+        if (origin && (!condition || satisfies(origin->GetCurrentContent()))) return origin;
+        const auto& pool = fitting.empty() ? all : fitting;
+        auto chosen = Utils::GetRandom(pool);
+        return chosen ? (*chosen)->slot.get() : nullptr;
+    }
+    if (vertical && horizontal) {
+        const bool everyFits = fitting.size() == all.size();
+        for (ISlotContent* content : fitting) {
+            Slot* slot = content->slot.get();
+            if (!slot || !everyFits) continue;
+            const bool aligned = std::all_of(all.begin(), all.end(), [slot](ISlotContent* other) {
+                Slot* o = other->slot.get();
+                return o && (o->x() == slot->x() || o->y() == slot->y());
+            });
+            if (aligned) return slot;
+        }
+    }
+    const size_t middle = static_cast<size_t>(count * 0.5);
+    if (middle < all.size() && satisfies(all[middle])) return all[middle]->slot.get();
+    auto chosen = Utils::GetRandom(fitting);
+    return chosen ? (*chosen)->slot.get() : nullptr;
+}
+
+Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutions) {
+    SessionInfo* session = SessionInfo::current();
+    if (!session || !session->isPlaying) co_return;
+    std::stable_sort(solutions.begin(), solutions.end(),
+                     [](const Solution& a, const Solution& b) { return a.potential > b.potential; });
+
+    const Kit::area fieldArea = session->design().area();
+    MatchGrid available(fieldArea);
+    for (Slot* slot : Slot::allActive()) {
+        if (!available.Inside(slot->position)) continue;
+        const ISlotContent* content = slot->GetCurrentContent();
+        available.Edit(slot->position).exists = content && content->colored() != nullptr;
+    }
+    std::vector<Solution> accepted;
+    for (auto& solution : solutions) {
+        bool free = true;
+        for (auto& ref : solution.contents) {
+            ISlotContent* content = ref.get();
+            Slot* slot = content ? content->slot.get() : nullptr;
+            if (!slot || !available.Inside(slot->position) || !available.At(slot->position).exists) {
+                free = false;
+                break;
+            }
+        }
+        if (!free) continue;
+        for (auto& ref : solution.contents) available.Edit(ref->slot->position).exists = false;
+        accepted.push_back(std::move(solution));
+    }
+    ++matchDate();
+    const int wave = matchDate();
+
+    auto& swapped = lastSwaped();
+    for (auto& solution : accepted) {
+        Slot* place = solution.GetCenteredSlot(
+            [](ISlotContent* content) { return dynamic_cast<IChip*>(content) && !IsBomb(content); });
+        if (!place) {
+            solution.bombSlot = solution.GetCenteredSlot({});
+            continue;
+        }
+        solution.bombSlot = place;
+        for (const Combination& combination : combinations) {
+            if (combination.minCount > solution.count) continue;
+            bool fits = false;
+            switch (combination.type) {
+                case Combination::Type::Any:
+                case Combination::Type::Lined:
+                    fits = true;
+                    break;
+                case Combination::Type::Square:
+                    fits = squares && solution.square;
+                    break;
+                default:
+                    fits = solution.horizontal == combination.horizontal() &&
+                           solution.vertical == combination.vertical();
+                    break;
+            }
+            if (!fits) continue;
+            std::erase_if(swapped, [place](auto& s) { return s.get() == place; });
+            solution.bomb = combination.bomb;
+            break;
+        }
+    }
+
+    for (auto& solution : accepted) {
+        std::vector<Slot*> slots;
+        for (auto& ref : solution.contents)
+            if (ISlotContent* content = ref.get(); content && content->slot.get())
+                slots.push_back(content->slot.get());
+        auto context = Field::HitContext::Make(slots, Field::HitReason::Matching);
+        int points = 0;
+        for (auto& ref : solution.contents) {
+            ISlotContent* content = ref.get();
+            if (!content) continue;
+            content->birthDate = -1;
+            if (Slot* slot = content->slot.get()) points += slot->Hit(context);
+        }
+        ++matchTrick;
+        if (Slot* place = solution.bombSlot.get())
+            Session::ScoreEffect::ShowScore(place->gameObject()->position(), points, solution.color, 1.0f);
+    }
+    if (accepted.empty()) co_return;
+
+    if (Field::FieldAssistant* field = Field::FieldAssistant::main())
+        for (auto& solution : accepted) {
+            Slot* place = solution.bombSlot.get();
+            if (solution.bomb.empty() || !place) continue;
+            if (ISlotContent* bomb = field->Add(solution.bomb, place, solution.color)) bomb->birthDate = wave;
+        }
+
+    // The matched chips gather at their match's place while they are destroyed.
+    for (float t = 0; t <= 1;) {
+        for (auto& solution : accepted) {
+            Slot* place = solution.bombSlot.get();
+            if (!place) continue;
+            const Vector3 target = place->gameObject()->position();
+            for (auto& ref : solution.contents) {
+                ISlotContent* content = ref.get();
+                if (!content || !dynamic_cast<IChip*>(content) || IsBomb(content)) continue;
+                Engine::GameObject* object = content->gameObject();
+                const Engine::GameObject* holder = object->parent();
+                const Vector3 from = holder ? holder->position() : object->position();
+                object->SetPosition(Lerp(from, target, t));
+            }
+        }
+        t += Engine::World::Current().clock().deltaTime() * 7;
+        co_await Engine::WaitFrame{};
+    }
+}
+
+// Moves.
+
+int MatchThreeSwapRule::MixIndex(const ISlotContent* first, const ISlotContent* second) const {
+    if (bombMixes.empty() || !first || !second) return -1;
+    const std::string a = KindName(first);
+    const std::string b = KindName(second);
+    for (size_t i = 0; i < bombMixes.size(); ++i)
+        if (bombMixes[i].Matches(a, b)) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<Move> MatchThreeSwapRule::FindMoves() {
+    std::vector<Move> moves;
+    moves.reserve(32);
+    Snapshot(grid_);
+    MatchGrid::Match match;
+    for (Side direction : {Side::Right, Side::Top}) {
+        const int linkBit = direction == Side::Right ? 0 : 1;
+        const int2 step = Utils::ToInt2(direction);
+        for (Slot* slot : order_) {
+            const int2 from = slot->position;
+            const MatchGrid::Cell& a = grid_.At(from);
+            if (!(a.links & (1u << linkBit))) continue;
+            const int2 to = from + step;
+            const MatchGrid::Cell& b = grid_.At(to);
+            if (!b.exists) continue;
+            if (!oneChipsSwaps) {
+                if (!a.chip || a.block || !b.chip || b.block) continue;
+            } else if ((!a.chip && !b.chip) || a.block || b.block) {
+                continue;
+            }
+            if (a.chip && b.chip) {
+                if (!bombMixes.empty()) {
+                    Slot* near = (*slot)[direction];
+                    if (MixIndex(slot->chip(), near ? near->chip() : nullptr) >= 0) {
+                        Move move{from, to, {}, 1000};
+                        move.solution.contents = {Engine::WeakRef<ISlotContent>(slot->chip()),
+                                                  Engine::WeakRef<ISlotContent>(near->chip())};
+                        moves.push_back(std::move(move));
+                        continue;
+                    }
+                }
+                if (a.colored && b.colored && a.color == b.color) continue;
+            }
+            int potentialFrom = 0;
+            int potentialTo = 0;
+            grid_.MovePotentials(from, to, squares, potentialFrom, potentialTo);
+            if (potentialFrom + potentialTo > 0) {
+                grid_.ExchangeKeys(from, to);
+                Move move{from, to, {}, potentialFrom + potentialTo};
+                // The match with the higher potential, the neighbour's on a tie. The chips are
+                // exchanged logically while the contents are looked up.
+                const int2 best = potentialFrom > potentialTo ? from : to;
+                if (grid_.Analize(best, squares, match))
+                    if (auto solution = ToSolution(match, &from, &to)) move.solution = std::move(*solution);
+                moves.push_back(std::move(move));
+                grid_.ExchangeKeys(from, to);
+            }
+        }
+    }
+    return moves;
+}
+
+void MatchThreeSwapRule::AnalizSwap(const Move& move) {
+    Slot* from = Slot::allActive().Find(move.from);
+    Slot* to = Slot::allActive().Find(move.to);
+    if (!from || !to) return;
+    IChip* fromChip = from->chip();
+    IChip* toChip = to->chip();
+    if (!oneChipsSwaps && (!fromChip || !toChip)) return;
+    if (fromChip) to->SetChip(fromChip);
+    if (toChip) from->SetChip(toChip);
+}
+
+// Input and the swap.
+
+void MatchThreeSwapRule::Control(bool isBegan, bool isPress, bool IsOverUI, Vector2 point) {
+    if (isBegan) {
+        if (IsOverUI) return;
+        startPoint = point;
+        Engine::Collider2D* hit = Engine::Physics2D::Raycast(point);
+        // A press beside the field forgets the slot of an earlier press, so it cannot swap that one.
+        pressedSlot = hit ? hit->gameObject()->GetComponent<Slot>() : nullptr;
+        if (!hit) return;
+    }
+    Slot* pressed = pressedSlot.get();
+    if (!isPress || !pressed || IsOverUI) return;
+    const Vector2 delta = point - startPoint;
+    const float offset = Level::Project::main() ? Level::Project::main()->slot_offset : 0.7f;
+    if (delta.Magnitude() <= offset * 0.5f) return;
+    const Vector2 direction = delta.Normalized();
+    for (Side side : Utils::straightSides) {
+        const Vector2 axis{static_cast<float>(Utils::X(side)), static_cast<float>(Utils::Y(side))};
+        // At most 45 degrees apart: the cosine is at least cos 45°; a tiny margin keeps an exact
+        // diagonal on both sides.
+        if (axis.x * direction.x + axis.y * direction.y >= 0.70710678f - 1e-6f)
+            if (pressed->chip()) SwapByPlayer(pressed, side);
+    }
+    pressedSlot = nullptr;
+}
+
+void MatchThreeSwapRule::SwapByPlayer(Slot* slot, Side side) {
+    if (!slot) return;
+    Slot* near = (*slot)[side];
+    if (!near) return;
+    const PlayingMode current = GetMode();
+    const bool allowed =
+        current == PlayingMode::Wait ||
+        (!swapOnlyInWaitMode && (current == PlayingMode::Matching || current == PlayingMode::Gravity));
+    if (!allowed) return;
+    StartRoutine(SwapByPlayerRoutine(slot, near));
+}
+
+Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
+    SessionInfo* session = SessionInfo::current();
+    if (!session || !session->isPlaying || session->GetMovesCount() <= 0 || swaping) co_return;
+    if (!a || !b || a == b || !a->isActiveSlot || !b->isActiveSlot) co_return;
+    auto isChip = [](Slot* s) { return dynamic_cast<IChip*>(s->GetCurrentContent()) != nullptr; };
+    if (!oneChipsSwaps) {
+        if (!isChip(a) || !isChip(b)) co_return;
+    } else if ((!isChip(a) && !isChip(b)) || a->GetBlock() || b->GetBlock()) {
+        co_return;
+    }
+    auto held = [](Slot* s) {
+        IChip* chip = s->chip();
+        return chip && (!s->IsInteractive() || chip->destroying() || chip->falling);
+    };
+    if (held(a) || held(b)) co_return;
+
+    Engine::WeakRef<Slot> slotA(a), slotB(b);
+    Engine::WeakRef<IChip> chipA(a->chip()), chipB(b->chip());
+    swaping = true;
+    const Vector3 posA = a->gameObject()->position();
+    const Vector3 posB = b->gameObject()->position();
+    float progress = 0;
+    const int mixIndex = (chipA.get() && chipB.get()) ? MixIndex(chipA.get(), chipB.get()) : -1;
+    auto& presentation = RulePresentation::main();
+    presentation.PlaySound("SwapBegin");
+    std::vector<Solution> solutions;
+    bool success = false;
+    auto dt = [] { return Engine::World::Current().clock().deltaTime(); };
+
+    if (mixIndex >= 0) {
+        const BombMix& entry = bombMixes[static_cast<size_t>(mixIndex)];
+        while (progress < swap_duration) {
+            if (IChip* chip = chipA.get())
+                chip->gameObject()->SetPosition(
+                    Lerp(posA, posB, EasingFunctions::easeInOutQuad(progress / swap_duration)));
+            progress += dt();
+            co_await Engine::WaitFrame{};
+        }
+        auto* mix = Kit::Content::Emit<IChipMix>(entry.mix);
+        if (mix && chipB.get()) mix->gameObject()->SetPosition(chipB->gameObject()->position());
+        lastSwaped() = {slotA, slotB};
+        if (mix) {
+            mix->Prepare(chipA.get(), chipB.get());
+            auto context = Field::HitContext::Make(std::vector<Slot*>{a, b}, Field::HitReason::Matching);
+            // The wave is counted before the mix starts: its first ring runs at once, and contents born
+            // in the previous wave (all of them on a level's first move) must not count as new to it.
+            ++matchDate();
+            mix->Activate();
+            if (IChip* chip = chipA.get()) a->DetachContent(chip);
+            if (IChip* chip = chipB.get()) b->DetachContent(chip);
+            a->Hit(context);
+            b->Hit(context);
+            if (IChip* chip = chipA.get()) chip->Hide();
+            if (IChip* chip = chipB.get()) chip->Hide();
+            mixTrick = true;
+            ++matchTrick;
+            Engine::WeakRef<IChipMix> running(mix);
+            // Named, so the reference-holding condition is destroyed exactly once.
+            auto mixing = Engine::WaitWhile([running] { return running.get() && running->exists(); });
+            co_await mixing;
+        } else {
+            ++matchDate();
+        }
+        success = true;
+    } else {
+        const bool sameColumn = a->x() == b->x();
+        const Vector3 normal = sameColumn ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+        auto place = [&](float e, float side) {
+            const float swing = std::sin(e * 3.14f) * 0.2f * side;
+            if (IChip* chip = chipA.get())
+                chip->gameObject()->SetPosition(Lerp(posA, posB, e) + normal * swing);
+            if (IChip* chip = chipB.get())
+                chip->gameObject()->SetPosition(Lerp(posB, posA, e) - normal * swing);
+        };
+        while (progress < swap_duration) {
+            place(EasingFunctions::easeInOutQuad(progress / swap_duration), 1);
+            progress += dt();
+            co_await Engine::WaitFrame{};
+        }
+        if (IChip* chip = chipA.get()) chip->gameObject()->SetPosition(posB);
+        if (IChip* chip = chipB.get()) chip->gameObject()->SetPosition(posA);
+        a->SetChip(chipB.get());
+        b->SetChip(chipA.get());
+        int total = 0;
+        for (Slot* slot : {a, b})
+            if (auto solution = MatchAnaliz(slot)) {
+                total += solution->count;
+                solutions.push_back(std::move(*solution));
+            }
+        if (total == 0) {
+            presentation.PlaySound("SwapFailed");
+            while (progress > 0) {
+                place(EasingFunctions::easeInOutQuad(progress / swap_duration), -1);
+                progress -= dt();
+                co_await Engine::WaitFrame{};
+            }
+            if (IChip* chip = chipA.get()) chip->gameObject()->SetPosition(posA);
+            if (IChip* chip = chipB.get()) chip->gameObject()->SetPosition(posB);
+            if (Slot* s = slotB.get()) s->SetChip(chipB.get());
+            if (Slot* s = slotA.get()) s->SetChip(chipA.get());
+        } else {
+            success = true;
+        }
+    }
+
+    swaping = false;
+    if (!success) co_return;
+    Level::Project::onSwapSuccess().Invoke();
+    session->BurnMove();
+    ++session->swapEvent;
+    lastSwaped() = {slotA, slotB};
+    if (GetMode() == PlayingMode::Wait) {
+        SetMode(PlayingMode::Matching);
+    } else {
+        co_await MatchSolutions(std::move(solutions));
+    }
+}
+
+// The rule stage and hints.
+
+Engine::Task<PlayingMode> MatchThreeSwapRule::SessionModes(PlayingMode currentMode) {
+    switch (currentMode) {
+        case PlayingMode::Gravity:
+            co_await Engine::WaitFrame{};
+            if (mixTrick) Session::Feedback::Play("Mix");
+            mixTrick = false;
+            break;
+        case PlayingMode::Matching: {
+            auto solutions = FindSolutions();
+            if (!solutions.empty()) co_await MatchSolutions(std::move(solutions));
+            break;
+        }
+        case PlayingMode::Wait:
+            if (matchTrick > 9) {
+                Session::Feedback::Play("Megamatch");
+            } else if (matchTrick > 5) {
+                Session::Feedback::Play("Multimatch");
+            }
+            matchTrick = 0;
+            if (hint_delay > 0) StartRoutine(ShowHint());
+            break;
+        default:
+            break;
+    }
+    co_return PlayingMode::NA;
+}
+
+Engine::Routine MatchThreeSwapRule::ShowHint() {
+    SessionInfo* session = SessionInfo::current();
+    if (Slot::interactive().has_value() || !session || !session->settings.showHints) co_return;
+    const double showTime = Engine::World::Current().clock().time() + hint_delay;
+    for (;;) {
+        if (GetMode() != PlayingMode::Wait) co_return;
+        if (Engine::World::Current().clock().time() >= showTime) {
+            auto moves = FindMoves();
+            if (auto move = Utils::GetRandom(moves))
+                for (auto& ref : move->solution.contents)
+                    if (ISlotContent* content = ref.get()) content->Flashing();
+            co_return;
+        }
+        co_await Engine::WaitFrame{};
+    }
+}
+
+// Colours for new chips.
+
+std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Colors& colors, const Nears& nears,
+                                                                     GenerationType type) {
+    switch (type) {
+        case GenerationType::EvenSlots:
+        case GenerationType::OddSlots: {
+            Colors allowed;
+            for (ItemColor color : colors) {
+                bool middle = false;
+                for (Side side : Utils::straightSides) {
+                    auto one = nears.find(side);
+                    auto other = nears.find(Utils::MirrorSide(side));
+                    if (one != nears.end() && other != nears.end() &&
+                        ItemColorUtils::IsMatchWith(one->second, color) &&
+                        ItemColorUtils::IsMatchWith(other->second, color))
+                        middle = true;
+                }
+                if (!middle) allowed.push_back(color);
+            }
+            auto chosen = Utils::GetRandom(allowed.empty() ? colors : allowed);
+            if (!chosen) return Colors{};
+            return Colors{*chosen};
+        }
+        case GenerationType::AllUnkonwn:
+        case GenerationType::EvenFinal: {
+            Colors result;
+            for (ItemColor color : colors) {
+                bool matches = false;
+                for (Side side : Utils::straightSides)
+                    if (auto it = nears.find(side);
+                        it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
+                        matches = true;
+                if (!matches) result.push_back(color);
+            }
+            return result;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace Kestrov::Rules

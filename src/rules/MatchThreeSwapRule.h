@@ -1,0 +1,114 @@
+#pragma once
+// The swap rule: the player drags a chip onto one of its four straight neighbours; when either chip
+// then stands in a line of three or more of one colour (or a 2 x 2 square), the swap stands, a move
+// is spent and the matches are resolved, else the chips glide back. Large matches leave the bomb
+// the `combinations` table names; two chips listed together in `bombMixes` merge into a mix.
+//
+// Contents
+//   tables and switches     combinations, bombMixes, squares, oneChipsSwaps, timings
+//   the rule stage          SessionModes: Mix bonus in Gravity, matches in Matching, hints in Wait
+//   matches                 MatchAnaliz, FindSolutions, MatchSolutions (availability grid, bombs)
+//   moves                   FindMoves, AnalizSwap
+//   input and swapping      Control, SwapByPlayer, SwapByPlayerRoutine
+//   colours for new chips   ColorGeneration
+
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Result.h"
+#include "level/LevelParameter.h"
+#include "rules/BombMix.h"
+#include "rules/Combination.h"
+#include "rules/LevelRule.h"
+#include "rules/MatchGrid.h"
+#include "rules/Solution.h"
+
+namespace Kestrov::Field {
+class Slot;
+class ISlotContent;
+class IChip;
+class IColored;
+}  // namespace Kestrov::Field
+
+namespace Kestrov::Rules {
+
+class MatchThreeSwapRule : public LevelRule {
+    KESTROV_COMPONENT(MatchThreeSwapRule)
+public:
+    static constexpr const char* kPrototypeName = "MatchThreeSwapRule";
+
+    std::vector<Combination> combinations;
+    bool oneChipsSwaps = false;
+    std::vector<BombMix> bombMixes;
+    bool squares = true;
+    bool swapOnlyInWaitMode = false;
+    float swap_duration = 0.2f;  // Seconds, one direction.
+    float hint_delay = 10;       // Idle seconds in Wait before a move flashes; 0 or less: no hints.
+    int matchTrick = 0;
+    bool mixTrick = false;
+    Engine::Vector2 startPoint;
+    Engine::WeakRef<Field::Slot> pressedSlot;
+    bool swaping = false;
+
+    MatchThreeSwapRule() = default;
+    MatchThreeSwapRule(const MatchThreeSwapRule& other);
+
+    // The two slots of the last accepted swap, the dragged chip's slot first (shared by every rule
+    // of the world).
+    static std::vector<Engine::WeakRef<Field::Slot>>& lastSwaped();
+
+    Engine::Task<PlayingMode> SessionModes(PlayingMode currentMode) override;
+    void Control(bool isBegan, bool isPress, bool IsOverUI, Engine::Vector2 point) override;
+    bool IsThereAnyMoves() override { return !FindMoves().empty(); }
+    bool IsThereAnySolutions() override { return !FindSolutions().empty(); }
+    std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,
+                                          GenerationType type) override;
+    std::vector<std::string> GetSoundNames() const { return {"SwapBegin", "SwapFailed"}; }
+
+    void SwapByPlayer(Field::Slot* slot, Kit::Side side);
+    Engine::Routine SwapByPlayerRoutine(Field::Slot* a, Field::Slot* b);
+    std::vector<Move> FindMoves();
+    void AnalizSwap(const Move& move);
+    std::vector<Solution> FindSolutions();
+    std::optional<Solution> MatchAnaliz(Field::Slot* slot);
+    Engine::Routine MatchSolutions(std::vector<Solution> solutions);
+    static bool IsInteractableChip(const Field::ISlotContent* content);
+    static bool IsInteractableContent(const Field::ISlotContent* content);
+    Engine::Routine ShowHint();
+
+    // The prototype's tables and switches from its values in content/prototypes.xml:
+    //   "combination"  value = minCount, text "<Type> <bomb prototype>" (Type: Horizontal, Vertical,
+    //                  Cross, Square, Lined, Any), one per row, in order
+    //   "mix"          text "<chip prototype> <chip prototype> <mix prototype>"
+    //   "scoreBonus"   value = points, text "<name>|<sound>|<caption>"
+    //   "squares", "oneChipsSwaps", "swapOnlyInWaitMode" (0 or 1), "swap_duration", "hint_delay"
+    //   (seconds), "movesOfferPrice", "movesOfferCount"
+    // A problem names the value; the rule is then left as it was.
+    Engine::Result<void> ReadPrototypeValues(const std::vector<Level::LevelParameter>& values);
+
+private:
+    // Fills the grid from the active window: one cell per active slot.
+    void Snapshot(MatchGrid& grid);
+    // The solution of a match found in the last snapshot; with an exchange given, the contents of
+    // those two cells count as exchanged.
+    std::optional<Solution> ToSolution(const MatchGrid::Match& match, const Kit::int2* exchangeA = nullptr,
+                                       const Kit::int2* exchangeB = nullptr) const;
+    Field::Slot* SnapshotSlot(Kit::int2 cell) const;
+    int MixIndex(const Field::ISlotContent* first, const Field::ISlotContent* second) const;
+
+    // What a content is, found once per content: the casts cost more than the whole search.
+    struct KindCache {
+        Engine::WeakRef<Field::ISlotContent> content;  // Holds the content's life, so no address is reused.
+        const Field::IChip* chip = nullptr;
+        const Field::IColored* colored = nullptr;
+    };
+
+    MatchGrid grid_;
+    std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
+    std::vector<KindCache> kinds_;     // Per cell of the grid.
+    std::vector<Field::Slot*> slots_;  // Per cell of the grid: the slot of the last snapshot.
+    Kit::area window_;
+};
+
+}  // namespace Kestrov::Rules

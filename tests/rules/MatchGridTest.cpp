@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "rules/MatchGrid.h"
+
+using namespace Kestrov;
+using Kit::int2;
+using Level::ItemColor;
+using Rules::MatchGrid;
+
+namespace {
+
+// Rows from the top; R G B Y P O colours, * universal chip, # a chip without a colour,
+// space a hole.
+MatchGrid Picture(const std::vector<std::string>& rows) {
+    const int height = static_cast<int>(rows.size());
+    const int width = static_cast<int>(rows.front().size());
+    MatchGrid grid(Kit::area({0, 0}, {width, height}));
+    const std::string letters = "RGBYPO";
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            const char c = rows[static_cast<size_t>(row)][static_cast<size_t>(x)];
+            if (c == ' ') continue;
+            auto& cell = grid.Edit({x, height - 1 - row});
+            cell.exists = true;
+            cell.chip = true;
+            if (c == '#') {
+                cell.colored = cell.origin = cell.member = true;  // A chip without a colour.
+                continue;
+            }
+            cell.colored = cell.origin = cell.member = true;
+            cell.color = c == '*' ? ItemColor::Universal : static_cast<ItemColor>(letters.find(c));
+        }
+    grid.LinkNeighbours();
+    return grid;
+}
+
+}  // namespace
+
+TEST(MatchGrid, ThreeInARowMatchesFromEveryMemberAndNotFromOthers) {
+    auto grid = Picture({"GBG", "RRR", "BGB"});
+    MatchGrid::Match match;
+    for (int x = 0; x < 3; ++x) {
+        ASSERT_TRUE(grid.Analize({x, 1}, true, match)) << x;
+        EXPECT_EQ(match.count(), 3);
+        EXPECT_TRUE(match.horizontal);
+        EXPECT_FALSE(match.vertical);
+        EXPECT_EQ(match.cells.front(), (int2{x, 1}));
+    }
+    EXPECT_FALSE(grid.Analize({1, 2}, true, match));
+}
+
+TEST(MatchGrid, ShapesGiveTheirCountsAndFlags) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int2 origin;
+        bool squares;
+        int count;
+        bool horizontal, vertical, square;
+    };
+    const std::vector<Case> cases = {
+        {"L corner", {"RGB", "RBG", "RRR"}, {0, 0}, true, 5, true, true, false},
+        {"L arm end", {"RGB", "RBG", "RRR"}, {2, 0}, true, 3, true, false, false},
+        {"T junction", {"RRR", "GRB", "BRG"}, {1, 2}, true, 5, true, true, false},
+        {"square", {"RRB", "RRG", "GBY"}, {0, 1}, true, 4, false, false, true},
+        {"square off", {"RRB", "RRG", "GBY"}, {0, 1}, false, 0, false, false, false},
+        {"square with a line", {"RRRB", "RRGY", "GBYG"}, {0, 2}, true, 5, true, false, true},
+        {"five in a row", {"RRRRR", "GBGBG"}, {2, 1}, true, 5, true, false, false},
+        {"two only", {"RRG", "GBB"}, {0, 1}, true, 0, false, false, false},
+        {"hole stops a line", {"RR RR", "GBGBG"}, {1, 1}, true, 0, false, false, false},
+        {"uncoloured stops a line", {"RR#RR", "GBGBG"}, {0, 1}, true, 0, false, false, false},
+        {"universal member joins", {"R*R", "GBG"}, {0, 1}, true, 3, true, false, false},
+        {"uncoloured origin", {"#**", "GBG"}, {0, 1}, true, 0, false, false, false},
+        {"square and both lines", {"RRRB", "RRGY", "RBYG"}, {0, 2}, true, 6, true, true, true},
+    };
+    for (const auto& c : cases) {
+        auto grid = Picture(c.rows);
+        MatchGrid::Match match;
+        const bool found = grid.Analize(c.origin, c.squares, match);
+        EXPECT_EQ(found ? match.count() : 0, c.count) << c.name;
+        EXPECT_EQ(grid.Potential(c.origin, c.squares), c.count) << c.name;
+        if (!found) continue;
+        EXPECT_EQ(match.horizontal, c.horizontal) << c.name;
+        EXPECT_EQ(match.vertical, c.vertical) << c.name;
+        EXPECT_EQ(match.square, c.square) << c.name;
+        auto cells = match.cells;
+        std::sort(cells.begin(), cells.end());
+        EXPECT_TRUE(std::adjacent_find(cells.begin(), cells.end()) == cells.end())
+            << c.name << ": repeated cell";
+    }
+}
+
+TEST(MatchGrid, AUniversalOriginTakesTheBestNeighbourColourAndKeepsItsOwn) {
+    // Red left and right makes a line of three; the blue column above and below is four long.
+    auto grid = Picture({"GBG", "R*R", "GBG", "YBY"});
+    MatchGrid::Match match;
+    ASSERT_TRUE(grid.Analize({1, 2}, true, match));
+    EXPECT_EQ(match.color, ItemColor::Blue);
+    EXPECT_EQ(match.count(), 4);
+    EXPECT_EQ(grid.At({1, 2}).color, ItemColor::Universal);
+
+    auto tie = Picture({"GBG", "R*R", "GBG"});
+    ASSERT_TRUE(tie.Analize({1, 1}, true, match));
+    EXPECT_EQ(match.color, ItemColor::Red);  // Right comes before Top: the earliest on a tie.
+}
+
+TEST(MatchGrid, ExchangeTriesAMoveAndASecondExchangeRestoresIt) {
+    auto grid = Picture({"RGRR", "GBGB"});
+    EXPECT_EQ(grid.Potential({1, 1}, true), 0);
+    grid.Exchange({0, 1}, {1, 1});
+    EXPECT_EQ(grid.Potential({1, 1}, true), 3);
+    grid.Exchange({0, 1}, {1, 1});
+    EXPECT_EQ(grid.At({0, 1}).color, ItemColor::Red);
+    EXPECT_EQ(grid.Potential({1, 1}, true), 0);
+}
