@@ -1,0 +1,76 @@
+#include "app/PlaySession.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/PlayFieldView.h"
+#include "contents/RegisterBombContents.h"
+#include "contents/RegisterFieldContents.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "field/FieldAssistant.h"
+#include "field/Slot.h"
+#include "field/SlotMap.h"
+#include "kit/Content.h"
+#include "level/Project.h"
+#include "meta/Question.h"
+#include "rules/ControlAssistant.h"
+#include "rules/RegisterRules.h"
+#include "session/Feedback.h"
+#include "session/SessionInfo.h"
+
+namespace Kestrov::App {
+
+Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCamera) {
+    Engine::GameObject* scene = Engine::GameObject::Create("Session");
+    auto* content = scene->AddComponent<Kit::Content>();
+    scene->AddComponent<Field::FieldAssistant>();
+    scene->AddComponent<Rules::ControlAssistant>();
+    scene->AddComponent<Meta::Question>();
+    scene->AddComponent<Session::Feedback>();
+    Contents::RegisterFieldContents(*content);
+    Contents::RegisterBombContents(*content);
+    // Slots are found under the pointer by their colliders, one cell in size.
+    const auto* project = Level::Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    if (auto* slot = Kit::Content::GetPrototype("Slot"))
+        slot->AddComponent<Engine::Collider2D>()->size = {cell, cell};
+    if (auto rules = Rules::RegisterRules(*content); !rules)
+        Engine::LogWarning("The swap rule keeps its defaults: " + rules.error());
+    Kit::Content::Initialize();
+    auto* view = scene->AddComponent<PlayFieldView>();
+    view->camera = fieldCamera;
+    return scene;
+}
+
+std::string PlaySession::Report(const std::string& name) {
+    Session::SessionInfo* session = Session::SessionInfo::current();
+    if (name == "moves") return session ? std::to_string(session->GetMovesCount()) : "none";
+    if (name == "score") return session ? std::to_string(session->GetScore()) : "none";
+    if (name != "field") return "";
+    const Field::SlotMap& slots = Field::Slot::all();
+    Engine::Camera* camera = Engine::Camera::main();
+    if (slots.empty() || !camera) return "none";
+    int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+    for (Field::Slot* slot : slots) {
+        left = std::min(left, slot->x());
+        right = std::max(right, slot->x());
+        bottom = std::min(bottom, slot->y());
+        top = std::max(top, slot->y());
+    }
+    const auto* project = Level::Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    const Engine::Vector2 screen = Engine::Screen::current().size();
+    const Engine::Vector2 first = camera->WorldToScreen(
+        {(static_cast<float>(left) + 0.5f) * cell, (static_cast<float>(bottom) + 0.5f) * cell}, screen);
+    const float pixels = cell / camera->UnitsPerPixel(screen);
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %.2f %.2f %.2f", right - left + 1, top - bottom + 1, pixels, first.x,
+                  first.y);
+    return text;
+}
+
+}  // namespace Kestrov::App
