@@ -21,6 +21,7 @@
 #include "rules/RegisterRules.h"
 #include "session/Feedback.h"
 #include "session/SessionInfo.h"
+#include "ui/UISources.h"
 
 namespace Kestrov::App {
 
@@ -41,6 +42,19 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     if (auto rules = Rules::RegisterRules(*content); !rules)
         Engine::LogWarning("The swap rule keeps its defaults: " + rules.error());
     Kit::Content::Initialize();
+    // The field page's labels read the running session.
+    UI::UISources::current().session = []() -> std::optional<UI::UISources::SessionView> {
+        Session::SessionInfo* session = Session::SessionInfo::current();
+        if (!session || !session->hasDesign()) return std::nullopt;
+        UI::UISources::SessionView view;
+        view.score = session->GetScore();
+        view.stars = session->GetStarCount();
+        view.movesLeft = session->GetMovesCount();
+        view.firstStarScore = session->design().firstStarScore;
+        view.secondStarScore = session->design().secondStarScore;
+        view.thirdStarScore = session->design().thirdStarScore;
+        return view;
+    };
     auto* view = scene->AddComponent<PlayFieldView>();
     view->camera = fieldCamera;
     return scene;
