@@ -5,7 +5,7 @@
 // the slowest file shows; at the end the slowest file and its mean time per read-and-write are
 // printed. Two profile-sized documents show the cost of an ordinary cloud load and save.
 // The suite is looked for in $KESTROV_TESTDATA_DIR/JSONTestSuite/test_parsing, else in
-// ../shared/testdata beside the source tree.
+// tests/data of the source tree.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,8 +31,7 @@ fs::path SuiteFolder() {
     if (const char* folder = std::getenv("KESTROV_TESTDATA_DIR")) {
         return fs::path(folder) / "JSONTestSuite" / "test_parsing";
     }
-    return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "testdata" / "JSONTestSuite" /
-           "test_parsing";
+    return fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "JSONTestSuite" / "test_parsing";
 }
 
 void ReadAndWrite(benchmark::State& state, const std::string& text) {

@@ -11,7 +11,7 @@ One line per file: the file name, a tab, the value in this notation:
   N none, T / F booleans, I<decimal> integer, D<16 hex digits> the bits of a double,
   S<hex of the UTF-8 bytes>; text, L<count>[...] list, M<count>{<text><value>...} map.
 
-Run: python3 tests/kit/JSONTestSuiteExpected.py /work/shared/testdata/JSONTestSuite/test_parsing
+Run: python3 tests/kit/JSONTestSuiteExpected.py tests/data/JSONTestSuite/test_parsing
 """
 
 import json

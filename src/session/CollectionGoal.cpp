@@ -1,0 +1,110 @@
+#include "session/CollectionGoal.h"
+
+#include <algorithm>
+
+#include "field/ISlotContent.h"
+#include "field/Slot.h"
+#include "level/Project.h"
+#include "session/SessionInfo.h"
+#include "session/TargetCounter.h"
+
+namespace Kestrov::Session {
+
+void CollectionGoal::SetInfo(const Level::LevelGoalInfo& goalInfo, SessionInfo& session) {
+    ILevelGoal::SetInfo(goalInfo, session);
+    Listen(Level::Project::onSlotContentPrepareToDestroy().Connect(
+        [this](Field::ISlotContent* content) { OnPrepareToDestroy(content); }));
+    if (!toDestroyAllTargets) count = IntParameter(goalInfo, "count");
+}
+
+void CollectionGoal::OnPrepareToDestroy(Field::ISlotContent* content) {
+    if (!toDestroyAllTargets && count <= 0) return;
+    if (!IsOfPrototype(content, target)) return;
+    Engine::WeakRef<CollectionGoal> self(this);
+    Collect(content, FirstCounter(), Level::ItemColor::Unknown, [self] {
+        if (CollectionGoal* goal = self.get(); goal && !goal->toDestroyAllTargets) --goal->count;
+    });
+}
+
+int CollectionGoal::LiveTargets() const {
+    return Kit::ILiveContent::Count<Field::ISlotContent>(
+        [this](Field::ISlotContent* c) { return !c->destroying() && IsOfPrototype(c, target); });
+}
+
+bool CollectionGoal::IsComplete() { return Remaining() <= 0; }
+
+std::vector<TargetCounter*> CollectionGoal::GetCurrentCounters(SessionInfo&) {
+    TargetCounter* made = TargetCounter::Make(counter);
+    made->SetGoal(this);
+    return {made};
+}
+
+std::vector<TargetCounter*> CollectionGoal::GetPreviewCounters(ILevelGoal* goal,
+                                                               const Level::LevelDesign& design,
+                                                               const Level::LevelGoalInfo& goalInfo,
+                                                               PreviewType type) {
+    TargetCounter* made = TargetCounter::Make(counter);
+    switch (type) {
+        case PreviewType::Target: {
+            int required = IntParameter(goalInfo, "count");
+            if (toDestroyAllTargets) {
+                required = 0;
+                for (const auto& cell : design.slots)
+                    if (cell.HasContent(target)) ++required;
+            }
+            made->ShowValue(std::to_string(required));
+            break;
+        }
+        case PreviewType::Complete:
+            made->Complete();
+            break;
+        case PreviewType::Current:
+            if (goal) goal->ShowValue(made);
+            break;
+    }
+    return {made};
+}
+
+void CollectionGoal::ShowValue(TargetCounter* target) {
+    const int remaining = Remaining();
+    if (remaining < 1) {
+        target->Complete();
+    } else {
+        target->ShowValue(std::to_string(remaining));
+    }
+}
+
+int CollectionGoal::GetAssess(const Field::Slot* slot) const {
+    if (!slot) return 0;
+    int result = 0;
+    for (Field::ISlotContent* content : slot->Content())
+        if (IsOfPrototype(content, target)) result += 10;
+    return result + DestroyReward(slot->GetCurrentContent());
+}
+
+int CollectionGoal::ChangeDeepIndex() const {
+    const SessionInfo* session = SessionInfo::current();
+    const int deepIndex = session ? session->deepIndex : 0;
+    bool any = false;
+    int highest = 0;
+    for (Field::ISlotContent* content : Kit::ILiveContent::GetAll<Field::ISlotContent>(
+             [this](Field::ISlotContent* c) { return IsOfPrototype(c, target); })) {
+        Field::Slot* slot = content->slot.get();
+        if (!slot) continue;
+        if (slot->isActiveSlot) return 0;
+        highest = any ? std::max(highest, slot->y()) : slot->y();
+        any = true;
+    }
+    return any ? highest - 2 - deepIndex : 0;
+}
+
+void CollectionGoal::Serialize(pugi::xml_node element) const {
+    if (!toDestroyAllTargets) element.append_attribute("count") = count;
+}
+
+void CollectionGoal::Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const {
+    if (pugi::xml_attribute attribute = element.attribute("count"))
+        goalInfo["count"].SetInt(attribute.as_int());
+}
+
+}  // namespace Kestrov::Session

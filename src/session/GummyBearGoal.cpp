@@ -1,0 +1,79 @@
+#include "session/GummyBearGoal.h"
+
+#include "field/FieldAssistant.h"
+#include "field/ISlotContent.h"
+#include "field/Slot.h"
+#include "session/CollectionFlight.h"
+#include "session/TargetCounter.h"
+
+namespace Kestrov::Session {
+
+int GummyBearGoal::LiveBears() const {
+    return Kit::ILiveContent::Count<Field::ISlotContent>(
+        [this](Field::ISlotContent* c) { return !c->destroying() && IsOfPrototype(c, gummyBear); });
+}
+
+bool GummyBearGoal::IsComplete() { return LiveBears() == 0; }
+
+std::vector<TargetCounter*> GummyBearGoal::GetCurrentCounters(SessionInfo&) {
+    TargetCounter* made = TargetCounter::Make(counter);
+    made->SetGoal(this);
+    return {made};
+}
+
+std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal,
+                                                              const Level::LevelDesign& design,
+                                                              const Level::LevelGoalInfo&, PreviewType type) {
+    TargetCounter* made = TargetCounter::Make(counter);
+    switch (type) {
+        case PreviewType::Target: {
+            int bears = 0;
+            for (const auto& big : *design.bigObjects)
+                if (big.content.name == gummyBear) ++bears;
+            made->ShowValue(std::to_string(bears));
+            break;
+        }
+        case PreviewType::Complete:
+            made->Complete();
+            break;
+        case PreviewType::Current:
+            if (goal) goal->ShowValue(made);
+            break;
+    }
+    return {made};
+}
+
+void GummyBearGoal::ShowValue(TargetCounter* target) {
+    const int bears = LiveBears();
+    if (bears < 1) {
+        target->Complete();
+    } else {
+        target->ShowValue(std::to_string(bears));
+    }
+}
+
+int GummyBearGoal::GetAssess(const Field::Slot* slot) const {
+    if (!slot) return 0;
+    for (Field::ISlotContent* content : slot->Content())
+        if (IsOfPrototype(content, gummyBear)) return 100;
+    return 0;
+}
+
+void GummyBearGoal::CollectionEffect(Field::ISlotContent* bear, Engine::GameObject* icon) {
+    TargetCounter* target = FirstCounter();
+    if (collectionEffect.empty() || !target || !icon) {
+        Control();
+        return;
+    }
+    Engine::GameObject* root = nullptr;
+    if (auto* field = Field::FieldAssistant::main()) root = field->sceneFolder.get();
+    Engine::WeakRef<GummyBearGoal> self(this);
+    CollectionFlight* flight =
+        CollectionFlight::Launch(collectionEffect, icon->position(), root, target->Target(), [self] {
+            if (GummyBearGoal* goal = self.get()) goal->Control();
+        });
+    flight->gameObject()->localScale = icon->localScale;
+    flight->picture = bear ? PrototypeName(bear) : gummyBear;
+}
+
+}  // namespace Kestrov::Session

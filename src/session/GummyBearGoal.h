@@ -1,0 +1,32 @@
+#pragma once
+// Free every gummy bear: complete when no gummy bear is left on the field. A freed bear calls
+// CollectionEffect, which flies its picture to the counter and refreshes it on arrival.
+
+#include "session/ILevelGoal.h"
+
+namespace Kestrov::Session {
+
+class GummyBearGoal : public ILevelGoal {
+    KESTROV_COMPONENT(GummyBearGoal)
+public:
+    // Prototype field: the gummy-bear content's prototype name.
+    std::string gummyBear = "GummyBear";
+
+    bool IsComplete() override;
+    std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& session) override;
+    std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* goal, const Level::LevelDesign& design,
+                                                   const Level::LevelGoalInfo& goalInfo,
+                                                   PreviewType type) override;
+    void ShowValue(TargetCounter* counter) override;
+    int GetAssess(const Field::Slot* slot) const override;
+    void Serialize(pugi::xml_node) const override {}
+    void Deserialize(pugi::xml_node, Level::LevelGoalInfo&) const override {}
+    std::string_view TypeName() const override { return "GummyBearGoal"; }
+
+    // Called by a bear when it is freed: the icon's picture flies to the counter, which is
+    // refreshed on arrival (at once without an effect or a counter).
+    void CollectionEffect(Field::ISlotContent* bear, Engine::GameObject* icon);
+    int LiveBears() const;
+};
+
+}  // namespace Kestrov::Session
