@@ -72,6 +72,7 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         }
         script = std::move(loaded).value();
         script->query = [](const std::string& name) { return PlaySession::Report(name); };
+        script->develop = [](const std::string& name) { PlaySession::Develop(name); };
     }
 
     Engine::World world(options.seed ? options.seed : Engine::PlatformRandom::SeedFromOperatingSystem());

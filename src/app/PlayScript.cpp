@@ -56,6 +56,10 @@ Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std:
         } else if (verb == "report") {
             command.kind = Command::Kind::Report;
             if (!(words >> command.name)) return fail("report needs a name");
+        } else if (verb == "develop") {
+            command.kind = Command::Kind::Develop;
+            if (!(words >> command.name) || (command.name != "complete" && command.name != "fail"))
+                return fail("develop needs complete or fail");
         } else if (verb == "quit") {
             command.kind = Command::Kind::Quit;
         } else {
@@ -133,6 +137,9 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
                 step.reports.push_back(command.name + " " + value);
                 break;
             }
+            case Command::Kind::Develop:
+                if (develop) develop(command.name);
+                break;
             case Command::Kind::Quit:
                 step.quit = true;
                 return step;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/PlayFieldView.h"
+#include "app/PrototypeCatalogue.h"
 #include "contents/RegisterBombContents.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/Camera.h"
@@ -20,7 +21,11 @@
 #include "rules/ControlAssistant.h"
 #include "rules/RegisterRules.h"
 #include "session/Feedback.h"
+#include "session/RegisterBonusContents.h"
+#include "session/RegisterGoalContents.h"
+#include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
+#include "ui/UIActions.h"
 #include "ui/UISources.h"
 
 namespace Kestrov::App {
@@ -39,7 +44,22 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     const float cell = project ? project->slot_offset : 0.7f;
     if (auto* slot = Kit::Content::GetPrototype("Slot"))
         slot->AddComponent<Engine::Collider2D>()->size = {cell, cell};
-    if (auto rules = Rules::RegisterRules(*content); !rules)
+    // The goals, the completion bonuses and the rule's tuning come from the prototype file.
+    auto catalogue = PrototypeCatalogue::LoadDefault();
+    if (!catalogue) return Engine::Error{catalogue.error()};
+    std::vector<Session::GoalPrototype> goals;
+    std::vector<Session::BonusPrototype> bonuses;
+    std::vector<Level::LevelParameter> swapRule;
+    for (const auto& entry : catalogue.value().entries()) {
+        if (entry.kind == PrototypeCatalogue::Kind::Goal) goals.push_back({entry.name, entry.className, entry.values});
+        if (entry.kind == PrototypeCatalogue::Kind::Bonus)
+            bonuses.push_back({entry.name, entry.className, entry.values});
+        if (entry.kind == PrototypeCatalogue::Kind::Rule && entry.className == "MatchThreeSwapRule")
+            swapRule = entry.values;
+    }
+    Session::RegisterGoalContents(*content, goals);
+    Session::RegisterBonusContents(*content, bonuses);
+    if (auto rules = Rules::RegisterRules(*content, swapRule); !rules)
         Engine::LogWarning("The swap rule keeps its defaults: " + rules.error());
     Kit::Content::Initialize();
     // The field page's labels read the running session.
@@ -57,7 +77,22 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     };
     auto* view = scene->AddComponent<PlayFieldView>();
     view->camera = fieldCamera;
+    // The pre-level booster menu's Start. The game has no boosters to offer yet, so Start begins the
+    // level without any.
+    UI::UIActions::Register("boosters", [](const std::string& what) {
+        if (what != "start") return;
+        if (Session::SessionInfo* session = Session::SessionInfo::current()) session->boosterSelected = true;
+    });
+    // The flow comes last so it finds every prototype; it takes over the catalogue's hooks.
+    Engine::GameObject::Create("SessionAssistant")->AddComponent<Session::SessionAssistant>();
     return scene;
+}
+
+void PlaySession::Develop(const std::string& command) {
+    auto* flow = Session::SessionAssistant::main();
+    if (!flow) return;
+    if (command == "complete") flow->CompleteTheLevel();
+    if (command == "fail") flow->FailTheLevel();
 }
 
 std::string PlaySession::Report(const std::string& name) {

@@ -24,6 +24,8 @@ public:
     // cell-pixels x y: the board's size and the screen centre of its bottom-left cell); "none"
     // without a session, "" for a name it does not know.
     static std::string Report(const std::string& name);
+    // The development panel's commands: "complete" (the level) and "fail" (it).
+    static void Develop(const std::string& command);
 };
 
 }  // namespace Kestrov::App

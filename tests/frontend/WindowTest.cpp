@@ -247,7 +247,10 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
         "wait 30\n"
         "expect-page LevelSelectedPopup\n"
         "click 270 612\n"  // The popup's Play, 2.2 units below the centre.
-        "wait 150\n"
+        "wait 120\n"
+        "expect-page BoostersMenu\n"
+        "click 270 612\n"  // Its Start, at the same place.
+        "wait 90\n"
         "expect-page Field\n";
     // The same seed gives the same board in both runs.
     const std::string seed = "--seed 7";
