@@ -99,6 +99,7 @@ std::string PlaySession::Report(const std::string& name) {
     Session::SessionInfo* session = Session::SessionInfo::current();
     if (name == "moves") return session ? std::to_string(session->GetMovesCount()) : "none";
     if (name == "score") return session ? std::to_string(session->GetScore()) : "none";
+    if (name == "mode") return session ? std::to_string(static_cast<int>(session->GetMode())) : "none";
     if (name != "field") return "";
     const Field::SlotMap& slots = Field::Slot::all();
     Engine::Camera* camera = Engine::Camera::main();

@@ -283,9 +283,19 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
     for (int i = 1; i <= 4; ++i)
         drag << "move " << x + (tx - x) * i / 4 << " " << y + (ty - y) * i / 4 << "\nwait 1\n";
     drag << "release " << tx << " " << ty << "\nwait 120\n";
-    ASSERT_EQ(Play(toTheField + drag.str() + "report moves\nscreenshot after.bmp\nquit\n", seed), 0) << Output();
+    // Then the development panel's "Complete the level": the win page follows.
+    ASSERT_EQ(Play(toTheField + drag.str() +
+                       "report moves\nscreenshot after.bmp\n"
+                       "wait 300\nreport mode\ndevelop complete\nwait 400\nexpect-page YouWin\n"
+                       "screenshot win.bmp\nquit\n",
+                   seed),
+              0)
+        << Output();
     const int movesAfter = std::atoi(Reported(Output(), "moves").c_str());
     EXPECT_EQ(movesAfter, movesBefore - 1) << "the swap used a move\n" << Output();
+    const Bitmap win = Bitmap::Read(dir / "win.bmp");
+    ASSERT_EQ(win.width, 540);
+    EXPECT_TRUE(Near(win, 5, 300, 0x1B5E20)) << "the win page's background";
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO")) {
         fs::copy_file(dir / "field.bmp", fs::path(keep) / "field.bmp", fs::copy_options::overwrite_existing);
         fs::copy_file(dir / "after.bmp", fs::path(keep) / "after.bmp", fs::copy_options::overwrite_existing);
