@@ -64,7 +64,9 @@ TEST_F(PlaySceneTest, PlayOpensTheLevelListAndTheBackKeyReturns) {
 
 TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
     EXPECT_EQ(Run("click 270 528\nwait 40\nclick 90 234\nwait 30\nexpect-page LevelSelectedPopup\n"), "");
-    EXPECT_EQ(Run("click 270 612\nwait 30\nexpect-page Field\n"), "");
+    // Play starts the level: its booster menu first, whose Start (at the same place) shows the field.
+    EXPECT_EQ(Run("click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 60\nexpect-page Field\n"),
+              "");
     EXPECT_TRUE(Active("Field"));
     EXPECT_FALSE(Active("LevelList"));
     EXPECT_EQ(Run("click 492 918\nwait 30\nexpect-page Pause\n"), "") << "the pause button";
@@ -93,7 +95,9 @@ TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
               "");
     EXPECT_NEAR(grid->offset(), std::min(30.0f / 60, grid->maxOffset()), 0.01f)
         << "dragged 30 pixels up: half a unit";
-    EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
+    // Two long drags: more than the whole list's height.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
     EXPECT_FLOAT_EQ(grid->offset(), grid->maxOffset()) << "no farther than the last row";
     EXPECT_EQ(scene->CurrentPage(), "LevelList") << "no level was selected";
     EXPECT_EQ(Run("wheel 5\nwait 2\n"), "");

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -51,7 +52,8 @@ struct Target {
 };
 
 // A small scene: backdrop, two bars, a board of slots and chips, a text; `chipX` moves one chip.
-Engine::DrawList Scene(float chipX, const std::string& text, bool withBar) {
+// The list views `text`: it must outlive the list (literals, or strings the caller keeps).
+Engine::DrawList Scene(float chipX, std::string_view text, bool withBar) {
     static const char* const kChips[] = {"ChipRed", "ChipBlue", "ChipGreen"};
     Engine::DrawList list;
     auto add = [&list](Engine::DrawCommand c) { list.commands.push_back(c); };
