@@ -2,6 +2,10 @@
 // the draw list, and, in a build with the window front end, replaying it with the SDL2 renderer into
 // an offscreen 540 x 960 software target. Scenes: the launch menu, the level list, and the field page
 // over a 9 x 9 board of slot backgrounds and chips (the board as the field will draw it).
+// Drawn three ways: as the renderer does it (only what changed since the previous frame), with one
+// chip of the board moving every frame (a swap in progress), with all 81 chips moving every frame
+// (the board falling), and the whole picture every frame (the worst case, as after a change of the
+// window's size).
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +34,8 @@ enum class Scene { LaunchMenu, LevelList, Field };
 struct Fixture {
     Engine::World world{42};
     std::optional<App::PlayScene> scene;
+    Engine::GameObject* movingChip = nullptr;  // One chip of the board (field scene only).
+    std::vector<Engine::GameObject*> chips;    // All of them.
 
     explicit Fixture(Scene which) {
         Engine::WorldScope scope(world);
@@ -61,6 +67,8 @@ struct Fixture {
                 picture->image = chips[(x * 7 + y * 3) % 6];
                 picture->size = {0.6f, 0.6f};
                 picture->order = 1;
+                if (x == 4 && y == 4) movingChip = chip;
+                this->chips.push_back(chip);
             }
     }
 };
@@ -86,7 +94,9 @@ BENCHMARK(LogicAndDrawList_LevelList);
 BENCHMARK(LogicAndDrawList_FieldPage);
 
 #ifdef KESTROV_WITH_SDL
-void Drawn(benchmark::State& state, Scene which) {
+enum class Redraw { Changed, ChipMoving, BoardFalling, Whole };
+
+void Drawn(benchmark::State& state, Scene which, Redraw redraw) {
     if (TTF_Init() != 0) {
         state.SkipWithError("SDL_ttf does not start");
         return;
@@ -99,19 +109,28 @@ void Drawn(benchmark::State& state, Scene which) {
             0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         {
-            FrontEnd::SdlRenderer drawing(renderer, fixture.world.resources().root() / "sprites");
+            FrontEnd::SdlRenderer drawing(renderer, fixture.world.resources().root() / "sprites", true);
             Engine::DrawList list;
             // Rasterise the pictures and texts once, as the first frames in the window do.
             for (int i = 0; i < 3; ++i) {
                 list.Build(fixture.world, screen);
                 drawing.Draw(list);
             }
+            int64_t frame = 0, pixels = 0;
             for (auto _ : state) {
                 fixture.world.Frame();
+                if (redraw == Redraw::ChipMoving && fixture.movingChip)
+                    fixture.movingChip->localPosition.y = 0.05f * static_cast<float>(frame % 10);
+                if (redraw == Redraw::BoardFalling)
+                    for (auto* chip : fixture.chips) chip->localPosition.y = 0.05f * static_cast<float>(frame % 10);
+                if (redraw == Redraw::Whole) drawing.Invalidate();
                 list.Build(fixture.world, screen);
                 drawing.Draw(list);
+                pixels += drawing.lastDamagedPixels();
+                ++frame;
             }
             state.counters["commands"] = static_cast<double>(list.commands.size());
+            state.counters["redrawnPixels"] = frame ? static_cast<double>(pixels) / static_cast<double>(frame) : 0;
         }
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
@@ -119,12 +138,24 @@ void Drawn(benchmark::State& state, Scene which) {
     TTF_Quit();
 }
 
-void DrawnOffscreen_LaunchMenu(benchmark::State& state) { Drawn(state, Scene::LaunchMenu); }
-void DrawnOffscreen_LevelList(benchmark::State& state) { Drawn(state, Scene::LevelList); }
-void DrawnOffscreen_FieldPage(benchmark::State& state) { Drawn(state, Scene::Field); }
+void DrawnOffscreen_LaunchMenu(benchmark::State& state) { Drawn(state, Scene::LaunchMenu, Redraw::Changed); }
+void DrawnOffscreen_LevelList(benchmark::State& state) { Drawn(state, Scene::LevelList, Redraw::Changed); }
+void DrawnOffscreen_FieldPage(benchmark::State& state) { Drawn(state, Scene::Field, Redraw::Changed); }
+void DrawnOffscreen_FieldPageChipMoving(benchmark::State& state) {
+    Drawn(state, Scene::Field, Redraw::ChipMoving);
+}
+void DrawnOffscreen_FieldPageBoardFalling(benchmark::State& state) {
+    Drawn(state, Scene::Field, Redraw::BoardFalling);
+}
+void DrawnOffscreen_LaunchMenuWhole(benchmark::State& state) { Drawn(state, Scene::LaunchMenu, Redraw::Whole); }
+void DrawnOffscreen_FieldPageWhole(benchmark::State& state) { Drawn(state, Scene::Field, Redraw::Whole); }
 BENCHMARK(DrawnOffscreen_LaunchMenu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawnOffscreen_LevelList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawnOffscreen_FieldPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawnOffscreen_FieldPageChipMoving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawnOffscreen_FieldPageBoardFalling)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawnOffscreen_LaunchMenuWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawnOffscreen_FieldPageWhole)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/PlayScene.h"
 #include "app/PlayScript.h"
+#include "app/PlaySession.h"
 #include "engine/DrawList.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Screen.h"
@@ -70,6 +71,8 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
             return 2;
         }
         script = std::move(loaded).value();
+        script->query = [](const std::string& name) { return PlaySession::Report(name); };
+        script->develop = [](const std::string& name) { PlaySession::Develop(name); };
     }
 
     Engine::World world(options.seed ? options.seed : Engine::PlatformRandom::SeedFromOperatingSystem());
@@ -113,6 +116,8 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         PlayScript::Step step;
         if (script) {
             step = script->Advance(scene->CurrentPage());
+            for (const auto& report : step.reports) std::printf("%s\n", report.c_str());
+            std::fflush(stdout);
             if (!step.failure.empty()) {
                 std::fprintf(stderr, "kestrov play: input script %s: %s\n", options.inputScript.c_str(),
                              step.failure.c_str());

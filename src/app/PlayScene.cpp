@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/PlayLevelGrid.h"
+#include "app/PlaySession.h"
 #include "app/Version.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
@@ -176,6 +177,9 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     RegisterActions(interface);
     interface->SetActive(true);
     game->SetActive(true);
+    // The session comes last, once the project settings and the catalogue are awake: its flow takes
+    // over the catalogue's hooks, so the level popup's Play starts the level.
+    if (auto session = PlaySession::Create(fieldCamera); !session) return Engine::Error{session.error()};
     return scene;
 }
 

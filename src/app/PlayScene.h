@@ -1,7 +1,7 @@
 #pragma once
 // The game's scene for `kestrov play`: the field camera, the interface camera and the interface read
-// from content/ui, the page actions the buttons run, and the level list. The field, rules and session
-// plug in here as they land; until then the level popup's Play shows the field page's frame.
+// from content/ui, the page actions the buttons run, the level list, and the level session (the
+// field, the swap rule, the goals and the session flow, see PlaySession).
 
 #include <string>
 

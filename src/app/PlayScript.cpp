@@ -53,6 +53,13 @@ Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std:
             if (command.kind == Command::Kind::Screenshot &&
                 (command.name.find('/') != std::string::npos || command.name.find("..") != std::string::npos))
                 return fail("screenshot names are plain file names");
+        } else if (verb == "report") {
+            command.kind = Command::Kind::Report;
+            if (!(words >> command.name)) return fail("report needs a name");
+        } else if (verb == "develop") {
+            command.kind = Command::Kind::Develop;
+            if (!(words >> command.name) || (command.name != "complete" && command.name != "fail"))
+                return fail("develop needs complete or fail");
         } else if (verb == "quit") {
             command.kind = Command::Kind::Quit;
         } else {
@@ -119,6 +126,19 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
                                    command.name + "\", the screen shows \"" + currentPage + "\"";
                     return step;
                 }
+                break;
+            case Command::Kind::Report: {
+                std::string value = query ? query(command.name) : "";
+                if (value.empty()) {
+                    step.failure = "line " + std::to_string(command.line) + ": nothing to report as \"" +
+                                   command.name + "\"";
+                    return step;
+                }
+                step.reports.push_back(command.name + " " + value);
+                break;
+            }
+            case Command::Kind::Develop:
+                if (develop) develop(command.name);
                 break;
             case Command::Kind::Quit:
                 step.quit = true;

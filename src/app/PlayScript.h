@@ -9,8 +9,13 @@
 //   screenshot NAME      save the next drawn frame as NAME (in the screenshot folder); the
 //                        commands after it run from the following frame
 //   expect-page NAME     stop with a failure unless the current page is NAME
+//   report NAME          print "NAME VALUE" on the standard output, the value as the game reports
+//                        it: moves (left), score, field (the board's place on screen: columns rows
+//                        cell-pixels x y, the centre of the bottom-left cell), "none" without one
+//   develop complete|fail   the development panel's command: complete or fail the running level
 //   quit                 end the run (exit code 0 unless an expectation failed)
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +27,7 @@ namespace Kestrov::App {
 class PlayScript {
 public:
     struct Command {
-        enum class Kind { Wait, Click, Press, Move, Release, Wheel, Back, Screenshot, ExpectPage, Quit };
+        enum class Kind { Wait, Click, Press, Move, Release, Wheel, Back, Screenshot, ExpectPage, Report, Develop, Quit };
         Kind kind = Kind::Wait;
         int frames = 0;
         Engine::Vector2 position;
@@ -34,7 +39,12 @@ public:
         std::vector<std::string> screenshots;
         bool quit = false;
         std::string failure;  // Non-empty: an expectation failed (the run ends with an error).
+        std::vector<std::string> reports;  // "NAME VALUE" lines to print.
     };
+    // Answers `report NAME` ("" for a name the game does not know).
+    std::function<std::string(const std::string&)> query;
+    // Runs `develop NAME`.
+    std::function<void(const std::string&)> develop;
 
     static Engine::Result<PlayScript> Parse(const std::string& text, const std::string& fileName);
     static Engine::Result<PlayScript> Load(const std::string& file);

@@ -64,7 +64,9 @@ TEST_F(PlaySceneTest, PlayOpensTheLevelListAndTheBackKeyReturns) {
 
 TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
     EXPECT_EQ(Run("click 270 528\nwait 40\nclick 90 234\nwait 30\nexpect-page LevelSelectedPopup\n"), "");
-    EXPECT_EQ(Run("click 270 612\nwait 30\nexpect-page Field\n"), "");
+    // Play starts the level: its booster menu first, whose Start (at the same place) shows the field.
+    EXPECT_EQ(Run("click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 60\nexpect-page Field\n"),
+              "");
     EXPECT_TRUE(Active("Field"));
     EXPECT_FALSE(Active("LevelList"));
     EXPECT_EQ(Run("click 492 918\nwait 30\nexpect-page Pause\n"), "") << "the pause button";

@@ -1,6 +1,6 @@
-// `kestrov play` in a real window on a virtual display (xvfb-run): a scripted input run clicks
-// through the launch menu, the level list and a level popup, saves screenshots, and the test checks
-// pixels of each. Skipped when the program was built without its window front end or when Xvfb is
+// `kestrov play` in a real window on a virtual display (xvfb-run): scripted input runs click
+// through the launch menu, the level list and a level popup, start a level and drag a chip, save
+// screenshots, and the test checks pixels of each (and the moves the game reports). Skipped when the program was built without its window front end or when Xvfb is
 // not installed (bash scripts/install-deps.sh --with-test-tools).
 
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ protected:
     }
 
     // Runs the program on a virtual display with the script; the exit code.
-    int Play(const std::string& script) {
+    int Play(const std::string& script, const std::string& extraArguments = "") {
         std::ofstream(dir / "input.txt") << script;
         std::ostringstream command;
         // Leak checking stays with the in-process tests: the display libraries SDL loads (D-Bus, X11)
@@ -110,7 +110,7 @@ protected:
                 << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
                 << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
-                << "' play --size 540x960"
+                << "' play --size 540x960 " << extraArguments
                 << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
                 << "' >'" << (dir / "output.txt").string() << "' 2>&1";
         // The program itself ends with 0, 1 (a failed expectation) or 2 (no window); anything else
@@ -170,6 +170,136 @@ TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
     ASSERT_EQ(popup.width, 540);
     EXPECT_TRUE(Near(popup, 60, 480, 0xFFF3D6)) << "the popup's box";
     EXPECT_FALSE(Near(popup, 5, 300, 0x17324D)) << "the list is dimmed behind the popup";
+}
+
+// The value of a `report NAME` line in the program's output ("" when there is none).
+std::string Reported(const std::string& output, const std::string& name) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(name + " ", 0) == 0) return line.substr(name.size() + 1);
+    return "";
+}
+
+// The six chip colours as their pictures fill them.
+constexpr uint32_t kChipColours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0x8E24AA, 0xFB8C00};
+
+// The chip colour at a cell's centre (a little below it, clear of the pictures' highlight), or -1.
+int ChipColourAt(const Bitmap& image, float x, float y, float cell) {
+    for (int c = 0; c < 6; ++c)
+        if (Near(image, static_cast<int>(x), static_cast<int>(y + cell * 0.12f), kChipColours[c], 30)) return c;
+    return -1;
+}
+
+struct Board {
+    int columns = 0, rows = 0;
+    float cell = 0, x0 = 0, y0 = 0;  // Pixels: a cell's size, the bottom-left cell's centre.
+    std::vector<int> colours;        // Row 0 at the bottom; -1 where no chip colour shows.
+
+    static Board Parse(const std::string& field) {
+        Board b;
+        std::istringstream(field) >> b.columns >> b.rows >> b.cell >> b.x0 >> b.y0;
+        return b;
+    }
+    float X(int column) const { return x0 + column * cell; }
+    float Y(int row) const { return y0 - row * cell; }  // Rows go up the screen.
+    int& At(int column, int row) { return colours[static_cast<size_t>(row * columns + column)]; }
+    int Get(int column, int row) const {
+        if (column < 0 || row < 0 || column >= columns || row >= rows) return -1;
+        return colours[static_cast<size_t>(row * columns + column)];
+    }
+    bool LineThrough(int column, int row) const {
+        const int c = Get(column, row);
+        if (c < 0) return false;
+        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+            int run = 1;
+            for (int k = 1; Get(column + dx * k, row + dy * k) == c; ++k) ++run;
+            for (int k = 1; Get(column - dx * k, row - dy * k) == c; ++k) ++run;
+            if (run >= 3) return true;
+        }
+        return false;
+    }
+    // A swap of neighbours that lines up three, as (column, row, dx, dy); false when none shows.
+    bool FindSwap(int& column, int& row, int& dx, int& dy) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                for (auto [ddx, ddy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    if (Get(c, r) < 0 || Get(c + ddx, r + ddy) < 0) continue;
+                    std::swap(At(c, r), At(c + ddx, r + ddy));
+                    const bool line = LineThrough(c, r) || LineThrough(c + ddx, r + ddy);
+                    std::swap(At(c, r), At(c + ddx, r + ddy));
+                    if (line) {
+                        column = c, row = r, dx = ddx, dy = ddy;
+                        return true;
+                    }
+                }
+        return false;
+    }
+};
+
+TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
+    // Through the launch menu and the level list to level 1's popup, then Play.
+    const std::string toTheField =
+        "wait 30\n"
+        "click 270 528\n"
+        "wait 40\n"
+        "click 90 234\n"
+        "wait 30\n"
+        "expect-page LevelSelectedPopup\n"
+        "click 270 612\n"  // The popup's Play, 2.2 units below the centre.
+        "wait 120\n"
+        "expect-page BoostersMenu\n"
+        "click 270 612\n"  // Its Start, at the same place.
+        "wait 90\n"
+        "expect-page Field\n";
+    // The same seed gives the same board in both runs.
+    const std::string seed = "--seed 7";
+    ASSERT_EQ(Play(toTheField + "report field\nreport moves\nscreenshot field.bmp\nquit\n", seed), 0) << Output();
+    const std::string first = Output();
+    Board board = Board::Parse(Reported(first, "field"));
+    ASSERT_GT(board.columns, 2) << first;
+    ASSERT_GT(board.cell, 10) << first;
+    const int movesBefore = std::atoi(Reported(first, "moves").c_str());
+    ASSERT_GT(movesBefore, 0) << first;
+
+    const Bitmap field = Bitmap::Read(dir / "field.bmp");
+    ASSERT_EQ(field.width, 540) << first;
+    int coloured = 0;
+    board.colours.assign(static_cast<size_t>(board.columns * board.rows), -1);
+    for (int r = 0; r < board.rows; ++r)
+        for (int c = 0; c < board.columns; ++c) {
+            board.At(c, r) = ChipColourAt(field, board.X(c), board.Y(r), board.cell);
+            coloured += board.At(c, r) >= 0;
+        }
+    EXPECT_GE(coloured, board.columns * board.rows / 2) << "cells showing a chip colour";
+    int column = 0, row = 0, dx = 0, dy = 0;
+    ASSERT_TRUE(board.FindSwap(column, row, dx, dy)) << "no swap lines up three on the drawn board";
+
+    // The drag: press on the chip, move over its neighbour in steps, release.
+    const float x = board.X(column), y = board.Y(row);
+    const float tx = board.X(column + dx), ty = board.Y(row + dy);
+    std::ostringstream drag;
+    drag << "press " << x << " " << y << "\nwait 2\n";
+    for (int i = 1; i <= 4; ++i)
+        drag << "move " << x + (tx - x) * i / 4 << " " << y + (ty - y) * i / 4 << "\nwait 1\n";
+    drag << "release " << tx << " " << ty << "\nwait 120\n";
+    // Then the development panel's "Complete the level": the win page follows.
+    ASSERT_EQ(Play(toTheField + drag.str() +
+                       "report moves\nscreenshot after.bmp\n"
+                       "wait 300\nreport mode\ndevelop complete\nwait 400\nexpect-page YouWin\n"
+                       "screenshot win.bmp\nquit\n",
+                   seed),
+              0)
+        << Output();
+    const int movesAfter = std::atoi(Reported(Output(), "moves").c_str());
+    EXPECT_EQ(movesAfter, movesBefore - 1) << "the swap used a move\n" << Output();
+    const Bitmap win = Bitmap::Read(dir / "win.bmp");
+    ASSERT_EQ(win.width, 540);
+    EXPECT_TRUE(Near(win, 5, 300, 0x1B5E20)) << "the win page's background";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO")) {
+        fs::copy_file(dir / "field.bmp", fs::path(keep) / "field.bmp", fs::copy_options::overwrite_existing);
+        fs::copy_file(dir / "after.bmp", fs::path(keep) / "after.bmp", fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {

@@ -43,7 +43,7 @@ Engine::Result<void> SdlFrontEnd::Open(const std::string& title, int width, int 
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return Engine::Error{std::string("cannot create a renderer: ") + SDL_GetError()};
     const std::filesystem::path content = Engine::World::Current().resources().root();
-    drawing_ = std::make_unique<SdlRenderer>(renderer_, content / "sprites");
+    drawing_ = std::make_unique<SdlRenderer>(renderer_, content / "sprites", false);
     audio_ = std::make_unique<SdlAudio>(content / "sounds");
     UpdateScreenSize(Engine::World::Current());
     return Engine::Ok();

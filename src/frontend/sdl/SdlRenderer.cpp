@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -20,6 +21,10 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kImageStep = 32;
 // Cached textures unused for this many frames are dropped.
 constexpr int64_t kKeepFrames = 180;
+// A command unchanged for this many frames may go into the kept layer...
+constexpr int kLayerAfterFrames = 10;
+// ...which is redrawn (a whole frame's work) only when that adds at least this many commands.
+constexpr size_t kLayerMinGrowth = 8;
 // DejaVu's line height is about 1.17 times its point size.
 constexpr float kLineHeightPerPoint = 1.17f;
 
@@ -44,8 +49,8 @@ int RoundUp(float pixels) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path spriteFolder)
-    : renderer_(renderer), spriteFolder_(std::move(spriteFolder)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path spriteFolder, bool retained)
+    : renderer_(renderer), spriteFolder_(std::move(spriteFolder)), retained_(retained) {
     regularFont_ = FindFont("DejaVuSans.ttf");
     boldFont_ = FindFont("DejaVuSans-Bold.ttf");
     if (boldFont_.empty()) boldFont_ = regularFont_;
@@ -61,35 +66,268 @@ SdlRenderer::~SdlRenderer() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : baked_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    if (picture_) SDL_DestroyTexture(picture_);
+    if (layer_) SDL_DestroyTexture(layer_);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+}
+
+bool SdlRenderer::Drawn::Same(const Drawn& other) const {
+    const Engine::DrawCommand &a = command, &b = other.command;
+    auto sameColor = [](const Engine::Color& x, const Engine::Color& y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    };
+    auto sameVector = [](Engine::Vector2 x, Engine::Vector2 y) { return x.x == y.x && x.y == y.y; };
+    if (a.kind != b.kind || !sameColor(a.color, b.color) || !sameVector(a.center, b.center) ||
+        !sameVector(a.size, b.size) || a.rotation != b.rotation || a.fill != b.fill ||
+        a.fillAmount != b.fillAmount || a.alignment != b.alignment || a.weight != b.weight ||
+        a.width != b.width || image != other.image || text != other.text || points.size() != other.points.size())
+        return false;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!sameVector(points[i], other.points[i])) return false;
+    return true;
+}
+
+bool SdlRenderer::EnsureTarget(int width, int height) {
+    if (retained_) return true;
+    if (picture_ && pictureWidth_ == width && pictureHeight_ == height) return true;
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+    previous_.clear();
+    return picture_ != nullptr;
 }
 
 void SdlRenderer::Draw(const Engine::DrawList& list) {
     ++frame_;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool kept = EnsureTarget(width, height);
+    if (!kept) previous_.clear();  // No target texture: every frame is drawn whole.
+    if (picture_) SDL_SetRenderTarget(renderer_, picture_);
+
+    // The frame as drawn, to compare with the previous one and with the next.
+    std::vector<Drawn> current;
+    current.reserve(list.commands.size());
     for (const auto& command : list.commands) {
-        switch (command.kind) {
-            case Engine::DrawCommand::Kind::Clear: {
-                const SDL_Color c = ToSdl(command.color);
-                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-                SDL_RenderClear(renderer_);
-                break;
-            }
-            case Engine::DrawCommand::Kind::Sprite:
-                DrawSprite(command);
-                break;
-            case Engine::DrawCommand::Kind::Text:
-                DrawText(command);
-                break;
-            case Engine::DrawCommand::Kind::Line:
-                DrawLine(list, command);
-                break;
+        Drawn drawn;
+        drawn.command = command;
+        drawn.image = command.image;
+        drawn.text = command.text;
+        if (command.kind == Engine::DrawCommand::Kind::Line)
+            drawn.points.assign(list.points.begin() + command.firstPoint,
+                                list.points.begin() + command.firstPoint + command.pointCount);
+        drawn.bounds = Bounds(list, command);
+        current.push_back(std::move(drawn));
+    }
+
+    // The changed area: commands that differ at the same place in the order, old and new bounds.
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_Rect damage{0, 0, 0, 0};
+    auto add = [&damage](const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (damage.w <= 0 || damage.h <= 0) {
+            damage = r;
+        } else {
+            SDL_UnionRect(&damage, &r, &damage);
+        }
+    };
+    // Sprites drawn scaled last frame are drawn again, from their exact rasterisation.
+    for (const auto& r : provisional_) add(r);
+    provisional_.clear();
+    if (previous_.empty()) {
+        damage = whole;
+    } else {
+        const size_t n = std::max(current.size(), previous_.size());
+        for (size_t i = 0; i < n; ++i) {
+            const bool inCurrent = i < current.size(), inPrevious = i < previous_.size();
+            if (inCurrent && inPrevious && current[i].Same(previous_[i])) continue;
+            if (inCurrent) add(current[i].bounds);
+            if (inPrevious) add(previous_[i].bounds);
         }
     }
+    SDL_Rect area{};
+    if (!SDL_IntersectRect(&damage, &whole, &area)) area = {0, 0, 0, 0};
+    lastDamagedPixels_ = static_cast<int64_t>(area.w) * area.h;
+
+    // How long each command has stood still; the run of long-still commands at the start of the
+    // list (a page's backdrop, the board's slots) is kept drawn in the layer.
+    sameFrames_.resize(current.size(), 0);
+    size_t still = 0;
+    bool leading = true;
+    for (size_t i = 0; i < current.size(); ++i) {
+        const bool same = i < previous_.size() && current[i].Same(previous_[i]);
+        sameFrames_[i] = same ? sameFrames_[i] + 1 : 0;
+        leading = leading && same;
+        if (leading && sameFrames_[i] >= kLayerAfterFrames) still = i + 1;
+    }
+    if (layerCount_ > 0) {
+        // The layer holds commands that have not changed since it was drawn, or it is dropped.
+        bool valid = layer_ && layerCount_ <= current.size();
+        for (size_t i = 0; valid && i < layerCount_; ++i) valid = sameFrames_[i] > 0;
+        if (!valid) layerCount_ = 0;
+    }
+    if (kept && still >= layerCount_ + kLayerMinGrowth && EnsureLayer(width, height)) {
+        SDL_SetRenderTarget(renderer_, layer_);
+        Replay(list, current, whole, 0, still);
+        layerCount_ = still;
+        SDL_SetRenderTarget(renderer_, picture_);
+    }
+
+    if (lastDamagedPixels_ > 0) {
+        SDL_RenderSetClipRect(renderer_, &area);
+        size_t first = 0;
+        if (layerCount_ > 0) {
+            SDL_RenderCopy(renderer_, layer_, &area, &area);
+            first = layerCount_;
+        }
+        Replay(list, current, area, first, current.size());
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    previous_ = kept ? std::move(current) : std::vector<Drawn>{};
+
+    if (picture_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    }
+    std::swap(wantedBefore_, wanted_);
+    wanted_.clear();
     if (frame_ % 60 == 0) Evict();
 }
 
+bool SdlRenderer::EnsureLayer(int width, int height) {
+    if (layer_ && layerWidth_ == width && layerHeight_ == height) return true;
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    layerWidth_ = width;
+    layerHeight_ = height;
+    layerCount_ = 0;
+    if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    return layer_ != nullptr;
+}
+
+void SdlRenderer::Replay(const Engine::DrawList& list, const std::vector<Drawn>& current, const SDL_Rect& area,
+                         size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+        SDL_Rect overlap;
+        const auto& command = list.commands[i];
+        // A clear under an opaque upright fill that covers the area (a page's backdrop) would only
+        // be painted over.
+        if (command.kind == Engine::DrawCommand::Kind::Clear && i + 1 < end) {
+            const auto& next = list.commands[i + 1];
+            const float hw = next.size.x / 2, hh = std::fabs(next.size.y) / 2;
+            if (next.kind == Engine::DrawCommand::Kind::Sprite && next.image.empty() && next.rotation == 0 &&
+                next.fill == Engine::Sprite::FillMethod::None && ToSdl(next.color).a == 255 &&
+                next.center.x - hw <= area.x && next.center.x + hw >= area.x + area.w &&
+                next.center.y - hh <= area.y && next.center.y + hh >= area.y + area.h)
+                continue;
+        }
+        if (command.kind == Engine::DrawCommand::Kind::Clear ||
+            SDL_IntersectRect(&current[i].bounds, &area, &overlap)) {
+            drewProvisional_ = false;
+            DrawCommand(list, command, area);
+            if (drewProvisional_) provisional_.push_back(current[i].bounds);
+        }
+    }
+}
+
+void SdlRenderer::DrawCommand(const Engine::DrawList& list, const Engine::DrawCommand& command,
+                              const SDL_Rect& area) {
+    switch (command.kind) {
+        case Engine::DrawCommand::Kind::Clear: {
+            // RenderClear ignores the clip rectangle; the changed area is filled instead.
+            const SDL_Color c = ToSdl(command.color);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer_, &area);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            break;
+        }
+        case Engine::DrawCommand::Kind::Sprite:
+            DrawSprite(command);
+            break;
+        case Engine::DrawCommand::Kind::Text:
+            DrawText(command);
+            break;
+        case Engine::DrawCommand::Kind::Line:
+            DrawLine(list, command);
+            break;
+    }
+}
+
+SDL_Rect SdlRenderer::Bounds(const Engine::DrawList& list, const Engine::DrawCommand& command) {
+    // Two pixels of margin for rounding and smoothed edges.
+    constexpr float kMargin = 2;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    switch (command.kind) {
+        case Engine::DrawCommand::Kind::Clear:
+            return {0, 0, 1 << 20, 1 << 20};
+        case Engine::DrawCommand::Kind::Sprite:
+        case Engine::DrawCommand::Kind::Text: {
+            float hw = std::fabs(command.size.x) / 2, hh = std::fabs(command.size.y) / 2;
+            if (command.kind == Engine::DrawCommand::Kind::Text) {
+                // A text spreads past its box: as wide as its widest line, as tall as its lines.
+                const float lineHeight = std::fabs(command.size.y);
+                const int points =
+                    std::clamp(static_cast<int>(std::lround(lineHeight / kLineHeightPerPoint)), 4, 400);
+                const float scale = lineHeight > 0 ? std::fabs(command.size.x) / lineHeight : 0;
+                float widest = 0;
+                int lines = 0;
+                for (size_t start = 0;; ++lines) {
+                    const size_t end = command.text.find('\n', start);
+                    auto line = command.text.substr(
+                        start, end == std::string_view::npos ? std::string_view::npos : end - start);
+                    if (!line.empty() && lineHeight >= 2)
+                        if (CachedTexture* t =
+                                TextTexture(line, points, command.weight == Engine::TextLabel::Weight::Bold,
+                                            ToSdl(command.color)))
+                            widest = std::max(widest, t->width * scale);
+                    if (end == std::string_view::npos) break;
+                    start = end + 1;
+                }
+                hh = lineHeight * static_cast<float>(lines + 1) / 2;
+                // Left and right alignments start at the centre: take both sides.
+                hw = command.alignment == Engine::TextLabel::Alignment::Center ? widest / 2 : widest;
+            }
+            if (command.rotation != 0) hw = hh = std::hypot(hw, hh);
+            left = command.center.x - hw;
+            right = command.center.x + hw;
+            top = command.center.y - hh;
+            bottom = command.center.y + hh;
+            break;
+        }
+        case Engine::DrawCommand::Kind::Line: {
+            if (command.pointCount == 0) return {0, 0, 0, 0};
+            const Engine::Vector2 first = list.points[command.firstPoint];
+            left = right = first.x;
+            top = bottom = first.y;
+            for (uint32_t i = 1; i < command.pointCount; ++i) {
+                const Engine::Vector2 p = list.points[command.firstPoint + i];
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                top = std::min(top, p.y);
+                bottom = std::max(bottom, p.y);
+            }
+            const float half = std::max(0.5f, command.width / 2);
+            left -= half;
+            right += half;
+            top -= half;
+            bottom += half;
+            break;
+        }
+    }
+    // Far off-screen values are clamped before they become ints.
+    auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    const int x0 = toInt(std::floor(left - kMargin)), y0 = toInt(std::floor(top - kMargin));
+    const int x1 = toInt(std::ceil(right + kMargin)), y1 = toInt(std::ceil(bottom + kMargin));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void SdlRenderer::Evict() {
-    for (auto* cache : {&images_, &texts_})
+    for (auto* cache : {&images_, &texts_, &baked_})
         for (auto it = cache->begin(); it != cache->end();) {
             if (frame_ - it->second.lastUsed > kKeepFrames) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -125,6 +363,66 @@ SdlRenderer::CachedTexture* SdlRenderer::Image(std::string_view name, int width,
         if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
     }
     auto& stored = images_[key] = cached;
+    return stored.texture ? &stored : nullptr;
+}
+
+SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& command, int width, int height) {
+    const SDL_Color c = ToSdl(command.color);
+    char tint[16];
+    std::snprintf(tint, sizeof tint, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
+    std::string key = std::string(command.image) + "@" + std::to_string(width) + "x" + std::to_string(height) + tint;
+    auto it = baked_.find(key);
+    if (it != baked_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    // Rasterising costs milliseconds: only for a sprite that held this size and tint last frame too.
+    if (!wantedBefore_.count(key)) {
+        wanted_.insert(std::move(key));
+        drewProvisional_ = true;
+        return nullptr;
+    }
+    CachedTexture cached;
+    cached.lastUsed = frame_;
+    const std::string file = (spriteFolder_ / (std::string(command.image) + ".svg")).string();
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_Surface* loaded = source ? IMG_LoadSizedSVG_RW(source, width, height) : nullptr;
+    if (source) SDL_RWclose(source);
+    SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (surface && (surface->w != width || surface->h != height)) {
+        // The picture's own proportions differ from the sprite's: stretched once, here.
+        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
+            SDL_FreeSurface(surface);
+            surface = exact;
+        } else if (exact) {
+            SDL_FreeSurface(exact);
+        }
+    }
+    if (surface) {
+        // The tint, as the renderer's colour and alpha modulation would apply it.
+        bool opaque = true;
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                const uint32_t p = row[x];
+                const uint32_t a = (p >> 24) * c.a / 255, r = ((p >> 16) & 255) * c.r / 255,
+                               g = ((p >> 8) & 255) * c.g / 255, b = (p & 255) * c.b / 255;
+                row[x] = a << 24 | r << 16 | g << 8 | b;
+                opaque = opaque && a == 255;
+            }
+        }
+        SDL_UnlockSurface(surface);
+        cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        cached.width = surface->w;
+        cached.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (cached.texture)
+            SDL_SetTextureBlendMode(cached.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    auto& stored = baked_[key] = cached;
     return stored.texture ? &stored : nullptr;
 }
 
@@ -199,6 +497,19 @@ void SdlRenderer::DrawSprite(const Engine::DrawCommand& command) {
     }
     const float w = command.size.x, h = std::fabs(command.size.y);
     if (w < 0.5f || h < 0.5f) return;
+    const bool plain = command.fill == Engine::Sprite::FillMethod::None && command.rotation == 0 &&
+                       command.size.y > 0;
+    // A baked copy is worth it up to a screenful; bigger sprites are mostly off the target anyway.
+    if (plain && w <= 4096 && h <= 4096) {
+        const int pw = std::max(1, static_cast<int>(std::lround(w))),
+                  ph = std::max(1, static_cast<int>(std::lround(h)));
+        if (CachedTexture* baked = Baked(command, pw, ph)) {
+            const SDL_Rect target{static_cast<int>(std::lround(command.center.x - pw / 2.0f)),
+                                  static_cast<int>(std::lround(command.center.y - ph / 2.0f)), pw, ph};
+            SDL_RenderCopy(renderer_, baked->texture, nullptr, &target);
+            return;
+        }
+    }
     CachedTexture* image = Image(command.image, RoundUp(w), RoundUp(h));
     if (!image) return;
     const SDL_Color c = ToSdl(command.color);
@@ -239,8 +550,11 @@ TTF_Font* SdlRenderer::Font(int points, bool bold) {
     return font;
 }
 
-SdlRenderer::CachedTexture* SdlRenderer::TextTexture(std::string_view text, int points, bool bold) {
-    std::string key = std::to_string(points) + (bold ? "b:" : "r:") + std::string(text);
+SdlRenderer::CachedTexture* SdlRenderer::TextTexture(std::string_view text, int points, bool bold,
+                                                      SDL_Color color) {
+    char tint[16];
+    std::snprintf(tint, sizeof tint, "#%02x%02x%02x%02x", color.r, color.g, color.b, color.a);
+    std::string key = std::to_string(points) + (bold ? "b" : "r") + tint + ":" + std::string(text);
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -251,7 +565,18 @@ SdlRenderer::CachedTexture* SdlRenderer::TextTexture(std::string_view text, int 
     if (TTF_Font* font = Font(points, bold)) {
         const std::string line(text);
         if (SDL_Surface* surface =
-                TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+                TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{color.r, color.g, color.b, 255})) {
+            // The colour is rendered in and the alpha applied here: the copy then needs no modulation,
+            // the slow path of the software renderer.
+            if (color.a != 255 && SDL_LockSurface(surface) == 0) {
+                for (int y = 0; y < surface->h; ++y) {
+                    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                            y * surface->pitch);
+                    for (int x = 0; x < surface->w; ++x)
+                        row[x] = ((row[x] >> 24) * color.a / 255) << 24 | (row[x] & 0xffffffu);
+                }
+                SDL_UnlockSurface(surface);
+            }
             cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             cached.width = surface->w;
             cached.height = surface->h;
@@ -280,15 +605,18 @@ void SdlRenderer::DrawText(const Engine::DrawCommand& command) {
     for (auto line : lines) {
         if (!line.empty()) {
             if (CachedTexture* t =
-                    TextTexture(line, points, command.weight == Engine::TextLabel::Weight::Bold)) {
+                    TextTexture(line, points, command.weight == Engine::TextLabel::Weight::Bold, c)) {
                 const float w = t->width * scale, h = static_cast<float>(t->height);
                 float x = command.center.x - w / 2;
                 if (command.alignment == Engine::TextLabel::Alignment::Left) x = command.center.x;
                 if (command.alignment == Engine::TextLabel::Alignment::Right) x = command.center.x - w;
-                SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(t->texture, c.a);
                 const SDL_FRect target{x, y + (lineHeight - h) / 2, w, h};
-                if (command.rotation == 0) {
+                if (command.rotation == 0 && scale == 1) {
+                    // Whole pixels, so the copy is 1:1.
+                    const SDL_Rect exact{static_cast<int>(std::lround(target.x)),
+                                         static_cast<int>(std::lround(target.y)), t->width, t->height};
+                    SDL_RenderCopy(renderer_, t->texture, nullptr, &exact);
+                } else if (command.rotation == 0) {
                     SDL_RenderCopyF(renderer_, t->texture, nullptr, &target);
                 } else {
                     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &target, command.rotation, nullptr,

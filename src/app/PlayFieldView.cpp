@@ -1,0 +1,114 @@
+#include "app/PlayFieldView.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/Sprite.h"
+#include "field/IChip.h"
+#include "field/IColored.h"
+#include "field/ISlotContent.h"
+#include "field/Slot.h"
+#include "field/SlotMap.h"
+#include "level/Project.h"
+
+namespace Kestrov::App {
+
+namespace {
+// Drawing orders under the field camera: slot backgrounds, then chips, then blocks over them.
+constexpr int kSlotOrder = 0;
+constexpr int kChipOrder = 1;
+constexpr int kBlockOrder = 2;
+// A chip's picture is this share of its cell, so neighbours keep a gap.
+constexpr float kChipShare = 0.86f;
+
+const char* ColorName(Level::ItemColor color) {
+    switch (color) {
+        case Level::ItemColor::Red: return "Red";
+        case Level::ItemColor::Green: return "Green";
+        case Level::ItemColor::Blue: return "Blue";
+        case Level::ItemColor::Yellow: return "Yellow";
+        case Level::ItemColor::Purple: return "Purple";
+        case Level::ItemColor::Orange: return "Orange";
+        default: return nullptr;
+    }
+}
+
+void Show(Engine::GameObject* object, const std::string& image, float size, int order) {
+    auto* sprite = object->GetComponent<Engine::Sprite>();
+    if (image.empty()) {
+        if (sprite) sprite->tint = Engine::Color(0, 0, 0, 0);  // Nothing to show (generators).
+        return;
+    }
+    if (!sprite) sprite = object->AddComponent<Engine::Sprite>();
+    if (sprite->image != image) sprite->image = image;
+    sprite->tint = Engine::Color::White();
+    sprite->size = {size, size};
+    sprite->order = order;
+}
+}  // namespace
+
+std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
+    const std::string& name = content.gameObject()->name();
+    if (name == "HorizontalBomb") return "LineBombHorizontal";
+    if (name == "VerticalBomb") return "LineBombVertical";
+    if (name == "CrossBomb" || name == "CrossGrayBomb") return "CrossBomb";
+    if (name == "SimpleBomb" || name == "GrayBomb") return "SimpleBomb";
+    if (name == "NodeBomb" || name == "ColoredNodeBomb" || name == "NodeGrayBomb" || name == "RocketChip")
+        return "RainbowBomb";
+    if (content.kind() == Field::ISlotContent::Kind::Block) {
+        if (name.find("Lock") != std::string::npos) return "Lock";
+        return "Ice";
+    }
+    if (content.kind() != Field::ISlotContent::Kind::Chip) return "";
+    if (const auto* colored = dynamic_cast<const Field::IColored*>(&content)) {
+        if (colored->color() == Level::ItemColor::Universal) return "RainbowBomb";
+        if (const char* color = ColorName(colored->color())) return std::string("Chip") + color;
+    }
+    return "Circle";
+}
+
+void PlayFieldView::LateUpdate() {
+    const Field::SlotMap& slots = Field::Slot::allActive().empty() ? Field::Slot::all() : Field::Slot::allActive();
+    if (slots.empty()) return;
+    auto* project = Level::Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+    for (Field::Slot* slot : Field::Slot::all()) {
+        if (!slot || !slot->gameObject()) continue;
+        Show(slot->gameObject(), (slot->x() + slot->y()) % 2 ? "SlotDark" : "SlotLight", cell, kSlotOrder);
+        for (Field::ISlotContent* content : slot->Content()) {
+            if (!content || !content->gameObject()) continue;
+            const bool block = content->kind() == Field::ISlotContent::Kind::Block;
+            Show(content->gameObject(), ImageOf(*content), cell * kChipShare, block ? kBlockOrder : kChipOrder);
+        }
+        if (Field::IChip* chip = slot->chip(); chip && chip->gameObject())
+            Show(chip->gameObject(), ImageOf(*chip), cell * kChipShare, kChipOrder);
+    }
+    for (Field::Slot* slot : slots) {
+        left = std::min(left, slot->x());
+        right = std::max(right, slot->x());
+        bottom = std::min(bottom, slot->y());
+        top = std::max(top, slot->y());
+    }
+    // The camera: the active cells fill the width (with a quarter cell each side) or the free height
+    // between the page's bars, whichever is tighter; centred horizontally, and vertically in the
+    // free band.
+    Engine::Camera* view = camera.get();
+    if (!view) return;
+    const Engine::Vector2 screen = Engine::Screen::current().size();
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 0.5625f;
+    const float width = (static_cast<float>(right - left + 1) + 0.5f) * cell;
+    const float height = (static_cast<float>(top - bottom + 1) + 0.5f) * cell;
+    const float freeShare = std::max(0.2f, 1 - topShare - bottomShare);
+    const float size = std::max(width / aspect, height / freeShare) / 2;
+    view->orthographicSize = size;
+    const float centreX = (static_cast<float>(left + right + 1) / 2) * cell;
+    const float centreY = (static_cast<float>(bottom + top + 1) / 2) * cell;
+    // The free band's centre lies (bottomShare - topShare) of the visible height from the screen's centre.
+    const float shift = (topShare - bottomShare) * size;
+    view->gameObject()->localPosition = {centreX, centreY + shift, view->gameObject()->localPosition.z};
+}
+
+}  // namespace Kestrov::App

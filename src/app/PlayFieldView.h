@@ -1,0 +1,40 @@
+#pragma once
+// The field's pictures for `kestrov play`: each frame it gives every slot its background and every
+// chip, bomb and block the sprite of its kind and colour (content/sprites), and frames the field
+// camera on the active part of the field inside the field page's free area. The field itself knows
+// nothing of pictures; this is where the game's objects meet the content sprites.
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Life.h"
+
+namespace Kestrov::Engine {
+class Camera;
+}
+namespace Kestrov::Field {
+class ISlotContent;
+}
+
+namespace Kestrov::App {
+
+class PlayFieldView : public Engine::Component {
+    KESTROV_COMPONENT(PlayFieldView)
+public:
+    Engine::WeakRef<Engine::Camera> camera;
+    // Scene units of the camera's visible height kept free above and below the field (the page's
+    // bars), as a share of the visible height.
+    float topShare = 0.16f;
+    float bottomShare = 0.10f;
+
+    // The sprite name a content shows ("" for none: generators, walls).
+    static std::string ImageOf(const Field::ISlotContent& content);
+
+protected:
+    void Update() override { LateUpdate(); }
+
+private:
+    void LateUpdate();
+};
+
+}  // namespace Kestrov::App

@@ -1,0 +1,126 @@
+#include "app/PlaySession.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/PlayFieldView.h"
+#include "app/PrototypeCatalogue.h"
+#include "contents/RegisterBombContents.h"
+#include "contents/RegisterFieldContents.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "field/FieldAssistant.h"
+#include "field/Slot.h"
+#include "field/SlotMap.h"
+#include "kit/Content.h"
+#include "level/Project.h"
+#include "meta/Question.h"
+#include "rules/ControlAssistant.h"
+#include "rules/RegisterRules.h"
+#include "session/Feedback.h"
+#include "session/RegisterBonusContents.h"
+#include "session/RegisterGoalContents.h"
+#include "session/SessionAssistant.h"
+#include "session/SessionInfo.h"
+#include "ui/UIActions.h"
+#include "ui/UISources.h"
+
+namespace Kestrov::App {
+
+Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCamera) {
+    Engine::GameObject* scene = Engine::GameObject::Create("Session");
+    auto* content = scene->AddComponent<Kit::Content>();
+    scene->AddComponent<Field::FieldAssistant>();
+    scene->AddComponent<Rules::ControlAssistant>();
+    scene->AddComponent<Meta::Question>();
+    scene->AddComponent<Session::Feedback>();
+    Contents::RegisterFieldContents(*content);
+    Contents::RegisterBombContents(*content);
+    // Slots are found under the pointer by their colliders, one cell in size.
+    const auto* project = Level::Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    if (auto* slot = Kit::Content::GetPrototype("Slot"))
+        slot->AddComponent<Engine::Collider2D>()->size = {cell, cell};
+    // The goals, the completion bonuses and the rule's tuning come from the prototype file.
+    auto catalogue = PrototypeCatalogue::LoadDefault();
+    if (!catalogue) return Engine::Error{catalogue.error()};
+    std::vector<Session::GoalPrototype> goals;
+    std::vector<Session::BonusPrototype> bonuses;
+    std::vector<Level::LevelParameter> swapRule;
+    for (const auto& entry : catalogue.value().entries()) {
+        if (entry.kind == PrototypeCatalogue::Kind::Goal) goals.push_back({entry.name, entry.className, entry.values});
+        if (entry.kind == PrototypeCatalogue::Kind::Bonus)
+            bonuses.push_back({entry.name, entry.className, entry.values});
+        if (entry.kind == PrototypeCatalogue::Kind::Rule && entry.className == "MatchThreeSwapRule")
+            swapRule = entry.values;
+    }
+    Session::RegisterGoalContents(*content, goals);
+    Session::RegisterBonusContents(*content, bonuses);
+    if (auto rules = Rules::RegisterRules(*content, swapRule); !rules)
+        Engine::LogWarning("The swap rule keeps its defaults: " + rules.error());
+    Kit::Content::Initialize();
+    // The field page's labels read the running session.
+    UI::UISources::current().session = []() -> std::optional<UI::UISources::SessionView> {
+        Session::SessionInfo* session = Session::SessionInfo::current();
+        if (!session || !session->hasDesign()) return std::nullopt;
+        UI::UISources::SessionView view;
+        view.score = session->GetScore();
+        view.stars = session->GetStarCount();
+        view.movesLeft = session->GetMovesCount();
+        view.firstStarScore = session->design().firstStarScore;
+        view.secondStarScore = session->design().secondStarScore;
+        view.thirdStarScore = session->design().thirdStarScore;
+        return view;
+    };
+    auto* view = scene->AddComponent<PlayFieldView>();
+    view->camera = fieldCamera;
+    // The pre-level booster menu's Start. The game has no boosters to offer yet, so Start begins the
+    // level without any.
+    UI::UIActions::Register("boosters", [](const std::string& what) {
+        if (what != "start") return;
+        if (Session::SessionInfo* session = Session::SessionInfo::current()) session->boosterSelected = true;
+    });
+    // The flow comes last so it finds every prototype; it takes over the catalogue's hooks.
+    Engine::GameObject::Create("SessionAssistant")->AddComponent<Session::SessionAssistant>();
+    return scene;
+}
+
+void PlaySession::Develop(const std::string& command) {
+    auto* flow = Session::SessionAssistant::main();
+    if (!flow) return;
+    if (command == "complete") flow->CompleteTheLevel();
+    if (command == "fail") flow->FailTheLevel();
+}
+
+std::string PlaySession::Report(const std::string& name) {
+    Session::SessionInfo* session = Session::SessionInfo::current();
+    if (name == "moves") return session ? std::to_string(session->GetMovesCount()) : "none";
+    if (name == "score") return session ? std::to_string(session->GetScore()) : "none";
+    if (name == "mode") return session ? std::to_string(static_cast<int>(session->GetMode())) : "none";
+    if (name != "field") return "";
+    const Field::SlotMap& slots = Field::Slot::all();
+    Engine::Camera* camera = Engine::Camera::main();
+    if (slots.empty() || !camera) return "none";
+    int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+    for (Field::Slot* slot : slots) {
+        left = std::min(left, slot->x());
+        right = std::max(right, slot->x());
+        bottom = std::min(bottom, slot->y());
+        top = std::max(top, slot->y());
+    }
+    const auto* project = Level::Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    const Engine::Vector2 screen = Engine::Screen::current().size();
+    const Engine::Vector2 first = camera->WorldToScreen(
+        {(static_cast<float>(left) + 0.5f) * cell, (static_cast<float>(bottom) + 0.5f) * cell}, screen);
+    const float pixels = cell / camera->UnitsPerPixel(screen);
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %.2f %.2f %.2f", right - left + 1, top - bottom + 1, pixels, first.x,
+                  first.y);
+    return text;
+}
+
+}  // namespace Kestrov::App

@@ -1,0 +1,164 @@
+// The renderer redraws only what changed and keeps still commands in a layer; whatever path a frame
+// takes, the picture must be the one a fresh renderer draws from the same list. Drawn headless with
+// the software renderer on a surface.
+
+#ifdef KESTROV_WITH_SDL
+
+#include "frontend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/DrawList.h"
+
+namespace {
+
+using namespace Kestrov;
+
+constexpr int kWidth = 200, kHeight = 300;
+
+struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<FrontEnd::SdlRenderer> drawing;
+
+    Target() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        drawing = std::make_unique<FrontEnd::SdlRenderer>(
+            renderer, std::filesystem::path(KESTROV_CONTENT_DIR) / "sprites", true);
+    }
+    ~Target() {
+        drawing.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    std::vector<uint32_t> Pixels() const {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * kWidth],
+                        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch, kWidth * 4);
+        return pixels;
+    }
+};
+
+// A small scene: backdrop, two bars, a board of slots and chips, a text; `chipX` moves one chip.
+// The list views `text`: it must outlive the list (literals, or strings the caller keeps).
+Engine::DrawList Scene(float chipX, std::string_view text, bool withBar) {
+    static const char* const kChips[] = {"ChipRed", "ChipBlue", "ChipGreen"};
+    Engine::DrawList list;
+    auto add = [&list](Engine::DrawCommand c) { list.commands.push_back(c); };
+    Engine::DrawCommand clear;
+    clear.kind = Engine::DrawCommand::Kind::Clear;
+    clear.color = {0.1f, 0.1f, 0.2f, 1};
+    add(clear);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            Engine::DrawCommand slot;
+            slot.image = (x + y) % 2 ? "SlotDark" : "SlotLight";
+            slot.center = {40.0f + x * 50, 100.0f + y * 50};
+            slot.size = {50, 50};
+            add(slot);
+        }
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            Engine::DrawCommand chip;
+            chip.image = kChips[(x + y) % 3];
+            chip.center = {40.0f + x * 50 + (x == 1 && y == 1 ? chipX : 0), 100.0f + y * 50};
+            chip.size = {42, 42};
+            add(chip);
+        }
+    if (withBar) {
+        Engine::DrawCommand bar;  // A translucent bar over the board's top.
+        bar.center = {100, 80};
+        bar.size = {200, 30};
+        bar.color = {0, 0, 0, 0.5f};
+        add(bar);
+    }
+    Engine::DrawCommand label;
+    label.kind = Engine::DrawCommand::Kind::Text;
+    label.text = text;
+    label.center = {100, 270};
+    label.size = {24, 24};
+    label.color = {1, 1, 0.5f, 1};
+    add(label);
+    return list;
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+
+    // What a renderer that has seen nothing before draws for `list` (after its rasterisations settle).
+    static std::vector<uint32_t> Fresh(const Engine::DrawList& list) {
+        Target target;
+        for (int i = 0; i < 3; ++i) {
+            target.drawing->Invalidate();
+            target.drawing->Draw(list);
+        }
+        return target.Pixels();
+    }
+};
+
+TEST_F(SdlRendererTest, IncrementalFramesMatchAFreshDrawing) {
+    struct Step {
+        const char* what;
+        float chipX;
+        std::string text;
+        bool withBar;
+    };
+    // Each step is drawn for 12 frames, long enough for the still commands to go into the layer.
+    const std::vector<Step> steps = {
+        {"the first picture", 0, "Moves 20", true},
+        {"a chip moves right", 17, "Moves 20", true},
+        {"the chip moves back", 0, "Moves 20", true},
+        {"the text changes", 0, "Moves 19", true},
+        {"a command goes away", 0, "Moves 19", false},
+        {"a command comes back, the chip moves", -9, "Moves 19", true},
+    };
+    Target target;
+    for (const auto& step : steps) {
+        const Engine::DrawList list = Scene(step.chipX, step.text, step.withBar);
+        for (int frame = 0; frame < 12; ++frame) {
+            target.drawing->Draw(list);
+            // The frame a sprite first shows it is drawn scaled from a coarse rasterisation, and
+            // from the exact one from the next frame on.
+            if (frame == 1 || frame == 11) {
+                const auto expected = Fresh(list);
+                const auto actual = target.Pixels();
+                size_t differing = 0;
+                for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i];
+                EXPECT_EQ(differing, 0u) << step.what << ", frame " << frame;
+            }
+        }
+    }
+}
+
+TEST_F(SdlRendererTest, RedrawsOnlyTheChangedArea) {
+    Target target;
+    const auto still = Scene(0, "Moves 20", true);
+    target.drawing->Draw(still);
+    EXPECT_EQ(target.drawing->lastDamagedPixels(), int64_t{kWidth} * kHeight) << "the first frame is drawn whole";
+    target.drawing->Draw(still);
+    EXPECT_GT(target.drawing->lastDamagedPixels(), 0) << "the sprites again, from their exact rasterisations";
+    target.drawing->Draw(still);
+    EXPECT_EQ(target.drawing->lastDamagedPixels(), 0) << "nothing changed";
+    target.drawing->Draw(Scene(5, "Moves 20", true));
+    const int64_t moved = target.drawing->lastDamagedPixels();
+    EXPECT_GT(moved, 42 * 42);
+    EXPECT_LT(moved, 60 * 60) << "one chip moved by 5 pixels";
+}
+
+}  // namespace
+
+#endif  // KESTROV_WITH_SDL
