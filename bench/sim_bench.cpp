@@ -47,10 +47,10 @@ void BM_PlayShippedLevelsOneCore(benchmark::State& state) {
     int iteration = 0;
     for (auto _ : state) {
         for (const auto& level : levels) {
-            const App::SimRunSpec spec = App::SimRunner::SpecFor(settings, level, iteration);
-            Engine::World world(spec.platformSeed);
+            const App::SimRunSetup setup = App::SimRunner::SetupFor(settings, level, iteration);
+            Engine::World world(setup.platformSeed);
             Engine::WorldScope scope(world);
-            const App::SimRunResult result = App::SimGame::Play(spec);
+            const App::SimRunResult result = App::SimGame::Play(setup);
             gameSeconds += result.gameSeconds;
             ++runs;
             benchmark::DoNotOptimize(result.score);
@@ -69,10 +69,10 @@ void BM_RunSetup(benchmark::State& state) {
     settings.base.catalogue = Catalogue();
     settings.base.gameSecondsLimit = 0;
     for (auto _ : state) {
-        const App::SimRunSpec spec = App::SimRunner::SpecFor(settings, levels.front(), 0);
-        Engine::World world(spec.platformSeed);
+        const App::SimRunSetup setup = App::SimRunner::SetupFor(settings, levels.front(), 0);
+        Engine::World world(setup.platformSeed);
         Engine::WorldScope scope(world);
-        benchmark::DoNotOptimize(App::SimGame::Play(spec).score);
+        benchmark::DoNotOptimize(App::SimGame::Play(setup).score);
     }
 }
 BENCHMARK(BM_RunSetup)->Unit(benchmark::kMicrosecond);

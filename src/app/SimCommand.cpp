@@ -70,19 +70,19 @@ int SimCommand::Replay(std::ostream& out, std::ostream& err, const SimRunner::Pl
             << " has changed since the run was recorded\n";
         return 1;
     }
-    SimRunSpec spec = record->ReplaySpec(*document);
+    SimRunSetup setup = record->ReplaySetup(*document);
     SimRunResult result;
     {
-        Engine::World world(spec.platformSeed);
+        Engine::World world(setup.platformSeed);
         Engine::WorldScope scope(world);
-        world.clock().UseFixedStep(spec.stepSeconds);
-        result = play(spec);
+        world.clock().UseFixedStep(setup.stepSeconds);
+        result = play(setup);
     }
     if (result.outcome == SimOutcome::Error) {
         err << "kestrov sim: " << replay << ": " << result.error << "\n";
         return 1;
     }
-    out << "level " << spec.level << " (" << spec.file << "): " << SimOutcomeName(result.outcome)
+    out << "level " << setup.level << " (" << setup.file << "): " << SimOutcomeName(result.outcome)
         << ", score " << result.score << ", " << result.stars << " stars, " << result.movesUsed
         << " moves used, " << result.movesLeft << " left, " << result.gameSeconds << " game s\n"
         << result.picture;
@@ -158,10 +158,10 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
             for (size_t r = 0; r < results.runs[i].size(); ++r) {
                 const SimRunResult& result = results.runs[i][r];
                 if (result.outcome == SimOutcome::Error) continue;
-                const SimRunSpec spec = SimRunner::SpecFor(settings, level, static_cast<int>(r));
+                const SimRunSetup setup = SimRunner::SetupFor(settings, level, static_cast<int>(r));
                 const auto path =
                     std::filesystem::path(record) / SimRecording::FileName(level.number, static_cast<int>(r));
-                if (!WriteFile(path.string(), SimRecording::From(spec, result).ToText(), err)) {
+                if (!WriteFile(path.string(), SimRecording::From(setup, result).ToText(), err)) {
                     written = false;
                     break;
                 }

@@ -67,20 +67,20 @@ void Capture(SimRunResult& result, const Session::SessionInfo& session, const Ru
 
 }  // namespace
 
-SimRunResult SimGame::Play(const SimRunSpec& spec) {
+SimRunResult SimGame::Play(const SimRunSetup& setup) {
     SimRunResult result;
     Engine::World& world = Engine::World::Current();
-    world.clock().UseFixedStep(spec.stepSeconds);
-    Kit::URandom::main() = Kit::URandom(spec.kitSeed);
+    world.clock().UseFixedStep(setup.stepSeconds);
+    Kit::URandom::main() = Kit::URandom(setup.kitSeed);
 
-    auto design = Level::LevelDesign::Parse(spec.document);
+    auto design = Level::LevelDesign::Parse(setup.document);
     if (!design) {
         result.error = design.error();
         return result;
     }
     result.rule = design.value().type;
 
-    std::shared_ptr<const PrototypeCatalogue> catalogue = spec.catalogue;
+    std::shared_ptr<const PrototypeCatalogue> catalogue = setup.catalogue;
     if (!catalogue) {
         auto loaded = PrototypeCatalogue::LoadDefault();
         if (!loaded) {
@@ -94,11 +94,11 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
         result.error = built.error();
         return result;
     }
-    scene.answerer->aiAnswer = spec.ai == SimAI::Random ? 1 : 0;
-    scene.answerer->acceptOffers = spec.acceptOffers;
+    scene.answerer->aiAnswer = setup.ai == SimAI::Random ? 1 : 0;
+    scene.answerer->acceptOffers = setup.acceptOffers;
 
     // Selecting the level: a new colour seed, the design made the selected one.
-    design.value().number = spec.level;
+    design.value().number = setup.level;
     Level::Project::DrawRandomSeed();
     Level::LevelDesign::selected() = std::make_shared<Level::LevelDesign>(design.value());
 
@@ -110,19 +110,19 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     session->settings.sBoostersEnable = false;  // The booster menu is skipped.
 
     RunState state;
-    Engine::PlatformRandom playerRandom(spec.playerSeed);
+    Engine::PlatformRandom playerRandom(setup.playerSeed);
     std::vector<Engine::ScopedConnection> listeners;
     // The catalogue's test run attaches the player when the level starts, through its hook.
     Level::LevelAssistant::hooks().startAIPlayer = [&] {
         Session::SessionInfo* current = Session::SessionInfo::current();
         if (!current) return false;
-        if (spec.replay) {
+        if (setup.replay) {
             auto* rule = dynamic_cast<Rules::MatchThreeSwapRule*>(current->rule());
             if (!rule) {
                 state.error = "recorded moves can only be replayed under the swap rule";
                 return false;
             }
-            rule->StartRoutine(ReplayMoves(spec.replay, rule));
+            rule->StartRoutine(ReplayMoves(setup.replay, rule));
             return true;
         }
         const bool started = AI::AIPlayer::StartFor(*current, [&](AI::AIPlayer& player) {
@@ -147,14 +147,14 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
         state.ended = true;
         state.outcome = outcome;
         result.gameSeconds = world.clock().time();
-        Capture(result, *session, state, spec.keepPicture);
+        Capture(result, *session, state, setup.keepPicture);
     };
     listeners.emplace_back(Level::Project::onLevelComplete().Connect([&] { finish(SimOutcome::Win); }));
     listeners.emplace_back(Level::Project::onLevelFailed().Connect([&] { finish(SimOutcome::Lose); }));
 
     scene.sessions->StartSession(session);
     world.RunUntil([&] { return state.ended || !state.error.empty() || !scene.field->buildError.empty(); },
-                   spec.gameSecondsLimit);
+                   setup.gameSecondsLimit);
 
     if (!state.error.empty() || !scene.field->buildError.empty()) {
         result.outcome = SimOutcome::Error;
@@ -165,7 +165,7 @@ SimRunResult SimGame::Play(const SimRunSpec& spec) {
     if (!state.ended) {
         state.outcome = SimOutcome::Stuck;
         result.gameSeconds = world.clock().time();
-        Capture(result, *session, state, spec.keepPicture);
+        Capture(result, *session, state, setup.keepPicture);
     }
     result.outcome = state.outcome;
     return result;

@@ -9,13 +9,13 @@
 // player; everything else runs as in the recorded run, so it ends the same.
 
 #include "app/SimRunResult.h"
-#include "app/SimRunSpec.h"
+#include "app/SimRunSetup.h"
 
 namespace Kestrov::App {
 
 class SimGame {
 public:
-    static SimRunResult Play(const SimRunSpec& spec);
+    static SimRunResult Play(const SimRunSetup& setup);
 };
 
 }  // namespace Kestrov::App

@@ -47,39 +47,39 @@ std::string SimRecording::FileName(int level, int run) {
     return buffer;
 }
 
-SimRecording SimRecording::From(const SimRunSpec& spec, const SimRunResult& result) {
+SimRecording SimRecording::From(const SimRunSetup& setup, const SimRunResult& result) {
     SimRecording record;
-    record.level = spec.level;
-    record.file = spec.file;
-    record.documentPrint = Fingerprint(spec.document);
-    record.platformSeed = spec.platformSeed;
-    record.kitSeed = spec.kitSeed;
-    record.playerSeed = spec.playerSeed;
-    record.ai = spec.ai;
-    record.stepSeconds = spec.stepSeconds;
-    record.gameSecondsLimit = spec.gameSecondsLimit;
-    record.acceptOffers = spec.acceptOffers;
+    record.level = setup.level;
+    record.file = setup.file;
+    record.documentPrint = Fingerprint(setup.document);
+    record.platformSeed = setup.platformSeed;
+    record.kitSeed = setup.kitSeed;
+    record.playerSeed = setup.playerSeed;
+    record.ai = setup.ai;
+    record.stepSeconds = setup.stepSeconds;
+    record.gameSecondsLimit = setup.gameSecondsLimit;
+    record.acceptOffers = setup.acceptOffers;
     record.moves = result.moves;
     record.result = result;
     record.result.moves.clear();
     return record;
 }
 
-SimRunSpec SimRecording::ReplaySpec(const std::string& document) const {
-    SimRunSpec spec;
-    spec.level = level;
-    spec.file = file;
-    spec.document = document;
-    spec.platformSeed = platformSeed;
-    spec.kitSeed = kitSeed;
-    spec.playerSeed = playerSeed;
-    spec.ai = ai;
-    spec.stepSeconds = stepSeconds;
-    spec.gameSecondsLimit = gameSecondsLimit;
-    spec.acceptOffers = acceptOffers;
-    spec.keepPicture = true;
-    spec.replay = &moves;
-    return spec;
+SimRunSetup SimRecording::ReplaySetup(const std::string& document) const {
+    SimRunSetup setup;
+    setup.level = level;
+    setup.file = file;
+    setup.document = document;
+    setup.platformSeed = platformSeed;
+    setup.kitSeed = kitSeed;
+    setup.playerSeed = playerSeed;
+    setup.ai = ai;
+    setup.stepSeconds = stepSeconds;
+    setup.gameSecondsLimit = gameSecondsLimit;
+    setup.acceptOffers = acceptOffers;
+    setup.keepPicture = true;
+    setup.replay = &moves;
+    return setup;
 }
 
 std::string SimRecording::ToText() const {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/SimRunResult.h"
-#include "app/SimRunSpec.h"
+#include "app/SimRunSetup.h"
 #include "engine/Result.h"
 
 namespace Kestrov::App {
@@ -49,10 +49,10 @@ struct SimRecording {
     std::vector<SimMove> moves;
     SimRunResult result;  // outcome, stars, score, movesUsed, movesLeft, gameSeconds, picture.
 
-    static SimRecording From(const SimRunSpec& spec, const SimRunResult& result);
-    // The spec that plays the recording back (moves taken from the record, not the player) for the
+    static SimRecording From(const SimRunSetup& setup, const SimRunResult& result);
+    // The setup that plays the recording back (moves taken from the record, not the player) for the
     // given document text.
-    SimRunSpec ReplaySpec(const std::string& document) const;
+    SimRunSetup ReplaySetup(const std::string& document) const;
 
     std::string ToText() const;
     static Engine::Result<SimRecording> Parse(const std::string& text);

@@ -9,17 +9,17 @@
 
 namespace Kestrov::App {
 
-SimRunSpec SimRunner::SpecFor(const Settings& settings, const SimLevel& level, int run) {
-    SimRunSpec spec = settings.base;
-    spec.level = level.number;
-    spec.file = level.file;
-    spec.document = level.document;
-    spec.run = run;
+SimRunSetup SimRunner::SetupFor(const Settings& settings, const SimLevel& level, int run) {
+    SimRunSetup setup = settings.base;
+    setup.level = level.number;
+    setup.file = level.file;
+    setup.document = level.document;
+    setup.run = run;
     const SimSeeds seeds = SimSeeds::For(settings.seed, level.number, run);
-    spec.platformSeed = seeds.platform;
-    spec.kitSeed = seeds.kit;
-    spec.playerSeed = seeds.player;
-    return spec;
+    setup.platformSeed = seeds.platform;
+    setup.kitSeed = seeds.kit;
+    setup.playerSeed = seeds.player;
+    return setup;
 }
 
 int SimRunner::ThreadCount(int requested) {
@@ -53,11 +53,11 @@ SimRunner::Results SimRunner::Run(const std::vector<SimLevel>& levels, const Set
                 result.outcome = SimOutcome::Error;
                 result.error = level.error;
             } else {
-                const SimRunSpec spec = SpecFor(settings, level, run);
-                Engine::World world(spec.platformSeed);
+                const SimRunSetup setup = SetupFor(settings, level, run);
+                Engine::World world(setup.platformSeed);
                 Engine::WorldScope scope(world);
-                world.clock().UseFixedStep(spec.stepSeconds);
-                result = play(spec);
+                world.clock().UseFixedStep(setup.stepSeconds);
+                result = play(setup);
             }
             results.runs[levelIndex][static_cast<size_t>(run)] = std::move(result);
             done.fetch_add(1, std::memory_order_release);

@@ -11,14 +11,14 @@
 
 #include "app/SimLevel.h"
 #include "app/SimRunResult.h"
-#include "app/SimRunSpec.h"
+#include "app/SimRunSetup.h"
 
 namespace Kestrov::App {
 
 class SimRunner {
 public:
     // Plays one run inside the current World, on the calling thread; it must not throw.
-    using PlayFunction = std::function<SimRunResult(const SimRunSpec&)>;
+    using PlayFunction = std::function<SimRunResult(const SimRunSetup&)>;
     // Called on the runner's own thread about ten times a second, and once at the end.
     using ProgressFunction = std::function<void(int done, int total)>;
 
@@ -26,7 +26,7 @@ public:
         int runs = 100;     // Runs per level.
         int threads = 0;    // 0: every core.
         uint64_t seed = 1;  // The simulation seed S.
-        SimRunSpec base;    // AI, step, limits and switches every run shares.
+        SimRunSetup base;    // AI, step, limits and switches every run shares.
     };
 
     struct Results {
@@ -36,8 +36,8 @@ public:
         int threads = 0;
     };
 
-    // The spec of run `run` of `level`: the shared settings with the level and its seeds.
-    static SimRunSpec SpecFor(const Settings& settings, const SimLevel& level, int run);
+    // The setup of run `run` of `level`: the shared settings with the level and its seeds.
+    static SimRunSetup SetupFor(const Settings& settings, const SimLevel& level, int run);
     static int ThreadCount(int requested);
 
     Results Run(const std::vector<SimLevel>& levels, const Settings& settings, const PlayFunction& play,

@@ -63,15 +63,15 @@ TEST(SimLevelList, PicksShippedLevelsByNumberAndRefusesWhatDoesNotExist) {
 }
 
 // The command with a stand-in game: the level's number decides the outcome.
-SimRunResult FakePlay(const SimRunSpec& spec) {
+SimRunResult FakePlay(const SimRunSetup& setup) {
     SimRunResult r;
     r.rule = "MatchThreeSwapRule";
-    r.outcome = (spec.run + spec.level) % 3 == 0 ? SimOutcome::Lose : SimOutcome::Win;
+    r.outcome = (setup.run + setup.level) % 3 == 0 ? SimOutcome::Lose : SimOutcome::Win;
     r.stars = r.outcome == SimOutcome::Win ? 2 : 0;
-    r.score = 10 * spec.run;
+    r.score = 10 * setup.run;
     r.movesUsed = 3;
     r.gameSeconds = 10;
-    if (spec.document.find("NoPlayer") != std::string::npos) {
+    if (setup.document.find("NoPlayer") != std::string::npos) {
         r.outcome = SimOutcome::Error;
         r.error = "AI player is not implemented for this kind of levels (rule \"NoPlayer\")";
     }

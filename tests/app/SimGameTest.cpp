@@ -22,23 +22,23 @@ const std::vector<SimLevel>& Shipped() {
     return levels;
 }
 
-SimRunResult PlayInFreshWorld(const SimRunSpec& spec) {
-    Engine::World world(spec.platformSeed);
+SimRunResult PlayInFreshWorld(const SimRunSetup& setup) {
+    Engine::World world(setup.platformSeed);
     Engine::WorldScope scope(world);
-    return SimGame::Play(spec);
+    return SimGame::Play(setup);
 }
 
-SimRunSpec SpecFor(int levelIndex, int run, SimAI ai = SimAI::Best) {
+SimRunSetup SetupFor(int levelIndex, int run, SimAI ai = SimAI::Best) {
     SimRunner::Settings settings;
     settings.seed = 7;
     settings.base.ai = ai;
     settings.base.keepPicture = true;
-    return SimRunner::SpecFor(settings, Shipped()[static_cast<size_t>(levelIndex)], run);
+    return SimRunner::SetupFor(settings, Shipped()[static_cast<size_t>(levelIndex)], run);
 }
 
 TEST(SimGame, TheBestPlayerPlaysAShippedLevelToItsEnd) {
     ASSERT_GE(Shipped().size(), 4u);
-    const SimRunResult r = PlayInFreshWorld(SpecFor(3, 0));
+    const SimRunResult r = PlayInFreshWorld(SetupFor(3, 0));
     ASSERT_NE(r.outcome, SimOutcome::Error) << r.error;
     EXPECT_TRUE(r.outcome == SimOutcome::Win || r.outcome == SimOutcome::Lose) << SimOutcomeName(r.outcome);
     EXPECT_EQ(r.rule, "MatchThreeSwapRule");
@@ -57,8 +57,8 @@ TEST(SimGame, TheBestPlayerPlaysAShippedLevelToItsEnd) {
 }
 
 TEST(SimGame, ARunPlaysTheSameFromTheSameSeedsAndDifferentlyFromOthers) {
-    const SimRunResult a = PlayInFreshWorld(SpecFor(5, 3, SimAI::Random));
-    const SimRunResult b = PlayInFreshWorld(SpecFor(5, 3, SimAI::Random));
+    const SimRunResult a = PlayInFreshWorld(SetupFor(5, 3, SimAI::Random));
+    const SimRunResult b = PlayInFreshWorld(SetupFor(5, 3, SimAI::Random));
     ASSERT_NE(a.outcome, SimOutcome::Error) << a.error;
     EXPECT_EQ(a.outcome, b.outcome);
     EXPECT_EQ(a.score, b.score);
@@ -68,7 +68,7 @@ TEST(SimGame, ARunPlaysTheSameFromTheSameSeedsAndDifferentlyFromOthers) {
         EXPECT_EQ(a.moves[i].from, b.moves[i].from);
         EXPECT_EQ(a.moves[i].gameTime, b.moves[i].gameTime);
     }
-    const SimRunResult other = PlayInFreshWorld(SpecFor(5, 4, SimAI::Random));
+    const SimRunResult other = PlayInFreshWorld(SetupFor(5, 4, SimAI::Random));
     EXPECT_TRUE(other.picture != a.picture || other.score != a.score);
 }
 
@@ -77,13 +77,13 @@ class SimReplay : public testing::TestWithParam<std::tuple<int, int, SimAI>> {};
 
 TEST_P(SimReplay, ARecordedRunReplaysToTheSameResultScoreAndField) {
     const auto [level, run, ai] = GetParam();
-    const SimRunSpec spec = SpecFor(level, run, ai);
-    const SimRunResult played = PlayInFreshWorld(spec);
+    const SimRunSetup setup = SetupFor(level, run, ai);
+    const SimRunResult played = PlayInFreshWorld(setup);
     ASSERT_NE(played.outcome, SimOutcome::Error) << played.error;
-    auto record = SimRecording::Parse(SimRecording::From(spec, played).ToText());
+    auto record = SimRecording::Parse(SimRecording::From(setup, played).ToText());
     ASSERT_TRUE(record.ok()) << record.error();
     EXPECT_EQ(record->moves.size(), played.moves.size());
-    const SimRunResult replayed = PlayInFreshWorld(record->ReplaySpec(spec.document));
+    const SimRunResult replayed = PlayInFreshWorld(record->ReplaySetup(setup.document));
     EXPECT_TRUE(record->Differences(replayed).empty()) << played.picture << "\nreplayed:\n"
                                                        << replayed.picture;
     EXPECT_EQ(replayed.outcome, played.outcome);
@@ -99,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, SimReplay,
                                          std::make_tuple(21, 3, SimAI::Random)));
 
 TEST(SimGame, AReplayWhoseMovesWereChangedEndsDifferently) {
-    const SimRunSpec spec = SpecFor(2, 0);
-    const SimRunResult played = PlayInFreshWorld(spec);
+    const SimRunSetup setup = SetupFor(2, 0);
+    const SimRunResult played = PlayInFreshWorld(setup);
     ASSERT_GE(played.moves.size(), 2u);
-    SimRecording record = SimRecording::From(spec, played);
+    SimRecording record = SimRecording::From(setup, played);
     record.moves.erase(record.moves.begin());
-    const SimRunResult replayed = PlayInFreshWorld(record.ReplaySpec(spec.document));
+    const SimRunResult replayed = PlayInFreshWorld(record.ReplaySetup(setup.document));
     EXPECT_FALSE(record.Differences(replayed).empty());
 }
 
@@ -129,9 +129,9 @@ TEST(SimGame, TheReportOfTheRealGameIsTheSameOnOneThreadAndOnFour) {
 }
 
 TEST(SimGame, ARunThatDoesNotEndInTimeIsStuck) {
-    SimRunSpec spec = SpecFor(4, 0);
-    spec.gameSecondsLimit = 3;
-    const SimRunResult r = PlayInFreshWorld(spec);
+    SimRunSetup setup = SetupFor(4, 0);
+    setup.gameSecondsLimit = 3;
+    const SimRunResult r = PlayInFreshWorld(setup);
     EXPECT_EQ(r.outcome, SimOutcome::Stuck);
     EXPECT_NEAR(r.gameSeconds, 3, 0.05);
     EXPECT_FALSE(r.unfinishedGoals.empty());
@@ -144,15 +144,15 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 TEST(SimGame, TheExtraMovesOfferIsBoughtOnlyWhenOffersAreAccepted) {
     // The first shipped level with 2 moves for a goal of 1,000 chips: always lost.
-    SimRunSpec spec = SpecFor(0, 0);
-    ASSERT_NE(spec.document.find("moves=\"20\""), std::string::npos);
-    spec.document =
-        Replace(Replace(spec.document, "moves=\"20\"", "moves=\"2\""), "value=\"20\"", "value=\"1000\"");
-    const SimRunResult declined = PlayInFreshWorld(spec);
+    SimRunSetup setup = SetupFor(0, 0);
+    ASSERT_NE(setup.document.find("moves=\"20\""), std::string::npos);
+    setup.document =
+        Replace(Replace(setup.document, "moves=\"20\"", "moves=\"2\""), "value=\"20\"", "value=\"1000\"");
+    const SimRunResult declined = PlayInFreshWorld(setup);
     EXPECT_EQ(declined.outcome, SimOutcome::Lose);
     EXPECT_EQ(declined.movesUsed, 2);
-    spec.acceptOffers = true;
-    const SimRunResult bought = PlayInFreshWorld(spec);
+    setup.acceptOffers = true;
+    const SimRunResult bought = PlayInFreshWorld(setup);
     EXPECT_EQ(bought.outcome, SimOutcome::Lose);
     // 100 coins buy ten offers of 5 moves at 10 coins each.
     EXPECT_EQ(bought.movesUsed, 2 + 10 * 5);
@@ -166,9 +166,9 @@ struct BrokenLevel {
 class SimGameBroken : public testing::TestWithParam<BrokenLevel> {};
 
 TEST_P(SimGameBroken, IsAnErrorOfThatRunWithTheReason) {
-    SimRunSpec spec = SpecFor(0, 0);
-    spec.document = GetParam().document;
-    const SimRunResult r = PlayInFreshWorld(spec);
+    SimRunSetup setup = SetupFor(0, 0);
+    setup.document = GetParam().document;
+    const SimRunResult r = PlayInFreshWorld(setup);
     EXPECT_EQ(r.outcome, SimOutcome::Error);
     EXPECT_NE(r.error.find(GetParam().message), std::string::npos) << r.error;
 }

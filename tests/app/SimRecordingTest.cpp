@@ -9,16 +9,16 @@ using namespace Kestrov::App;
 namespace {
 
 SimRecording Sample() {
-    SimRunSpec spec;
-    spec.level = 12;
-    spec.file = "content/levels/012.xml";
-    spec.document = "<level number=\"120\"/>";
-    spec.platformSeed = 18446744073709551557ull;
-    spec.kitSeed = -123456;
-    spec.playerSeed = 42;
-    spec.ai = SimAI::Random;
-    spec.stepSeconds = 1.0 / 60.0;
-    spec.acceptOffers = true;
+    SimRunSetup setup;
+    setup.level = 12;
+    setup.file = "content/levels/012.xml";
+    setup.document = "<level number=\"120\"/>";
+    setup.platformSeed = 18446744073709551557ull;
+    setup.kitSeed = -123456;
+    setup.playerSeed = 42;
+    setup.ai = SimAI::Random;
+    setup.stepSeconds = 1.0 / 60.0;
+    setup.acceptOffers = true;
     SimRunResult result;
     result.outcome = SimOutcome::Lose;
     result.stars = 0;
@@ -28,7 +28,7 @@ SimRecording Sample() {
     result.gameSeconds = 12.016666666666667;
     result.moves = {{{1, 2}, {2, 2}, 1.2833333333333334}, {{0, 0}, {0, 1}, 2.3}};
     result.picture = "RGB\nY P\n";
-    return SimRecording::From(spec, result);
+    return SimRecording::From(setup, result);
 }
 
 TEST(SimRecording, WritesAndReadsBackEveryItemExactly) {

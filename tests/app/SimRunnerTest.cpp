@@ -19,9 +19,9 @@ namespace {
 // A stand-in for the game: its result depends only on the World's random source and the kit's
 // generator, both of which the run's seeds decide, so a run seeded wrongly or sharing a world with
 // another shows up as a different report.
-SimRunResult FakePlay(const SimRunSpec& spec) {
+SimRunResult FakePlay(const SimRunSetup& setup) {
     Engine::World& world = Engine::World::Current();
-    Kit::URandom::main() = Kit::URandom(spec.kitSeed);
+    Kit::URandom::main() = Kit::URandom(setup.kitSeed);
     SimRunResult r;
     r.rule = "FakeRule";
     // Count the frames this world has run: a fresh world starts at 0.
@@ -78,8 +78,8 @@ TEST(SimRunner, EveryRunGetsAFreshWorldOnItsThreadAndNoWorldIsLeftCurrent) {
     std::mutex mutex;
     std::set<std::thread::id> threads;
     std::vector<int> framesBefore;
-    auto play = [&](const SimRunSpec& spec) {
-        SimRunResult r = FakePlay(spec);
+    auto play = [&](const SimRunSetup& setup) {
+        SimRunResult r = FakePlay(setup);
         std::lock_guard lock(mutex);
         threads.insert(std::this_thread::get_id());
         framesBefore.push_back(r.movesUsed);
@@ -117,10 +117,10 @@ TEST(SimRunner, SeedsDependOnTheSeedTheLevelAndTheRunOnly) {
     SimRunner::Settings settings;
     settings.seed = 9;
     const SimLevel level{3, "x.xml", "<level/>", ""};
-    const SimRunSpec spec = SimRunner::SpecFor(settings, level, 12);
-    EXPECT_EQ(spec.level, 3);
-    EXPECT_EQ(spec.run, 12);
-    EXPECT_EQ(spec.platformSeed, SimSeeds::For(9, 3, 12).platform);
+    const SimRunSetup setup = SimRunner::SetupFor(settings, level, 12);
+    EXPECT_EQ(setup.level, 3);
+    EXPECT_EQ(setup.run, 12);
+    EXPECT_EQ(setup.platformSeed, SimSeeds::For(9, 3, 12).platform);
 }
 
 TEST(SimRunner, ReportsProgressUpToTheTotal) {

@@ -1,4 +1,4 @@
-#include "app/SimRunSpec.h"
+#include "app/SimRunSetup.h"
 
 namespace Kestrov::App {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Everything one simulated run is played from: the level, its run index, the seeds of its random
-// sources and the options. Two runs with equal specs play identically.
+// sources and the options. Two runs with equal setups play identically.
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,7 @@ enum class SimAI { Best, Random };
 
 const char* SimAIName(SimAI ai);
 
-struct SimRunSpec {
+struct SimRunSetup {
     int level = 0;         // The level's number.
     std::string file;      // Where its document came from (for messages and records).
     std::string document;  // The document's text.
