@@ -23,6 +23,10 @@
 #include "session/Feedback.h"
 #include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
+#include "session/CollectionGoal.h"
+#include "session/ColorCollectionGoal.h"
+#include "session/ILevelGoal.h"
+#include "level/ItemColorUtils.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
 #include "ui/UIActions.h"
@@ -74,6 +78,35 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
         view.secondStarScore = session->design().secondStarScore;
         view.thirdStarScore = session->design().thirdStarScore;
         return view;
+    };
+    // The goals panel's line: what each goal still asks for.
+    UI::UISources::current().goalsLeft = []() -> std::optional<std::string> {
+        Session::SessionInfo* session = Session::SessionInfo::current();
+        if (!session || !session->hasDesign()) return std::nullopt;
+        std::string text;
+        auto add = [&text](std::string_view what, int count) {
+            if (!text.empty()) text += "  ";
+            text += std::string(what) + " " + std::to_string(std::max(0, count));
+        };
+        for (const auto& reference : session->GetGoals()) {
+            Session::ILevelGoal* goal = reference.get();
+            if (!goal) continue;
+            if (auto* colors = dynamic_cast<Session::ColorCollectionGoal*>(goal)) {
+                for (const auto& [color, left] : colors->colorTarget) add(Level::ItemColorUtils::Name(color), left);
+            } else if (auto* collection = dynamic_cast<Session::CollectionGoal*>(goal)) {
+                std::string name = collection->target;
+                if (name == "SimpleChip") name = "Chips";
+                else if (name.size() > 4 && name.ends_with("Chip")) name.resize(name.size() - 4);
+                add(name, collection->Remaining());
+            } else if (goal->IsComplete()) {
+                if (!text.empty()) text += "  ";
+                text += std::string(Session::ILevelGoal::GetName(goal->TypeName())) + " done";
+            } else {
+                if (!text.empty()) text += "  ";
+                text += Session::ILevelGoal::GetName(goal->TypeName());
+            }
+        }
+        return text;
     };
     auto* view = scene->AddComponent<PlayFieldView>();
     view->camera = fieldCamera;

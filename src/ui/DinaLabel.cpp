@@ -83,6 +83,11 @@ void DinaLabel::Initialize() {
         auto level = source ? source() : std::nullopt;
         return level ? Number(*level) : std::string(kUnavailable);
     };
+    w["CurrentGoals"] = [] {
+        auto& source = UISources::current().goalsLeft;
+        auto text = source ? source() : std::nullopt;
+        return text ? *text : std::string(kUnavailable);
+    };
     w["ProductName"] = [] { return UISources::current().productName; };
     w["ProductVersion"] = [] { return UISources::current().productVersion; };
     w["ProductCompany"] = [] { return UISources::current().productCompany; };

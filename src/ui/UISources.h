@@ -51,6 +51,8 @@ struct UISources {
     std::function<std::optional<int>()> unlimitedLifesSpan;
     std::function<std::optional<int>()> readyRewardedAds;
     std::function<std::optional<int>()> userLevel;
+    // What the running session's goals still ask for, as a short line ("Red 12  Blue 5"), or none.
+    std::function<std::optional<std::string>()> goalsLeft;
 
     std::string productName = "Kestrov";
     std::string productVersion;

@@ -69,6 +69,12 @@ TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
               "");
     EXPECT_TRUE(Active("Field"));
     EXPECT_FALSE(Active("LevelList"));
+    auto* goals = scene->interface()->FindChild("Field")->FindChild("Top")->FindChild("TargetPanel")->FindChild("Left");
+    ASSERT_NE(goals, nullptr);
+    ASSERT_NE(goals->GetComponent<Engine::TextLabel>(), nullptr);
+    const std::string goalsText = goals->GetComponent<Engine::TextLabel>()->text;
+    EXPECT_EQ(goalsText.rfind("Chips ", 0), 0u) << "level 1 asks for plain chips: " << goalsText;
+    EXPECT_NE(goalsText.find_first_of("0123456789"), std::string::npos) << goalsText;
     EXPECT_EQ(Run("click 492 918\nwait 30\nexpect-page Pause\n"), "") << "the pause button";
     EXPECT_EQ(world.clock().timeScale(), 0);
     EXPECT_EQ(Run("back\nwait 30\nexpect-page Field\n"), "") << "the back key continues";
