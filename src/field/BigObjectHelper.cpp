@@ -37,4 +37,22 @@ Engine::Result<void> BigObjectHelper::Setup(Slot* slot, std::vector<Slot*>& slot
     return Engine::Ok();
 }
 
+std::vector<Slot*> BigObjectHelper::LiveSlots(const std::vector<Engine::WeakRef<Slot>>& slots) {
+    std::vector<Slot*> result;
+    for (auto& ref : slots)
+        if (Slot* s = ref.get()) result.push_back(s);
+    return result;
+}
+
+void BigObjectHelper::BigSetup(Slot* slot, ISlotContent* content, std::vector<Engine::WeakRef<Slot>>& slots) {
+    if (!slot) {
+        Engine::LogError(kNoSlot);
+        return;
+    }
+    content->Setup(slot);
+    std::vector<Slot*> covered = LiveSlots(slots);
+    (void)Setup(slot, covered, content);
+    slots.assign(covered.begin(), covered.end());
+}
+
 }  // namespace Kestrov::Field

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/Life.h"
 #include "engine/Result.h"
 #include "kit/int2.h"
 
@@ -23,6 +24,11 @@ public:
     // Attaches `content` to every slot of its shape around `slot`, appending them to `slots`. A cell
     // of the shape without a slot, or a shape without (0, 0), is an error (also logged).
     static Engine::Result<void> Setup(Slot* slot, std::vector<Slot*>& slots, ISlotContent* content);
+
+    // The shared part of the multi-cell blocks and modifiers: the covered slots still alive, and
+    // setting `content` up in `slot` and then over its whole shape, kept in `slots`.
+    static std::vector<Slot*> LiveSlots(const std::vector<Engine::WeakRef<Slot>>& slots);
+    static void BigSetup(Slot* slot, ISlotContent* content, std::vector<Engine::WeakRef<Slot>>& slots);
 };
 
 }  // namespace Kestrov::Field
