@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/PlayGoalCounters.h"
 #include "app/PlayLevelGrid.h"
 #include "app/PlaySession.h"
 #include "app/Version.h"
@@ -14,7 +15,10 @@
 #include "profile/ItemCounter.h"
 #include "profile/ItemID.h"
 #include "profile/LifeSystemTask.h"
+#include "profile/DailySpinTask.h"
 #include "profile/ProfileAssistant.h"
+#include "profile/RewardedSpinTask.h"
+#include "profile/TrueTime.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
@@ -33,6 +37,9 @@ struct PlayState {
 PlayState& State() { return Engine::World::Current().State<PlayState>(); }
 
 UI::UIAssistant* Pages() { return UI::UIAssistant::main(); }
+
+// A span of trusted time in seconds (negative when the moment has passed).
+double Seconds(Profile::TimeSpan span) { return std::chrono::duration<double>(span).count(); }
 
 UI::UISources::DesignView View(const Level::LevelDesign& design) {
     UI::UISources::DesignView v;
@@ -105,8 +112,10 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     game->SetActive(false);
     game->AddComponent<Level::Project>();
     game->AddComponent<Level::LevelAssistant>();
-    // The player's profile, read from the preference store when it wakes.
+    // The player's profile, read from the preference store when it wakes, and trusted time, which
+    // runs the profile's life and spin timers once the time is known.
     game->AddComponent<Profile::ProfileAssistant>();
+    game->AddComponent<Profile::TrueTime>();
 
     // The interface is 9 x 16 scene units on a portrait screen, drawn over the field by its own camera.
     auto* interface = Engine::GameObject::Create("UI");
@@ -152,11 +161,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
         if (!user) return std::nullopt;
         return user->level();
     };
-    sources.hasLife = []() -> std::optional<int> {
-        Profile::CurrentUser* user = Profile::CurrentUser::main();
-        if (!user || !user->lifeSystem) return std::nullopt;
-        return user->lifeSystem->HasLife() ? 1 : 0;
-    };
+    ConnectProfileSources();
     Level::LevelAssistant::hooks().hasLife = [] {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         return !user || !user->lifeSystem || user->lifeSystem->HasLife();
@@ -180,7 +185,53 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     // The session comes last, once the project settings and the catalogue are awake: its flow takes
     // over the catalogue's hooks, so the level popup's Play starts the level.
     if (auto session = PlaySession::Create(fieldCamera); !session) return Engine::Error{session.error()};
+    // The goal panels go on last: their counters come from the goal prototypes the session registered.
+    PlayGoalCounters::AttachPanels(interface);
     return scene;
+}
+
+void PlayScene::ConnectProfileSources() {
+    auto& sources = UI::UISources::current();
+    sources.hasLife = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        return user->lifeSystem->HasLife() ? 1 : 0;
+    };
+    // "LifeTimer": while unlimited lives last, the time until they end; otherwise, with trusted time
+    // known and lives below their maximum, the time until the next life; otherwise none ("...").
+    // Full lives show "..." here, not the full cooldown the life task's own text gives.
+    sources.lifeTimerSeconds = []() -> std::optional<double> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        const Profile::LifeSystemTask& life = *user->lifeSystem;
+        auto now = Profile::TrueTime::Now();
+        if (!now) return std::nullopt;
+        if (life.GetUnlimitedHours() > 0 && life.unlimitedLivesEnd) return Seconds(*life.unlimitedLivesEnd - now.value());
+        const int lives = user->GetItem(Profile::LifeSystemTask::lifeID);
+        const int slots = user->GetItem(Profile::LifeSystemTask::slotID);
+        if (lives >= slots || !life.nextLifeTime) return std::nullopt;
+        return Seconds(*life.nextLifeTime - now.value());
+    };
+    // The daily spin is due at a local moment; the rewarded one at a universal one.
+    sources.dailySpinSeconds = []() -> std::optional<double> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        auto local = Profile::TrueTime::NowLocal();
+        if (!user || !user->dailySpin || !user->dailySpin->nextFreeSpin || !local) return std::nullopt;
+        return Seconds(*user->dailySpin->nextFreeSpin - local.value());
+    };
+    sources.rewardedSpinSeconds = []() -> std::optional<double> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        auto now = Profile::TrueTime::Now();
+        if (!user || !user->rewardedSpin || !user->rewardedSpin->nextReward || !now) return std::nullopt;
+        return Seconds(*user->rewardedSpin->nextReward - now.value());
+    };
+    sources.timeIsKnown = []() -> std::optional<int> { return Profile::TrueTime::IsKnown() ? 1 : 0; };
+    // Whole hours left, truncated.
+    sources.unlimitedLifesSpan = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        return static_cast<int>(user->lifeSystem->GetUnlimitedHours());
+    };
 }
 
 std::string PlayScene::CurrentPage() const {

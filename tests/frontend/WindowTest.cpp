@@ -107,6 +107,8 @@ protected:
         // Leak checking stays with the in-process tests: the display libraries SDL loads (D-Bus, X11)
         // keep allocations until exit that a sanitizer build would report as the program's.
         command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                // Trusted time is asked of a loopback port where nothing answers, never of the network.
+                << "KESTROV_NTP_SERVERS=127.0.0.1:9 "
                 << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
                 << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
