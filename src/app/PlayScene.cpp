@@ -14,14 +14,18 @@
 #include "profile/CurrentUser.h"
 #include "profile/ItemCounter.h"
 #include "profile/ItemID.h"
+#include "profile/ItemMask.h"
 #include "profile/LifeSystemTask.h"
 #include "profile/DailySpinTask.h"
 #include "profile/ProfileAssistant.h"
+#include "profile/ProfileServices.h"
 #include "profile/RewardedSpinTask.h"
 #include "profile/TrueTime.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
+#include "kit/ObjectTag.h"
 #include "ui/LanguageSelector.h"
+#include "ui/Reference.h"
 #include "ui/ScrollView.h"
 #include "ui/UIActions.h"
 #include "ui/UIAssistant.h"
@@ -53,6 +57,26 @@ UI::UISources::DesignView View(const Level::LevelDesign& design) {
 int SelectedNumber() {
     const auto& selected = Level::LevelDesign::selected();
     return selected ? selected->number : 0;
+}
+
+// The lives display beside the count: the object tagged "LivesFull" shows while lives are at their
+// maximum, the one tagged "LivesRefilling" (the time to the next life) while they are below it.
+// The masks sit on the parent, so they keep listening while their object is hidden.
+void AttachLivesMasks(Engine::GameObject* interface) {
+    using Profile::ComparisonOperator;
+    for (Kit::ObjectTag* tag : interface->GetComponentsInChildren<Kit::ObjectTag>(true)) {
+        const bool full = tag->tag == "LivesFull";
+        if (!full && tag->tag != "LivesRefilling") continue;
+        Engine::GameObject* object = tag->gameObject();
+        Engine::GameObject* holder = object->parent() ? object->parent() : object;
+        auto* mask = holder->AddComponent<Profile::ItemMask>();
+        mask->A.source = Profile::ComparisonSource::Item;
+        mask->A.compareItemID = Profile::LifeSystemTask::lifeID;
+        mask->B.source = Profile::ComparisonSource::Item;
+        mask->B.compareItemID = Profile::LifeSystemTask::slotID;
+        mask->mustBe = full ? ComparisonOperator::EqualGreater : ComparisonOperator::Less;
+        mask->targets.emplace_back(object);
+    }
 }
 
 void RegisterActions(Engine::GameObject* interface) {
@@ -175,6 +199,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
                                                    : "");
     });
 
+    AttachLivesMasks(interface);
     if (Engine::GameObject* list = interface->FindChild("LevelList"))
         for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true))
             scroll->gameObject()->AddComponent<PlayLevelGrid>();
@@ -192,6 +217,10 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
 
 void PlayScene::ConnectProfileSources() {
     auto& sources = UI::UISources::current();
+    // The profile's display conditions read the same named values as the labels.
+    Profile::ProfileServices::Current().referenceValue = [](const std::string& name) {
+        return UI::Reference::Get(name);
+    };
     sources.hasLife = []() -> std::optional<int> {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         if (!user || !user->lifeSystem) return std::nullopt;
