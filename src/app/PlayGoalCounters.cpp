@@ -28,9 +28,10 @@ constexpr float kCountX = 0.1f;
 constexpr float kCountSize = 0.42f;
 constexpr float kCheckSize = 0.45f;
 constexpr float kCheckX = 0.3f;
-// The rows: the field page's goal panel is 2.8 units wide, the popup's strip 6.6.
-constexpr Session::TargetPanel::Row kPanelRow{1.25f, 2.6f};
-constexpr Session::TargetPanel::Row kPreviewRow{1.5f, 6.6f};
+// The rows: the field page's goal panel is 2.8 units wide (the row leaves room for a timer's
+// longer text at its right end), the popup's strip 6.4.
+constexpr Session::TargetPanel::Row kPanelRow{1.25f, 2.3f};
+constexpr Session::TargetPanel::Row kPreviewRow{1.5f, 6.0f};
 
 // Goals whose picture is only a tint of the plain circle.
 Engine::Color TintOf(const Session::ILevelGoal& goal) {

@@ -274,6 +274,10 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
             coloured += board.At(c, r) >= 0;
         }
     EXPECT_GE(coloured, board.columns * board.rows / 2) << "cells showing a chip colour";
+    // Level 1's goal panel (top right): the many-coloured chip of its one counter, centred 0.3 units
+    // left of the panel's centre (3, 6.4): red in its upper right, green in its lower left.
+    EXPECT_TRUE(Near(field, 437, 87, 0xE53935, 30)) << "the goal picture's red part";
+    EXPECT_TRUE(Near(field, 427, 105, 0x43A047, 30)) << "the goal picture's green part";
     int column = 0, row = 0, dx = 0, dy = 0;
     ASSERT_TRUE(board.FindSwap(column, row, dx, dy)) << "no swap lines up three on the drawn board";
 
