@@ -8,22 +8,22 @@
 #include "app/Version.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
+#include "kit/ObjectTag.h"
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "profile/CurrentUser.h"
+#include "profile/DailySpinTask.h"
 #include "profile/ItemCounter.h"
 #include "profile/ItemID.h"
 #include "profile/ItemMask.h"
 #include "profile/LifeSystemTask.h"
-#include "profile/DailySpinTask.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProfileServices.h"
 #include "profile/RewardedSpinTask.h"
 #include "profile/TrueTime.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
-#include "kit/ObjectTag.h"
 #include "ui/LanguageSelector.h"
 #include "ui/Reference.h"
 #include "ui/ScrollView.h"
@@ -235,7 +235,8 @@ void PlayScene::ConnectProfileSources() {
         const Profile::LifeSystemTask& life = *user->lifeSystem;
         auto now = Profile::TrueTime::Now();
         if (!now) return std::nullopt;
-        if (life.GetUnlimitedHours() > 0 && life.unlimitedLivesEnd) return Seconds(*life.unlimitedLivesEnd - now.value());
+        if (life.GetUnlimitedHours() > 0 && life.unlimitedLivesEnd)
+            return Seconds(*life.unlimitedLivesEnd - now.value());
         const int lives = user->GetItem(Profile::LifeSystemTask::lifeID);
         const int slots = user->GetItem(Profile::LifeSystemTask::slotID);
         if (lives >= slots || !life.nextLifeTime) return std::nullopt;

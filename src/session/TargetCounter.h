@@ -39,9 +39,9 @@ public:
     std::string lastClip;  // The clip played last (also without an animation player), for the front end.
 
     // Presentation, set by the counter's prototype (all optional; copies point at their own parts).
-    Engine::WeakRef<Engine::TextLabel> label;      // Shows `counter`.
-    Engine::WeakRef<Engine::Sprite> picture;       // What is collected.
-    Engine::WeakRef<Engine::GameObject> check;     // Shown (activated) once complete.
+    Engine::WeakRef<Engine::TextLabel> label;   // Shows `counter`.
+    Engine::WeakRef<Engine::Sprite> picture;    // What is collected.
+    Engine::WeakRef<Engine::GameObject> check;  // Shown (activated) once complete.
 
     void SetGoal(ILevelGoal* goal);
     void ShowValue(const std::string& text);

@@ -18,8 +18,8 @@
 #include "level/LevelDesign.h"
 #include "profile/ProfileTestWorld.h"
 #include "rules/MatchThreeSwapRule.h"
-#include "session/ColorCollectionGoal.h"
 #include "session/CollectionGoal.h"
+#include "session/ColorCollectionGoal.h"
 #include "session/ILevelGoal.h"
 #include "session/SessionInfo.h"
 #include "session/TargetCounter.h"
@@ -88,7 +88,9 @@ protected:
         auto* object = Find({"LevelSelectedPopup", "Box", "Goals", "Counters"});
         return object ? object->GetComponent<Session::TargetPanelPreview>() : nullptr;
     }
-    void Settle() { world.RunUntil([] { return UI::CPanel::uiAnimation() == 0; }, 120); }
+    void Settle() {
+        world.RunUntil([] { return UI::CPanel::uiAnimation() == 0; }, 120);
+    }
     // The first catalogue level whose goals are exactly these kinds, 0 when none.
     int LevelWithGoals(const std::vector<std::string>& types) const {
         auto* catalogue = Level::LevelAssistant::main();
@@ -111,7 +113,9 @@ protected:
         ASSERT_EQ(scene->CurrentPage(), "LevelSelectedPopup");
         popup = ShownBy(Preview()->Counters());
         UI::UIActions::Run("play");
-        auto atBoosters = [this] { return scene->CurrentPage() == "BoostersMenu" || scene->CurrentPage() == "Field"; };
+        auto atBoosters = [this] {
+            return scene->CurrentPage() == "BoostersMenu" || scene->CurrentPage() == "Field";
+        };
         ASSERT_TRUE(world.RunUntil(atBoosters, 600));
         Settle();
         UI::UIActions::Run("boosters:start");
@@ -215,8 +219,8 @@ TEST_F(PlaySceneGoalsTest, ATimedLevelShowsTheTimerBesideTheCollection) {
     const auto& design = Session::SessionInfo::current()->design();
     const int chips = Session::ILevelGoal::IntParameter(design.goals.at(0), "count");
     const int seconds = Session::ILevelGoal::IntParameter(design.goals.at(1), "timer");
-    const std::string timer = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
-                              std::to_string(seconds % 60);
+    const std::string timer =
+        std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
     EXPECT_EQ(popup, (std::vector<Shown>{{"ChipAny", std::to_string(chips)}, {"Timer", timer}}));
     auto counters = Panel()->Counters();
     ASSERT_EQ(counters.size(), 2u);

@@ -6,7 +6,6 @@
 
 #include "app/PlayScene.h"
 #include "engine/TextLabel.h"
-#include "ui/UIAssistant.h"
 #include "profile/DailySpinTask.h"
 #include "profile/LifeSystemTask.h"
 #include "profile/ProfileTestWorld.h"
@@ -14,6 +13,7 @@
 #include "ui/CPanel.h"
 #include "ui/DinaLabel.h"
 #include "ui/Reference.h"
+#include "ui/UIAssistant.h"
 
 using namespace Kestrov;
 using namespace Kestrov::Profile;
@@ -25,13 +25,13 @@ std::string Word(const std::string& name) { return UI::DinaLabel::words().at(nam
 
 struct LifeTimerCase {
     const char* name;
-    int lives;             // Of 5.
+    int lives;  // Of 5.
     bool timeKnown;
     float unlimitedHours;  // 0: none.
     double waitSeconds;    // Real time run before reading.
     std::string expected;
-    int timeIsKnown;         // The "TimeIsKnown" reference value.
-    int unlimitedLifesSpan;  // The "UnlimitedLifesSpan" reference value.
+    int timeIsKnown;             // The "TimeIsKnown" reference value.
+    int unlimitedLifesSpan;      // The "UnlimitedLifesSpan" reference value.
     bool staleNextLife = false;  // A due time of the next life left over in the past.
 };
 

@@ -76,7 +76,8 @@ TEST(TargetCounterTest, ColourCountersShowTheChipOfTheirColourAndTickWhenCollect
     const std::string slots = Cell(0, 0, Chip("SimpleChip", 0)) + Cell(1, 0, Chip("SimpleChip", 2)) +
                               Cell(2, 0, Chip("SimpleChip", 1));
     t.LoadWithGoals(GoalDocument(
-        3, 1, Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 1) + Param("count_1", 4)), slots));
+        3, 1, Goal("ColorCollectionGoal", Param("count", 2) + Param("count_0", 1) + Param("count_1", 4)),
+        slots));
     auto* goal = GoalTestWorld::GoalOf<Session::ColorCollectionGoal>();
     ASSERT_NE(goal, nullptr);
     auto counters = GoalTestWorld::Subscribe(goal);
