@@ -46,10 +46,11 @@ std::string FullField(int moves, int colors) {
             slots += "</slot>";
         }
     return "<level type=\"MatchClickRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"" +
-           std::to_string(colors) + "\" r_colors=\"0\" size=\"(9, 9)\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"" +
+           std::to_string(colors) +
+           "\" r_colors=\"0\" size=\"(9, 9)\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"" +
            std::to_string(moves) +
-           "\" path=\"\"><parameters/><goals><goal type=\"EndlessGoal\"/></goals><extensions/><slots>" + slots +
-           "</slots></level>";
+           "\" path=\"\"><parameters/><goals><goal type=\"EndlessGoal\"/></goals><extensions/><slots>" +
+           slots + "</slots></level>";
 }
 
 struct Game {
@@ -81,7 +82,8 @@ struct Game {
         rule->mode = Rules::PlayingMode::Wait;
     }
     bool WaitForPlayer() {
-        return world.RunUntil([&] { return rule->GetMode() == Rules::PlayingMode::Wait && !rule->matching; }, 120);
+        return world.RunUntil([&] { return rule->GetMode() == Rules::PlayingMode::Wait && !rule->matching; },
+                              120);
     }
     // The first slot of the largest group on the field, or null.
     Field::Slot* LargestGroup() const {

@@ -313,7 +313,8 @@ Engine::Routine MatchClickRule::GroupTap(Slot* tapped) {
     for (auto& ref : chips) {
         IChip* chip = ref.get();
         Slot* home = chip ? chip->slot.get() : nullptr;
-        from.push_back(home ? home->gameObject()->position() : (chip ? chip->gameObject()->position() : target));
+        from.push_back(home ? home->gameObject()->position()
+                            : (chip ? chip->gameObject()->position() : target));
     }
     float t = 0;
     while (t <= 1) {
@@ -339,23 +340,29 @@ Engine::Routine MatchClickRule::BombTap(Slot* tapped) {
     // The touching chips with no block over them, by the pair of kinds they make with the bomb; the
     // first chip of each pair is kept.
     const std::string bombKind = KindName(bomb);
-    std::vector<std::pair<std::string, IChip*>> partners;
+    struct Partner {
+        std::string kind;
+        IChip* chip;
+        Slot* slot;
+    };
+    std::vector<Partner> partners;
     for (Side side : Utils::straightSides) {
         Slot* near = (*tapped)[side];
         if (!near || !near->isActiveSlot || near->GetBlock()) continue;
         IChip* chip = near->chip();
         if (!chip || chip->destroying()) continue;
         const std::string kind = KindName(chip);
-        if (std::none_of(partners.begin(), partners.end(), [&](const auto& kept) { return kept.first == kind; }))
-            partners.emplace_back(kind, chip);
+        if (std::none_of(partners.begin(), partners.end(),
+                         [&](const Partner& kept) { return kept.kind == kind; }))
+            partners.push_back(Partner{kind, chip, near});
     }
     const BombMix* mix = nullptr;
-    IChip* partner = nullptr;
+    const Partner* partner = nullptr;
     for (const BombMix& entry : bombMixes) {
-        for (const auto& [kind, chip] : partners)
-            if (entry.Matches(bombKind, kind)) {
+        for (const Partner& candidate : partners)
+            if (entry.Matches(bombKind, candidate.kind)) {
                 mix = &entry;
-                partner = chip;
+                partner = &candidate;
                 break;
             }
         if (mix) break;
@@ -380,14 +387,15 @@ Engine::Routine MatchClickRule::BombTap(Slot* tapped) {
     session->BurnMove();
     mixTrick = true;
     Engine::WeakRef<Slot> bombSlot(tapped);
-    Engine::WeakRef<Slot> partnerSlot(partner->slot.get());
+    Engine::WeakRef<Slot> partnerSlot(partner->slot);
     Engine::WeakRef<IChip> bombRef(bomb);
-    Engine::WeakRef<IChip> partnerRef(partner);
-    const Vector3 start = partnerSlot->gameObject()->position();
+    Engine::WeakRef<IChip> partnerRef(partner->chip);
+    const Vector3 start = partner->slot->gameObject()->position();
     const Vector3 end = tapped->gameObject()->position();
     for (float elapsed = 0; elapsed < kMixSlide; elapsed += FrameTime()) {
         if (IChip* chip = partnerRef.get())
-            chip->gameObject()->SetPosition(Lerp(start, end, EasingFunctions::easeInOutQuad(elapsed / kMixSlide)));
+            chip->gameObject()->SetPosition(
+                Lerp(start, end, EasingFunctions::easeInOutQuad(elapsed / kMixSlide)));
         co_await Engine::WaitFrame{};
     }
     Slot* a = partnerSlot.get();

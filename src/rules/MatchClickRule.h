@@ -50,7 +50,7 @@ public:
     // reach `minVCount` and `minHCount`; when the two minimums differ the group must also be
     // upright (`vert`: horizontal extent <= vertical extent) or lying (not `vert`).
     struct Combination {
-        std::string bomb;    // Chip prototype created at the group's centre.
+        std::string bomb;  // Chip prototype created at the group's centre.
         int minCount = 4;
         int minVCount = 1;
         int minHCount = 1;

@@ -49,7 +49,8 @@ Engine::Result<void> RegisterRules(Kit::Content& registry,
     auto swapRead = swap->ReadPrototypeValues(swapRuleValues);
     auto* click =
         registry.CreatePrototype(MatchClickRule::kPrototypeName, "Rules")->AddComponent<MatchClickRule>();
-    auto clickRead = click->ReadPrototypeValues(clickRuleValues.empty() ? ClickRuleDefaults() : clickRuleValues);
+    auto clickRead =
+        click->ReadPrototypeValues(clickRuleValues.empty() ? ClickRuleDefaults() : clickRuleValues);
     Kit::Content::Initialize();
     if (!swapRead) return swapRead;
     return clickRead;

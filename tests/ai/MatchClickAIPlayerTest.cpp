@@ -68,7 +68,8 @@ TEST(MatchClickAIPlayer, WithNoGroupLeftThePlayerTapsABombInsteadOfWaitingForEve
     // Five colours in one row and no generator: no group can ever form, only the bomb at the left
     // end can be tapped (and it keeps the field from being reshuffled).
     std::string level = ClickLevel({"RGBYP"}, 5, kManyChips, false);
-    const std::string red = "<c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"0\"/></c>";
+    const std::string red =
+        "<c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"0\"/></c>";
     ASSERT_NE(level.find(red), std::string::npos);
     level.replace(level.find(red), red.size(), "<c name=\"BombA\" type=\"0\"/>");
     t.StartClick(level);

@@ -70,7 +70,8 @@ TEST(SimClick, ARecordedClickRunReplaysToTheSameEnd) {
         ASSERT_TRUE(record.ok()) << record.error();
         ASSERT_FALSE(record->moves.empty());
         const SimRunResult replayed = PlayInFreshWorld(record->ReplaySetup(setup.document));
-        EXPECT_TRUE(record->Differences(replayed).empty()) << played.picture << "\nreplayed:\n" << replayed.picture;
+        EXPECT_TRUE(record->Differences(replayed).empty()) << played.picture << "\nreplayed:\n"
+                                                           << replayed.picture;
         EXPECT_EQ(replayed.score, played.score);
         EXPECT_EQ(replayed.movesUsed, played.movesUsed);
     }
@@ -88,7 +89,8 @@ TEST(SimClick, TheReportOfTheClickLevelsIsTheSameOnOneThreadAndOnFour) {
         SimReport report;
         report.seed = settings.seed;
         for (size_t i = 0; i < levels.size(); ++i)
-            report.levels.push_back(SimStatistics::ForLevel(levels[i].number, levels[i].file, results.runs[i]));
+            report.levels.push_back(
+                SimStatistics::ForLevel(levels[i].number, levels[i].file, results.runs[i]));
         return Kit::JSONUtility::Serialize(report.ToJSON().Get("levels"));
     };
     const std::string one = json(1);

@@ -52,12 +52,14 @@ public:
 };
 
 // The picture level of the swap rule's tests, played under the click rule.
-inline std::string ClickLevel(const std::vector<std::string>& rows, int moves = 20, const std::string& goal = "",
-                              bool generators = false, const std::string& extensions = "") {
+inline std::string ClickLevel(const std::vector<std::string>& rows, int moves = 20,
+                              const std::string& goal = "", bool generators = false,
+                              const std::string& extensions = "") {
     std::string text = PictureLevel(rows, moves, goal, generators);
     const std::string swap = "MatchThreeSwapRule";
     text.replace(text.find(swap), swap.size(), Rules::MatchClickRule::kPrototypeName);
-    if (!extensions.empty()) text.replace(text.find("<extensions/>"), 13, "<extensions>" + extensions + "</extensions>");
+    if (!extensions.empty())
+        text.replace(text.find("<extensions/>"), 13, "<extensions>" + extensions + "</extensions>");
     return text;
 }
 
@@ -65,8 +67,8 @@ inline std::string ClickLevel(const std::vector<std::string>& rows, int moves = 
 inline std::string Walls(const std::vector<std::pair<Kit::int2, const char*>>& walls) {
     std::string text = "<exten type=\"Wall\">";
     for (const auto& [cell, key] : walls)
-        text += "<slot coord=\"(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")\"><param name=\"" +
-                key + "\" value=\"1\"/></slot>";
+        text += "<slot coord=\"(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) +
+                ")\"><param name=\"" + key + "\" value=\"1\"/></slot>";
     return text + "</exten>";
 }
 
@@ -122,7 +124,8 @@ public:
     bool WaitForTap(double limit = 60) {
         const bool waiting = world.RunUntil(
             [&] {
-                return !session->rule() || (click->GetMode() == Rules::PlayingMode::Wait && session->isPlaying);
+                return !session->rule() ||
+                       (click->GetMode() == Rules::PlayingMode::Wait && session->isPlaying);
             },
             limit);
         if (waiting && session->rule()) world.RunFrames(15);

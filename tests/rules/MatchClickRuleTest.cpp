@@ -51,17 +51,17 @@ TEST_P(ClickGroups, TheGroupOfATappedChipIsItsStraightlyTouchingKin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ClickGroups,
-    testing::Values(GroupCase{"LoneChipWithDiagonalKin", {"RG", "GR"}, {0, 1}, 1},
-                    GroupCase{"TwoSideBySide", {"RRG"}, {1, 0}, 2},
-                    GroupCase{"AnLOfFour", {"RGB", "RGB", "RRG"}, {0, 2}, 4},
-                    GroupCase{"AWholeRingAroundAnOtherColour", {"RRR", "RGR", "RRR"}, {0, 0}, 8},
-                    GroupCase{"AHoleCutsTheRow", {"RR R"}, {0, 0}, 2},
-                    GroupCase{"AWallCutsTheColumn", {"R", "R", "R"}, {0, 2}, 1, Walls({{{0, 2}, "h"}})},
-                    GroupCase{"AWallBetweenColumns", {"RR"}, {0, 0}, 1, Walls({{{1, 0}, "v"}})},
-                    GroupCase{"ABlockOverAChipOfTheColour", {"RRR"}, {0, 0}, 1, "", int2{1, 0}},
-                    GroupCase{"ATapOnABlockFindsNothing", {"RRR"}, {1, 0}, 0, "", int2{1, 0}},
-                    GroupCase{"AUniversalChipPassesOnItsOwnColour", {"RUB"}, {0, 0}, 3, "", std::nullopt,
-                              int2{1, 0}}),
+    testing::Values(
+        GroupCase{"LoneChipWithDiagonalKin", {"RG", "GR"}, {0, 1}, 1},
+        GroupCase{"TwoSideBySide", {"RRG"}, {1, 0}, 2},
+        GroupCase{"AnLOfFour", {"RGB", "RGB", "RRG"}, {0, 2}, 4},
+        GroupCase{"AWholeRingAroundAnOtherColour", {"RRR", "RGR", "RRR"}, {0, 0}, 8},
+        GroupCase{"AHoleCutsTheRow", {"RR R"}, {0, 0}, 2},
+        GroupCase{"AWallCutsTheColumn", {"R", "R", "R"}, {0, 2}, 1, Walls({{{0, 2}, "h"}})},
+        GroupCase{"AWallBetweenColumns", {"RR"}, {0, 0}, 1, Walls({{{1, 0}, "v"}})},
+        GroupCase{"ABlockOverAChipOfTheColour", {"RRR"}, {0, 0}, 1, "", int2{1, 0}},
+        GroupCase{"ATapOnABlockFindsNothing", {"RRR"}, {1, 0}, 0, "", int2{1, 0}},
+        GroupCase{"AUniversalChipPassesOnItsOwnColour", {"RUB"}, {0, 0}, 3, "", std::nullopt, int2{1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShapeCase {
@@ -117,7 +117,8 @@ TEST_P(ClickBombs, AGroupLeavesTheFirstSuitableBombAtTheTappedChip) {
     t.click->combinations = BombTable();
     const ItemColor color = t.ContentAt(c.tapped.x, c.tapped.y)->colored()->color();
     int destroyed = 0;
-    auto listener = Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent*) { ++destroyed; });
+    auto listener =
+        Level::Project::onSlotContentDestroyed().Connect([&](Field::ISlotContent*) { ++destroyed; });
     t.TapNow(c.tapped);
     EXPECT_EQ(destroyed, c.destroyed);
     EXPECT_EQ(t.KindAt(c.tapped), c.bomb) << t.Picture();
@@ -216,13 +217,14 @@ TEST_P(ClickMoves, ATapSpendsAMoveOnlyWhenItChangesTheField) {
     Field::Slot::interactive().reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClickMoves,
-    testing::Values(MoveCase{"ALoneChip", {1, 0}, 0}, MoveCase{"APair", {0, 0}, 1}, MoveCase{"ABomb", {1, 1}, 1},
-                    MoveCase{"APairOutsideWait", {0, 0}, 0, PlayingMode::Gravity},
-                    MoveCase{"APairThatIsNotInteractive", {0, 0}, 0, PlayingMode::Wait, true},
-                    MoveCase{"NoCell", {5, 5}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ClickMoves,
+                         testing::Values(MoveCase{"ALoneChip", {1, 0}, 0}, MoveCase{"APair", {0, 0}, 1},
+                                         MoveCase{"ABomb", {1, 1}, 1},
+                                         MoveCase{"APairOutsideWait", {0, 0}, 0, PlayingMode::Gravity},
+                                         MoveCase{
+                                             "APairThatIsNotInteractive", {0, 0}, 0, PlayingMode::Wait, true},
+                                         MoveCase{"NoCell", {5, 5}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MatchClickRule, FindMovesListsEachGroupOfTwoOrMoreOnce) {
     ClickTestWorld t;
@@ -274,7 +276,8 @@ TEST(MatchClickRule, ColoursForNewChipsAvoidTouchingKinOnlyWhenAllAreUnknown) {
     t.BuildClick(ClickLevel({"RG"}));
     using Type = Rules::LevelRule::GenerationType;
     const Rules::LevelRule::Colors colors{ItemColor::Red, ItemColor::Green, ItemColor::Blue};
-    const Rules::LevelRule::Nears nears{{Kit::Side::Left, ItemColor::Red}, {Kit::Side::TopLeft, ItemColor::Blue}};
+    const Rules::LevelRule::Nears nears{{Kit::Side::Left, ItemColor::Red},
+                                        {Kit::Side::TopLeft, ItemColor::Blue}};
     EXPECT_EQ(t.click->ColorGeneration(colors, nears, Type::AllUnkonwn),
               (Rules::LevelRule::Colors{ItemColor::Green, ItemColor::Blue}))
         << "only straight neighbours count";
@@ -294,9 +297,10 @@ TEST(MatchClickRule, ColoursForNewChipsAvoidTouchingKinOnlyWhenAllAreUnknown) {
 
 TEST(MatchClickRule, ATapOfThePointerRunsTheWholeCycleAndADragTapsNothing) {
     ClickTestWorld t;
-    t.StartClick(ClickLevel({"GBGB", "RRBG", "BGYB"}, 20,
-                            "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>", true),
-                 [](MatchClickRule& rule) { rule.combinations = BombTable(); });
+    t.StartClick(
+        ClickLevel({"GBGB", "RRBG", "BGYB"}, 20,
+                   "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>", true),
+        [](MatchClickRule& rule) { rule.combinations = BombTable(); });
     // A drag from the red pair onto the blue chip beside it is no tap.
     auto& input = t.world.input();
     input.PointerDown(t.CellCenter({1, 1}));
@@ -313,20 +317,22 @@ TEST(MatchClickRule, ATapOfThePointerRunsTheWholeCycleAndADragTapsNothing) {
     ASSERT_TRUE(t.WaitForTap());
     EXPECT_EQ(t.session->GetMovesCount(), 19);
     EXPECT_EQ(t.session->GetScore(), 2);
-    const std::vector<PlayingMode> cycle{PlayingMode::Matching, PlayingMode::Gravity,        PlayingMode::Matching,
-                                         PlayingMode::Reaction, PlayingMode::Shuffle,        PlayingMode::TargetChecking,
+    const std::vector<PlayingMode> cycle{PlayingMode::Matching,         PlayingMode::Gravity,
+                                         PlayingMode::Matching,         PlayingMode::Reaction,
+                                         PlayingMode::Shuffle,          PlayingMode::TargetChecking,
                                          PlayingMode::ResourceChecking, PlayingMode::Wait};
     EXPECT_EQ(t.announced, cycle);
 }
 
 TEST(MatchClickRule, AMixPlaysTheMixBonusAtTheNextGravity) {
     ClickTestWorld t;
-    t.StartClick(ClickLevel({"GBGB", "RYBG", "BGYB"}, 20,
-                            "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>", true),
-                 [](MatchClickRule& rule) {
-                     rule.bombMixes = {Rules::BombMix{{"BombA", "SimpleChip"}, "TestMix"}};
-                     rule.scoreBonus = {Rules::ScoreBonus{"Mix", 10, "", "Mix"}};
-                 });
+    t.StartClick(
+        ClickLevel({"GBGB", "RYBG", "BGYB"}, 20,
+                   "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>", true),
+        [](MatchClickRule& rule) {
+            rule.bombMixes = {Rules::BombMix{{"BombA", "SimpleChip"}, "TestMix"}};
+            rule.scoreBonus = {Rules::ScoreBonus{"Mix", 10, "", "Mix"}};
+        });
     t.field->Add("BombA", Field::Slot::HasSlot(0, 1), ItemColor::Purple);
     t.Tap({0, 1});
     ASSERT_TRUE(t.WaitForTap());
@@ -344,7 +350,8 @@ TEST(MatchClickRule, TheShippedTablesReadFromThePrototypeFileAndBadRowsAreNamed)
     ASSERT_FALSE(rule.combinations.empty());
     EXPECT_EQ(rule.combinations.front().bomb, "NodeGrayBomb");
     EXPECT_FALSE(rule.bombMixes.empty());
-    for (const char* text : {"GrayBomb 1", "GrayBomb x 1 upright", "GrayBomb 1 1 sideways", "GrayBomb 1 1 upright a b"}) {
+    for (const char* text :
+         {"GrayBomb 1", "GrayBomb x 1 upright", "GrayBomb 1 1 sideways", "GrayBomb 1 1 upright a b"}) {
         Level::LevelParameter row("combination");
         row.Text = text;
         MatchClickRule broken;
