@@ -371,7 +371,10 @@ Engine::Routine MatchClickRule::BombTap(Slot* tapped) {
     ++acceptedTaps;
     if (!mix) {
         // Set off alone. The tap is a wave of its own, so a bomb made by the previous tap (born in
-        // that wave) is hit too.
+        // that wave) is hit too. `matching` is held until the bomb's destruction is over: the
+        // destruction joins the gravity lockers only a frame after the hit, and the Matching stage
+        // would otherwise see a quiet field and move on while the blast is still to come.
+        matching = true;
         session->BurnMove();
         ++matchDate();
         const Vector3 position = tapped->gameObject()->position();
@@ -379,6 +382,10 @@ Engine::Routine MatchClickRule::BombTap(Slot* tapped) {
         const int points = tapped->Hit(Field::HitContext::Make(Field::HitReason::Matching));
         Session::ScoreEffect::ShowScore(position, points, color, 1.0f);
         SetMode(PlayingMode::Matching);
+        Engine::WeakRef<IChip> blasting(bomb);
+        auto blast = Engine::WaitWhile([blasting] { return blasting.get() && blasting->destroying(); });
+        co_await blast;
+        matching = false;
         co_return;
     }
 

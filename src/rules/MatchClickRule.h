@@ -73,7 +73,7 @@ public:
     std::vector<Combination> combinations;  // Priority order: the first suitable row wins.
     std::vector<BombMix> bombMixes;         // A tapped bomb beside a listed chip; first row wins.
     bool mixTrick = false;                  // The last tap made a mix; the "Mix" bonus is still due.
-    bool matching = false;                  // A tap's routine is running.
+    bool matching = false;                  // A tap's routine (or the blast of a tapped bomb) runs.
     int acceptedTaps = 0;                   // Taps of this session that spent a move.
 
     MatchClickRule() = default;

@@ -366,3 +366,22 @@ TEST(MatchClickRule, TheShippedTablesReadFromThePrototypeFileAndBadRowsAreNamed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MatchClickRule, ALoneBombTapWaitsForTheBlastBeforeTheFieldFalls) {
+    ClickTestWorld t;
+    t.StartClick(ClickLevel({"GBGB", "RYBG", "BGYB"}, 20,
+                            "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>",
+                            true));
+    t.field->Add("BombA", Field::Slot::HasSlot(0, 1), ItemColor::Purple);
+    t.announced.clear();
+    t.Tap({0, 1});
+    ASSERT_TRUE(t.WaitForTap());
+    ASSERT_GE(t.announced.size(), 2u);
+    EXPECT_EQ(t.announced[0], PlayingMode::Matching);
+    EXPECT_EQ(t.announced[1], PlayingMode::Gravity) << "the blast is waited for, then the field falls";
+    EXPECT_EQ(t.session->GetMovesCount(), 19);
+}
+
+}  // namespace
