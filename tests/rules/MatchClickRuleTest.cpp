@@ -248,6 +248,16 @@ TEST(MatchClickRule, APossibleMoveIsAPairOfKinOrABombAndNeverAReadyMatch) {
     ClickTestWorld t;
     t.BuildClick(ClickLevel({"RGR", "GRG"}));
     EXPECT_FALSE(t.click->IsThereAnyMoves());
+    {
+        ClickTestWorld stuck;
+        stuck.BuildClick(ClickLevel({"RGR", "GRG"}));
+        EXPECT_TRUE(stuck.click->Shuffle(true)) << "a reshuffle finds an order with a group";
+        EXPECT_TRUE(stuck.click->IsThereAnyMoves()) << stuck.Picture();
+        ClickTestWorld distinct;
+        distinct.BuildClick(ClickLevel({"RGB", "YPO"}));
+        EXPECT_FALSE(distinct.click->Shuffle(true)) << "six colours in six cells never touch their kin";
+    }
+    t.world.MakeCurrent();
     t.field->Add("BombA", Field::Slot::HasSlot(0, 0), ItemColor::Blue);
     EXPECT_TRUE(t.click->IsThereAnyMoves()) << "a bomb can always be tapped, so the field is not reshuffled";
     EXPECT_TRUE(t.click->FindMoves().empty());
