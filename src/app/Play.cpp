@@ -81,7 +81,8 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         // "clock": game seconds, wall seconds since the start and frames, to time the game's pace.
         script->query = [&world, started](const std::string& name) -> std::string {
             if (name != "clock") return PlaySession::Report(name);
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             char text[96];
             std::snprintf(text, sizeof text, "game %.4f wall %.4f frame %lld", world.clock().time(), wall,
                           static_cast<long long>(world.clock().frameCount()));

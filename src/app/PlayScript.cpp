@@ -113,8 +113,9 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
         if (!query || query(command.name) != command.value) {
             if (untilFrames_-- == 0) {
                 untilFrames_ = -1;
-                step.failure = "line " + std::to_string(command.line) + ": \"" + command.name + "\" did not become \"" +
-                               command.value + "\" within " + std::to_string(command.frames) + " frames (it is \"" +
+                step.failure = "line " + std::to_string(command.line) + ": \"" + command.name +
+                               "\" did not become \"" + command.value + "\" within " +
+                               std::to_string(command.frames) + " frames (it is \"" +
                                (query ? query(command.name) : std::string()) + "\")";
             }
             return step;
@@ -176,9 +177,9 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
                 if (query && query(command.name) == command.value) break;
                 untilFrames_ = command.frames - 1;
                 if (untilFrames_ < 0) {
-                    step.failure = "line " + std::to_string(command.line) + ": \"" + command.name + "\" is \"" +
-                                   (query ? query(command.name) : std::string()) + "\", not \"" + command.value +
-                                   "\"";
+                    step.failure = "line " + std::to_string(command.line) + ": \"" + command.name +
+                                   "\" is \"" + (query ? query(command.name) : std::string()) + "\", not \"" +
+                                   command.value + "\"";
                     untilFrames_ = -1;
                 }
                 return step;

@@ -64,7 +64,7 @@ public:
     struct Step {
         std::vector<std::string> screenshots;
         bool quit = false;
-        std::string failure;  // Non-empty: an expectation failed (the run ends with an error).
+        std::string failure;               // Non-empty: an expectation failed (the run ends with an error).
         std::vector<std::string> reports;  // "NAME VALUE" lines to print.
     };
     // Answers `report NAME` ("" for a name the game does not know).

@@ -95,10 +95,11 @@ TEST(PlayScript, TimingCommandsWithMissingOrBadArgumentsAreRefusedWithTheirLine)
         const char* text;
         const char* error;
     };
-    for (const Case& c : {Case{"wait 1\nwait-until mode 1\n", "pace.txt:2: wait-until needs NAME VALUE and a frame count"},
-                          Case{"wait-until mode 1 -4\n", "pace.txt:1: wait-until needs NAME VALUE and a frame count"},
-                          Case{"clock slow\n", "pace.txt:1: clock needs real or fixed"},
-                          Case{"trace\n", "pace.txt:1: trace needs a name"}}) {
+    for (const Case& c :
+         {Case{"wait 1\nwait-until mode 1\n", "pace.txt:2: wait-until needs NAME VALUE and a frame count"},
+          Case{"wait-until mode 1 -4\n", "pace.txt:1: wait-until needs NAME VALUE and a frame count"},
+          Case{"clock slow\n", "pace.txt:1: clock needs real or fixed"},
+          Case{"trace\n", "pace.txt:1: trace needs a name"}}) {
         auto parsed = App::PlayScript::Parse(c.text, "pace.txt");
         ASSERT_FALSE(parsed) << c.text;
         EXPECT_EQ(parsed.error(), c.error);

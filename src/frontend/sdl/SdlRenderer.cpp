@@ -88,7 +88,8 @@ bool SdlRenderer::Drawn::Same(const Drawn& other) const {
     if (a.kind != b.kind || !sameColor(a.color, b.color) || !sameVector(a.center, b.center) ||
         !sameVector(a.size, b.size) || a.rotation != b.rotation || a.fill != b.fill ||
         a.fillAmount != b.fillAmount || a.alignment != b.alignment || a.weight != b.weight ||
-        a.width != b.width || image != other.image || text != other.text || points.size() != other.points.size())
+        a.width != b.width || image != other.image || text != other.text ||
+        points.size() != other.points.size())
         return false;
     for (size_t i = 0; i < points.size(); ++i)
         if (!sameVector(points[i], other.points[i])) return false;
@@ -99,7 +100,8 @@ bool SdlRenderer::EnsureTarget(int width, int height) {
     if (retained_) return true;
     if (picture_ && pictureWidth_ == width && pictureHeight_ == height) return true;
     if (picture_) SDL_DestroyTexture(picture_);
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    picture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     pictureWidth_ = width;
     pictureHeight_ = height;
     previous_.clear();
@@ -130,7 +132,8 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
     }
 
     std::vector<char> same(current.size(), 0);
-    for (size_t i = 0; i < current.size() && i < previous_.size(); ++i) same[i] = current[i].Same(previous_[i]);
+    for (size_t i = 0; i < current.size() && i < previous_.size(); ++i)
+        same[i] = current[i].Same(previous_[i]);
     PlanFlattening(current, same);
 
     // The changed area: commands that differ at the same place in the order, old and new bounds.
@@ -218,8 +221,8 @@ bool SdlRenderer::EnsureLayer(int width, int height) {
     return layer_ != nullptr;
 }
 
-void SdlRenderer::Replay(const Engine::DrawList& list, const std::vector<Drawn>& current, const SDL_Rect& area,
-                         size_t first, size_t end) {
+void SdlRenderer::Replay(const Engine::DrawList& list, const std::vector<Drawn>& current,
+                         const SDL_Rect& area, size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
         SDL_Rect overlap;
         const auto& command = list.commands[i];
@@ -422,7 +425,8 @@ SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& comman
         bool opaque = true;
         SDL_LockSurface(surface);
         for (int y = 0; y < surface->h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+            auto* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
             for (int x = 0; x < surface->w; ++x) {
                 const uint32_t p = row[x];
                 const uint32_t a = (p >> 24) * c.a / 255, r = ((p >> 16) & 255) * c.r / 255,
@@ -507,14 +511,15 @@ void SdlRenderer::PlanFlattening(std::vector<Drawn>& current, const std::vector<
         if (i < unchanged) {
             backgrounds_[i] = before[i];
         } else if (drawn.translucent && clear != 0 &&
-            std::none_of(touched.begin(), touched.end(), [&](const SDL_Rect& other) { return overlaps(rect, other); }))
+                   std::none_of(touched.begin(), touched.end(),
+                                [&](const SDL_Rect& other) { return overlaps(rect, other); }))
             backgrounds_[i] = clear;
         if (rect.w > 0 && rect.h > 0) touched.push_back(rect);
     }
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::Flattened(const Engine::DrawCommand& command, int width, int height,
-                                                    uint32_t background) {
+                                                   uint32_t background) {
     const std::string bakedKey = BakedKey(command, width, height);
     char over[16];
     std::snprintf(over, sizeof over, "/%06x", background & 0xFFFFFFu);
@@ -529,7 +534,8 @@ SdlRenderer::CachedTexture* SdlRenderer::Flattened(const Engine::DrawCommand& co
     CachedTexture cached;
     cached.lastUsed = frame_;
     SDL_Surface* source = baked->second.pixels;
-    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, source->w, source->h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, source->w, source->h, 32, SDL_PIXELFORMAT_ARGB8888)) {
         // The blit the software renderer does for the copy, here once onto the clear colour.
         SDL_FillRect(surface, nullptr, background);
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
@@ -547,7 +553,8 @@ SdlRenderer::CachedTexture* SdlRenderer::Flattened(const Engine::DrawCommand& co
 
 SDL_Color SdlRenderer::BlendedOver(SDL_Color color, uint32_t background) {
     const uint64_t key = static_cast<uint64_t>(color.r) << 56 | static_cast<uint64_t>(color.g) << 48 |
-                         static_cast<uint64_t>(color.b) << 40 | static_cast<uint64_t>(color.a) << 32 | background;
+                         static_cast<uint64_t>(color.b) << 40 | static_cast<uint64_t>(color.a) << 32 |
+                         background;
     if (auto it = blendedFills_.find(key); it != blendedFills_.end()) return it->second;
     SDL_Color result = color;
     // The software renderer's own blended fill, on one pixel of the clear colour.
@@ -560,7 +567,8 @@ SDL_Color SdlRenderer::BlendedOver(SDL_Color color, uint32_t background) {
             if (SDL_RenderFillRect(one, &all) == 0) {
                 SDL_RenderFlush(one);
                 const uint32_t p = *static_cast<const uint32_t*>(pixel->pixels);
-                result = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
+                result = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                          static_cast<uint8_t>(p), 255};
             }
             SDL_DestroyRenderer(one);
         }
@@ -642,8 +650,8 @@ void SdlRenderer::DrawSprite(const Engine::DrawCommand& command) {
     }
     const float w = command.size.x, h = std::fabs(command.size.y);
     if (w < 0.5f || h < 0.5f) return;
-    const bool plain = command.fill == Engine::Sprite::FillMethod::None && command.rotation == 0 &&
-                       command.size.y > 0;
+    const bool plain =
+        command.fill == Engine::Sprite::FillMethod::None && command.rotation == 0 && command.size.y > 0;
     // A baked copy is worth it up to a screenful; bigger sprites are mostly off the target anyway.
     if (plain && w <= 4096 && h <= 4096) {
         const int pw = std::max(1, static_cast<int>(std::lround(w))),
@@ -697,7 +705,7 @@ TTF_Font* SdlRenderer::Font(int points, bool bold) {
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::TextTexture(std::string_view text, int points, bool bold,
-                                                      SDL_Color color) {
+                                                     SDL_Color color) {
     char tint[16];
     std::snprintf(tint, sizeof tint, "#%02x%02x%02x%02x", color.r, color.g, color.b, color.a);
     std::string key = std::to_string(points) + (bold ? "b" : "r") + tint + ":" + std::string(text);

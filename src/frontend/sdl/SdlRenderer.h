@@ -23,6 +23,9 @@
 //   fill that no earlier command of the list touches is drawn opaque, from a copy blended over the
 //   clear colour once by the same blitter: the same pixels, without blending them every frame.
 
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -30,9 +33,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <SDL_pixels.h>
-#include <SDL_rect.h>
 
 #include "engine/DrawList.h"
 
@@ -67,7 +67,8 @@ public:
     void SetFlattening(Flattening flattening) { flattening_ = flattening; }
     // Commands of the last Draw's list planned to be drawn flattened, for tests.
     size_t lastFlattenedCommands() const {
-        return static_cast<size_t>(std::count_if(backgrounds_.begin(), backgrounds_.end(), [](uint32_t b) { return b != 0; }));
+        return static_cast<size_t>(
+            std::count_if(backgrounds_.begin(), backgrounds_.end(), [](uint32_t b) { return b != 0; }));
     }
     // Why texts cannot be drawn ("" when fonts loaded).
     const std::string& fontProblem() const { return fontProblem_; }
@@ -99,8 +100,8 @@ private:
     };
 
     // Replays commands [first, end) that cross `area` (clipped by the caller).
-    void Replay(const Engine::DrawList& list, const std::vector<Drawn>& current, const SDL_Rect& area, size_t first,
-                size_t end);
+    void Replay(const Engine::DrawList& list, const std::vector<Drawn>& current, const SDL_Rect& area,
+                size_t first, size_t end);
     bool EnsureLayer(int width, int height);
     void DrawCommand(const Engine::DrawList& list, const Engine::DrawCommand& command, const SDL_Rect& area);
     SDL_Rect Bounds(const Engine::DrawList& list, const Engine::DrawCommand& command);
@@ -133,11 +134,11 @@ private:
     std::string fontProblem_;
     std::map<std::string, CachedTexture> images_;
     std::map<std::string, CachedTexture> texts_;
-    std::map<std::string, CachedTexture> baked_;  // Exact size and tint; key: name@WxH#RRGGBBAA.
+    std::map<std::string, CachedTexture> baked_;      // Exact size and tint; key: name@WxH#RRGGBBAA.
     std::map<std::string, CachedTexture> flattened_;  // Key: the baked key + "/" + background.
     Flattening flattening_ = Flattening::Off;
-    std::vector<uint32_t> backgrounds_;  // Per command of the frame (see PlanFlattening).
-    uint32_t background_ = 0;            // The command being drawn's.
+    std::vector<uint32_t> backgrounds_;           // Per command of the frame (see PlanFlattening).
+    uint32_t background_ = 0;                     // The command being drawn's.
     std::map<uint64_t, SDL_Color> blendedFills_;  // Key: the fill's RGBA and the background's RGB.
     std::set<std::string> wantedBefore_;          // Baked keys asked for in the previous frame...
     std::set<std::string> wanted_;                // ...and in this one.

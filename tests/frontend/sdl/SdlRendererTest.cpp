@@ -4,8 +4,6 @@
 
 #ifdef KESTROV_WITH_SDL
 
-#include "frontend/sdl/SdlRenderer.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "engine/DrawList.h"
+#include "frontend/sdl/SdlRenderer.h"
 
 namespace {
 
@@ -189,7 +188,8 @@ TEST_F(SdlRendererTest, RedrawsOnlyTheChangedArea) {
     Target target;
     const auto still = Scene(0, "Moves 20", true);
     target.drawing->Draw(still);
-    EXPECT_EQ(target.drawing->lastDamagedPixels(), int64_t{kWidth} * kHeight) << "the first frame is drawn whole";
+    EXPECT_EQ(target.drawing->lastDamagedPixels(), int64_t{kWidth} * kHeight)
+        << "the first frame is drawn whole";
     target.drawing->Draw(still);
     EXPECT_GT(target.drawing->lastDamagedPixels(), 0) << "the sprites again, from their exact rasterisations";
     target.drawing->Draw(still);
