@@ -3,14 +3,24 @@
 #include "field/FieldAssistant.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
+#include "kit/Content.h"
+#include "session/IGoalExclusive.h"
 #include "session/CollectionFlight.h"
 #include "session/TargetCounter.h"
 
 namespace Kestrov::Session {
 
+bool GummyBearGoal::IsBear(const Field::ISlotContent* content) const {
+    if (!content) return false;
+    if (IsOfPrototype(content, gummyBear)) return true;
+    // Every prototype of the bear's kind (a wider bear under another name) answers for this goal.
+    const auto* exclusive = dynamic_cast<const IGoalExclusive*>(content);
+    return exclusive && exclusive->IsCompatibleWithGoal(this);
+}
+
 int GummyBearGoal::LiveBears() const {
     return Kit::ILiveContent::Count<Field::ISlotContent>(
-        [this](Field::ISlotContent* c) { return !c->destroying() && IsOfPrototype(c, gummyBear); });
+        [this](Field::ISlotContent* c) { return !c->destroying() && IsBear(c); });
 }
 
 bool GummyBearGoal::IsComplete() { return LiveBears() == 0; }
@@ -29,7 +39,9 @@ std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal,
         case PreviewType::Target: {
             int bears = 0;
             for (const auto& big : *design.bigObjects)
-                if (big.content.name == gummyBear) ++bears;
+                if (big.content.name == gummyBear ||
+                    IsBear(Kit::Content::GetPrototype<Field::ISlotContent>(big.content.name)))
+                    ++bears;
             made->ShowValue(std::to_string(bears));
             break;
         }
@@ -55,7 +67,7 @@ void GummyBearGoal::ShowValue(TargetCounter* target) {
 int GummyBearGoal::GetAssess(const Field::Slot* slot) const {
     if (!slot) return 0;
     for (Field::ISlotContent* content : slot->Content())
-        if (IsOfPrototype(content, gummyBear)) return 100;
+        if (IsBear(content)) return 100;
     return 0;
 }
 

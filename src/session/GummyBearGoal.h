@@ -27,6 +27,9 @@ public:
     // refreshed on arrival (at once without an effect or a counter).
     void CollectionEffect(Field::ISlotContent* bear, Engine::GameObject* icon);
     int LiveBears() const;
+    // A content of the `gummyBear` prototype, or any content that declares itself a bear of this
+    // goal (IGoalExclusive).
+    bool IsBear(const Field::ISlotContent* content) const;
 };
 
 }  // namespace Kestrov::Session
