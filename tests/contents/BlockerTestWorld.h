@@ -4,11 +4,13 @@
 // stand-in (a matchable chip filed as "StoneChip").
 //
 // Levels are drawn as pictures, top row first, one character per cell: R G B Y P O a plain chip of
-// that colour, '.' an empty cell, ' ' a hole. What lies on a cell besides its chip is given as
+// that colour, r g b y a stone stand-in of that colour, S a red area bomb, C a red colour bomb
+// (ColoredNodeBomb), '.' an empty cell, ' ' a hole. What lies on a cell besides its chip is given as
 // `extras` (cell -> content elements), multi-cell objects as `bigObjects` (origin -> name).
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,9 +55,19 @@ inline std::string BlockerDocument(const BlockerLevel& level) {
             if (c == ' ') continue;
             const int y = height - 1 - row;
             slots += "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(y) + ")\">";
-            if (c != '.')
-                slots += "<c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
-                         std::to_string(letters.find(c)) + "\"/></c>";
+            auto chip = [&slots](const char* name, size_t color) {
+                slots += std::string("<c name=\"") + name + "\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
+                         std::to_string(color) + "\"/></c>";
+            };
+            if (c == 'S') {
+                chip("SimpleBomb", 0);
+            } else if (c == 'C') {
+                chip("ColoredNodeBomb", 0);
+            } else if (std::islower(static_cast<unsigned char>(c))) {
+                chip("StoneChip", letters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c)))));
+            } else if (c != '.') {
+                chip("SimpleChip", letters.find(c));
+            }
             if (auto it = level.extras.find({x, y}); it != level.extras.end()) slots += it->second;
             if (level.generators && row == 0) slots += "<c name=\"Generator\" type=\"2\"/>";
             slots += "</slot>";
