@@ -106,7 +106,9 @@ TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
         EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
     EXPECT_FLOAT_EQ(grid->offset(), grid->maxOffset()) << "no farther than the last row";
     EXPECT_EQ(scene->CurrentPage(), "LevelList") << "no level was selected";
-    EXPECT_EQ(Run("wheel 5\nwait 2\n"), "");
+    // One wheel step more than the whole list, however many levels there are.
+    const int steps = static_cast<int>(grid->maxOffset()) + 2;
+    EXPECT_EQ(Run("wheel " + std::to_string(steps) + "\nwait 2\n"), "");
     EXPECT_EQ(grid->offset(), 0) << "the wheel scrolls back to the top, and no further";
 }
 
