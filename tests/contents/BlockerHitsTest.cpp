@@ -129,6 +129,18 @@ TEST(BlockerHitsTest, EveryHitOfAShellTurnsOneOrdinaryChipIntoItsChipKind) {
     EXPECT_EQ(BlockerTestWorld::Live("Shell"), 1);
 }
 
+TEST(BlockerHitsTest, AShellWithNoOrdinaryChipLeftMakesNothing) {
+    BlockerTestWorld w;
+    // Only bombs and empty cells besides the shell; the bomb under ice is not free either.
+    w.BuildLevel({{"S..", "..S", "..S"}, {{{0, 2}, Block("Ice")}}, {{{0, 0}, "Shell"}}});
+    Kit::ILiveContent::GetAll<Contents::Shell>().front()->nodeEffect.clear();
+    const int bombs = BlockerTestWorld::Live("SimpleBomb");
+    EXPECT_EQ(Kit::ILiveContent::GetAll<Contents::Shell>().front()->CreateChip(), nullptr);
+    EXPECT_EQ(w.DirectHit(0, 0), 0);
+    EXPECT_EQ(BlockerTestWorld::Live("SimpleBomb"), bombs);
+    EXPECT_EQ(BlockerTestWorld::Live("Shell"), 1);
+}
+
 TEST(BlockerHitsTest, AShellWithAStrikeEffectTurnsTheChipWhenTheStrikeArrives) {
     BlockerTestWorld w;
     w.BuildLevel({{"RGBY", "GBYR", "BYRG", "YRGB"}, {}, {{{1, 1}, "Shell"}}});
