@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/PlayFieldView.h"
+#include "app/PlayGoalCounters.h"
 #include "app/PrototypeCatalogue.h"
 #include "contents/RegisterBombContents.h"
 #include "contents/RegisterFieldContents.h"
@@ -62,6 +63,8 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
             swapRule = entry.values;
     }
     Session::RegisterGoalContents(*content, goals);
+    // The goals' counters (pictures, numbers, ticks) are the play scene's presentation.
+    PlayGoalCounters::RegisterCounters(*content);
     Session::RegisterBonusContents(*content, bonuses);
     if (auto rules = Rules::RegisterRules(*content, swapRule); !rules)
         Engine::LogWarning("The swap rule keeps its defaults: " + rules.error());
