@@ -6,6 +6,7 @@
 #include "kit/Content.h"
 #include "session/IGoalExclusive.h"
 #include "session/CollectionFlight.h"
+#include "session/SessionInfo.h"
 #include "session/TargetCounter.h"
 
 namespace Kestrov::Session {
@@ -23,7 +24,24 @@ int GummyBearGoal::LiveBears() const {
         [this](Field::ISlotContent* c) { return !c->destroying() && IsBear(c); });
 }
 
-bool GummyBearGoal::IsComplete() { return LiveBears() == 0; }
+int GummyBearGoal::DesignBears(const Level::LevelDesign& design) const {
+    int bears = 0;
+    for (const auto& big : *design.bigObjects)
+        if (big.content.name == gummyBear || IsBear(Kit::Content::GetPrototype<Field::ISlotContent>(big.content.name)))
+            ++bears;
+    return bears;
+}
+
+int GummyBearGoal::BearsLeft() const {
+    // Before the field is built no bear is live yet: the design's bears stand for them, so the goal is
+    // not taken as reached (and its counter not completed for good) while the level is still loading.
+    if (Field::Slot::all().empty())
+        if (const SessionInfo* session = SessionInfo::current(); session && session->hasDesign())
+            return DesignBears(session->design());
+    return LiveBears();
+}
+
+bool GummyBearGoal::IsComplete() { return BearsLeft() == 0; }
 
 std::vector<TargetCounter*> GummyBearGoal::GetCurrentCounters(SessionInfo&) {
     TargetCounter* made = TargetCounter::Make(counter);
@@ -37,12 +55,7 @@ std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal,
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
         case PreviewType::Target: {
-            int bears = 0;
-            for (const auto& big : *design.bigObjects)
-                if (big.content.name == gummyBear ||
-                    IsBear(Kit::Content::GetPrototype<Field::ISlotContent>(big.content.name)))
-                    ++bears;
-            made->ShowValue(std::to_string(bears));
+            made->ShowValue(std::to_string(DesignBears(design)));
             break;
         }
         case PreviewType::Complete:
@@ -56,7 +69,7 @@ std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal,
 }
 
 void GummyBearGoal::ShowValue(TargetCounter* target) {
-    const int bears = LiveBears();
+    const int bears = BearsLeft();
     if (bears < 1) {
         target->Complete();
     } else {

@@ -12,6 +12,7 @@
 #include "contents/Sandwich.h"
 #include "session/CollectionGoal.h"
 #include "session/GummyBearGoal.h"
+#include "session/TargetCounter.h"
 
 namespace Kestrov::ContentsTests {
 namespace {
@@ -148,6 +149,39 @@ TEST(BlockerGoalsTest, TheResumeRecordKeepsTheLayersLeftAndTheBlockersStillStand
     EXPECT_EQ(lock->layer(), 2);
     EXPECT_EQ(lock->color(), Level::ItemColor::Blue);
     EXPECT_EQ(again.BlockAt<Contents::Sandwich>(3, 2)->PiecesLeft(), 1);
+}
+
+}  // namespace
+}  // namespace Kestrov::ContentsTests
+
+namespace Kestrov::ContentsTests {
+namespace {
+
+TEST(BlockerGoalsTest, AGummyBearCounterShownBeforeTheFieldIsBuiltCountsTheDesignsBears) {
+    BlockerTestWorld w;
+    auto design = Level::LevelDesign::Parse(
+        BlockerDocument({{"G.G.", "B.B.", "RGBY"}, {}, {{{2, 1}, "GummyBear"}}, "<goal type=\"GummyBearGoal\"/>"}));
+    ASSERT_TRUE(design.ok()) << design.error();
+    w.session = std::make_shared<Session::SessionInfo>(design.value());
+    Session::SessionInfo::SetCurrent(w.session);
+    auto* goal = dynamic_cast<Session::GummyBearGoal*>(w.session->GetGoals().front().get());
+    ASSERT_NE(goal, nullptr);
+    auto counters = goal->GetCurrentCounters(*w.session);
+    ASSERT_EQ(counters.size(), 1u);
+    goal->SubsribeToUpdate(counters.front());
+    goal->ForceUpdateCounters();
+    EXPECT_FALSE(goal->IsComplete()) << "no field yet, but the level has a bear";
+    EXPECT_FALSE(counters.front()->complete);
+    EXPECT_EQ(counters.front()->counter, "1");
+
+    Engine::RoutineHandle build = w.field->StartRoutine(w.field->CreateField());
+    ASSERT_TRUE(w.world.RunUntil([&] { return !w.world.scheduler().IsRunning(build); }, 10));
+    w.session->isPlaying = true;
+    goal->ForceUpdateCounters();
+    EXPECT_EQ(counters.front()->counter, "1");
+    w.DirectHit(2, 1);
+    goal->ForceUpdateCounters();
+    EXPECT_TRUE(counters.front()->complete);
 }
 
 }  // namespace
