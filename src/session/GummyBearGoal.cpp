@@ -1,5 +1,7 @@
 #include "session/GummyBearGoal.h"
 
+#include <algorithm>
+
 #include "field/FieldAssistant.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
@@ -20,8 +22,10 @@ bool GummyBearGoal::IsBear(const Field::ISlotContent* content) const {
 }
 
 int GummyBearGoal::LiveBears() const {
-    return Kit::ILiveContent::Count<Field::ISlotContent>(
+    const int live = Kit::ILiveContent::Count<Field::ISlotContent>(
         [this](Field::ISlotContent* c) { return !c->destroying() && IsBear(c); });
+    if (live > 0) sawBears_ = true;
+    return live;
 }
 
 int GummyBearGoal::DesignBears(const Level::LevelDesign& design) const {
@@ -33,12 +37,14 @@ int GummyBearGoal::DesignBears(const Level::LevelDesign& design) const {
 }
 
 int GummyBearGoal::BearsLeft() const {
-    // Before the field is built no bear is live yet: the design's bears stand for them, so the goal is
-    // not taken as reached (and its counter not completed for good) while the level is still loading.
-    if (Field::Slot::all().empty())
+    const int live = LiveBears();
+    // Until the field has placed its bears (the build spans frames, and multi-cell objects come after
+    // the cells), the design's bears stand for them: the goal is not taken as reached, nor its counter
+    // completed for good, while the level is still being built.
+    if (!sawBears_)
         if (const SessionInfo* session = SessionInfo::current(); session && session->hasDesign())
-            return DesignBears(session->design());
-    return LiveBears();
+            return std::max(live, DesignBears(session->design()));
+    return live;
 }
 
 bool GummyBearGoal::IsComplete() { return BearsLeft() == 0; }
@@ -85,6 +91,7 @@ int GummyBearGoal::GetAssess(const Field::Slot* slot) const {
 }
 
 void GummyBearGoal::CollectionEffect(Field::ISlotContent* bear, Engine::GameObject* icon) {
+    sawBears_ = true;  // A freed bear was on the field.
     TargetCounter* target = FirstCounter();
     if (collectionEffect.empty() || !target || !icon) {
         Control();

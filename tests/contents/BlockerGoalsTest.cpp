@@ -157,7 +157,7 @@ TEST(BlockerGoalsTest, TheResumeRecordKeepsTheLayersLeftAndTheBlockersStillStand
 namespace Kestrov::ContentsTests {
 namespace {
 
-TEST(BlockerGoalsTest, AGummyBearCounterShownBeforeTheFieldIsBuiltCountsTheDesignsBears) {
+TEST(BlockerGoalsTest, AGummyBearCounterShownWhileTheFieldIsBuiltCountsTheDesignsBears) {
     BlockerTestWorld w;
     auto design = Level::LevelDesign::Parse(
         BlockerDocument({{"G.G.", "B.B.", "RGBY"}, {}, {{{2, 1}, "GummyBear"}}, "<goal type=\"GummyBearGoal\"/>"}));
@@ -174,14 +174,30 @@ TEST(BlockerGoalsTest, AGummyBearCounterShownBeforeTheFieldIsBuiltCountsTheDesig
     EXPECT_FALSE(counters.front()->complete);
     EXPECT_EQ(counters.front()->counter, "1");
 
+    // The build spans frames and places multi-cell objects after the cells: the counter is refreshed
+    // every frame of it, as the goal panel does.
     Engine::RoutineHandle build = w.field->StartRoutine(w.field->CreateField());
-    ASSERT_TRUE(w.world.RunUntil([&] { return !w.world.scheduler().IsRunning(build); }, 10));
+    ASSERT_TRUE(w.world.RunUntil(
+        [&] {
+            goal->ForceUpdateCounters();
+            EXPECT_FALSE(counters.front()->complete) << "completed during the build";
+            return !w.world.scheduler().IsRunning(build);
+        },
+        10));
     w.session->isPlaying = true;
     goal->ForceUpdateCounters();
     EXPECT_EQ(counters.front()->counter, "1");
     w.DirectHit(2, 1);
     goal->ForceUpdateCounters();
     EXPECT_TRUE(counters.front()->complete);
+}
+
+TEST(BlockerGoalsTest, ABearFreedBeforeTheGoalWasEverAskedStillCompletesIt) {
+    BlockerTestWorld w;
+    w.BuildLevel({{"G.G.", "B.B.", "RGBY"}, {}, {{{2, 1}, "GummyBear"}}, "<goal type=\"GummyBearGoal\"/>"});
+    w.DirectHit(3, 2);
+    auto* goal = Kit::ILiveContent::GetAll<Session::GummyBearGoal>().front();
+    EXPECT_TRUE(goal->IsComplete());
 }
 
 }  // namespace
