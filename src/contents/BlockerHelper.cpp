@@ -4,11 +4,11 @@
 #include <string>
 
 #include "contents/ScorePopup.h"
+#include "engine/Log.h"
 #include "field/IChip.h"
 #include "field/IContentAnimator.h"
 #include "field/Slot.h"
 #include "kit/Content.h"
-#include "engine/Log.h"
 
 namespace Kestrov::Contents {
 
@@ -58,9 +58,9 @@ int BlockerHelper::ReadLayer(const Level::SlotContent& info, int fallback, int m
     if (const Level::LevelParameter* parameter = info.FindParameter("layer")) layer = parameter->Int();
     const int kept = std::clamp(layer, 1, std::max(1, maximum));
     if (kept != layer)
-        Engine::LogWarning("\"" + info.name + "\" at " + cell.ToString() + ": layer " + std::to_string(layer) +
-                           " is outside 1 to " + std::to_string(maximum) + "; it starts with " +
-                           std::to_string(kept));
+        Engine::LogWarning("\"" + info.name + "\" at " + cell.ToString() + ": layer " +
+                           std::to_string(layer) + " is outside 1 to " + std::to_string(maximum) +
+                           "; it starts with " + std::to_string(kept));
     return kept;
 }
 

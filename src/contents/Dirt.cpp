@@ -9,7 +9,8 @@ namespace Kestrov::Contents {
 
 void Dirt::Initialize() {
     ISlotModifier::Initialize();
-    listener_.Set(Level::Project::onHitSolution().Connect([this](Field::HitContext* c) { OnHitSolution(c); }));
+    listener_.Set(
+        Level::Project::onHitSolution().Connect([this](Field::HitContext* c) { OnHitSolution(c); }));
 }
 
 void Dirt::OnKill() {
@@ -51,7 +52,8 @@ void Dirt::OnChangeLayer(int) {
     PlayClip("LayerDown");
     if (!destroyingEffect.empty())
         if (Engine::GameObject* effect = Kit::Content::GetItem(destroyingEffect, gameObject()->position()))
-            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true)) clips->Play("Play");
+            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true))
+                clips->Play("Play");
 }
 
 Engine::Routine Dirt::Destroying() {

@@ -14,8 +14,8 @@ class GummyBear : public Field::IBigModifier, public Session::IGoalExclusive, pu
     KESTROV_COMPONENT(GummyBear)
 public:
     // Prototype values.
-    Kit::int2 size{2, 2};  // The rectangle it covers from its origin (lower-left) cell.
-    int reward = 10;       // destroyReward.
+    Kit::int2 size{2, 2};    // The rectangle it covers from its origin (lower-left) cell.
+    int reward = 10;         // destroyReward.
     int cleanSorting = 100;  // Drawing order of the icon while it leaves.
 
     Engine::WeakRef<Engine::GameObject> icon;  // The child named "Icon", else the bear's own object.

@@ -152,8 +152,9 @@ void LockBlock::Serialize(pugi::xml_node element) const {
 
 void LockBlock::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
     const int number = element.attribute("color").as_int(static_cast<int>(Level::ItemColor::Unknown));
-    entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number) ? static_cast<Level::ItemColor>(number)
-                                                                        : Level::ItemColor::Unknown;
+    entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number)
+                                   ? static_cast<Level::ItemColor>(number)
+                                   : Level::ItemColor::Unknown;
     BlockerHelper::DeserializeLayer(element, entry);
 }
 

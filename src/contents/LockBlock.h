@@ -34,18 +34,18 @@ public:
     static constexpr int kMaxLayers = 99;
 
     // Prototype values.
-    int layerReward = 1;    // destroyLayerReward.
-    int reward = 1;         // destroyReward.
-    int startLayer = 1;     // Layers when the level entry gives none (the prototype's "layer").
+    int layerReward = 1;  // destroyLayerReward.
+    int reward = 1;       // destroyReward.
+    int startLayer = 1;   // Layers when the level entry gives none (the prototype's "layer").
 
     Engine::WeakRef<Engine::TextLabel> counter;  // The child label named "Counter", when there is one.
-    int shownCounter = 0;     // What the counter shows (also headless); hidden when `counterHidden`.
+    int shownCounter = 0;  // What the counter shows (also headless); hidden when `counterHidden`.
     bool counterHidden = false;
-    int stack = 0;            // Plain chips of the current chain counted against the lock.
-    bool pressed = false;     // The lock is part of the player's current chain.
+    int stack = 0;         // Plain chips of the current chain counted against the lock.
+    bool pressed = false;  // The lock is part of the player's current chain.
     int _layer = 1;
     Level::ItemColor _color = Level::ItemColor::Unknown;
-    int damage = 0;           // Layers the next hit removes; 0 on creation.
+    int damage = 0;  // Layers the next hit removes; 0 on creation.
 
     // The current chain of the chain rule, in drawing order; empty function: the pressed cells.
     static std::function<std::vector<Field::Slot*>()>& chainSource();

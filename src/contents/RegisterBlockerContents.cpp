@@ -126,12 +126,18 @@ std::vector<std::pair<const char*, Values>> Defaults() {
     size.Coordinate = {2, 2};
     return {
         {"Ice", {Value("destroyReward", 1)}},
-        {"LockBlock", {Value("layer", 1), Value("maxLayer", 99), Value("destroyLayerReward", 1), Value("destroyReward", 1)}},
+        {"LockBlock",
+         {Value("layer", 1), Value("maxLayer", 99), Value("destroyLayerReward", 1),
+          Value("destroyReward", 1)}},
         {"Sandwich", {Value("maxLayer", 3), Value("destroyLayerReward", 1), Value("destroyReward", 3)}},
         {"UndeadBlocker", {}},
         {"Shell", {size, Text("reference", "SimpleBomb"), Text("nodeEffect", "NodeEffect")}},
-        {"Dirt", {Value("layer", 1), Value("maxLayer", 3), Value("destroyLayerReward", 0), Value("destroyReward", 3)}},
-        {"Glass", {Value("layer", 1), Value("maxLayer", 3), Value("destroyLayerReward", 0), Value("destroyReward", 3)}},
+        {"Dirt",
+         {Value("layer", 1), Value("maxLayer", 3), Value("destroyLayerReward", 0),
+          Value("destroyReward", 3)}},
+        {"Glass",
+         {Value("layer", 1), Value("maxLayer", 3), Value("destroyLayerReward", 0),
+          Value("destroyReward", 3)}},
         {"GummyBear", {size, Value("destroyReward", 10)}},
     };
 }

@@ -42,7 +42,8 @@ void Sandwich::RemovePiecesFrom(int layer) {
         if (Engine::GameObject* effect = piece->FindChild("Effect")) {
             // The piece's crumbs outlive it: they are left in the scene where the piece was.
             effect->SetParent(gameObject()->parent(), true);
-            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true)) clips->Play("Play");
+            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true))
+                clips->Play("Play");
         }
         // Destruction waits for the end of the frame; renamed, the piece no longer counts at once.
         piece->SetName("RemovedLayer");

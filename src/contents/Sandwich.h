@@ -18,9 +18,9 @@ class Sandwich : public Field::IBlock,
     KESTROV_COMPONENT(Sandwich)
 public:
     // Prototype values.
-    int pieces = 3;        // Layer pieces of the prototype: the most layers it can have.
-    int layerReward = 1;   // destroyLayerReward.
-    int reward = 3;        // destroyReward.
+    int pieces = 3;       // Layer pieces of the prototype: the most layers it can have.
+    int layerReward = 1;  // destroyLayerReward.
+    int reward = 3;       // destroyReward.
 
     int _layer = 3;
 

@@ -49,7 +49,8 @@ void Shell::OnPrepareToDestroy(Field::ISlotContent* content) {
     if (!BlockerHelper::IsMatchedChip(content, cell)) return;
     Field::Slot* from = content->slot.get();
     if (hitterSlots.empty()) OnSetup(slot.get());  // A shell placed without the field's second pass.
-    if (std::none_of(hitterSlots.begin(), hitterSlots.end(), [from](auto& s) { return s.get() == from; })) return;
+    if (std::none_of(hitterSlots.begin(), hitterSlots.end(), [from](auto& s) { return s.get() == from; }))
+        return;
     BlockerHelper::HitCell(slot.get());
 }
 
@@ -93,7 +94,8 @@ Field::Slot* Shell::CreateChip() {
         Field::Slot* cell = aim.get();
         // The chip it was aimed at may have gone meanwhile (a match, a blast): only an ordinary chip
         // is turned.
-        if (!assistant || !cell || cell->GetBlock() || !dynamic_cast<Field::IDefaultSlotContent*>(cell->chip()))
+        if (!assistant || !cell || cell->GetBlock() ||
+            !dynamic_cast<Field::IDefaultSlotContent*>(cell->chip()))
             return;
         assistant->Add(kind, cell, Level::ItemColor::Unknown);
     };

@@ -18,11 +18,12 @@ class Shell : public Field::IBigBlock, public Field::INeedToBeSetup {
     KESTROV_COMPONENT(Shell)
 public:
     // Prototype values.
-    std::string nodeEffect;        // Strike effect prototype; empty: the chip appears at once.
-    std::string reference;         // Prototype of the chip it makes.
-    Kit::int2 size{2, 2};          // The rectangle it covers from its origin (lower-left) cell.
+    std::string nodeEffect;  // Strike effect prototype; empty: the chip appears at once.
+    std::string reference;   // Prototype of the chip it makes.
+    Kit::int2 size{2, 2};    // The rectangle it covers from its origin (lower-left) cell.
 
-    Engine::WeakRef<Engine::GameObject> emitter;    // Where strikes leave from: the child "Emitter", else the shell.
+    Engine::WeakRef<Engine::GameObject>
+        emitter;  // Where strikes leave from: the child "Emitter", else the shell.
     std::vector<Engine::WeakRef<Field::Slot>> hitterSlots;  // Straight neighbours of the covered cells.
 
     bool CanItContainChip() const override { return false; }

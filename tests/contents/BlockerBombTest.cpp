@@ -28,13 +28,15 @@ struct Remains {
 int LeftAt(BlockerTestWorld& w, int2 cell) {
     Field::Slot* slot = w.At(cell.x, cell.y);
     Field::ISlotContent* blocker = slot->GetBlock();
-    if (!blocker) blocker = slot->GetModifier([](Field::ISlotModifier* m) { return m->layered() != nullptr; });
+    if (!blocker)
+        blocker = slot->GetModifier([](Field::ISlotModifier* m) { return m->layered() != nullptr; });
     if (!blocker || blocker->destroying()) return -1;
     return blocker->layered() ? blocker->layered()->layer() : 0;
 }
 
 void ExpectRemains(BlockerTestWorld& w, const std::vector<Remains>& expected) {
-    for (const Remains& r : expected) EXPECT_EQ(LeftAt(w, r.cell), r.left) << "at " << r.cell << "\n" << w.Picture();
+    for (const Remains& r : expected)
+        EXPECT_EQ(LeftAt(w, r.cell), r.left) << "at " << r.cell << "\n" << w.Picture();
 }
 
 BlockerLevel SquareOfBlockers(const std::string& centre) {

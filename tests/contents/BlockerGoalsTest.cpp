@@ -20,7 +20,8 @@ namespace {
 using Kit::int2;
 
 std::string CountGoal(const std::string& type, int count) {
-    return "<goal type=\"" + type + "\"><param name=\"count\" value=\"" + std::to_string(count) + "\"/></goal>";
+    return "<goal type=\"" + type + "\"><param name=\"count\" value=\"" + std::to_string(count) +
+           "\"/></goal>";
 }
 
 struct GoalCase {
@@ -53,16 +54,38 @@ TEST_P(BlockerGoal, IsCompleteOnceItsBlockersAreDestroyed) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BlockerGoal,
     ::testing::Values(
-        GoalCase{"TwoIces", CountGoal("CollectIce", 2), {{{1, 1}, Block("Ice")}, {{3, 1}, Block("Ice")}}, {}, {{1, 1}}, {3, 1}},
-        GoalCase{"ALockOfTwoLayers", CountGoal("CollectLockBlock", 1), {{{1, 2}, Block("LockBlock", 2, 0)}}, {}, {{1, 2}}, {1, 2}},
-        GoalCase{"ASandwich", CountGoal("CollectSandwich", 1), {{{3, 2}, Block("Sandwich", 2)}}, {}, {{3, 2}}, {3, 2}},
-        GoalCase{"TwoGlasses", CountGoal("CollectGlass", 2), {{{1, 1}, Modifier("Glass", 1)}, {{3, 1}, Modifier("Glass", 2)}}, {}, {{1, 1}, {3, 1}}, {3, 1}},
+        GoalCase{"TwoIces",
+                 CountGoal("CollectIce", 2),
+                 {{{1, 1}, Block("Ice")}, {{3, 1}, Block("Ice")}},
+                 {},
+                 {{1, 1}},
+                 {3, 1}},
+        GoalCase{"ALockOfTwoLayers",
+                 CountGoal("CollectLockBlock", 1),
+                 {{{1, 2}, Block("LockBlock", 2, 0)}},
+                 {},
+                 {{1, 2}},
+                 {1, 2}},
+        GoalCase{"ASandwich",
+                 CountGoal("CollectSandwich", 1),
+                 {{{3, 2}, Block("Sandwich", 2)}},
+                 {},
+                 {{3, 2}},
+                 {3, 2}},
+        GoalCase{"TwoGlasses",
+                 CountGoal("CollectGlass", 2),
+                 {{{1, 1}, Modifier("Glass", 1)}, {{3, 1}, Modifier("Glass", 2)}},
+                 {},
+                 {{1, 1}, {3, 1}},
+                 {3, 1}},
         GoalCase{"AGummyBear", "<goal type=\"GummyBearGoal\"/>", {}, {{{2, 1}, "GummyBear"}}, {}, {3, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlockerGoalsTest, ACollectionOfDirtCountsTheDirtThatMatchesCleanAway) {
     BlockerTestWorld w;
-    w.BuildLevel({{"GBGB", "RRRG"}, {{{0, 0}, Modifier("Dirt", 1)}, {{1, 0}, Modifier("Dirt", 2)}}, {},
+    w.BuildLevel({{"GBGB", "RRRG"},
+                  {{{0, 0}, Modifier("Dirt", 1)}, {{1, 0}, Modifier("Dirt", 2)}},
+                  {},
                   CountGoal("CollectDirt", 2)});
     auto* goal = dynamic_cast<Session::CollectionGoal*>(w.session->GetGoals().front().get());
     ASSERT_NE(goal, nullptr);
@@ -73,8 +96,11 @@ TEST(BlockerGoalsTest, ACollectionOfDirtCountsTheDirtThatMatchesCleanAway) {
 
 TEST(BlockerGoalsTest, GlassSuitsOnlyACollectionOfItsOwnKindAndBearsOnlyTheirGoal) {
     BlockerTestWorld w;
-    w.BuildLevel({{"G.G.", "B.B.", "RGBY"}, {{{1, 1}, Modifier("Glass", 1)}}, {{{2, 1}, "GummyBear"}},
-                  CountGoal("CollectGlass", 1) + CountGoal("CollectIce", 1) + "<goal type=\"GummyBearGoal\"/>"});
+    w.BuildLevel(
+        {{"G.G.", "B.B.", "RGBY"},
+         {{{1, 1}, Modifier("Glass", 1)}},
+         {{{2, 1}, "GummyBear"}},
+         CountGoal("CollectGlass", 1) + CountGoal("CollectIce", 1) + "<goal type=\"GummyBearGoal\"/>"});
     auto* glass = w.ModifierAt<Contents::Glass>(1, 1);
     auto* bear = Kit::ILiveContent::GetAll<Contents::GummyBear>().front();
     std::vector<bool> glassSuits, bearSuits;
@@ -89,10 +115,12 @@ TEST(BlockerGoalsTest, GlassSuitsOnlyACollectionOfItsOwnKindAndBearsOnlyTheirGoa
 TEST(BlockerGoalsTest, TheGummyBearGoalCountsABearOfAnotherPrototypeOfTheKind) {
     BlockerTestWorld w;
     // A wider bear filed under its own name.
-    auto* wide = w.content->CreatePrototype("WideGummyBear", "GummyBear")->AddComponent<Contents::GummyBear>();
+    auto* wide =
+        w.content->CreatePrototype("WideGummyBear", "GummyBear")->AddComponent<Contents::GummyBear>();
     wide->size = {3, 1};
     Kit::Content::Initialize();
-    w.BuildLevel({{"GBGB", "....", "RGBY"}, {}, {{{0, 1}, "WideGummyBear"}}, "<goal type=\"GummyBearGoal\"/>"});
+    w.BuildLevel(
+        {{"GBGB", "....", "RGBY"}, {}, {{{0, 1}, "WideGummyBear"}}, "<goal type=\"GummyBearGoal\"/>"});
     auto* goal = Kit::ILiveContent::GetAll<Session::GummyBearGoal>().front();
     EXPECT_EQ(goal->LiveBears(), 1);
     EXPECT_EQ(goal->GetAssess(w.At(2, 1)), 100);
@@ -111,11 +139,14 @@ TEST(BlockerGoalsTest, TheResumeRecordKeepsTheLayersLeftAndTheBlockersStillStand
                               {{0, 0}, Modifier("Dirt", 3)}},
                              {{{2, 1}, "GummyBear"}}};
     w.BuildLevel(level);
-    for (int2 cell : {int2{1, 2}, int2{3, 2}, int2{3, 2}, int2{1, 1}, int2{3, 1}}) w.DirectHit(cell.x, cell.y);
+    for (int2 cell : {int2{1, 2}, int2{3, 2}, int2{3, 2}, int2{1, 1}, int2{3, 1}})
+        w.DirectHit(cell.x, cell.y);
     const std::string record = w.session->ToXml();
     auto design = Level::LevelDesign::Parse(BlockerDocument(level));
     ASSERT_TRUE(design.ok());
-    Session::SessionInfo::designSource() = [&](int) { return std::optional<Level::LevelDesign>(design.value()); };
+    Session::SessionInfo::designSource() = [&](int) {
+        return std::optional<Level::LevelDesign>(design.value());
+    };
     auto resumed = Session::SessionInfo::FromXml(record);
     Session::SessionInfo::designSource() = nullptr;
     ASSERT_TRUE(resumed.ok()) << resumed.error();
@@ -159,8 +190,8 @@ namespace {
 
 TEST(BlockerGoalsTest, AGummyBearCounterShownWhileTheFieldIsBuiltCountsTheDesignsBears) {
     BlockerTestWorld w;
-    auto design = Level::LevelDesign::Parse(
-        BlockerDocument({{"G.G.", "B.B.", "RGBY"}, {}, {{{2, 1}, "GummyBear"}}, "<goal type=\"GummyBearGoal\"/>"}));
+    auto design = Level::LevelDesign::Parse(BlockerDocument(
+        {{"G.G.", "B.B.", "RGBY"}, {}, {{{2, 1}, "GummyBear"}}, "<goal type=\"GummyBearGoal\"/>"}));
     ASSERT_TRUE(design.ok()) << design.error();
     w.session = std::make_shared<Session::SessionInfo>(design.value());
     Session::SessionInfo::SetCurrent(w.session);

@@ -21,11 +21,11 @@ using Kit::int2;
 
 struct HitCase {
     const char* name;
-    std::string prototype;            // The blocker's prototype name.
-    std::string extra;                // What lies on the empty cell (1, 1).
-    bool big = false;                 // Placed as a multi-cell object at (1, 1) instead.
-    std::vector<int> points;          // Of each hit, in order.
-    std::vector<int> layersAfter;     // Layers left after each hit (-1: not layered).
+    std::string prototype;         // The blocker's prototype name.
+    std::string extra;             // What lies on the empty cell (1, 1).
+    bool big = false;              // Placed as a multi-cell object at (1, 1) instead.
+    std::vector<int> points;       // Of each hit, in order.
+    std::vector<int> layersAfter;  // Layers left after each hit (-1: not layered).
     bool goneAtTheEnd;
 };
 
@@ -47,9 +47,10 @@ TEST_P(BlockerHits, GiveTheirPointsLoseTheirLayersAndGoWhenTheLastIsGone) {
                           : Kit::ILiveContent::GetAll<Contents::Shell>().front())
         shell->nodeEffect.clear();  // The made chip appears at once.
     ASSERT_EQ(BlockerTestWorld::Live(c.prototype), 1) << c.name << "\n" << w.Picture();
-    Field::ISlotContent* blocker = Kit::ILiveContent::GetAll<Field::ISlotContent>([&](Field::ISlotContent* x) {
-        return Session::ILevelGoal::IsOfPrototype(x, c.prototype);
-    }).front();
+    Field::ISlotContent* blocker =
+        Kit::ILiveContent::GetAll<Field::ISlotContent>([&](Field::ISlotContent* x) {
+            return Session::ILevelGoal::IsOfPrototype(x, c.prototype);
+        }).front();
     Engine::WeakRef<Field::ISlotContent> alive(blocker);
     for (size_t i = 0; i < c.points.size(); ++i) {
         EXPECT_EQ(w.DirectHit(1, 1), c.points[i]) << c.name << ", hit " << i + 1;
@@ -64,20 +65,23 @@ TEST_P(BlockerHits, GiveTheirPointsLoseTheirLayersAndGoWhenTheLastIsGone) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryBlocker, BlockerHits,
-    ::testing::Values(HitCase{"Ice", "Ice", Block("Ice"), false, {1}, {-1}, true},
-                      HitCase{"LockWithThreeLayers", "LockBlock", Block("LockBlock", 3, 1), false,
-                              {1, 1, 1}, {2, 1, -1}, true},
-                      HitCase{"SandwichWithTwoLayers", "Sandwich", Block("Sandwich", 2), false, {1, 3},
-                              {1, -1}, true},
-                      HitCase{"UndeadBlockerNeverGoes", "UndeadBlocker", Block("UndeadBlocker"), false,
-                              {0, 0, 0}, {-1, -1, -1}, false},
-                      HitCase{"ShellNeverGoes", "Shell", "", true, {0, 0}, {-1, -1}, false},
-                      // Blasts do not clean dirt: only matches reaching a cleaner cell do.
-                      HitCase{"DirtIgnoresBlasts", "Dirt", Modifier("Dirt", 2), false, {0, 0}, {2, 2},
-                              false},
-                      HitCase{"GlassWithThreeLayers", "Glass", Modifier("Glass", 3), false, {0, 0, 3},
-                              {2, 1, -1}, true},
-                      HitCase{"GummyBear", "GummyBear", "", true, {10}, {-1}, true}),
+    ::testing::Values(
+        HitCase{"Ice", "Ice", Block("Ice"), false, {1}, {-1}, true},
+        HitCase{
+            "LockWithThreeLayers", "LockBlock", Block("LockBlock", 3, 1), false, {1, 1, 1}, {2, 1, -1}, true},
+        HitCase{"SandwichWithTwoLayers", "Sandwich", Block("Sandwich", 2), false, {1, 3}, {1, -1}, true},
+        HitCase{"UndeadBlockerNeverGoes",
+                "UndeadBlocker",
+                Block("UndeadBlocker"),
+                false,
+                {0, 0, 0},
+                {-1, -1, -1},
+                false},
+        HitCase{"ShellNeverGoes", "Shell", "", true, {0, 0}, {-1, -1}, false},
+        // Blasts do not clean dirt: only matches reaching a cleaner cell do.
+        HitCase{"DirtIgnoresBlasts", "Dirt", Modifier("Dirt", 2), false, {0, 0}, {2, 2}, false},
+        HitCase{"GlassWithThreeLayers", "Glass", Modifier("Glass", 3), false, {0, 0, 3}, {2, 1, -1}, true},
+        HitCase{"GummyBear", "GummyBear", "", true, {10}, {-1}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlockerHitsTest, ALockAddsAPointToTheScoreForEveryLayerItLoses) {
@@ -106,7 +110,9 @@ TEST(BlockerHitsTest, ASandwichShowsOnePiecePerLayerLeft) {
 TEST(BlockerHitsTest, LayersOutsideTheirRangeAreKeptInsideIt) {
     BlockerTestWorld w;
     w.BuildLevel({{"RGB", "GBY", "BYR"},
-                  {{{0, 0}, Modifier("Glass", 7)}, {{1, 0}, Modifier("Dirt", -2)}, {{2, 0}, Block("LockBlock", 250, 0)}}});
+                  {{{0, 0}, Modifier("Glass", 7)},
+                   {{1, 0}, Modifier("Dirt", -2)},
+                   {{2, 0}, Block("LockBlock", 250, 0)}}});
     EXPECT_EQ(w.ModifierAt<Contents::Glass>(0, 0)->layer(), 3);
     EXPECT_EQ(w.ModifierAt<Contents::Dirt>(1, 0)->layer(), 1);
     EXPECT_EQ(w.BlockAt<Contents::LockBlock>(2, 0)->layer(), 99);

@@ -6,8 +6,8 @@
 
 #include "BlockerTestWorld.h"
 #include "contents/Dirt.h"
-#include "contents/IBomb.h"
 #include "contents/GummyBear.h"
+#include "contents/IBomb.h"
 #include "contents/Ice.h"
 #include "contents/LockBlock.h"
 #include "contents/Sandwich.h"
@@ -97,18 +97,19 @@ TEST_P(IceBeside, BreaksWhenAMatchedChipIsInAStraightNeighbour) {
     for (int2 cell : c.ices) {
         const bool broken = std::find(c.broken.begin(), c.broken.end(), cell) != c.broken.end();
         EXPECT_EQ(w.BlockAt<Contents::Ice>(cell.x, cell.y) == nullptr, broken)
-            << c.name << ": ice at " << cell << "\n" << w.Picture();
+            << c.name << ": ice at " << cell << "\n"
+            << w.Picture();
     }
     EXPECT_EQ(Contents::Ice::crushed(), !c.broken.empty()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Matches, IceBeside,
-    ::testing::Values(
-        // (1, 1) is straight above a matched chip, (3, 1) only diagonal to one.
-        IceCase{"StraightAndDiagonal", {"GBGB", "BYBY", "RRRY"}, {{1, 1}, {3, 1}}, {{1, 1}}},
-        IceCase{"StonesDoNotBreakIce", {"GBGB", "BYBY", "rrrY"}, {{1, 1}}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Matches, IceBeside,
+                         ::testing::Values(
+                             // (1, 1) is straight above a matched chip, (3, 1) only diagonal to one.
+                             IceCase{
+                                 "StraightAndDiagonal", {"GBGB", "BYBY", "RRRY"}, {{1, 1}, {3, 1}}, {{1, 1}}},
+                             IceCase{"StonesDoNotBreakIce", {"GBGB", "BYBY", "rrrY"}, {{1, 1}}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlockerMatchTest, ASandwichLosesALayerForEveryMatchedChipBesideItInOneWave) {
     BlockerTestWorld w;
@@ -145,7 +146,8 @@ TEST_P(DirtCleaning, NeedsACleanerCellInTheSolution) {
     BlockerTestWorld w;
     BlockerLevel level{{"GBGB", "RRRG"}};
     for (int x = 0; x < 3; ++x)
-        if (c.layers[static_cast<size_t>(x)] > 0) level.extras[{x, 0}] = Modifier("Dirt", c.layers[static_cast<size_t>(x)]);
+        if (c.layers[static_cast<size_t>(x)] > 0)
+            level.extras[{x, 0}] = Modifier("Dirt", c.layers[static_cast<size_t>(x)]);
     w.BuildLevel(level);
     w.MatchAll();
     for (int x = 0; x < 3; ++x) {
@@ -154,13 +156,12 @@ TEST_P(DirtCleaning, NeedsACleanerCellInTheSolution) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Solutions, DirtCleaning,
-    ::testing::Values(DirtCase{"AllTheSameLayer", {1, 1, 1}, {1, 1, 1}},
-                      DirtCase{"OneCleanCell", {1, 1, 0}, {0, 0, 0}},
-                      DirtCase{"OnlyTheDirtierCells", {2, 1, 1}, {1, 1, 1}},
-                      DirtCase{"ThickDirtBesideACleanCell", {3, 3, 0}, {2, 2, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Solutions, DirtCleaning,
+                         ::testing::Values(DirtCase{"AllTheSameLayer", {1, 1, 1}, {1, 1, 1}},
+                                           DirtCase{"OneCleanCell", {1, 1, 0}, {0, 0, 0}},
+                                           DirtCase{"OnlyTheDirtierCells", {2, 1, 1}, {1, 1, 1}},
+                                           DirtCase{"ThickDirtBesideACleanCell", {3, 3, 0}, {2, 2, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlockerMatchTest, DirtIsNotCleanedByABlastWaveEvenBesideACleanCell) {
     BlockerTestWorld w;
@@ -187,7 +188,8 @@ TEST(BlockerMatchTest, AGummyBearIsFreedOnlyOnceNoCoveredCellHoldsDirt) {
     // Clean the last dirt with a solution through (1, 1) that reaches a clean cell, as the rule's
     // wave does, then hit the bear's cell.
     w.session->matchDate += 1;
-    auto wave = Field::HitContext::Make(std::vector<Field::Slot*>{w.At(1, 1), w.At(2, 1)}, Field::HitReason::Matching);
+    auto wave = Field::HitContext::Make(std::vector<Field::Slot*>{w.At(1, 1), w.At(2, 1)},
+                                        Field::HitReason::Matching);
     w.At(1, 1)->Hit(wave);
     ASSERT_TRUE(w.RunUntilCalm());
     EXPECT_EQ(w.ModifierAt<Contents::Dirt>(1, 1), nullptr);

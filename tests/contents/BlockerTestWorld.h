@@ -56,15 +56,17 @@ inline std::string BlockerDocument(const BlockerLevel& level) {
             const int y = height - 1 - row;
             slots += "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(y) + ")\">";
             auto chip = [&slots](const char* name, size_t color) {
-                slots += std::string("<c name=\"") + name + "\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
-                         std::to_string(color) + "\"/></c>";
+                slots += std::string("<c name=\"") + name +
+                         "\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" + std::to_string(color) +
+                         "\"/></c>";
             };
             if (c == 'S') {
                 chip("SimpleBomb", 0);
             } else if (c == 'C') {
                 chip("ColoredNodeBomb", 0);
             } else if (std::islower(static_cast<unsigned char>(c))) {
-                chip("StoneChip", letters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c)))));
+                chip("StoneChip",
+                     letters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c)))));
             } else if (c != '.') {
                 chip("SimpleChip", letters.find(c));
             }
@@ -101,7 +103,8 @@ public:
         content->CreatePrototype("StoneChip", "StoneChip")->AddComponent<Contents::SimpleChip>();
         std::vector<Session::GoalPrototype> goals;
         for (const char* target : {"Ice", "LockBlock", "Sandwich", "Dirt", "Glass"})
-            goals.push_back({std::string("Collect") + target, "CollectionGoal", {TextValue("target", target)}});
+            goals.push_back(
+                {std::string("Collect") + target, "CollectionGoal", {TextValue("target", target)}});
         goals.push_back({"GummyBearGoal", "GummyBearGoal", {TextValue("gummyBear", "GummyBear")}});
         Session::RegisterGoalContents(*content, goals);
         Kit::Content::Initialize();
@@ -133,7 +136,8 @@ public:
         session->matchDate += 1;
         Field::Slot* slot = At(x, y);
         EXPECT_NE(slot, nullptr);
-        const int points = slot ? slot->Hit(Field::HitContext::Make(slot, Field::HitReason::BombExplosion)) : 0;
+        const int points =
+            slot ? slot->Hit(Field::HitContext::Make(slot, Field::HitReason::BombExplosion)) : 0;
         EXPECT_TRUE(RunUntilCalm());
         return points;
     }
