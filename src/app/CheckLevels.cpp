@@ -44,6 +44,10 @@ private:
     void CheckSlots(pugi::xml_node slots, const Kit::area& field);
     void CheckBigObjects(pugi::xml_node bigObjects, const Kit::area& field);
     void CheckLimits(pugi::xml_node root, const Level::LevelDesign& design);
+    // A blocker's "layer" within 1 and its prototype's "maxLayer"; a lock with a chip colour.
+    void CheckBlocker(pugi::xml_node content, const PrototypeCatalogue::Entry& entry);
+    // A goal that collects a content which is never destroyed can never be reached.
+    void CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogue::Entry& entry);
 
     const PrototypeCatalogue& catalogue_;
     std::string_view text_;
@@ -111,7 +115,7 @@ std::vector<CheckProblem> DocumentCheck::Run() {
         if (*type == '\0') {
             Warning(goal, "<goal> names no goal prototype; it is ignored");
         } else {
-            Prototype(goal, type, Kind::Goal, "goal");
+            if (const auto* entry = Prototype(goal, type, Kind::Goal, "goal")) CheckGoalTarget(goal, *entry);
         }
     }
     for (pugi::xml_node extension : root.child("extensions").children("exten")) {
@@ -180,6 +184,7 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
                                      std::string(PrototypeCatalogue::KindName(entry->kind)) +
                                      " but is listed with type " + std::to_string(*type));
             }
+            CheckBlocker(content, *entry);
         }
     }
 }
@@ -215,6 +220,38 @@ void DocumentCheck::CheckBigObjects(pugi::xml_node bigObjects, const Kit::area& 
             }
         }
     }
+}
+
+void DocumentCheck::CheckBlocker(pugi::xml_node content, const PrototypeCatalogue::Entry& entry) {
+    auto parameter = [&content](std::string_view name) -> pugi::xml_node {
+        for (pugi::xml_node p : content.children("p"))
+            if (name == p.attribute("name").value()) return p;
+        return {};
+    };
+    if (const auto* most = entry.Value("maxLayer")) {
+        if (pugi::xml_node layer = parameter("layer")) {
+            const int value = static_cast<int>(layer.attribute("value").as_float());
+            if (value < 1 || value > most->Int())
+                Error(layer, "content " + Quote(entry.name) + " has layer " + std::to_string(value) +
+                                 "; it takes 1 to " + std::to_string(most->Int()));
+        }
+    }
+    if (entry.className == "LockBlock") {
+        pugi::xml_node color = parameter("color");
+        const int number = color ? color.attribute("color").as_int(-1) : -1;
+        if (!Level::ItemColorUtils::IsPhysicalColor(static_cast<Level::ItemColor>(number)) ||
+            !Level::ItemColorUtils::IsDefined(number))
+            Warning(content, "lock " + Quote(entry.name) + " has no chip colour, so no match ever reaches it");
+    }
+}
+
+void DocumentCheck::CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogue::Entry& entry) {
+    const auto* target = entry.Value("target");
+    if (!target) return;
+    const PrototypeCatalogue::Entry* content = catalogue_.Find(target->Text);
+    if (content && (content->className == "UndeadBlocker" || content->className == "Shell"))
+        Error(goal, "goal " + Quote(entry.name) + " asks for " + Quote(content->name) +
+                        ", which is never destroyed");
 }
 
 void DocumentCheck::CheckLimits(pugi::xml_node root, const Level::LevelDesign& design) {

@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "field/ILayered.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "field/SlotMap.h"
@@ -57,6 +58,16 @@ std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
     if (name == "SimpleBomb" || name == "GrayBomb") return "SimpleBomb";
     if (name == "NodeBomb" || name == "ColoredNodeBomb" || name == "NodeGrayBomb" || name == "RocketChip")
         return "RainbowBomb";
+    // Blockers by prototype name; those whose layers look different show the picture of their layer.
+    auto layered = [&content](const char* picture) {
+        auto* layers = const_cast<Field::ISlotContent&>(content).layered();
+        return std::string(picture) + std::to_string(layers ? std::clamp(layers->layer(), 1, 3) : 1);
+    };
+    for (const char* picture : {"Sandwich", "Dirt", "Glass"})
+        if (name.find(picture) != std::string::npos) return layered(picture);
+    if (name.find("Undead") != std::string::npos) return "Undead";
+    for (const char* picture : {"Shell", "GummyBear"})
+        if (name.find(picture) != std::string::npos) return picture;
     if (content.kind() == Field::ISlotContent::Kind::Block) {
         if (name.find("Lock") != std::string::npos) return "Lock";
         return "Ice";

@@ -2,6 +2,7 @@
 
 #include "app/PrototypeCatalogue.h"
 #include "app/SimQuestionAnswerer.h"
+#include "contents/RegisterBlockerContents.h"
 #include "contents/RegisterBombContents.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/Collider2D.h"
@@ -37,6 +38,13 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     // Last, so it finds every prototype of the registry when it is created.
     sessions = scene->AddComponent<Session::SessionAssistant>();
 
+    // The blockers come from the prototype file (built below), the defaults only for names it lacks.
+    Contents::RegisterBlockerContents([](const std::string& className, Contents::BlockerFactory factory) {
+        PrototypeCatalogue::RegisterFactory(
+            className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                factory(prototype, entry.values);
+            });
+    });
     Contents::RegisterFieldContents(*content);
     // Slots are found under the pointer by their colliders, one cell in size.
     if (Engine::GameObject* slot = Kit::Content::GetPrototype("Slot")) {
@@ -63,6 +71,7 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     // Indexes what the file made, so the defaults below skip those names rather than making them twice.
     Kit::Content::Initialize();
     Contents::RegisterBombContents(*content);
+    Contents::RegisterBlockerContents(*content);
 
     std::vector<Session::GoalPrototype> goals;
     for (const auto& entry : catalogue.entries())

@@ -1,5 +1,6 @@
 #include "contents/RegisterFieldContents.h"
 
+#include "contents/RegisterBlockerContents.h"
 #include "contents/SimpleChip.h"
 #include "field/AntiGravitation.h"
 #include "field/Slot.h"
@@ -61,6 +62,8 @@ void RegisterFieldContents(Kit::Content& registry) {
         for (auto& [builderClass, build] : builders)
             if (builderClass == className) build(*registry.CreatePrototype(name, "Field"), defaults);
     Kit::Content::Initialize();
+    // The blockers too, unless this world takes them from the prototype catalogue.
+    if (!BlockersFromCatalogue()) RegisterBlockerContents(registry);
 }
 
 }  // namespace Kestrov::Contents

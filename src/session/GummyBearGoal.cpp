@@ -1,19 +1,53 @@
 #include "session/GummyBearGoal.h"
 
+#include <algorithm>
+
 #include "field/FieldAssistant.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
+#include "kit/Content.h"
+#include "session/IGoalExclusive.h"
 #include "session/CollectionFlight.h"
+#include "session/SessionInfo.h"
 #include "session/TargetCounter.h"
 
 namespace Kestrov::Session {
 
-int GummyBearGoal::LiveBears() const {
-    return Kit::ILiveContent::Count<Field::ISlotContent>(
-        [this](Field::ISlotContent* c) { return !c->destroying() && IsOfPrototype(c, gummyBear); });
+bool GummyBearGoal::IsBear(const Field::ISlotContent* content) const {
+    if (!content) return false;
+    if (IsOfPrototype(content, gummyBear)) return true;
+    // Every prototype of the bear's kind (a wider bear under another name) answers for this goal.
+    const auto* exclusive = dynamic_cast<const IGoalExclusive*>(content);
+    return exclusive && exclusive->IsCompatibleWithGoal(this);
 }
 
-bool GummyBearGoal::IsComplete() { return LiveBears() == 0; }
+int GummyBearGoal::LiveBears() const {
+    const int live = Kit::ILiveContent::Count<Field::ISlotContent>(
+        [this](Field::ISlotContent* c) { return !c->destroying() && IsBear(c); });
+    if (live > 0) sawBears_ = true;
+    return live;
+}
+
+int GummyBearGoal::DesignBears(const Level::LevelDesign& design) const {
+    int bears = 0;
+    for (const auto& big : *design.bigObjects)
+        if (big.content.name == gummyBear || IsBear(Kit::Content::GetPrototype<Field::ISlotContent>(big.content.name)))
+            ++bears;
+    return bears;
+}
+
+int GummyBearGoal::BearsLeft() const {
+    const int live = LiveBears();
+    // Until the field has placed its bears (the build spans frames, and multi-cell objects come after
+    // the cells), the design's bears stand for them: the goal is not taken as reached, nor its counter
+    // completed for good, while the level is still being built.
+    if (!sawBears_)
+        if (const SessionInfo* session = SessionInfo::current(); session && session->hasDesign())
+            return std::max(live, DesignBears(session->design()));
+    return live;
+}
+
+bool GummyBearGoal::IsComplete() { return BearsLeft() == 0; }
 
 std::vector<TargetCounter*> GummyBearGoal::GetCurrentCounters(SessionInfo&) {
     TargetCounter* made = TargetCounter::Make(counter);
@@ -27,10 +61,7 @@ std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal,
     TargetCounter* made = TargetCounter::Make(counter);
     switch (type) {
         case PreviewType::Target: {
-            int bears = 0;
-            for (const auto& big : *design.bigObjects)
-                if (big.content.name == gummyBear) ++bears;
-            made->ShowValue(std::to_string(bears));
+            made->ShowValue(std::to_string(DesignBears(design)));
             break;
         }
         case PreviewType::Complete:
@@ -44,7 +75,7 @@ std::vector<TargetCounter*> GummyBearGoal::GetPreviewCounters(ILevelGoal* goal,
 }
 
 void GummyBearGoal::ShowValue(TargetCounter* target) {
-    const int bears = LiveBears();
+    const int bears = BearsLeft();
     if (bears < 1) {
         target->Complete();
     } else {
@@ -55,11 +86,12 @@ void GummyBearGoal::ShowValue(TargetCounter* target) {
 int GummyBearGoal::GetAssess(const Field::Slot* slot) const {
     if (!slot) return 0;
     for (Field::ISlotContent* content : slot->Content())
-        if (IsOfPrototype(content, gummyBear)) return 100;
+        if (IsBear(content)) return 100;
     return 0;
 }
 
 void GummyBearGoal::CollectionEffect(Field::ISlotContent* bear, Engine::GameObject* icon) {
+    sawBears_ = true;  // A freed bear was on the field.
     TargetCounter* target = FirstCounter();
     if (collectionEffect.empty() || !target || !icon) {
         Control();

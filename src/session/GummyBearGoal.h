@@ -27,6 +27,15 @@ public:
     // refreshed on arrival (at once without an effect or a counter).
     void CollectionEffect(Field::ISlotContent* bear, Engine::GameObject* icon);
     int LiveBears() const;
+    // The live bears; until the field has placed any, the bears of the session's design.
+    int BearsLeft() const;
+    int DesignBears(const Level::LevelDesign& design) const;
+    // A content of the `gummyBear` prototype, or any content that declares itself a bear of this
+    // goal (IGoalExclusive).
+    bool IsBear(const Field::ISlotContent* content) const;
+
+private:
+    mutable bool sawBears_ = false;  // A bear was seen live or freed: from then on the live ones count.
 };
 
 }  // namespace Kestrov::Session

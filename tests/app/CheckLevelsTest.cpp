@@ -115,6 +115,30 @@ TEST_F(CheckLevelsTest, DeepLevelsAreCheckedAgainstTheirWholeHeight) {
                    {{1, Severity::Error, "cell (0, 15) is outside the 6x6 field"}}, "flat.xml");
 }
 
+TEST_F(CheckLevelsTest, BlockersKeepTheirLayersInRangeLocksHaveAColourAndGoalsAskForWhatCanGo) {
+    auto document = [](const std::string& goals, const std::string& cell) {
+        return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" "
+               "color=\"4\" size=\"(6, 6)\" star1=\"1\" star2=\"2\" star3=\"3\" moves=\"9\" path=\"\">\n"
+               "<parameters/><goals>" + goals + "</goals><extensions/><slots>\n"
+               "<slot position=\"(0, 5)\"><c name=\"Generator\" type=\"2\"/>\n" + cell +
+               "</slot></slots></level>";
+    };
+    const std::string collectIce = "<goal type=\"CollectIce\"><param name=\"count\" value=\"1\"/></goal>";
+    const std::pair<std::string, std::vector<Expected>> cases[] = {
+        {document(collectIce, "<c name=\"Glass\" type=\"2\"><p name=\"layer\" value=\"3\"/></c>"), {}},
+        {document(collectIce, "<c name=\"Glass\" type=\"2\">\n<p name=\"layer\" value=\"4\"/></c>"),
+         {{5, Severity::Error, "content \"Glass\" has layer 4; it takes 1 to 3"}}},
+        {document(collectIce, "<c name=\"Sandwich\" type=\"1\">\n<p name=\"layer\" value=\"0\"/></c>"),
+         {{5, Severity::Error, "content \"Sandwich\" has layer 0; it takes 1 to 3"}}},
+        {document(collectIce, "<c name=\"LockBlock\" type=\"1\"><p name=\"layer\" value=\"40\"/></c>"),
+         {{4, Severity::Warning, "lock \"LockBlock\" has no chip colour, so no match ever reaches it"}}},
+        {document("<goal type=\"CollectUndeadBlocker\"><param name=\"count\" value=\"1\"/></goal>", ""),
+         {{2, Severity::Error, "goal \"CollectUndeadBlocker\" asks for \"UndeadBlocker\", which is never destroyed"}}},
+    };
+    for (const auto& [text, expected] : cases)
+        ExpectProblems(CheckLevels(catalogue).CheckText(text, "blockers.xml"), expected, "blockers.xml");
+}
+
 TEST_F(CheckLevelsTest, EveryShippedLevelIsClean) {
     auto summary = CheckLevels(catalogue).CheckPaths({Engine::Resources::DefaultRoot() / "levels"});
     ASSERT_TRUE(summary.ok()) << summary.error();

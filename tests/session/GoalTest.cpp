@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](GoalTestWorld& t) { t.DestroyChipAt(1, 1); }},
                       CompletionCase{"free the gummy bear", Goal("GummyBearGoal"),
                                      [](GoalTestWorld& t) {
-                                         for (auto* bear : Kit::ILiveContent::GetAll<StandInModifier>())
+                                         for (auto* bear : Kit::ILiveContent::GetAll<Field::ISlotContent>(
+                                                  [](Field::ISlotContent* c) {
+                                                      return ILevelGoal::IsOfPrototype(c, "GummyBear");
+                                                  }))
                                              bear->Kill();
                                          t.world.RunFrames(2);
                                      }},

@@ -85,7 +85,8 @@ inline void RegisterStandIns(Kit::Content& content) {
     content.CreatePrototype("StoneChip")->AddComponent<PlainSpecialChip>();
     content.CreatePrototype("IngredientChip")->AddComponent<PlainSpecialChip>();
     content.CreatePrototype("LifeBuoyChip")->AddComponent<ColoredSpecialChip>();
-    content.CreatePrototype("GummyBear")->AddComponent<StandInModifier>();
+    // The field's own gummy bear when the field registers one; a stand-in otherwise.
+    if (!Kit::Content::GetPrototype("GummyBear")) content.CreatePrototype("GummyBear")->AddComponent<StandInModifier>();
     Session::RegisterGoalContents(content, TestGoalPrototypes());
 }
 
