@@ -3,6 +3,7 @@
 #include "app/PrototypeCatalogue.h"
 #include "app/SimQuestionAnswerer.h"
 #include "contents/RegisterBombContents.h"
+#include "contents/RegisterEffectContents.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/Collider2D.h"
 #include "engine/World.h"
@@ -52,6 +53,13 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     // Bombs, mixes and their effects with the values of the prototype file; then the defaults
     // for any the file does not name.
     Contents::RegisterBombContents([](const std::string& className, Contents::BombFactory factory) {
+        PrototypeCatalogue::RegisterFactory(
+            className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                factory(prototype, entry.values);
+            });
+    });
+    // The effects the contents emit (visual only: they change no result).
+    Contents::RegisterEffectContents([](const std::string& className, Contents::EffectFactory factory) {
         PrototypeCatalogue::RegisterFactory(
             className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
                 factory(prototype, entry.values);

@@ -12,10 +12,6 @@ struct Reference {
     ScoreEffect* prototype = nullptr;
     bool searched = false;
 };
-Engine::Routine Expire(ScoreEffect* effect, float seconds) {
-    co_await Engine::WaitSeconds(seconds);
-    effect->Kill();
-}
 }  // namespace
 
 ScoreEffect*& ScoreEffect::mainReference() { return Engine::World::Current().State<Reference>().prototype; }
@@ -44,11 +40,24 @@ ScoreEffect* ScoreEffect::Emit(Engine::Vector3 position, const std::string& text
         object->SetParent(field->sceneFolder.get(), true);
     object->SetPosition(position);
     object->localScale = Engine::Vector3{scale, scale, scale};
-    if (Level::ItemColorUtils::IsPhysicalColor(color)) effect->color = color;
+    if (Level::ItemColorUtils::IsPhysicalColor(color)) {
+        effect->color = color;
+        effect->Repaint(color);
+    }
     effect->label = text;
+    effect->Play();
     return effect;
 }
 
-void ScoreEffect::Start() { StartRoutine(Expire(this, lifetime)); }
+void ScoreEffect::Launch() {
+    launchTime = Engine::World::Current().clock().time();
+    if (Engine::AnimationPlayer* player = animator(); player && player->HasClip("Effect")) player->Play("Effect");
+}
+
+bool ScoreEffect::IsComplete() const {
+    if (!Engine::Clock::Reached(Engine::World::Current().clock().time(), launchTime + lifetime)) return false;
+    const Engine::AnimationPlayer* player = animator();
+    return !player || !player->IsPlaying();
+}
 
 }  // namespace Kestrov::Session

@@ -1,0 +1,32 @@
+#include "field/TintedPicture.h"
+
+#include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+
+namespace Kestrov::Field {
+
+Engine::Color TintedPicture::ColorOf(Level::ItemColor color) {
+    // The fills of content/sprites/Chip<Colour>.svg.
+    switch (color) {
+        case Level::ItemColor::Red: return Engine::Color::FromHex(0xE53935);
+        case Level::ItemColor::Green: return Engine::Color::FromHex(0x43A047);
+        case Level::ItemColor::Blue: return Engine::Color::FromHex(0x1E88E5);
+        case Level::ItemColor::Yellow: return Engine::Color::FromHex(0xFDD835);
+        case Level::ItemColor::Purple: return Engine::Color::FromHex(0x8E24AA);
+        case Level::ItemColor::Orange: return Engine::Color::FromHex(0xFB8C00);
+        default: return Engine::Color::White();
+    }
+}
+
+void TintedPicture::SetTint(Level::ItemColor value) {
+    color = value;
+    const Engine::Color shade = ColorOf(value);
+    Engine::GameObject* object = gameObject();
+    if (!object) return;
+    if (auto* sprite = object->GetComponent<Engine::Sprite>()) sprite->tint = shade.WithAlpha(sprite->tint.a);
+    if (auto* particles = object->GetComponent<Engine::ParticleSystem>())
+        particles->tint = shade.WithAlpha(particles->tint.a);
+}
+
+}  // namespace Kestrov::Field
