@@ -72,7 +72,9 @@ private:
         target = read_.value();                      \
     } while (false)
 
+// The part's object: "." is the effect's own object (fewer objects to copy for every emitted effect).
 Engine::GameObject* Child(Engine::GameObject& root, const std::string& name) {
+    if (name == ".") return &root;
     if (Engine::GameObject* existing = root.FindChild(name)) return existing;
     return Engine::GameObject::Create(name, &root);
 }
@@ -107,12 +109,12 @@ Engine::Result<void> AddSprite(Engine::GameObject& root, const Level::LevelParam
         }
     }
     Engine::GameObject* child = Child(root, name);
-    child->localPosition = {at.x, at.y, 0};
+    if (child != &root) child->localPosition = {at.x, at.y, 0};
     auto* sprite = child->AddComponent<Engine::Sprite>();
     sprite->image = image;
     sprite->size = size;
     sprite->order = order;
-    if (tinted) child->AddComponent<Field::TintedPicture>();
+    if (tinted) child->AddComponent<Field::TintedPicture>()->target = sprite;
     return Engine::Ok();
 }
 
@@ -164,8 +166,8 @@ Engine::Result<void> AddParticles(Engine::GameObject& root, const Level::LevelPa
     if (system.lifetimeMin < 0 || system.lifetimeMax < 0 || system.duration < 0)
         return reader.Fail("times cannot be negative");
     Engine::GameObject* child = Child(root, name);
-    child->AddComponent<Engine::ParticleSystem>(system);
-    if (tinted) child->AddComponent<Field::TintedPicture>();
+    auto* particles = child->AddComponent<Engine::ParticleSystem>(system);
+    if (tinted) child->AddComponent<Field::TintedPicture>()->target = particles;
     return Engine::Ok();
 }
 

@@ -5,7 +5,8 @@
 //
 //   <param name="sprite" value="1.2">Explosion tinted</param>
 //       a child "Explosion" with the sprite content/sprites/Explosion.svg, 1.2 scene units square;
-//       words after the image: "name N" (the child's name, default the image), "size W H", "at X Y"
+//       words after the image: "name N" (the child's name, default the image; "." puts the part on
+//       the effect's own object, which is cheaper to copy), "size W H", "at X Y"
 //       (its place), "order N", "tinted" (takes the colour of the content that emitted the effect)
 //   <param name="particles" value="10">Circle life 0.3 0.55 speed 1.2 2.6 size 0.1 0.2 tinted</param>
 //       a child with a particle system of 10 particles of that image; words: "name N", "life A B"

@@ -19,14 +19,25 @@ Engine::Color TintedPicture::ColorOf(Level::ItemColor color) {
     }
 }
 
+namespace {
+void Tint(Engine::Component* picture, Engine::Color shade) {
+    if (auto* sprite = dynamic_cast<Engine::Sprite*>(picture)) sprite->tint = shade.WithAlpha(sprite->tint.a);
+    if (auto* particles = dynamic_cast<Engine::ParticleSystem*>(picture))
+        particles->tint = shade.WithAlpha(particles->tint.a);
+}
+}  // namespace
+
 void TintedPicture::SetTint(Level::ItemColor value) {
     color = value;
     const Engine::Color shade = ColorOf(value);
-    Engine::GameObject* object = gameObject();
-    if (!object) return;
-    if (auto* sprite = object->GetComponent<Engine::Sprite>()) sprite->tint = shade.WithAlpha(sprite->tint.a);
-    if (auto* particles = object->GetComponent<Engine::ParticleSystem>())
-        particles->tint = shade.WithAlpha(particles->tint.a);
+    if (Engine::Component* picture = target.get()) {
+        Tint(picture, shade);
+        return;
+    }
+    if (Engine::GameObject* object = gameObject())
+        for (auto& component : object->components()) Tint(component.get(), shade);
 }
+
+void TintedPicture::RemapReferences(const Engine::CloneMap& map) { target = map.Map(target.get()); }
 
 }  // namespace Kestrov::Field
