@@ -6,7 +6,16 @@
 
 #include "app/PrototypeCatalogue.h"
 #include "app/SimScene.h"
+#include "contents/BombChip.h"
+#include "contents/LineExplosionEffect.h"
 #include "contents/NodeEffect.h"
+#include "contents/SimpleChip.h"
+#include "engine/AnimationPlayer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "field/AnimationEffect.h"
+#include "field/ParticleEffect.h"
+#include "field/TintedPicture.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "kit/Content.h"
@@ -50,7 +59,7 @@ TEST_F(SimSceneTest, TheShippedSceneMakesEveryPrototypeOnce) {
     Build(shippedText);
     for (const auto& error : errors) ADD_FAILURE() << "logged: " << error;
     for (const char* name : {"IMixableChipMix", "NodeEffect", "RocketEffect", "LineExplosionEffect",
-                             "WideCrossExplosionMix", "SimpleBomb", "CrossExplosionMix"})
+                             "WideCrossExplosionMix", "SimpleBomb", "CrossExplosionMix", "ChipBurst", "Explosion"})
         EXPECT_EQ(CountNamed(name), 1) << name;
 }
 
@@ -68,6 +77,33 @@ TEST_F(SimSceneTest, ThePrototypeFileValuesWinOverTheBombDefaults) {
     ASSERT_NE(effect, nullptr);
     EXPECT_FLOAT_EQ(effect->speed.min, 0.75f);
     EXPECT_EQ(CountNamed("NodeEffect"), 1);
+}
+
+// The shipped effects are shaped by the file: the chip burst's tinted particles, the explosion's and
+// the beam's pictures with their "Effect" clips; the chips and bombs name them.
+TEST_F(SimSceneTest, TheShippedEffectsHaveTheirPicturesAndClipsAndTheContentsNameThem) {
+    Build(shippedText);
+    for (const auto& error : errors) ADD_FAILURE() << "logged: " << error;
+    auto* burst = Kit::Content::GetPrototype<Field::ParticleEffect>("ChipBurst");
+    ASSERT_NE(burst, nullptr);
+    const auto systems = burst->gameObject()->GetComponentsInChildren<Engine::ParticleSystem>(true);
+    ASSERT_FALSE(systems.empty());
+    EXPECT_GT(systems.front()->count, 0);
+    EXPECT_FALSE(burst->gameObject()->GetComponentsInChildren<Field::TintedPicture>(true).empty())
+        << "the burst takes the chip's colour";
+    for (const char* name : {"Explosion", "LineExplosionEffect"}) {
+        auto* effect = Kit::Content::GetPrototype<Field::AnimationEffect>(name);
+        ASSERT_NE(effect, nullptr) << name;
+        auto* player = effect->gameObject()->GetComponent<Engine::AnimationPlayer>();
+        ASSERT_NE(player, nullptr) << name;
+        EXPECT_GT(player->Length(Field::AnimationEffect::clipName), 0.1f) << name;
+        EXPECT_FALSE(effect->gameObject()->GetComponentsInChildren<Engine::Sprite>(true).empty()) << name;
+    }
+    EXPECT_NE(Kit::Content::GetPrototype<Contents::LineExplosionEffect>("LineExplosionEffect"), nullptr);
+    EXPECT_EQ(Kit::Content::GetPrototype<Contents::SimpleChip>("SimpleChip")->destroyingEffect, "ChipBurst");
+    EXPECT_EQ(Kit::Content::GetPrototype<Contents::BombChip>("HorizontalBomb")->destroyingEffect,
+              "LineExplosionEffect");
+    EXPECT_EQ(Kit::Content::GetPrototype<Contents::BombChip>("SimpleBomb")->destroyingEffect, "Explosion");
 }
 
 }  // namespace
