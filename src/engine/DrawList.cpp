@@ -116,9 +116,12 @@ struct Walker {
         list.commands.push_back(command);
     }
 
-    // Each living particle becomes a sprite command of the system's image, order and tint.
+    // Each particle of a play becomes a sprite command of the system's image, order and tint; those
+    // not alive (or off the screen) stay in the list as transparent points at the emitter, so the
+    // list keeps its length while the effect plays and the renderer, which compares frames command
+    // by command, redraws only where particles move rather than everything after them.
     void AddParticles(const ParticleSystem& system, const Affine& world, float alpha) {
-        system.Current(particles);
+        system.Current(particles, ParticleSystem::Listing::Every);
         for (const ParticleSystem::Particle& p : particles) {
             Affine at = world;
             const Vector2 center = world.Apply(p.position);
@@ -136,10 +139,15 @@ struct Walker {
             DrawCommand command;
             command.kind = DrawCommand::Kind::Sprite;
             Place(at, {p.size, p.size}, command);
-            if (OffScreen(command.center, command.size)) continue;
             command.order = system.order;
             command.color = p.color.WithAlpha(p.color.a * alpha);
             command.image = system.image;
+            if (!p.alive || OffScreen(command.center, command.size)) {
+                command.center = world.Apply({0, 0});
+                command.size = {0, 0};
+                command.rotation = 0;
+                command.color = command.color.WithAlpha(0);
+            }
             list.commands.push_back(command);
         }
     }

@@ -41,16 +41,19 @@ bool ParticleSystem::isPlaying() const {
     return playing_ && World::Current().clock().time() < startTime_ + Duration();
 }
 
-void ParticleSystem::Evaluate(double age, std::vector<Particle>& out) const {
+void ParticleSystem::Evaluate(double age, std::vector<Particle>& out, Listing listing) const {
     out.clear();
     if (count <= 0 || age < 0) return;
     const float span = std::max(0.0f, duration);
+    const Particle none{{0, 0}, 0, 0, tint.WithAlpha(0), false};
     for (int i = 0; i < count; ++i) {
         const float born = count > 1 ? span * static_cast<float>(i) / static_cast<float>(count - 1) : 0;
         const float t = static_cast<float>(age) - born;
-        if (t < 0) break;  // Later particles are born later still.
         const float life = Between(lifetimeMin, lifetimeMax, Draw(seed, i, 0));
-        if (life <= 0 || t >= life) continue;
+        if (t < 0 || life <= 0 || t >= life) {
+            if (listing == Listing::Every) out.push_back(none);
+            continue;
+        }
         const float u = t / life;
         const float angle = (direction + spread * (Draw(seed, i, 1) - 0.5f)) * kRadians;
         const float speed = Between(speedMin, speedMax, Draw(seed, i, 2));
@@ -60,14 +63,15 @@ void ParticleSystem::Evaluate(double age, std::vector<Particle>& out) const {
         p.size = size * Between(1.0f, endSize, u);
         p.rotation = spin * (2 * Draw(seed, i, 4) - 1) * t;
         p.color = tint.WithAlpha(tint.a * (1 - u));
+        p.alive = true;
         out.push_back(p);
     }
 }
 
-void ParticleSystem::Current(std::vector<Particle>& out) const {
+void ParticleSystem::Current(std::vector<Particle>& out, Listing listing) const {
     out.clear();
-    if (!playing_) return;
-    Evaluate(World::Current().clock().time() - startTime_, out);
+    if (!isPlaying()) return;
+    Evaluate(World::Current().clock().time() - startTime_, out, listing);
 }
 
 }  // namespace Kestrov::Engine

@@ -24,7 +24,10 @@ public:
         float size = 0;    // Scene units, before the object's scale.
         float rotation = 0;  // Degrees counter-clockwise.
         Color color;       // The tint with the particle's fade in its alpha.
+        bool alive = false;  // Born and not yet dead; otherwise size and alpha are 0, at the origin.
     };
+    // Whether Evaluate lists the particles not alive (not yet born, or dead) as well.
+    enum class Listing { Alive, Every };
 
     int count = 8;             // Particles per play.
     float duration = 0;        // Seconds over which they are emitted; 0 = all at once.
@@ -53,10 +56,12 @@ public:
     float Duration() const;
     double startTime() const { return startTime_; }
 
-    // The particles alive `age` seconds after the play began, in emission order; `out` is cleared.
-    void Evaluate(double age, std::vector<Particle>& out) const;
-    // The same at the current game time; none when not playing.
-    void Current(std::vector<Particle>& out) const;
+    // The particles `age` seconds after the play began, in emission order; `out` is cleared. With
+    // Listing::Every there is one entry per particle of the play (the draw list keeps its length
+    // while an effect plays, which the renderer's frame-to-frame comparison relies on).
+    void Evaluate(double age, std::vector<Particle>& out, Listing listing = Listing::Alive) const;
+    // The same at the current game time; none when not playing (also once the play is over).
+    void Current(std::vector<Particle>& out, Listing listing = Listing::Alive) const;
 
 private:
     bool playing_ = false;

@@ -104,6 +104,13 @@ TEST_F(ParticleSystemTest, TheDrawListShowsEachLivingParticleAsASpriteOfTheSyste
     list.Build(world, {540, 960});
     EXPECT_EQ(list.Count(DrawCommand::Kind::Sprite), 0u);
     system->Play();
+    list.Build(world, {540, 960});
+    ASSERT_EQ(list.Count(DrawCommand::Kind::Sprite), 6u)
+        << "one command per particle of the play, so the list keeps its length while it plays";
+    int visible = 0;
+    for (const DrawCommand& c : list.commands)
+        if (c.kind == DrawCommand::Kind::Sprite && c.color.a > 0) ++visible;
+    EXPECT_EQ(visible, 1) << "the particles not yet born are transparent";
     world.RunFrames(7);  // 0.12 s: all six born.
     list.Build(world, {540, 960});
     ASSERT_EQ(list.Count(DrawCommand::Kind::Sprite), 6u);
