@@ -24,6 +24,7 @@
 #include "session/Feedback.h"
 #include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
+#include "session/RegisterSessionEffects.h"
 #include "session/CollectionGoal.h"
 #include "session/ColorCollectionGoal.h"
 #include "session/ILevelGoal.h"
@@ -54,6 +55,7 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
             });
     };
     Contents::RegisterEffectContents(sink);
+    Session::RegisterSessionEffects(sink);
     Contents::RegisterBombContents(sink);
     for (const auto& entry : catalogue.value().entries())
         if (entry.kind == PrototypeCatalogue::Kind::Effect) catalogue.value().Build(entry.name, *content);

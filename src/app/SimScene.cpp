@@ -19,6 +19,7 @@
 #include "profile/CurrentUser.h"
 #include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
+#include "session/RegisterSessionEffects.h"
 #include "session/SessionAssistant.h"
 
 namespace Kestrov::App {
@@ -60,6 +61,12 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     });
     // The effects the contents emit (visual only: they change no result).
     Contents::RegisterEffectContents([](const std::string& className, Contents::EffectFactory factory) {
+        PrototypeCatalogue::RegisterFactory(
+            className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                factory(prototype, entry.values);
+            });
+    });
+    Session::RegisterSessionEffects([](const std::string& className, Contents::EffectFactory factory) {
         PrototypeCatalogue::RegisterFactory(
             className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
                 factory(prototype, entry.values);

@@ -8,6 +8,7 @@
 #include "engine/AnimationPlayer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "engine/TextLabel.h"
 #include "field/AnimationEffect.h"
 #include "field/IEffect.h"
 #include "field/TintedPicture.h"
@@ -118,6 +119,40 @@ Engine::Result<void> AddSprite(Engine::GameObject& root, const Level::LevelParam
     return Engine::Ok();
 }
 
+Engine::Result<void> AddText(Engine::GameObject& root, const Level::LevelParameter& value, int order) {
+    std::vector<std::string_view> words = Words(value.Text);
+    if (words.empty()) return Engine::Error{"\"text\" needs a child name"};
+    const std::string name(words.front());
+    WordReader reader(value, {words.begin() + 1, words.end()});
+    Engine::Vector2 at;
+    bool tinted = false, bold = false;
+    while (!reader.done()) {
+        const std::string_view key = reader.Next();
+        if (key == "at") {
+            KESTROV_READ(at.x, reader.Float(key));
+            KESTROV_READ(at.y, reader.Float(key));
+        } else if (key == "order") {
+            float number = 0;
+            KESTROV_READ(number, reader.Float(key));
+            order = static_cast<int>(number);
+        } else if (key == "bold") {
+            bold = true;
+        } else if (key == "tinted") {
+            tinted = true;
+        } else {
+            return reader.Fail("unknown word \"" + std::string(key) + "\"");
+        }
+    }
+    Engine::GameObject* child = Child(root, name);
+    if (child != &root) child->localPosition = {at.x, at.y, 0};
+    auto* label = child->AddComponent<Engine::TextLabel>();
+    label->fontSize = value.Float > 0 ? value.Float : label->fontSize;
+    label->order = order;
+    label->weight = bold ? Engine::TextLabel::Weight::Bold : Engine::TextLabel::Weight::Regular;
+    if (tinted) child->AddComponent<Field::TintedPicture>()->target = label;
+    return Engine::Ok();
+}
+
 Engine::Result<void> AddParticles(Engine::GameObject& root, const Level::LevelParameter& value, int order) {
     std::vector<std::string_view> words = Words(value.Text);
     if (words.empty()) return Engine::Error{"\"particles\" needs an image name"};
@@ -219,6 +254,7 @@ Engine::Result<void> EffectPrototype::Configure(Field::IEffect& effect,
     for (const Level::LevelParameter& value : values) {
         Engine::Result<void> done = Engine::Ok();
         if (value.name == "sprite") done = AddSprite(*root, value, order);
+        else if (value.name == "text") done = AddText(*root, value, order);
         else if (value.name == "particles") done = AddParticles(*root, value, order);
         else if (value.name == "scale") done = AddTrack(clip, value, Engine::AnimationTrack::Property::Scale);
         else if (value.name == "alpha") done = AddTrack(clip, value, Engine::AnimationTrack::Property::Alpha);

@@ -13,6 +13,9 @@
 //       (seconds), "speed A B" (units/s), "size A B" (units), "end E" (share of the size at death),
 //       "gravity G" (units/s^2), "spread DEG", "direction DEG", "spin DEG/S", "duration S", "order N",
 //       "tinted"
+//   <param name="text" value="0.45">Points bold tinted</param>
+//       a child "Points" with a text label of that line height (its text is the effect's to set);
+//       words: "at X Y", "order N", "bold", "tinted"
 //   <param name="scale">Explosion 0:0.2 0.15:1.1 0.4:1.3</param>   (also "alpha", "rotation", "position")
 //       a track of the clip "Effect" on that child: time:value keys in seconds, a scale or position
 //       as "x,y" (or one number for both); "." as the child stands for the effect's own object

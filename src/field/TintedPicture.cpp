@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "engine/TextLabel.h"
 
 namespace Kestrov::Field {
 
@@ -24,6 +25,7 @@ void Tint(Engine::Component* picture, Engine::Color shade) {
     if (auto* sprite = dynamic_cast<Engine::Sprite*>(picture)) sprite->tint = shade.WithAlpha(sprite->tint.a);
     if (auto* particles = dynamic_cast<Engine::ParticleSystem*>(picture))
         particles->tint = shade.WithAlpha(particles->tint.a);
+    if (auto* label = dynamic_cast<Engine::TextLabel*>(picture)) label->color = shade.WithAlpha(label->color.a);
 }
 }  // namespace
 

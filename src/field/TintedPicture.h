@@ -1,8 +1,8 @@
 #pragma once
 // A picture of an effect (or a content) that takes the colour of what it belongs to: recolouring
 // sets the tint of its picture to the colour's own shade (the chips' fill colours), keeping the
-// alpha. The picture is `target` (a sprite or a particle system, so one object can carry tinted and
-// untinted parts); without a target, every sprite and particle system on its object. Colours that
+// alpha. The picture is `target` (a sprite, a particle system or a text label, so one object can
+// carry tinted and untinted parts); without a target, every one of those on its object. Colours that
 // are not physical (none, any) give white.
 
 #include "engine/Color.h"

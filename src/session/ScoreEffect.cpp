@@ -1,5 +1,6 @@
 #include "session/ScoreEffect.h"
 
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
 #include "kit/Content.h"
@@ -51,6 +52,8 @@ ScoreEffect* ScoreEffect::Emit(Engine::Vector3 position, const std::string& text
 
 void ScoreEffect::Launch() {
     launchTime = Engine::World::Current().clock().time();
+    // The prototype's text labels show the points.
+    for (Engine::TextLabel* text : gameObject()->GetComponentsInChildren<Engine::TextLabel>(true)) text->SetText(label);
     if (Engine::AnimationPlayer* player = animator(); player && player->HasClip("Effect")) player->Play("Effect");
 }
 

@@ -3,7 +3,7 @@
 // the points are added elsewhere. The prototype carries the text label; `mainReference` is the
 // first ScoreEffect prototype of the registry, found on first use. It is complete `lifetime`
 // seconds after it was played (and then removes itself), or when its clip "Effect" ends, whichever
-// is later.
+// is later. Playing it writes the points into the text labels of its object.
 
 #include <string>
 

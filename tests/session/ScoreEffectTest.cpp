@@ -2,6 +2,7 @@
 // colour given, and gone after its lifetime.
 #include <gtest/gtest.h>
 
+#include "engine/TextLabel.h"
 #include "field/FieldTestWorld.h"
 #include "field/TintedPicture.h"
 #include "session/ScoreEffect.h"
@@ -16,6 +17,8 @@ TEST(ScoreEffectTest, APopupIsPlayedUnderTheFieldInItsColourAndRemovesItselfAfte
     auto* popup = prototype->AddComponent<Session::ScoreEffect>();
     popup->lifetime = 0.5f;
     prototype->AddComponent<Field::TintedPicture>();
+    auto* text = Engine::GameObject::Create("Points", prototype)->AddComponent<Engine::TextLabel>();
+    text->weight = Engine::TextLabel::Weight::Bold;
     Kit::Content::Initialize();
     t.Load(FieldTests::LevelDocument(1, 1, "<slot position=\"(0, 0)\"/>"));
 
@@ -25,6 +28,8 @@ TEST(ScoreEffectTest, APopupIsPlayedUnderTheFieldInItsColourAndRemovesItselfAfte
     ASSERT_NE(shown, nullptr);
     Engine::WeakRef<Session::ScoreEffect> live(shown);
     EXPECT_EQ(shown->label, "12");
+    auto* points = shown->gameObject()->FindChild("Points")->GetComponent<Engine::TextLabel>();
+    EXPECT_EQ(points->text, "12") << "its label shows the points";
     EXPECT_TRUE(shown->isStarted);
     EXPECT_EQ(shown->gameObject()->parent(), t.field->sceneFolder.get());
     EXPECT_EQ(shown->gameObject()->position(), (Engine::Vector3{1, 1, 0}));
