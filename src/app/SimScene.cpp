@@ -3,6 +3,7 @@
 #include "app/PrototypeCatalogue.h"
 #include "app/SimQuestionAnswerer.h"
 #include "contents/RegisterBombContents.h"
+#include "contents/EffectPrototype.h"
 #include "contents/RegisterEffectContents.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/Collider2D.h"
@@ -59,7 +60,9 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
                 factory(prototype, entry.values);
             });
     });
-    // The effects the contents emit (visual only: they change no result).
+    // The effects the contents emit (visual only: they change no result), without their pictures,
+    // since nothing here draws them.
+    Contents::EffectPrototype::pictures() = Contents::EffectPrototype::Pictures::LeftOut;
     Contents::RegisterEffectContents([](const std::string& className, Contents::EffectFactory factory) {
         PrototypeCatalogue::RegisterFactory(
             className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {

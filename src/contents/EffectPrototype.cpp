@@ -9,6 +9,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
+#include "engine/World.h"
 #include "field/AnimationEffect.h"
 #include "field/IEffect.h"
 #include "field/TintedPicture.h"
@@ -241,10 +242,24 @@ Engine::Result<void> AddTrack(Engine::AnimationClip& clip, const Level::LevelPar
 
 }  // namespace
 
+namespace {
+struct PicturesSetting {
+    EffectPrototype::Pictures pictures = EffectPrototype::Pictures::Shown;
+};
+}  // namespace
+
+EffectPrototype::Pictures& EffectPrototype::pictures() {
+    return Engine::World::Current().State<PicturesSetting>().pictures;
+}
+
 Engine::Result<void> EffectPrototype::Configure(Field::IEffect& effect,
                                                 const std::vector<Level::LevelParameter>& values) {
-    Engine::GameObject* root = effect.gameObject();
-    if (!root) return Engine::Error{"the effect has no object"};
+    Engine::GameObject* shown = effect.gameObject();
+    if (!shown) return Engine::Error{"the effect has no object"};
+    // Without pictures the parts are made on a scratch object, so the values are checked all the same.
+    Engine::GameObject* scratch =
+        pictures() == Pictures::LeftOut ? Engine::GameObject::Create("EffectValues", shown) : nullptr;
+    Engine::GameObject* root = scratch ? scratch : shown;
     int order = kDefaultOrder;
     if (const auto* value = Level::LevelParameter::Find(values, "order")) order = value->Int();
     if (const auto* value = Level::LevelParameter::Find(values, "killAfterLifetime"))
@@ -262,13 +277,17 @@ Engine::Result<void> EffectPrototype::Configure(Field::IEffect& effect,
             done = AddTrack(clip, value, Engine::AnimationTrack::Property::Position);
         else if (value.name == "rotation")
             done = AddTrack(clip, value, Engine::AnimationTrack::Property::Rotation);
-        if (!done) return done;
+        if (!done) {
+            if (scratch) Engine::GameObject::DestroyImmediate(scratch);
+            return done;
+        }
     }
     if (!clip.tracks.empty()) {
         auto* player = root->GetComponent<Engine::AnimationPlayer>();
         if (!player) player = root->AddComponent<Engine::AnimationPlayer>();
         player->AddClip(std::move(clip));
     }
+    if (scratch) Engine::GameObject::DestroyImmediate(scratch);
     return Engine::Ok();
 }
 

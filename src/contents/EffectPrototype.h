@@ -41,8 +41,15 @@ class EffectPrototype {
 public:
     static constexpr int kDefaultOrder = 5;  // Above the slots (0), chips (1) and blocks (2).
 
-    // Adds the pictures, particle systems and clip to the prototype of `effect`. An error names the
-    // value and what is wrong with it; the parts read before it stay.
+    // Whether the prototypes made in this world get their pictures. A world that never draws (the
+    // headless simulator) leaves them out: its effects are still emitted, played and removed by
+    // the same code, but complete at once and cost no copying or animating of pictures.
+    enum class Pictures { Shown, LeftOut };
+    static Pictures& pictures();
+
+    // Adds the pictures, particle systems and clip to the prototype of `effect` (unless this world
+    // leaves pictures out; the values are then still checked). An error names the value and what is
+    // wrong with it; the parts read before it stay.
     static Engine::Result<void> Configure(Field::IEffect& effect, const std::vector<Level::LevelParameter>& values);
 };
 
