@@ -78,7 +78,9 @@ TEST(DestructionEffectTest, AChipMatchLeavesOneBurstPerDestroyedChipInTheChipsCo
     t.world.RunUntil(
         [&] {
             watch.Look();
-            return t.rule->GetMode() == Rules::PlayingMode::Wait && !Field::ISlotContent::IsGravityLocked();
+            // The level may end once its field has no move left; its rule is then gone.
+            const bool settled = !t.session->rule() || t.Mode() == Rules::PlayingMode::Wait;
+            return settled && !Field::ISlotContent::IsGravityLocked();
         },
         10);
     ASSERT_EQ(watch.seen.size(), 3u) << t.Picture();
