@@ -14,6 +14,8 @@
 #include "engine/Screen.h"
 #include "engine/Sprite.h"
 #include "engine/World.h"
+#include "profile/ITimeSource.h"
+#include "profile/TrueTime.h"
 #include "ui/CPanel.h"
 #include "ui/UIAssistant.h"
 
@@ -30,6 +32,13 @@ namespace {
 
 enum class Scene { LaunchMenu, LevelList, Field };
 
+// Trusted time that never comes: the measured frames do no network work.
+class NoTimeSource : public Profile::ITimeSource {
+public:
+    void Start() override {}
+    Profile::TimeSourcePoll Poll() override { return {Profile::TimeSourcePoll::Status::Failed, std::nullopt}; }
+};
+
 // A world at the given page, settled (no panel animating).
 struct Fixture {
     Engine::World world{42};
@@ -39,6 +48,7 @@ struct Fixture {
 
     explicit Fixture(Scene which) {
         Engine::WorldScope scope(world);
+        Profile::TrueTime::SetTimeSource(std::make_shared<NoTimeSource>());
         scene = App::PlayScene::Build(world).value();
         world.RunUntil(
             [this] { return scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0; }, 10);

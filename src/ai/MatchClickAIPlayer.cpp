@@ -1,13 +1,14 @@
 #include "ai/MatchClickAIPlayer.h"
 
+#include "field/Slot.h"
+#include "rules/MatchClickRule.h"
 #include "session/ILevelGoal.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::AI {
 
-bool MatchClickAIPlayer::IsSuitableFor(const Session::SessionInfo& /*session*/) const {
-    // Suits sessions of the click rule, which this build does not have.
-    return false;
+bool MatchClickAIPlayer::IsSuitableFor(const Session::SessionInfo& session) const {
+    return dynamic_cast<const Rules::MatchClickRule*>(session.rule()) != nullptr;
 }
 
 std::optional<size_t> MatchClickAIPlayer::SelectBest(const std::vector<Group>& groups,
@@ -26,9 +27,42 @@ std::optional<size_t> MatchClickAIPlayer::SelectBest(const std::vector<Group>& g
     return Largest(values);
 }
 
-Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& /*session*/) {
-    // Never started: IsSuitableFor suits no session until the click rule exists.
-    co_return;
+Field::Slot* MatchClickAIPlayer::FirstBomb() {
+    for (Field::Slot* slot : Field::Slot::allActive())
+        if (Rules::MatchClickRule::IsBomb(slot->GetCurrentContent())) return slot;
+    return nullptr;
+}
+
+Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
+    auto* rule = dynamic_cast<Rules::MatchClickRule*>(session.rule());
+    if (!rule) co_return;
+    const Selection selection = co_await ChooseSelector();
+    if (selection == Selection::None) co_return;
+    for (;;) {
+        while (rule->GetMode() != Rules::PlayingMode::Wait) co_await Engine::WaitFrame{};
+        const std::vector<Group> groups = rule->FindMoves();
+        std::optional<size_t> chosen;
+        if (selection == Selection::Best) {
+            chosen = SelectBest(groups, session);
+        } else if (!groups.empty()) {
+            chosen = static_cast<size_t>(RandomIndex(static_cast<int>(groups.size())));
+        }
+        Field::Slot* tapped = nullptr;
+        if (chosen) {
+            const Group& group = groups[*chosen];
+            tapped = group[static_cast<size_t>(RandomIndex(static_cast<int>(group.size())))];
+        } else {
+            tapped = FirstBomb();
+        }
+        if (tapped) {
+            ReportMove(tapped->position, tapped->position);
+            rule->StartRoutine(rule->Match(tapped));
+        }
+        // A tap that was refused leaves the mode in Wait; the player then waits for something
+        // else to change it, as a person would look on.
+        while (rule->GetMode() == Rules::PlayingMode::Wait) co_await Engine::WaitFrame{};
+        co_await Engine::WaitSeconds(1);
+    }
 }
 
 }  // namespace Kestrov::AI

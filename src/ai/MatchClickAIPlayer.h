@@ -3,8 +3,9 @@
 // touching chips of one colour, chooses one (the best by the open goals, or at random) and taps a
 // random cell of it, then waits until the mode has left Wait and one second more.
 //
-// This build has no click rule yet, so no session suits this player; its group choice is complete
-// and is what the click rule's loop will call once the rule exists.
+// Groups are the rule's FindMoves: groups of two or more chips only. When there is no group but a
+// bomb, the player taps the first bomb of the active window: the rule does not reshuffle a field
+// that still has a bomb, so waiting for a group would wait for ever.
 
 #include <optional>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     // go to the group listed first). None for no groups.
     static std::optional<size_t> SelectBest(const std::vector<Group>& groups,
                                             const Session::SessionInfo& session);
+    // The first slot of the active window whose current content is a bomb, or null.
+    static Field::Slot* FirstBomb();
 };
 
 }  // namespace Kestrov::AI

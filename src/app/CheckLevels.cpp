@@ -51,6 +51,7 @@ private:
     std::vector<CheckProblem> problems_;
     std::map<Kit::int2, int> cells_;  // Cell -> line of its first <slot>.
     bool hasGenerator_ = false;
+    std::string ruleClass_;  // The class of the level's rule, "" when it names none we know.
 };
 
 std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -96,7 +97,8 @@ std::vector<CheckProblem> DocumentCheck::Run() {
         if (*type.value() == '\0') {
             Error(root, "<level> names no playing rule (\"type\" is empty)");
         } else {
-            Prototype(root, type.value(), Kind::Rule, "rule");
+            if (const auto* rule = Prototype(root, type.value(), Kind::Rule, "rule"))
+                ruleClass_ = rule->className;
         }
     }
     if (const char* bonus = root.attribute("bonus").value(); *bonus)
@@ -157,6 +159,12 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
             }
             if (entry->className == "SlotGenerator" || entry->className == "SlotGeneratorExtended")
                 hasGenerator_ = true;
+            // The gray bombs have no colour to match by, so only taps set them off.
+            if (!ruleClass_.empty() && ruleClass_ != "MatchClickRule" &&
+                (entry->className == "GrayBomb" || entry->className == "CrossGrayBomb" ||
+                 entry->className == "NodeGrayBomb"))
+                Error(content, "content " + Quote(name) + " is a bomb of the click rule only, not of " +
+                                   Quote(ruleClass_));
             auto type = LevelXmlReader::ParseInteger(content.attribute("type").value());
             if (!type) continue;  // Reported by the reader.
             auto expected = PrototypeCatalogue::KindOf(static_cast<Level::SlotContent::Type>(*type));

@@ -71,18 +71,30 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
             return 2;
         }
         script = std::move(loaded).value();
-        script->query = [](const std::string& name) { return PlaySession::Report(name); };
         script->develop = [](const std::string& name) { PlaySession::Develop(name); };
     }
 
     Engine::World world(options.seed ? options.seed : Engine::PlatformRandom::SeedFromOperatingSystem());
     Engine::WorldScope scope(world);
+    const auto started = std::chrono::steady_clock::now();
+    if (script) {
+        // "clock": game seconds, wall seconds since the start and frames, to time the game's pace.
+        script->query = [&world, started](const std::string& name) -> std::string {
+            if (name != "clock") return PlaySession::Report(name);
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            char text[96];
+            std::snprintf(text, sizeof text, "game %.4f wall %.4f frame %lld", world.clock().time(), wall,
+                          static_cast<long long>(world.clock().frameCount()));
+            return text;
+        };
+    }
     world.log().SetEcho(Engine::Log::Echo::Warnings);
     // A scripted run keeps its settings in memory, so it neither reads nor changes the player's.
     if (!script) UsePlayerPreferences(world);
     // Scripted runs step a fixed 1/60 s per frame so they replay the same; a player gets real time.
     if (script || options.headless) {
-        world.clock().UseFixedStep(kFrameSeconds);
+        world.clock().UseFixedStep(PlayScript::kFixedFrameSeconds);
     } else {
         world.clock().UseRealTime();
     }

@@ -2,22 +2,30 @@
 
 #include <cstdlib>
 
+#include "app/PlayGoalCounters.h"
 #include "app/PlayLevelGrid.h"
 #include "app/PlaySession.h"
 #include "app/Version.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
+#include "kit/ObjectTag.h"
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "profile/CurrentUser.h"
+#include "profile/DailySpinTask.h"
 #include "profile/ItemCounter.h"
 #include "profile/ItemID.h"
+#include "profile/ItemMask.h"
 #include "profile/LifeSystemTask.h"
 #include "profile/ProfileAssistant.h"
+#include "profile/ProfileServices.h"
+#include "profile/RewardedSpinTask.h"
+#include "profile/TrueTime.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
+#include "ui/Reference.h"
 #include "ui/ScrollView.h"
 #include "ui/UIActions.h"
 #include "ui/UIAssistant.h"
@@ -34,6 +42,9 @@ PlayState& State() { return Engine::World::Current().State<PlayState>(); }
 
 UI::UIAssistant* Pages() { return UI::UIAssistant::main(); }
 
+// A span of trusted time in seconds (negative when the moment has passed).
+double Seconds(Profile::TimeSpan span) { return std::chrono::duration<double>(span).count(); }
+
 UI::UISources::DesignView View(const Level::LevelDesign& design) {
     UI::UISources::DesignView v;
     v.number = design.number;
@@ -46,6 +57,26 @@ UI::UISources::DesignView View(const Level::LevelDesign& design) {
 int SelectedNumber() {
     const auto& selected = Level::LevelDesign::selected();
     return selected ? selected->number : 0;
+}
+
+// The lives display beside the count: the object tagged "LivesFull" shows while lives are at their
+// maximum, the one tagged "LivesRefilling" (the time to the next life) while they are below it.
+// The masks sit on the parent, so they keep listening while their object is hidden.
+void AttachLivesMasks(Engine::GameObject* interface) {
+    using Profile::ComparisonOperator;
+    for (Kit::ObjectTag* tag : interface->GetComponentsInChildren<Kit::ObjectTag>(true)) {
+        const bool full = tag->tag == "LivesFull";
+        if (!full && tag->tag != "LivesRefilling") continue;
+        Engine::GameObject* object = tag->gameObject();
+        Engine::GameObject* holder = object->parent() ? object->parent() : object;
+        auto* mask = holder->AddComponent<Profile::ItemMask>();
+        mask->A.source = Profile::ComparisonSource::Item;
+        mask->A.compareItemID = Profile::LifeSystemTask::lifeID;
+        mask->B.source = Profile::ComparisonSource::Item;
+        mask->B.compareItemID = Profile::LifeSystemTask::slotID;
+        mask->mustBe = full ? ComparisonOperator::EqualGreater : ComparisonOperator::Less;
+        mask->targets.emplace_back(object);
+    }
 }
 
 void RegisterActions(Engine::GameObject* interface) {
@@ -105,8 +136,10 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     game->SetActive(false);
     game->AddComponent<Level::Project>();
     game->AddComponent<Level::LevelAssistant>();
-    // The player's profile, read from the preference store when it wakes.
+    // The player's profile, read from the preference store when it wakes, and trusted time, which
+    // runs the profile's life and spin timers once the time is known.
     game->AddComponent<Profile::ProfileAssistant>();
+    game->AddComponent<Profile::TrueTime>();
 
     // The interface is 9 x 16 scene units on a portrait screen, drawn over the field by its own camera.
     auto* interface = Engine::GameObject::Create("UI");
@@ -152,11 +185,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
         if (!user) return std::nullopt;
         return user->level();
     };
-    sources.hasLife = []() -> std::optional<int> {
-        Profile::CurrentUser* user = Profile::CurrentUser::main();
-        if (!user || !user->lifeSystem) return std::nullopt;
-        return user->lifeSystem->HasLife() ? 1 : 0;
-    };
+    ConnectProfileSources();
     Level::LevelAssistant::hooks().hasLife = [] {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         return !user || !user->lifeSystem || user->lifeSystem->HasLife();
@@ -170,6 +199,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
                                                    : "");
     });
 
+    AttachLivesMasks(interface);
     if (Engine::GameObject* list = interface->FindChild("LevelList"))
         for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true))
             scroll->gameObject()->AddComponent<PlayLevelGrid>();
@@ -180,7 +210,58 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     // The session comes last, once the project settings and the catalogue are awake: its flow takes
     // over the catalogue's hooks, so the level popup's Play starts the level.
     if (auto session = PlaySession::Create(fieldCamera); !session) return Engine::Error{session.error()};
+    // The goal panels go on last: their counters come from the goal prototypes the session registered.
+    PlayGoalCounters::AttachPanels(interface);
     return scene;
+}
+
+void PlayScene::ConnectProfileSources() {
+    auto& sources = UI::UISources::current();
+    // The profile's display conditions read the same named values as the labels.
+    Profile::ProfileServices::Current().referenceValue = [](const std::string& name) {
+        return UI::Reference::Get(name);
+    };
+    sources.hasLife = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        return user->lifeSystem->HasLife() ? 1 : 0;
+    };
+    // "LifeTimer": while unlimited lives last, the time until they end; otherwise, with trusted time
+    // known and lives below their maximum, the time until the next life; otherwise none ("...").
+    // Full lives show "..." here, not the full cooldown the life task's own text gives.
+    sources.lifeTimerSeconds = []() -> std::optional<double> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        const Profile::LifeSystemTask& life = *user->lifeSystem;
+        auto now = Profile::TrueTime::Now();
+        if (!now) return std::nullopt;
+        if (life.GetUnlimitedHours() > 0 && life.unlimitedLivesEnd)
+            return Seconds(*life.unlimitedLivesEnd - now.value());
+        const int lives = user->GetItem(Profile::LifeSystemTask::lifeID);
+        const int slots = user->GetItem(Profile::LifeSystemTask::slotID);
+        if (lives >= slots || !life.nextLifeTime) return std::nullopt;
+        return Seconds(*life.nextLifeTime - now.value());
+    };
+    // The daily spin is due at a local moment; the rewarded one at a universal one.
+    sources.dailySpinSeconds = []() -> std::optional<double> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        auto local = Profile::TrueTime::NowLocal();
+        if (!user || !user->dailySpin || !user->dailySpin->nextFreeSpin || !local) return std::nullopt;
+        return Seconds(*user->dailySpin->nextFreeSpin - local.value());
+    };
+    sources.rewardedSpinSeconds = []() -> std::optional<double> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        auto now = Profile::TrueTime::Now();
+        if (!user || !user->rewardedSpin || !user->rewardedSpin->nextReward || !now) return std::nullopt;
+        return Seconds(*user->rewardedSpin->nextReward - now.value());
+    };
+    sources.timeIsKnown = []() -> std::optional<int> { return Profile::TrueTime::IsKnown() ? 1 : 0; };
+    // Whole hours left, truncated.
+    sources.unlimitedLifesSpan = []() -> std::optional<int> {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user || !user->lifeSystem) return std::nullopt;
+        return static_cast<int>(user->lifeSystem->GetUnlimitedHours());
+    };
 }
 
 std::string PlayScene::CurrentPage() const {

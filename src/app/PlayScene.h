@@ -1,7 +1,9 @@
 #pragma once
 // The game's scene for `kestrov play`: the field camera, the interface camera and the interface read
 // from content/ui, the page actions the buttons run, the level list, and the level session (the
-// field, the swap rule, the goals and the session flow, see PlaySession).
+// field, the swap rule, the goals and the session flow, see PlaySession), the goal panels, the
+// player's profile and trusted time (which asks the network-time servers unless a time source was
+// set in the world before the scene is built, as tests do).
 
 #include <string>
 
@@ -33,6 +35,11 @@ public:
     // `--level N [--ai ...]`: with an automatic player the level starts at once (the catalogue's
     // test entry points); without one, or while no session can start, its popup opens.
     void OpenLevel(int number, bool withAutomaticPlayer) const;
+
+    // Fills the interface's readers of the profile and trusted time in the current world: lives, the
+    // life and spin timers (seconds left, or none while they show "..."), the reference values. Build
+    // calls it; it reads whatever profile is current when a label asks.
+    static void ConnectProfileSources();
 
 private:
     Engine::WeakRef<Engine::GameObject> interface_;

@@ -60,6 +60,17 @@ Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std:
             command.kind = Command::Kind::Develop;
             if (!(words >> command.name) || (command.name != "complete" && command.name != "fail"))
                 return fail("develop needs complete or fail");
+        } else if (verb == "wait-until") {
+            command.kind = Command::Kind::WaitUntil;
+            if (!(words >> command.name >> command.value >> command.frames) || command.frames < 0)
+                return fail("wait-until needs NAME VALUE and a frame count");
+        } else if (verb == "trace") {
+            command.kind = Command::Kind::Trace;
+            if (!(words >> command.name)) return fail("trace needs a name");
+        } else if (verb == "clock") {
+            command.kind = Command::Kind::Clock;
+            if (!(words >> command.value) || (command.value != "real" && command.value != "fixed"))
+                return fail("clock needs real or fixed");
         } else if (verb == "quit") {
             command.kind = Command::Kind::Quit;
         } else {
@@ -85,9 +96,31 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
         Engine::Screen::PointerUp(releaseAt_);
         releasePending_ = false;
     }
+    if (query)
+        for (auto& traced : traced_) {
+            std::string value = query(traced.name);
+            if (value == traced.last) continue;
+            traced.last = std::move(value);
+            step.reports.push_back(traced.name + " " + traced.last + " " + query("clock"));
+        }
     if (waiting_ > 0) {
         --waiting_;
         return step;
+    }
+    if (untilFrames_ >= 0) {
+        // The wait-until in progress: its command is the one before next_.
+        const Command& command = commands_[next_ - 1];
+        if (!query || query(command.name) != command.value) {
+            if (untilFrames_-- == 0) {
+                untilFrames_ = -1;
+                step.failure = "line " + std::to_string(command.line) + ": \"" + command.name +
+                               "\" did not become \"" + command.value + "\" within " +
+                               std::to_string(command.frames) + " frames (it is \"" +
+                               (query ? query(command.name) : std::string()) + "\")";
+            }
+            return step;
+        }
+        untilFrames_ = -1;
     }
     while (next_ < commands_.size()) {
         const Command& command = commands_[next_++];
@@ -139,6 +172,28 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
             }
             case Command::Kind::Develop:
                 if (develop) develop(command.name);
+                break;
+            case Command::Kind::WaitUntil:
+                if (query && query(command.name) == command.value) break;
+                untilFrames_ = command.frames - 1;
+                if (untilFrames_ < 0) {
+                    step.failure = "line " + std::to_string(command.line) + ": \"" + command.name +
+                                   "\" is \"" + (query ? query(command.name) : std::string()) + "\", not \"" +
+                                   command.value + "\"";
+                    untilFrames_ = -1;
+                }
+                return step;
+            case Command::Kind::Trace:
+                traced_.push_back({command.name, query ? query(command.name) : ""});
+                step.reports.push_back(command.name + " " + traced_.back().last + " " +
+                                       (query ? query("clock") : ""));
+                break;
+            case Command::Kind::Clock:
+                if (command.value == "real") {
+                    world.clock().UseRealTime();
+                } else {
+                    world.clock().UseFixedStep(kFixedFrameSeconds);
+                }
                 break;
             case Command::Kind::Quit:
                 step.quit = true;

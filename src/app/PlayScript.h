@@ -13,6 +13,12 @@
 //                        it: moves (left), score, field (the board's place on screen: columns rows
 //                        cell-pixels x y, the centre of the bottom-left cell), "none" without one
 //   develop complete|fail   the development panel's command: complete or fail the running level
+//   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames
+//                        (a failure after that); e.g. `wait-until mode 1 600` waits for the player's turn
+//   trace NAME           from now on print "NAME VALUE clock ..." whenever `report NAME` changes
+//                        (checked once a frame), e.g. `trace mode` for the playing modes' times
+//   clock real|fixed     from the next frame the game clock follows real time (as a player's run
+//                        does) or steps a fixed 1/60 s per frame (the scripted default, replayable)
 //   quit                 end the run (exit code 0 unless an expectation failed)
 
 #include <functional>
@@ -26,19 +32,39 @@ namespace Kestrov::App {
 
 class PlayScript {
 public:
+    // The step of the fixed clock scripted runs use, in seconds (one frame at 60 frames per second).
+    static constexpr double kFixedFrameSeconds = 1.0 / 60.0;
+
     struct Command {
-        enum class Kind { Wait, Click, Press, Move, Release, Wheel, Back, Screenshot, ExpectPage, Report, Develop, Quit };
+        enum class Kind {
+            Wait,
+            Click,
+            Press,
+            Move,
+            Release,
+            Wheel,
+            Back,
+            Screenshot,
+            ExpectPage,
+            Report,
+            Develop,
+            WaitUntil,
+            Trace,
+            Clock,
+            Quit
+        };
         Kind kind = Kind::Wait;
         int frames = 0;
         Engine::Vector2 position;
         std::string name;
+        std::string value;  // wait-until: the awaited value; clock: "real" or "fixed".
         int line = 0;
     };
     // What one frame's step asks of the loop.
     struct Step {
         std::vector<std::string> screenshots;
         bool quit = false;
-        std::string failure;  // Non-empty: an expectation failed (the run ends with an error).
+        std::string failure;               // Non-empty: an expectation failed (the run ends with an error).
         std::vector<std::string> reports;  // "NAME VALUE" lines to print.
     };
     // Answers `report NAME` ("" for a name the game does not know).
@@ -52,7 +78,10 @@ public:
     // Runs the commands due this frame, feeding input into the current world. `currentPage` names
     // the page on screen (for expectations).
     Step Advance(const std::string& currentPage);
-    bool finished() const { return next_ >= commands_.size() && !releasePending_; }
+    // A trailing `wait N` still lets its frames pass.
+    bool finished() const {
+        return next_ >= commands_.size() && !releasePending_ && untilFrames_ < 0 && waiting_ <= 0;
+    }
     const std::vector<Command>& commands() const { return commands_; }
 
 private:
@@ -60,6 +89,12 @@ private:
     size_t next_ = 0;
     int waiting_ = 0;
     bool releasePending_ = false;
+    int untilFrames_ = -1;
+    struct Traced {
+        std::string name;
+        std::string last;
+    };
+    std::vector<Traced> traced_;  // Frames a wait-until may still wait; -1 when none is waiting.
     Engine::Vector2 releaseAt_;
 };
 

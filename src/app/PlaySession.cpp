@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/PlayFieldView.h"
+#include "app/PlayGoalCounters.h"
 #include "app/PrototypeCatalogue.h"
 #include "contents/RegisterBombContents.h"
 #include "contents/RegisterEffectContents.h"
@@ -69,17 +70,22 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     std::vector<Session::GoalPrototype> goals;
     std::vector<Session::BonusPrototype> bonuses;
     std::vector<Level::LevelParameter> swapRule;
+    std::vector<Level::LevelParameter> clickRule;
     for (const auto& entry : catalogue.value().entries()) {
         if (entry.kind == PrototypeCatalogue::Kind::Goal) goals.push_back({entry.name, entry.className, entry.values});
         if (entry.kind == PrototypeCatalogue::Kind::Bonus)
             bonuses.push_back({entry.name, entry.className, entry.values});
         if (entry.kind == PrototypeCatalogue::Kind::Rule && entry.className == "MatchThreeSwapRule")
             swapRule = entry.values;
+        if (entry.kind == PrototypeCatalogue::Kind::Rule && entry.className == "MatchClickRule")
+            clickRule = entry.values;
     }
     Session::RegisterGoalContents(*content, goals);
+    // The goals' counters (pictures, numbers, ticks) are the play scene's presentation.
+    PlayGoalCounters::RegisterCounters(*content);
     Session::RegisterBonusContents(*content, bonuses);
-    if (auto rules = Rules::RegisterRules(*content, swapRule); !rules)
-        Engine::LogWarning("The swap rule keeps its defaults: " + rules.error());
+    if (auto rules = Rules::RegisterRules(*content, swapRule, clickRule); !rules)
+        Engine::LogWarning("A rule keeps its defaults: " + rules.error());
     Kit::Content::Initialize();
     // The field page's labels read the running session.
     UI::UISources::current().session = []() -> std::optional<UI::UISources::SessionView> {

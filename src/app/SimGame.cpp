@@ -16,6 +16,7 @@
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "rules/LevelRule.h"
+#include "rules/MatchClickRule.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/ILevelGoal.h"
 #include "session/SessionAssistant.h"
@@ -32,29 +33,40 @@ struct RunState {
     int movesLeftAtWin = -1;
 };
 
-// Makes the recorded moves: each at its game time, once the rule waits for the player.
-Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::MatchThreeSwapRule* rule) {
+// Makes the recorded moves: each at its game time, once the rule waits for the player. A move whose
+// two cells are one cell is a tap of the click rule; any other a swap of the swap rule.
+Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::LevelRule* rule) {
     auto& clock = Engine::World::Current().clock();
+    auto* swapRule = dynamic_cast<Rules::MatchThreeSwapRule*>(rule);
+    auto* clickRule = dynamic_cast<Rules::MatchClickRule*>(rule);
     for (const SimMove& move : *moves) {
         co_await Engine::WaitUntil(
             [&clock, &move] { return Engine::Clock::Reached(clock.time(), move.gameTime); });
         Field::Slot* from = Field::Slot::allActive().Find(move.from);
         Field::Slot* to = Field::Slot::allActive().Find(move.to);
-        if (rule->GetMode() != Rules::PlayingMode::Wait || !from || !to) {
+        const bool tap = move.from == move.to;
+        if (rule->GetMode() != Rules::PlayingMode::Wait || !from || !to || (tap ? !clickRule : !swapRule)) {
             // The game no longer matches the record; the run plays on without moves and its end
             // shows the difference.
             Engine::LogWarning("The replay has diverged from its record at game time " +
                                std::to_string(move.gameTime));
             co_return;
         }
-        rule->StartRoutine(rule->SwapByPlayerRoutine(from, to));
+        if (tap) {
+            rule->StartRoutine(clickRule->Match(from));
+        } else {
+            rule->StartRoutine(swapRule->SwapByPlayerRoutine(from, to));
+        }
     }
 }
 
 void Capture(SimRunResult& result, const Session::SessionInfo& session, const RunState& state,
              bool keepPicture) {
     result.score = session.GetScore();
+    // Swaps of the swap rule, or taps of the click rule that spent a move.
     result.movesUsed = session.swapEvent;
+    if (const auto* click = dynamic_cast<const Rules::MatchClickRule*>(session.rule()))
+        result.movesUsed += click->acceptedTaps;
     result.movesLeft = state.movesLeftAtWin >= 0 ? state.movesLeftAtWin : session.GetMovesCount();
     result.stars = state.outcome == SimOutcome::Win ? session.GetStarCount() : 0;
     result.unfinishedGoals.clear();
@@ -117,9 +129,9 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         Session::SessionInfo* current = Session::SessionInfo::current();
         if (!current) return false;
         if (setup.replay) {
-            auto* rule = dynamic_cast<Rules::MatchThreeSwapRule*>(current->rule());
-            if (!rule) {
-                state.error = "recorded moves can only be replayed under the swap rule";
+            Rules::LevelRule* rule = current->rule();
+            if (!dynamic_cast<Rules::MatchThreeSwapRule*>(rule) && !dynamic_cast<Rules::MatchClickRule*>(rule)) {
+                state.error = "recorded moves can only be replayed under the swap and click rules";
                 return false;
             }
             rule->StartRoutine(ReplayMoves(setup.replay, rule));

@@ -48,9 +48,11 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     }
 
     std::vector<Level::LevelParameter> swapValues;
+    std::vector<Level::LevelParameter> clickValues;
     if (const auto* entry = catalogue.Find("MatchThreeSwapRule")) swapValues = entry->values;
-    if (auto rules = Rules::RegisterRules(*content, swapValues); !rules)
-        return Engine::Error{"the swap rule's prototype values: " + rules.error()};
+    if (const auto* entry = catalogue.Find("MatchClickRule")) clickValues = entry->values;
+    if (auto rules = Rules::RegisterRules(*content, swapValues, clickValues); !rules)
+        return Engine::Error{"the rules' prototype values: " + rules.error()};
 
     // Bombs, mixes and their effects with the values of the prototype file; then the defaults
     // for any the file does not name.

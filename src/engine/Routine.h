@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,14 +88,27 @@ RoutineState* RootOf(std::coroutine_handle<P> handle) {
 template <class T = void>
 class [[nodiscard]] Task;
 
+namespace detail {
+
+// The promise of a task: keeps the result of a task with a value.
+template <class T>
+struct TaskPromise : PromiseBase {
+    std::optional<T> value;
+    Task<T> get_return_object();
+    void return_value(T v) { value = std::move(v); }
+};
+template <>
+struct TaskPromise<void> : PromiseBase {
+    Task<void> get_return_object();
+    void return_void() {}
+};
+
+}  // namespace detail
+
 template <class T>
 class [[nodiscard]] Task {
 public:
-    struct promise_type : detail::PromiseBase {
-        std::optional<T> value;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        void return_value(T v) { value = std::move(v); }
-    };
+    using promise_type = detail::TaskPromise<T>;
     using Handle = std::coroutine_handle<promise_type>;
 
     Task() = default;
@@ -117,10 +131,14 @@ public:
     bool done() const { return handle_ && handle_.done(); }
     Handle handle() const { return handle_; }
     Handle Release() { return std::exchange(handle_, {}); }
-    // The result of a finished task.
-    const std::optional<T>& result() const { return handle_.promise().value; }
+    // The result of a finished task with a value.
+    const auto& result() const
+        requires(!std::is_void_v<T>)
+    {
+        return handle_.promise().value;
+    }
 
-    // Awaiting a task runs it to its end inside the awaiting routine.
+    // Awaiting a task runs it to its end inside the awaiting routine (and gives its result).
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
     template <class P>
     std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
@@ -130,57 +148,25 @@ public:
         return handle_;
     }
     T await_resume() {
-        assert(handle_ && handle_.promise().value.has_value());
-        return std::move(*handle_.promise().value);
-    }
-
-private:
-    Handle handle_;
-};
-
-template <>
-class [[nodiscard]] Task<void> {
-public:
-    struct promise_type : detail::PromiseBase {
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        void return_void() {}
-    };
-    using Handle = std::coroutine_handle<promise_type>;
-
-    Task() = default;
-    explicit Task(Handle h) : handle_(h) {}
-    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    Task& operator=(Task&& other) noexcept {
-        if (this != &other) {
-            if (handle_) handle_.destroy();
-            handle_ = std::exchange(other.handle_, {});
+        if constexpr (!std::is_void_v<T>) {
+            assert(handle_ && handle_.promise().value.has_value());
+            return std::move(*handle_.promise().value);
         }
-        return *this;
     }
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-    ~Task() {
-        if (handle_) handle_.destroy();
-    }
-
-    bool valid() const { return static_cast<bool>(handle_); }
-    bool done() const { return handle_ && handle_.done(); }
-    Handle handle() const { return handle_; }
-    Handle Release() { return std::exchange(handle_, {}); }
-
-    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-        handle_.promise().continuation = parent;
-        handle_.promise().root = parent.promise().root;
-        if (handle_.promise().root) handle_.promise().root->leaf = handle_;
-        return handle_;
-    }
-    void await_resume() const noexcept {}
 
 private:
     Handle handle_;
 };
+
+namespace detail {
+template <class T>
+Task<T> TaskPromise<T>::get_return_object() {
+    return Task<T>(std::coroutine_handle<TaskPromise<T>>::from_promise(*this));
+}
+inline Task<void> TaskPromise<void>::get_return_object() {
+    return Task<void>(std::coroutine_handle<TaskPromise<void>>::from_promise(*this));
+}
+}  // namespace detail
 
 using Routine = Task<void>;
 

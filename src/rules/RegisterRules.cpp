@@ -2,22 +2,68 @@
 
 #include "engine/GameObject.h"
 #include "kit/Content.h"
+#include "rules/MatchClickRule.h"
 #include "rules/MatchThreeSwapRule.h"
 
 namespace Kestrov::Rules {
 
+namespace {
+
+Level::LevelParameter Row(const char* name, float value, const char* text) {
+    Level::LevelParameter parameter(name);
+    parameter.Float = value;
+    parameter.Text = text;
+    return parameter;
+}
+
+}  // namespace
+
+const std::vector<Level::LevelParameter>& ClickRuleDefaults() {
+    static const std::vector<Level::LevelParameter> rows = {
+        // Which bomb a tapped group leaves, first fitting row wins: value = least members.
+        Row("combination", 9, "NodeGrayBomb 0 0 upright RainbowBomb"),
+        Row("combination", 7, "GrayBomb 1 1 upright SimpleBomb"),
+        Row("combination", 5, "VerticalBomb 1 0 upright LineBombVertical"),
+        Row("combination", 5, "HorizontalBomb 0 1 lying LineBombHorizontal"),
+        // A tapped bomb beside a listed chip.
+        Row("mix", 0, "GrayBomb GrayBomb BigExplosionMix"),
+        Row("mix", 0, "GrayBomb HorizontalBomb CrossExplosionMix"),
+        Row("mix", 0, "GrayBomb VerticalBomb CrossExplosionMix"),
+        Row("mix", 0, "HorizontalBomb HorizontalBomb CrossExplosionMix"),
+        Row("mix", 0, "HorizontalBomb VerticalBomb CrossExplosionMix"),
+        Row("mix", 0, "VerticalBomb VerticalBomb CrossExplosionMix"),
+        Row("mix", 0, "NodeGrayBomb NodeGrayBomb IMixableChipMix"),
+        Row("mix", 0, "NodeGrayBomb GrayBomb IMixableChipMix"),
+        Row("mix", 0, "NodeGrayBomb HorizontalBomb IMixableChipMix"),
+        Row("mix", 0, "NodeGrayBomb VerticalBomb IMixableChipMix"),
+        Row("scoreBonus", 10, "Mix||Mix"),
+    };
+    return rows;
+}
+
 Engine::Result<void> RegisterRules(Kit::Content& registry,
-                                   const std::vector<Level::LevelParameter>& swapRuleValues) {
-    auto* rule = registry.CreatePrototype(MatchThreeSwapRule::kPrototypeName, "Rules")
+                                   const std::vector<Level::LevelParameter>& swapRuleValues,
+                                   const std::vector<Level::LevelParameter>& clickRuleValues) {
+    auto* swap = registry.CreatePrototype(MatchThreeSwapRule::kPrototypeName, "Rules")
                      ->AddComponent<MatchThreeSwapRule>();
-    auto read = rule->ReadPrototypeValues(swapRuleValues);
+    auto swapRead = swap->ReadPrototypeValues(swapRuleValues);
+    auto* click =
+        registry.CreatePrototype(MatchClickRule::kPrototypeName, "Rules")->AddComponent<MatchClickRule>();
+    auto clickRead =
+        click->ReadPrototypeValues(clickRuleValues.empty() ? ClickRuleDefaults() : clickRuleValues);
     Kit::Content::Initialize();
-    return read;
+    if (!swapRead) return swapRead;
+    return clickRead;
 }
 
 Engine::Result<void> BuildSwapRulePrototype(Engine::GameObject& prototype,
                                             const std::vector<Level::LevelParameter>& values) {
     return prototype.AddComponent<MatchThreeSwapRule>()->ReadPrototypeValues(values);
+}
+
+Engine::Result<void> BuildClickRulePrototype(Engine::GameObject& prototype,
+                                             const std::vector<Level::LevelParameter>& values) {
+    return prototype.AddComponent<MatchClickRule>()->ReadPrototypeValues(values);
 }
 
 }  // namespace Kestrov::Rules

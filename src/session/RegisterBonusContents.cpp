@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "kit/Content.h"
+#include "session/ClassPrototypes.h"
 #include "session/AirstrikeBonus.h"
 #include "session/AutoPlayBonus.h"
 #include "session/BombsBonus.h"
@@ -49,18 +50,7 @@ CompleteBonus* AddBonusComponent(Engine::GameObject& prototype, std::string_view
 }
 
 int RegisterBonusContents(Kit::Content& registry, const std::vector<BonusPrototype>& prototypes) {
-    int made = 0;
-    for (const BonusPrototype& entry : prototypes) {
-        Engine::GameObject* object = registry.CreatePrototype(entry.name, "Bonuses");
-        if (!object) continue;
-        if (AddBonusComponent(*object, entry.className, entry.values)) {
-            ++made;
-        } else {
-            Engine::GameObject::DestroyImmediate(object);
-        }
-    }
-    Kit::Content::Initialize();
-    return made;
+    return RegisterClassPrototypes(registry, prototypes, "Bonuses", AddBonusComponent);
 }
 
 }  // namespace Kestrov::Session

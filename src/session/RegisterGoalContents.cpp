@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "kit/Content.h"
+#include "session/ClassPrototypes.h"
 #include "session/CollectionGoal.h"
 #include "session/ColorCollectionGoal.h"
 #include "session/FloodGoal.h"
@@ -58,18 +59,7 @@ ILevelGoal* AddGoalComponent(Engine::GameObject& prototype, std::string_view cla
 }
 
 int RegisterGoalContents(Kit::Content& registry, const std::vector<GoalPrototype>& prototypes) {
-    int made = 0;
-    for (const GoalPrototype& entry : prototypes) {
-        Engine::GameObject* object = registry.CreatePrototype(entry.name, "Goals");
-        if (!object) continue;
-        if (AddGoalComponent(*object, entry.className, entry.values)) {
-            ++made;
-        } else {
-            Engine::GameObject::DestroyImmediate(object);
-        }
-    }
-    Kit::Content::Initialize();
-    return made;
+    return RegisterClassPrototypes(registry, prototypes, "Goals", AddGoalComponent);
 }
 
 }  // namespace Kestrov::Session

@@ -1,11 +1,13 @@
 #include "session/SessionAssistant.h"
 
+#include "contents/IBomb.h"
 #include "engine/Log.h"
 #include "field/FieldAssistant.h"
 #include "field/IBlock.h"
 #include "field/IChip.h"
 #include "field/ISlotModifier.h"
 #include "kit/Content.h"
+#include "kit/Utils.h"
 #include "level/LevelAssistant.h"
 #include "level/PageSwitcher.h"
 #include "level/Project.h"
@@ -171,6 +173,18 @@ void SessionAssistant::FailTheLevel() {
     SessionInfo* session = SessionInfo::current();
     if (!session || !session->isPlaying || session->GetMode() != PlayingMode::Wait) return;
     session->SetMode(PlayingMode::YouLose);
+}
+
+Field::ISlotContent* SessionAssistant::AddABomb() {
+    SessionInfo* session = SessionInfo::current();
+    auto* field = Field::FieldAssistant::main();
+    if (!session || !session->isPlaying || !field) return nullptr;
+    std::vector<Field::IChip*> bombs;
+    for (const auto& chip : chips)
+        if (chip && dynamic_cast<const Contents::IBomb*>(chip.get())) bombs.push_back(chip.get());
+    if (bombs.empty()) return nullptr;
+    auto bomb = Kit::Utils::GetRandom(bombs);
+    return bomb ? field->Add(*bomb, nullptr, Level::ItemColor::Unknown) : nullptr;
 }
 
 }  // namespace Kestrov::Session

@@ -26,6 +26,7 @@
 namespace Kestrov::Field {
 class IChip;
 class IBlock;
+class ISlotContent;
 class ISlotModifier;
 }  // namespace Kestrov::Field
 namespace Kestrov::Rules {
@@ -65,9 +66,12 @@ public:
     void OnApplicationPause(bool paused);
     void OnShowPage(const std::string& page);
 
-    // Development commands (the development panel's "Complete the level" and "Fail the level").
+    // Development commands (the development panel's "Complete the level", "Fail the level" and
+    // "Add a bomb"). AddABomb returns the bomb put on the field, or null when none was (no session
+    // playing, no bomb prototype, no cell that takes it).
     void CompleteTheLevel();
     void FailTheLevel();
+    Field::ISlotContent* AddABomb();
 
 protected:
     void Awake() override;

@@ -30,6 +30,8 @@
 #include "profile/CurrentUser.h"
 #include "profile/ProfileServices.h"
 #include "rules/LevelRule.h"
+#include "rules/RulePresentation.h"
+#include "session/IDeepLevelGoal.h"
 #include "session/ILevelGoal.h"
 #include "session/ReactionProviders.h"
 
@@ -260,8 +262,12 @@ void SessionInfo::Bake(ColorGeneration colorGeneration) {
     for (ILevelGoal* goal : made) goal->InitializeGoal();
 
     if (design_->deep) {
-        // Without a deep-level goal the window starts at the bottom of the deep field.
-        deepIndex = std::max(0, design_->deepHeight - design_->height());
+        // A window steered upwards (a rising flood) starts at the bottom row; every other deep level
+        // starts with the window at the top of the deep field.
+        const IDeepLevelGoal* steering = DeepGoal();
+        deepIndex = steering && steering->GetDirection() == DeepLevelDirection::Up
+                        ? 0
+                        : std::max(0, design_->deepHeight - design_->height());
         activeArea_ = design_->activeArea();
         activeArea_.position.y = deepIndex;
     }
@@ -270,9 +276,29 @@ void SessionInfo::Bake(ColorGeneration colorGeneration) {
     SendSessionEvent("Level Session Started");
 }
 
-bool SessionInfo::DeepIndexUpdate(bool /*force*/) {
-    // Only a deep-level goal moves the window, and no such goal kind exists yet.
-    return false;
+const IDeepLevelGoal* SessionInfo::DeepGoal() const {
+    for (const auto& goal : goals_)
+        if (const auto* deep = dynamic_cast<const IDeepLevelGoal*>(goal.get())) return deep;
+    return nullptr;
+}
+
+bool SessionInfo::DeepIndexUpdate(bool force) {
+    if (!design_ || !design_->deep) return false;
+    const IDeepLevelGoal* steering = DeepGoal();
+    if (!steering) return false;
+    const int lowest = std::max(0, design_->deepHeight - design_->height());
+    const int index = std::clamp(deepIndex + steering->ChangeDeepIndex(), 0, lowest);
+    if (index == deepIndex && !force) return false;
+    const int rows = std::abs(index - deepIndex);
+    deepIndex = index;
+    activeArea_ = design_->activeArea();
+    activeArea_.position.y = deepIndex;
+    Field::Slot::CalculateActiveSlots();
+    if (!force && rows > 0) {
+        // The camera follows the window in 3 seconds, whatever the distance (speed in cells a second).
+        Rules::RulePresentation::main().ShowField(static_cast<float>(rows) / kDeepWindowSeconds);
+    }
+    return true;
 }
 
 // Moves, score and goals.

@@ -39,6 +39,7 @@ class LevelRule;
 namespace Kestrov::Session {
 
 class ILevelGoal;
+class IDeepLevelGoal;
 
 class SessionInfo {
 public:
@@ -107,7 +108,11 @@ public:
     bool IsBaked() const { return baked_; }
 
     // Moves the visible window of a deep level; false for a level without a deep-level goal.
+    // Moves the visible window of a deep level as its first deep-level goal asks (clamped to the deep
+    // field), recomputes the active slots and lets the camera follow; true when it moved. `force`
+    // applies the start position even when it does not move (the camera is then placed by the rule).
     bool DeepIndexUpdate(bool force);
+    static constexpr float kDeepWindowSeconds = 3.0f;
 
     Kit::area activeArea() const { return activeArea_; }
     void SetActiveArea(Kit::area area) { activeArea_ = area; }
@@ -157,6 +162,7 @@ public:
 
 private:
     void BakeColors();
+    const IDeepLevelGoal* DeepGoal() const;
 
     std::shared_ptr<Level::LevelDesign> design_;
     Kit::area activeArea_;

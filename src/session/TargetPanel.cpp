@@ -29,16 +29,42 @@ void TargetPanel::Place(Engine::GameObject* panel, const std::vector<TargetCount
     }
 }
 
+void TargetPanel::Arrange(const std::vector<TargetCounter*>& counters, Row row) {
+    if (row.spacing <= 0 || counters.empty()) return;
+    const float count = static_cast<float>(counters.size());
+    const float natural = count * row.spacing;
+    const float scale = row.width > 0 && natural > row.width ? row.width / natural : 1.0f;
+    const float step = row.spacing * scale;
+    for (size_t i = 0; i < counters.size(); ++i) {
+        Engine::GameObject* object = counters[i]->gameObject();
+        object->localPosition = {(static_cast<float>(i) - (count - 1) / 2) * step, 0, 0};
+        object->localScale = {scale, scale, 1};
+    }
+}
+
 void TargetPanel::OnShow() {
     Clear(gameObject());
-    SessionInfo* session = SessionInfo::current();
+    std::shared_ptr<SessionInfo> session = SessionInfo::currentShared();
+    builtFor_ = session;
+    builtGoals_ = 0;
     if (!session) return;
+    std::vector<TargetCounter*> all;
     for (ILevelGoal* goal : SessionGoals()) {
         std::vector<TargetCounter*> made = goal->GetCurrentCounters(*session);
         for (TargetCounter* c : made) goal->SubsribeToUpdate(c);
         goal->ForceUpdateCounters();
         Place(gameObject(), made);
+        all.insert(all.end(), made.begin(), made.end());
+        ++builtGoals_;
     }
+    Arrange(all, row);
+}
+
+void TargetPanel::Update() {
+    // Pages may show the field before the session's goals exist, and a restart brings a new session
+    // while the page stays up.
+    std::shared_ptr<SessionInfo> session = SessionInfo::currentShared();
+    if (session != builtFor_.lock() || (session && SessionGoals().size() != builtGoals_)) OnShow();
 }
 
 std::vector<TargetCounter*> TargetPanel::Counters() const {

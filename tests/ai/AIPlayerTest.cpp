@@ -240,7 +240,7 @@ TEST_F(AIPlayerWorld, TheClickPlayersBestGroupIsTheFirstWithTheLargestValue) {
     EXPECT_EQ(AI::MatchClickAIPlayer::SelectBest({}, *session), std::nullopt);
     Goal()->complete = true;  // No open goal: every value is 0 and the first group is taken.
     EXPECT_EQ(AI::MatchClickAIPlayer::SelectBest(groups, *session), 0u);
-    // No click rule in this build: the click player suits no session.
+    // A session of the swap rule is not one for the click player.
     EXPECT_FALSE(AI::MatchClickAIPlayer().IsSuitableFor(*session));
 }
 

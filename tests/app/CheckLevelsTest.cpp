@@ -232,3 +232,27 @@ TEST(CheckCommandTest, BadUsageExitsWithTwo) {
 }
 
 }  // namespace
+
+TEST_F(CheckLevelsTest, TheGrayBombsBelongToClickLevelsOnly) {
+    auto level = [](const std::string& rule) {
+        return "<level type=\"" + rule +
+               "\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"4\" r_colors=\"1\" "
+               "size=\"(4, 4)\" "
+               "star1=\"1\" star2=\"2\" star3=\"3\" moves=\"5\" path=\"\" physic=\"\" mask=\"\">\n"
+               "<parameters/><goals/><extensions/><slots>\n"
+               "<slot position=\"(0, 0)\"><c name=\"GrayBomb\" type=\"0\"/><c name=\"Generator\" "
+               "type=\"2\"/></slot>\n"
+               "<slot position=\"(1, 0)\"><c name=\"SimpleChip\" type=\"0\"/><c name=\"Generator\" "
+               "type=\"2\"/></slot>\n"
+               "<slot position=\"(2, 0)\"><c name=\"SimpleChip\" type=\"0\"/><c name=\"Generator\" "
+               "type=\"2\"/></slot>\n"
+               "<slot position=\"(3, 0)\"><c name=\"SimpleChip\" type=\"0\"/><c name=\"Generator\" "
+               "type=\"2\"/></slot>\n"
+               "</slots><bigObjects/></level>\n";
+    };
+    EXPECT_TRUE(CheckLevels(catalogue).CheckText(level("MatchClickRule"), "click.xml").empty());
+    ExpectProblems(CheckLevels(catalogue).CheckText(level("MatchThreeSwapRule"), "swap.xml"),
+                   {{3, Severity::Error,
+                     "content \"GrayBomb\" is a bomb of the click rule only, not of \"MatchThreeSwapRule\""}},
+                   "swap.xml");
+}

@@ -17,7 +17,9 @@ struct Outcome {
 };
 
 Outcome RunProgram(const std::string& arguments, const std::string& environment) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " '" + KESTROV_BINARY +
+    // Trusted time is asked of a loopback port where nothing answers, never of the network.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 " + environment +
+                                " '" + KESTROV_BINARY +
                                 "' " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");

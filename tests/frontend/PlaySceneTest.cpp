@@ -9,6 +9,8 @@
 #include "engine/Screen.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
+#include "profile/ProfileTestWorld.h"
+#include "session/TargetCounter.h"
 #include "ui/CPanel.h"
 #include "ui/ScrollView.h"
 #include "ui/UIAssistant.h"
@@ -20,6 +22,11 @@ namespace {
 class PlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        {
+            // Trusted time from a source of the test's own: the scene never asks the network.
+            Engine::WorldScope scope(world);
+            Profile::TrueTime::SetTimeSource(std::make_shared<Profile::Testing::FakeTimeSource>());
+        }
         auto built = App::PlayScene::Build(world);
         ASSERT_TRUE(built) << built.error();
         scene = std::move(built).value();
@@ -69,12 +76,16 @@ TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
               "");
     EXPECT_TRUE(Active("Field"));
     EXPECT_FALSE(Active("LevelList"));
-    auto* goals = scene->interface()->FindChild("Field")->FindChild("Top")->FindChild("TargetPanel")->FindChild("Left");
+    // Level 1 asks for plain chips: one counter with their picture and the number left.
+    auto* goals =
+        scene->interface()->FindChild("Field")->FindChild("Top")->FindChild("TargetPanel")->FindChild("Counters");
     ASSERT_NE(goals, nullptr);
-    ASSERT_NE(goals->GetComponent<Engine::TextLabel>(), nullptr);
-    const std::string goalsText = goals->GetComponent<Engine::TextLabel>()->text;
-    EXPECT_EQ(goalsText.rfind("Chips ", 0), 0u) << "level 1 asks for plain chips: " << goalsText;
-    EXPECT_NE(goalsText.find_first_of("0123456789"), std::string::npos) << goalsText;
+    auto* counter = goals->GetComponentInChildren<Session::TargetCounter>();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(counter->picture.get(), nullptr);
+    EXPECT_EQ(counter->picture->image, "ChipAny");
+    ASSERT_NE(counter->label.get(), nullptr);
+    EXPECT_NE(counter->label->text.find_first_of("0123456789"), std::string::npos) << counter->label->text;
     EXPECT_EQ(Run("click 492 918\nwait 30\nexpect-page Pause\n"), "") << "the pause button";
     EXPECT_EQ(world.clock().timeScale(), 0);
     EXPECT_EQ(Run("back\nwait 30\nexpect-page Field\n"), "") << "the back key continues";
@@ -106,7 +117,9 @@ TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
         EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
     EXPECT_FLOAT_EQ(grid->offset(), grid->maxOffset()) << "no farther than the last row";
     EXPECT_EQ(scene->CurrentPage(), "LevelList") << "no level was selected";
-    EXPECT_EQ(Run("wheel 5\nwait 2\n"), "");
+    // One wheel step scrolls one unit; a step more than the list is long must stop at the top.
+    const int steps = static_cast<int>(grid->maxOffset()) + 2;
+    EXPECT_EQ(Run("wheel " + std::to_string(steps) + "\nwait 2\n"), "");
     EXPECT_EQ(grid->offset(), 0) << "the wheel scrolls back to the top, and no further";
 }
 

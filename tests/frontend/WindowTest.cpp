@@ -107,6 +107,8 @@ protected:
         // Leak checking stays with the in-process tests: the display libraries SDL loads (D-Bus, X11)
         // keep allocations until exit that a sanitizer build would report as the program's.
         command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                // Trusted time is asked of a loopback port where nothing answers, never of the network.
+                << "KESTROV_NTP_SERVERS=127.0.0.1:9 "
                 << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
                 << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
@@ -272,6 +274,10 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
             coloured += board.At(c, r) >= 0;
         }
     EXPECT_GE(coloured, board.columns * board.rows / 2) << "cells showing a chip colour";
+    // Level 1's goal panel (top right): the many-coloured chip of its one counter, centred 0.3 units
+    // left of the panel's centre (3, 6.4): red in its upper right, green in its lower left.
+    EXPECT_TRUE(Near(field, 437, 87, 0xE53935, 30)) << "the goal picture's red part";
+    EXPECT_TRUE(Near(field, 427, 105, 0x43A047, 30)) << "the goal picture's green part";
     int column = 0, row = 0, dx = 0, dy = 0;
     ASSERT_TRUE(board.FindSwap(column, row, dx, dy)) << "no swap lines up three on the drawn board";
 

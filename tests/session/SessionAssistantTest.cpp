@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "contents/IBomb.h"
+#include "contents/SimpleChip.h"
+#include "field/Slot.h"
+#include "kit/ILiveContent.h"
 #include "level/LevelAssistant.h"
 #include "session/SessionAssistantTestWorld.h"
 #include "session/TimerGoal.h"
@@ -13,6 +17,13 @@ using GoalTests::Param;
 using Rules::PlayingMode;
 
 namespace {
+
+// A bomb as the development command sees one: any chip prototype marked as a bomb.
+class MarkedBomb : public Contents::SimpleChip, public Contents::IBomb {
+    KESTROV_COMPONENT(MarkedBomb)
+public:
+    void Explode() override {}
+};
 
 const std::string kFarGoal = Goal("CollectSimpleChip", Param("count", 500));
 
@@ -125,6 +136,27 @@ TEST(SessionAssistantTest, WinsAndLossesAreBookedAndTheBestScoreIsKept) {
     EXPECT_EQ(statistic.bestScore, 30);
     EXPECT_EQ(t.user->sessionCount, 2);
     EXPECT_EQ(t.Lives(), 4) << "a win keeps the life, a loss burns one";
+}
+
+TEST(SessionAssistantTest, AddABombPutsOneOfTheBombPrototypesOnTheFieldOnlyWhilePlaying) {
+    SessionAssistantTestWorld t;
+    EXPECT_EQ(t.flow->AddABomb(), nullptr) << "no session";
+    t.Start(SwapLevel(Board(), kFarGoal));
+    EXPECT_EQ(t.flow->AddABomb(), nullptr) << "the test world's chips hold no marked bomb";
+
+    t.content->CreatePrototype("MarkedBomb", "Chips")->AddComponent<MarkedBomb>();
+    t.flow->FillPrototypeLists();
+    Field::ISlotContent* added = t.flow->AddABomb();
+    ASSERT_NE(added, nullptr);
+    EXPECT_NE(dynamic_cast<MarkedBomb*>(added), nullptr);
+    ASSERT_NE(added->slot.get(), nullptr);
+    EXPECT_TRUE(added->slot->isActiveSlot);
+    EXPECT_EQ(added->slot->chip(), added) << "it replaced the chip of its cell";
+    EXPECT_EQ(Kit::ILiveContent::GetAll<MarkedBomb>().size(), 1u);
+
+    t.flow->Quit();
+    t.world.RunFrames(2);
+    EXPECT_EQ(t.flow->AddABomb(), nullptr) << "not after the session ended";
 }
 
 TEST(SessionAssistantTest, ATimerThatRunsOutLosesTheLevel) {

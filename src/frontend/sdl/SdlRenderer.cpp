@@ -59,6 +59,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path spriteFol
             "the DejaVu fonts are not installed (Debian package fonts-dejavu-core); texts are not drawn";
     if (!fontProblem_.empty()) Engine::LogWarning(fontProblem_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        flattening_ = Flattening::OverClear;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -66,8 +69,11 @@ SdlRenderer::~SdlRenderer() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : baked_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto* cache : {&baked_, &flattened_})
+        for (auto& [key, t] : *cache) {
+            if (t.texture) SDL_DestroyTexture(t.texture);
+            if (t.pixels) SDL_FreeSurface(t.pixels);
+        }
     if (picture_) SDL_DestroyTexture(picture_);
     if (layer_) SDL_DestroyTexture(layer_);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
@@ -82,7 +88,8 @@ bool SdlRenderer::Drawn::Same(const Drawn& other) const {
     if (a.kind != b.kind || !sameColor(a.color, b.color) || !sameVector(a.center, b.center) ||
         !sameVector(a.size, b.size) || a.rotation != b.rotation || a.fill != b.fill ||
         a.fillAmount != b.fillAmount || a.alignment != b.alignment || a.weight != b.weight ||
-        a.width != b.width || image != other.image || text != other.text || points.size() != other.points.size())
+        a.width != b.width || image != other.image || text != other.text ||
+        points.size() != other.points.size())
         return false;
     for (size_t i = 0; i < points.size(); ++i)
         if (!sameVector(points[i], other.points[i])) return false;
@@ -93,7 +100,8 @@ bool SdlRenderer::EnsureTarget(int width, int height) {
     if (retained_) return true;
     if (picture_ && pictureWidth_ == width && pictureHeight_ == height) return true;
     if (picture_) SDL_DestroyTexture(picture_);
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    picture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     pictureWidth_ = width;
     pictureHeight_ = height;
     previous_.clear();
@@ -123,6 +131,11 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
         current.push_back(std::move(drawn));
     }
 
+    std::vector<char> same(current.size(), 0);
+    for (size_t i = 0; i < current.size() && i < previous_.size(); ++i)
+        same[i] = current[i].Same(previous_[i]);
+    PlanFlattening(current, same);
+
     // The changed area: commands that differ at the same place in the order, old and new bounds.
     const SDL_Rect whole{0, 0, width, height};
     SDL_Rect damage{0, 0, 0, 0};
@@ -143,7 +156,7 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
         const size_t n = std::max(current.size(), previous_.size());
         for (size_t i = 0; i < n; ++i) {
             const bool inCurrent = i < current.size(), inPrevious = i < previous_.size();
-            if (inCurrent && inPrevious && current[i].Same(previous_[i])) continue;
+            if (inCurrent && inPrevious && same[i]) continue;
             if (inCurrent) add(current[i].bounds);
             if (inPrevious) add(previous_[i].bounds);
         }
@@ -158,9 +171,8 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
     size_t still = 0;
     bool leading = true;
     for (size_t i = 0; i < current.size(); ++i) {
-        const bool same = i < previous_.size() && current[i].Same(previous_[i]);
-        sameFrames_[i] = same ? sameFrames_[i] + 1 : 0;
-        leading = leading && same;
+        sameFrames_[i] = same[i] ? sameFrames_[i] + 1 : 0;
+        leading = leading && same[i];
         if (leading && sameFrames_[i] >= kLayerAfterFrames) still = i + 1;
     }
     if (layerCount_ > 0) {
@@ -209,8 +221,8 @@ bool SdlRenderer::EnsureLayer(int width, int height) {
     return layer_ != nullptr;
 }
 
-void SdlRenderer::Replay(const Engine::DrawList& list, const std::vector<Drawn>& current, const SDL_Rect& area,
-                         size_t first, size_t end) {
+void SdlRenderer::Replay(const Engine::DrawList& list, const std::vector<Drawn>& current,
+                         const SDL_Rect& area, size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
         SDL_Rect overlap;
         const auto& command = list.commands[i];
@@ -228,7 +240,9 @@ void SdlRenderer::Replay(const Engine::DrawList& list, const std::vector<Drawn>&
         if (command.kind == Engine::DrawCommand::Kind::Clear ||
             SDL_IntersectRect(&current[i].bounds, &area, &overlap)) {
             drewProvisional_ = false;
+            background_ = i < backgrounds_.size() ? backgrounds_[i] : 0;
             DrawCommand(list, command, area);
+            background_ = 0;
             if (drewProvisional_) provisional_.push_back(current[i].bounds);
         }
     }
@@ -327,10 +341,11 @@ SDL_Rect SdlRenderer::Bounds(const Engine::DrawList& list, const Engine::DrawCom
 }
 
 void SdlRenderer::Evict() {
-    for (auto* cache : {&images_, &texts_, &baked_})
+    for (auto* cache : {&images_, &texts_, &baked_, &flattened_})
         for (auto it = cache->begin(); it != cache->end();) {
             if (frame_ - it->second.lastUsed > kKeepFrames) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
                 it = cache->erase(it);
             } else {
                 ++it;
@@ -366,11 +381,16 @@ SdlRenderer::CachedTexture* SdlRenderer::Image(std::string_view name, int width,
     return stored.texture ? &stored : nullptr;
 }
 
-SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& command, int width, int height) {
+std::string SdlRenderer::BakedKey(const Engine::DrawCommand& command, int width, int height) {
     const SDL_Color c = ToSdl(command.color);
     char tint[16];
     std::snprintf(tint, sizeof tint, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
-    std::string key = std::string(command.image) + "@" + std::to_string(width) + "x" + std::to_string(height) + tint;
+    return std::string(command.image) + "@" + std::to_string(width) + "x" + std::to_string(height) + tint;
+}
+
+SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& command, int width, int height) {
+    const SDL_Color c = ToSdl(command.color);
+    std::string key = BakedKey(command, width, height);
     auto it = baked_.find(key);
     if (it != baked_.end()) {
         it->second.lastUsed = frame_;
@@ -405,7 +425,8 @@ SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& comman
         bool opaque = true;
         SDL_LockSurface(surface);
         for (int y = 0; y < surface->h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+            auto* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
             for (int x = 0; x < surface->w; ++x) {
                 const uint32_t p = row[x];
                 const uint32_t a = (p >> 24) * c.a / 255, r = ((p >> 16) & 255) * c.r / 255,
@@ -418,7 +439,11 @@ SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& comman
         cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         cached.width = surface->w;
         cached.height = surface->h;
-        SDL_FreeSurface(surface);
+        if (!opaque && flattening_ == Flattening::OverClear) {
+            cached.pixels = surface;
+        } else {
+            SDL_FreeSurface(surface);
+        }
         if (cached.texture)
             SDL_SetTextureBlendMode(cached.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
@@ -426,12 +451,140 @@ SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& comman
     return stored.texture ? &stored : nullptr;
 }
 
+void SdlRenderer::PlanFlattening(std::vector<Drawn>& current, const std::vector<char>& same) {
+    std::vector<uint32_t> before = std::move(backgrounds_);
+    backgrounds_.assign(current.size(), 0);
+    if (flattening_ != Flattening::OverClear) return;
+    // A command's plan depends only on the commands up to it: while they are all as last frame,
+    // so is the plan.
+    size_t unchanged = 0;
+    while (unchanged < current.size() && unchanged < before.size() && same[unchanged] &&
+           previous_[unchanged].settled)
+        ++unchanged;
+    uint32_t clear = 0;             // Since the last clear: its colour...
+    std::vector<SDL_Rect> touched;  // ...and the pixels the commands after it may have drawn.
+    touched.reserve(current.size());
+    auto overlaps = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (size_t i = 0; i < current.size(); ++i) {
+        Drawn& drawn = current[i];
+        const Engine::DrawCommand& command = drawn.command;
+        if (command.kind == Engine::DrawCommand::Kind::Clear) {
+            const SDL_Color c = ToSdl(command.color);
+            clear = 0xFF000000u | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+            touched.clear();
+            continue;
+        }
+        if (same[i] && previous_[i].settled) {
+            // Unchanged, and its baked copy was there already: as planned last frame.
+            drawn.covers = previous_[i].covers;
+            drawn.translucent = previous_[i].translucent;
+            drawn.settled = true;
+        } else {
+            drawn.covers = drawn.bounds;
+            drawn.translucent = false;
+            drawn.settled = true;
+            if (command.kind == Engine::DrawCommand::Kind::Sprite && command.color.a > 0) {
+                const float w = command.size.x, h = std::fabs(command.size.y);
+                if (command.image.empty()) {
+                    drawn.translucent = command.rotation == 0 &&
+                                        command.fill != Engine::Sprite::FillMethod::Radial360 &&
+                                        ToSdl(command.color).a != 255;
+                } else if (command.fill == Engine::Sprite::FillMethod::None && command.rotation == 0 &&
+                           command.size.y > 0 && w >= 0.5f && h >= 0.5f && w <= 4096 && h <= 4096) {
+                    // A sprite drawn from its baked copy covers exactly that copy's pixels.
+                    const int pw = std::max(1, static_cast<int>(std::lround(w))),
+                              ph = std::max(1, static_cast<int>(std::lround(h)));
+                    auto baked = baked_.find(BakedKey(command, pw, ph));
+                    if (baked != baked_.end() && baked->second.texture) {
+                        drawn.covers = {static_cast<int>(std::lround(command.center.x - pw / 2.0f)),
+                                        static_cast<int>(std::lround(command.center.y - ph / 2.0f)), pw, ph};
+                        drawn.translucent = baked->second.pixels != nullptr;
+                    } else {
+                        drawn.settled = false;  // Drawn scaled this time; baked, likely, from the next.
+                    }
+                }
+            }
+        }
+        const SDL_Rect& rect = drawn.covers;
+        if (i < unchanged) {
+            backgrounds_[i] = before[i];
+        } else if (drawn.translucent && clear != 0 &&
+                   std::none_of(touched.begin(), touched.end(),
+                                [&](const SDL_Rect& other) { return overlaps(rect, other); }))
+            backgrounds_[i] = clear;
+        if (rect.w > 0 && rect.h > 0) touched.push_back(rect);
+    }
+}
+
+SdlRenderer::CachedTexture* SdlRenderer::Flattened(const Engine::DrawCommand& command, int width, int height,
+                                                   uint32_t background) {
+    const std::string bakedKey = BakedKey(command, width, height);
+    char over[16];
+    std::snprintf(over, sizeof over, "/%06x", background & 0xFFFFFFu);
+    const std::string key = bakedKey + over;
+    auto it = flattened_.find(key);
+    if (it != flattened_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    auto baked = baked_.find(bakedKey);
+    if (baked == baked_.end() || !baked->second.pixels) return nullptr;
+    CachedTexture cached;
+    cached.lastUsed = frame_;
+    SDL_Surface* source = baked->second.pixels;
+    if (SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, source->w, source->h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        // The blit the software renderer does for the copy, here once onto the clear colour.
+        SDL_FillRect(surface, nullptr, background);
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+        if (SDL_BlitSurface(source, nullptr, surface, nullptr) == 0) {
+            cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            cached.width = surface->w;
+            cached.height = surface->h;
+            if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_FreeSurface(surface);
+    }
+    auto& stored = flattened_[key] = cached;
+    return stored.texture ? &stored : nullptr;
+}
+
+SDL_Color SdlRenderer::BlendedOver(SDL_Color color, uint32_t background) {
+    const uint64_t key = static_cast<uint64_t>(color.r) << 56 | static_cast<uint64_t>(color.g) << 48 |
+                         static_cast<uint64_t>(color.b) << 40 | static_cast<uint64_t>(color.a) << 32 |
+                         background;
+    if (auto it = blendedFills_.find(key); it != blendedFills_.end()) return it->second;
+    SDL_Color result = color;
+    // The software renderer's own blended fill, on one pixel of the clear colour.
+    if (SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_Renderer* one = SDL_CreateSoftwareRenderer(pixel)) {
+            SDL_FillRect(pixel, nullptr, background);
+            SDL_SetRenderDrawBlendMode(one, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(one, color.r, color.g, color.b, color.a);
+            const SDL_Rect all{0, 0, 1, 1};
+            if (SDL_RenderFillRect(one, &all) == 0) {
+                SDL_RenderFlush(one);
+                const uint32_t p = *static_cast<const uint32_t*>(pixel->pixels);
+                result = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                          static_cast<uint8_t>(p), 255};
+            }
+            SDL_DestroyRenderer(one);
+        }
+        SDL_FreeSurface(pixel);
+    }
+    return blendedFills_[key] = result;
+}
+
 void SdlRenderer::FillQuad(const Engine::DrawCommand& command) {
-    const SDL_Color c = ToSdl(command.color);
+    SDL_Color c = ToSdl(command.color);
     const float hw = command.size.x / 2, hh = std::fabs(command.size.y) / 2;
     if (command.rotation == 0) {
         // Upright rectangles (backgrounds, bars, backdrops): the renderer's fast fill.
         float width = 2 * hw;
+        // Over the bare clear colour a translucent fill is that colour blended once.
+        if (background_ && c.a != 255) c = BlendedOver(c, background_);
         if (command.fill == Engine::Sprite::FillMethod::Horizontal) width *= command.fillAmount;
         const SDL_FRect rect{command.center.x - hw, command.center.y - hh, width, 2 * hh};
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -497,8 +650,8 @@ void SdlRenderer::DrawSprite(const Engine::DrawCommand& command) {
     }
     const float w = command.size.x, h = std::fabs(command.size.y);
     if (w < 0.5f || h < 0.5f) return;
-    const bool plain = command.fill == Engine::Sprite::FillMethod::None && command.rotation == 0 &&
-                       command.size.y > 0;
+    const bool plain =
+        command.fill == Engine::Sprite::FillMethod::None && command.rotation == 0 && command.size.y > 0;
     // A baked copy is worth it up to a screenful; bigger sprites are mostly off the target anyway.
     if (plain && w <= 4096 && h <= 4096) {
         const int pw = std::max(1, static_cast<int>(std::lround(w))),
@@ -506,7 +659,8 @@ void SdlRenderer::DrawSprite(const Engine::DrawCommand& command) {
         if (CachedTexture* baked = Baked(command, pw, ph)) {
             const SDL_Rect target{static_cast<int>(std::lround(command.center.x - pw / 2.0f)),
                                   static_cast<int>(std::lround(command.center.y - ph / 2.0f)), pw, ph};
-            SDL_RenderCopy(renderer_, baked->texture, nullptr, &target);
+            CachedTexture* flat = background_ ? Flattened(command, pw, ph, background_) : nullptr;
+            SDL_RenderCopy(renderer_, flat ? flat->texture : baked->texture, nullptr, &target);
             return;
         }
     }
@@ -551,7 +705,7 @@ TTF_Font* SdlRenderer::Font(int points, bool bold) {
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::TextTexture(std::string_view text, int points, bool bold,
-                                                      SDL_Color color) {
+                                                     SDL_Color color) {
     char tint[16];
     std::snprintf(tint, sizeof tint, "#%02x%02x%02x%02x", color.r, color.g, color.b, color.a);
     std::string key = std::to_string(points) + (bold ? "b" : "r") + tint + ":" + std::string(text);

@@ -16,8 +16,17 @@
 //   each frame (a window's back buffer is undefined after presenting);
 // - the commands at the start of the list that have not changed for a while (a page's backdrop, the
 //   board's slots) are drawn once into a layer; a changed area starts from a copy of the layer and
-//   replays only the commands after it.
+//   replays only the commands after it;
+// - on a software target, blending is the costly part of a whole redraw (about 3 ns a pixel against
+//   0.2 for a plain copy), and most translucent pixels of a page lie over nothing but its clear
+//   colour (the slot backgrounds' soft edges, the bars' see-through fill). A translucent sprite or
+//   fill that no earlier command of the list touches is drawn opaque, from a copy blended over the
+//   clear colour once by the same blitter: the same pixels, without blending them every frame.
 
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -25,12 +34,10 @@
 #include <string_view>
 #include <vector>
 
-#include <SDL_pixels.h>
-#include <SDL_rect.h>
-
 #include "engine/DrawList.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -54,6 +61,15 @@ public:
     }
     // Pixels replayed by the last Draw (the changed area's size; 0 when nothing changed), for tests.
     int64_t lastDamagedPixels() const { return lastDamagedPixels_; }
+    // Whether translucent commands over the bare clear colour are drawn from copies blended over it
+    // once (the default on a software renderer; other renderers blend on the graphics card anyway).
+    enum class Flattening { Off, OverClear };
+    void SetFlattening(Flattening flattening) { flattening_ = flattening; }
+    // Commands of the last Draw's list planned to be drawn flattened, for tests.
+    size_t lastFlattenedCommands() const {
+        return static_cast<size_t>(
+            std::count_if(backgrounds_.begin(), backgrounds_.end(), [](uint32_t b) { return b != 0; }));
+    }
     // Why texts cannot be drawn ("" when fonts loaded).
     const std::string& fontProblem() const { return fontProblem_; }
 
@@ -63,6 +79,8 @@ private:
         int width = 0;
         int height = 0;
         int64_t lastUsed = 0;
+        // Baked sprites with translucent pixels keep their pixels, to blend over a colour once.
+        SDL_Surface* pixels = nullptr;
     };
 
     // A command as drawn, owning its strings and points, to compare with the next frame's.
@@ -72,18 +90,33 @@ private:
         std::string text;
         std::vector<Engine::Vector2> points;
         SDL_Rect bounds{};  // Pixels the command may touch (conservative).
+        // For the flattening plan: the pixels it draws (its baked copy's exactly, once that exists),
+        // whether they are translucent, and whether that can no longer change while the command
+        // stays the same (false for a sprite whose baked copy did not exist yet).
+        SDL_Rect covers{};
+        bool translucent = false;
+        bool settled = false;
         bool Same(const Drawn& other) const;
     };
 
     // Replays commands [first, end) that cross `area` (clipped by the caller).
-    void Replay(const Engine::DrawList& list, const std::vector<Drawn>& current, const SDL_Rect& area, size_t first,
-                size_t end);
+    void Replay(const Engine::DrawList& list, const std::vector<Drawn>& current, const SDL_Rect& area,
+                size_t first, size_t end);
     bool EnsureLayer(int width, int height);
     void DrawCommand(const Engine::DrawList& list, const Engine::DrawCommand& command, const SDL_Rect& area);
     SDL_Rect Bounds(const Engine::DrawList& list, const Engine::DrawCommand& command);
     bool EnsureTarget(int width, int height);
     void DrawSprite(const Engine::DrawCommand& command);
     CachedTexture* Baked(const Engine::DrawCommand& command, int width, int height);
+    static std::string BakedKey(const Engine::DrawCommand& command, int width, int height);
+    // Per command of `current`: the clear colour (0xFFRRGGBB) when the command is translucent and
+    // nothing drawn since the clear touches its pixels, else 0.
+    // `same[i]`: command i is unchanged since the previous frame (its plan data is carried over).
+    void PlanFlattening(std::vector<Drawn>& current, const std::vector<char>& same);
+    // The baked sprite blended once over `background` (opaque), or null.
+    CachedTexture* Flattened(const Engine::DrawCommand& command, int width, int height, uint32_t background);
+    // The colour of `color` blended over `background` as the software blitter blends a fill.
+    SDL_Color BlendedOver(SDL_Color color, uint32_t background);
     void DrawText(const Engine::DrawCommand& command);
     void DrawLine(const Engine::DrawList& list, const Engine::DrawCommand& command);
     void DrawRadial(const Engine::DrawCommand& command, SDL_Texture* texture);
@@ -101,7 +134,12 @@ private:
     std::string fontProblem_;
     std::map<std::string, CachedTexture> images_;
     std::map<std::string, CachedTexture> texts_;
-    std::map<std::string, CachedTexture> baked_;  // Exact size and tint; key: name@WxH#RRGGBBAA.
+    std::map<std::string, CachedTexture> baked_;      // Exact size and tint; key: name@WxH#RRGGBBAA.
+    std::map<std::string, CachedTexture> flattened_;  // Key: the baked key + "/" + background.
+    Flattening flattening_ = Flattening::Off;
+    std::vector<uint32_t> backgrounds_;           // Per command of the frame (see PlanFlattening).
+    uint32_t background_ = 0;                     // The command being drawn's.
+    std::map<uint64_t, SDL_Color> blendedFills_;  // Key: the fill's RGBA and the background's RGB.
     std::set<std::string> wantedBefore_;          // Baked keys asked for in the previous frame...
     std::set<std::string> wanted_;                // ...and in this one.
     bool retained_;

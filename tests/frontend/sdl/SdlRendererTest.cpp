@@ -4,8 +4,6 @@
 
 #ifdef KESTROV_WITH_SDL
 
-#include "frontend/sdl/SdlRenderer.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "engine/DrawList.h"
+#include "frontend/sdl/SdlRenderer.h"
 
 namespace {
 
@@ -144,11 +143,53 @@ TEST_F(SdlRendererTest, IncrementalFramesMatchAFreshDrawing) {
     }
 }
 
+TEST_F(SdlRendererTest, TranslucentCommandsOverTheBareClearColourKeepTheirPixelsWhenDrawnFlattened) {
+    // The scene's slots lie over the clear colour only, its bar over slots; a second bar and a
+    // half-transparent slot picture at the top lie over nothing but the clear colour.
+    Engine::DrawList list = Scene(0, "Moves 20", true);
+    Engine::DrawCommand topBar;
+    topBar.center = {100, 20};
+    topBar.size = {200, 30};
+    topBar.color = {0.06f, 0.14f, 0.21f, 0.88f};
+    list.commands.push_back(topBar);
+    Engine::DrawCommand faded;
+    faded.image = "SlotLight";
+    faded.center = {170, 48};  // Clear of both bars' edges.
+    faded.size = {20, 20};
+    faded.color = {1, 1, 1, 0.6f};
+    list.commands.push_back(faded);
+    struct Case {
+        const char* what;
+        bool invalidate;  // Every frame drawn whole, or only what changed.
+    };
+    for (const Case& c : {Case{"whole frames", true}, Case{"changed areas", false}}) {
+        Target exact, flat;
+        exact.drawing->SetFlattening(FrontEnd::SdlRenderer::Flattening::Off);
+        flat.drawing->SetFlattening(FrontEnd::SdlRenderer::Flattening::OverClear);
+        for (int frame = 0; frame < 14; ++frame) {
+            // A chip moves now and then, so the changed-area frames replay over the layer.
+            list.commands[10 + 4].center.x = 90.0f + static_cast<float>(frame / 5) * 3;
+            for (Target* t : {&exact, &flat}) {
+                if (c.invalidate) t->drawing->Invalidate();
+                t->drawing->Draw(list);
+            }
+            const auto expected = exact.Pixels(), actual = flat.Pixels();
+            size_t differing = 0;
+            for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i];
+            EXPECT_EQ(differing, 0u) << c.what << ", frame " << frame;
+        }
+        EXPECT_EQ(exact.drawing->lastFlattenedCommands(), 0u);
+        // The nine slots, the top bar and the faded picture; not the bar over the slots, nor the chips.
+        EXPECT_EQ(flat.drawing->lastFlattenedCommands(), 11u) << c.what;
+    }
+}
+
 TEST_F(SdlRendererTest, RedrawsOnlyTheChangedArea) {
     Target target;
     const auto still = Scene(0, "Moves 20", true);
     target.drawing->Draw(still);
-    EXPECT_EQ(target.drawing->lastDamagedPixels(), int64_t{kWidth} * kHeight) << "the first frame is drawn whole";
+    EXPECT_EQ(target.drawing->lastDamagedPixels(), int64_t{kWidth} * kHeight)
+        << "the first frame is drawn whole";
     target.drawing->Draw(still);
     EXPECT_GT(target.drawing->lastDamagedPixels(), 0) << "the sprites again, from their exact rasterisations";
     target.drawing->Draw(still);
