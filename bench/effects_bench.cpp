@@ -75,8 +75,8 @@ struct Fixture {
             if (Field::IEffect* explosion = Field::IEffect::Emit("Explosion", at, board)) explosion->Play();
             if (Field::IEffect* beam = Field::IEffect::Emit("LineExplosionEffect", at, board)) {
                 beam->Repaint(Level::ItemColor::Blue);
-                Contents::LineBlast::OrientEffect(
-                    beam->gameObject(), {Kit::Side::Top, Kit::Side::Right, Kit::Side::Bottom, Kit::Side::Left});
+                Contents::LineBlast::OrientEffect(beam->gameObject(), {Kit::Side::Top, Kit::Side::Right,
+                                                                       Kit::Side::Bottom, Kit::Side::Left});
                 beam->Play();
             }
         }
@@ -135,7 +135,8 @@ void DrawnOffscreen_FieldWithEffects(benchmark::State& state) {
                 pixels += drawing.lastDamagedPixels();
                 ++frames;
             }
-            state.counters["redrawnPixels"] = frames ? static_cast<double>(pixels) / static_cast<double>(frames) : 0;
+            state.counters["redrawnPixels"] =
+                frames ? static_cast<double>(pixels) / static_cast<double>(frames) : 0;
         }
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);

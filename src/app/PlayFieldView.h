@@ -35,7 +35,10 @@ public:
     PlayFieldView() = default;
     // A copy listens for nothing until it awakes.
     PlayFieldView(const PlayFieldView& other)
-        : Engine::Component(other), camera(other.camera), topShare(other.topShare), bottomShare(other.bottomShare) {}
+        : Engine::Component(other),
+          camera(other.camera),
+          topShare(other.topShare),
+          bottomShare(other.bottomShare) {}
 
     // The sprite name a content shows ("" for none: generators, walls).
     static std::string ImageOf(const Field::ISlotContent& content);

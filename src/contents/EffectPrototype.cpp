@@ -67,11 +67,11 @@ private:
     size_t at_ = 0;
 };
 
-#define KESTROV_READ(target, expression)             \
-    do {                                             \
-        auto read_ = (expression);                   \
+#define KESTROV_READ(target, expression)                 \
+    do {                                                 \
+        auto read_ = (expression);                       \
         if (!read_) return Engine::Error{read_.error()}; \
-        target = read_.value();                      \
+        target = read_.value();                          \
     } while (false)
 
 // The part's object: "." is the effect's own object (fewer objects to copy for every emitted effect).
@@ -210,7 +210,8 @@ Engine::Result<void> AddParticles(Engine::GameObject& root, const Level::LevelPa
 Engine::Result<void> AddTrack(Engine::AnimationClip& clip, const Level::LevelParameter& value,
                               Engine::AnimationTrack::Property property) {
     std::vector<std::string_view> words = Words(value.Text);
-    if (words.size() < 2) return Engine::Error{"\"" + value.name + "\" (" + value.Text + "): needs a child and keys"};
+    if (words.size() < 2)
+        return Engine::Error{"\"" + value.name + "\" (" + value.Text + "): needs a child and keys"};
     Engine::AnimationTrack track;
     track.property = property;
     track.path = words.front() == "." ? "" : std::string(words.front());
@@ -268,11 +269,16 @@ Engine::Result<void> EffectPrototype::Configure(Field::IEffect& effect,
     clip.name = Field::AnimationEffect::clipName;
     for (const Level::LevelParameter& value : values) {
         Engine::Result<void> done = Engine::Ok();
-        if (value.name == "sprite") done = AddSprite(*root, value, order);
-        else if (value.name == "text") done = AddText(*root, value, order);
-        else if (value.name == "particles") done = AddParticles(*root, value, order);
-        else if (value.name == "scale") done = AddTrack(clip, value, Engine::AnimationTrack::Property::Scale);
-        else if (value.name == "alpha") done = AddTrack(clip, value, Engine::AnimationTrack::Property::Alpha);
+        if (value.name == "sprite")
+            done = AddSprite(*root, value, order);
+        else if (value.name == "text")
+            done = AddText(*root, value, order);
+        else if (value.name == "particles")
+            done = AddParticles(*root, value, order);
+        else if (value.name == "scale")
+            done = AddTrack(clip, value, Engine::AnimationTrack::Property::Scale);
+        else if (value.name == "alpha")
+            done = AddTrack(clip, value, Engine::AnimationTrack::Property::Alpha);
         else if (value.name == "position")
             done = AddTrack(clip, value, Engine::AnimationTrack::Property::Position);
         else if (value.name == "rotation")

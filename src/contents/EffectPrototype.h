@@ -50,7 +50,8 @@ public:
     // Adds the pictures, particle systems and clip to the prototype of `effect` (unless this world
     // leaves pictures out; the values are then still checked). An error names the value and what is
     // wrong with it; the parts read before it stay.
-    static Engine::Result<void> Configure(Field::IEffect& effect, const std::vector<Level::LevelParameter>& values);
+    static Engine::Result<void> Configure(Field::IEffect& effect,
+                                          const std::vector<Level::LevelParameter>& values);
 };
 
 }  // namespace Kestrov::Contents

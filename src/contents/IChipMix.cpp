@@ -20,7 +20,8 @@ void IChipMix::Activate() { StartRoutine(Process()); }
 Engine::Routine IChipMix::Process() {
     Engine::Routine blast = Destroying();
     Field::ISlotContent::AddGravityLocker(this);
-    if (Field::IEffect* effect = Field::IEffect::Emit(mixEffect, gameObject()->position(), gameObject()->parent())) {
+    if (Field::IEffect* effect =
+            Field::IEffect::Emit(mixEffect, gameObject()->position(), gameObject()->parent())) {
         OnCreateDestroyingEffect(effect->gameObject());
         effect->Play();
     }

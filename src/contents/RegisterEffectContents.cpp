@@ -14,12 +14,14 @@ void ShapeEffect(Field::IEffect& effect, Engine::GameObject& prototype,
 }
 
 void RegisterEffectContents(const EffectFactorySink& sink) {
-    sink("ParticleEffect", [](Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values) {
-        ShapeEffect(*prototype.AddComponent<Field::ParticleEffect>(), prototype, values);
-    });
-    sink("AnimationEffect", [](Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values) {
-        ShapeEffect(*prototype.AddComponent<Field::AnimationEffect>(), prototype, values);
-    });
+    sink("ParticleEffect",
+         [](Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values) {
+             ShapeEffect(*prototype.AddComponent<Field::ParticleEffect>(), prototype, values);
+         });
+    sink("AnimationEffect",
+         [](Engine::GameObject& prototype, const std::vector<Level::LevelParameter>& values) {
+             ShapeEffect(*prototype.AddComponent<Field::AnimationEffect>(), prototype, values);
+         });
 }
 
 }  // namespace Kestrov::Contents

@@ -123,7 +123,8 @@ Engine::Routine RocketChip::Destroying() {
     }
     BombBlast::Impulse(object->position(), kArrivalRadius, kArrivalForce);
     PlayDestroying();
-    if (Field::IEffect* effect = Field::IEffect::Emit(reachedTheTargetEffect, object->position(), SceneFolder())) {
+    if (Field::IEffect* effect =
+            Field::IEffect::Emit(reachedTheTargetEffect, object->position(), SceneFolder())) {
         if (Level::ItemColorUtils::IsPhysicalColor(_color)) effect->Repaint(_color);
         effect->Play();
     }

@@ -35,7 +35,9 @@ void ParticleSystem::Play() {
     startTime_ = World::Current().clock().time();
 }
 
-float ParticleSystem::Duration() const { return std::max(0.0f, duration) + std::max(lifetimeMin, lifetimeMax); }
+float ParticleSystem::Duration() const {
+    return std::max(0.0f, duration) + std::max(lifetimeMin, lifetimeMax);
+}
 
 bool ParticleSystem::isPlaying() const {
     return playing_ && World::Current().clock().time() < startTime_ + Duration();

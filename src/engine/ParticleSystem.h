@@ -20,10 +20,10 @@ class ParticleSystem : public Component {
     KESTROV_COMPONENT(ParticleSystem)
 public:
     struct Particle {
-        Vector2 position;  // Scene units, in the object's own space.
-        float size = 0;    // Scene units, before the object's scale.
+        Vector2 position;    // Scene units, in the object's own space.
+        float size = 0;      // Scene units, before the object's scale.
         float rotation = 0;  // Degrees counter-clockwise.
-        Color color;       // The tint with the particle's fade in its alpha.
+        Color color;         // The tint with the particle's fade in its alpha.
         bool alive = false;  // Born and not yet dead; otherwise size and alpha are 0, at the origin.
     };
     // Whether Evaluate lists the particles not alive (not yet born, or dead) as well.
@@ -33,18 +33,18 @@ public:
     float duration = 0;        // Seconds over which they are emitted; 0 = all at once.
     float lifetimeMin = 0.4f;  // Seconds each particle lives, drawn per particle.
     float lifetimeMax = 0.6f;
-    float speedMin = 1;        // Scene units per second at emission.
+    float speedMin = 1;  // Scene units per second at emission.
     float speedMax = 2;
-    float sizeMin = 0.1f;      // Scene units at emission.
+    float sizeMin = 0.1f;  // Scene units at emission.
     float sizeMax = 0.2f;
-    float endSize = 0.3f;      // Share of the birth size at the end of the particle's life.
-    float gravity = 0;         // Scene units per second squared along y (negative falls).
-    float spread = 360;        // Degrees of the emission cone, centred on `direction`.
-    float direction = 90;      // Degrees counter-clockwise from +x.
-    float spin = 0;            // Largest turn in degrees per second, either way, drawn per particle.
+    float endSize = 0.3f;  // Share of the birth size at the end of the particle's life.
+    float gravity = 0;     // Scene units per second squared along y (negative falls).
+    float spread = 360;    // Degrees of the emission cone, centred on `direction`.
+    float direction = 90;  // Degrees counter-clockwise from +x.
+    float spin = 0;        // Largest turn in degrees per second, either way, drawn per particle.
     Color tint = Color::White();
-    std::string image;         // content/sprites/<image>.svg; empty draws a plain square.
-    int order = 0;             // Drawing order, as a sprite's.
+    std::string image;  // content/sprites/<image>.svg; empty draws a plain square.
+    int order = 0;      // Drawing order, as a sprite's.
     int32_t seed = 0;
 
     // Starts a play at the current game time (a system already playing starts again).

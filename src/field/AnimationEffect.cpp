@@ -8,7 +8,8 @@ bool AnimationEffect::IsComplete() const {
 }
 
 void AnimationEffect::Launch() {
-    if (Engine::AnimationPlayer* player = animator(); player && player->HasClip(clipName)) player->Play(clipName);
+    if (Engine::AnimationPlayer* player = animator(); player && player->HasClip(clipName))
+        player->Play(clipName);
 }
 
 }  // namespace Kestrov::Field

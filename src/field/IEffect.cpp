@@ -36,7 +36,8 @@ Engine::Routine IEffect::KillWhenComplete() {
 
 void IEffect::Repaint(Level::ItemColor color) {
     if (Engine::GameObject* object = gameObject())
-        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true)) tinted->SetTint(color);
+        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true))
+            tinted->SetTint(color);
 }
 
 IEffect* IEffect::Emit(std::string_view name, Engine::Vector3 position, Engine::GameObject* parent) {

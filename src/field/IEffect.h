@@ -43,7 +43,8 @@ public:
 
     // A live copy of the named effect prototype at a scene position (under `parent` when given),
     // not yet played; null, silently, when the name is empty or names no effect.
-    static IEffect* Emit(std::string_view name, Engine::Vector3 position, Engine::GameObject* parent = nullptr);
+    static IEffect* Emit(std::string_view name, Engine::Vector3 position,
+                         Engine::GameObject* parent = nullptr);
 
     IEffect() = default;
     // A copy (a prototype's, or a playing effect's) starts unplayed, without companions.

@@ -23,7 +23,8 @@ void ParticleEffect::Launch() {
     Engine::World& world = Engine::World::Current();
     seed = world.State<EffectRandom>().random.Int32();
     float longest = 0;
-    for (Engine::ParticleSystem* system : gameObject()->GetComponentsInChildren<Engine::ParticleSystem>(true)) {
+    for (Engine::ParticleSystem* system :
+         gameObject()->GetComponentsInChildren<Engine::ParticleSystem>(true)) {
         system->seed = seed;
         if (!system->isPlaying()) system->Play();
         longest = std::max(longest, system->Duration());

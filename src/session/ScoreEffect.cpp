@@ -53,8 +53,10 @@ ScoreEffect* ScoreEffect::Emit(Engine::Vector3 position, const std::string& text
 void ScoreEffect::Launch() {
     launchTime = Engine::World::Current().clock().time();
     // The prototype's text labels show the points.
-    for (Engine::TextLabel* text : gameObject()->GetComponentsInChildren<Engine::TextLabel>(true)) text->SetText(label);
-    if (Engine::AnimationPlayer* player = animator(); player && player->HasClip("Effect")) player->Play("Effect");
+    for (Engine::TextLabel* text : gameObject()->GetComponentsInChildren<Engine::TextLabel>(true))
+        text->SetText(label);
+    if (Engine::AnimationPlayer* player = animator(); player && player->HasClip("Effect"))
+        player->Play("Effect");
 }
 
 bool ScoreEffect::IsComplete() const {

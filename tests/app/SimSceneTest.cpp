@@ -63,8 +63,9 @@ protected:
 TEST_F(SimSceneTest, TheShippedSceneMakesEveryPrototypeOnce) {
     Build(shippedText);
     for (const auto& error : errors) ADD_FAILURE() << "logged: " << error;
-    for (const char* name : {"IMixableChipMix", "NodeEffect", "RocketEffect", "LineExplosionEffect",
-                             "WideCrossExplosionMix", "SimpleBomb", "CrossExplosionMix", "ChipBurst", "Explosion"})
+    for (const char* name :
+         {"IMixableChipMix", "NodeEffect", "RocketEffect", "LineExplosionEffect", "WideCrossExplosionMix",
+          "SimpleBomb", "CrossExplosionMix", "ChipBurst", "Explosion"})
         EXPECT_EQ(CountNamed(name), 1) << name;
 }
 
@@ -108,9 +109,10 @@ TEST_F(SimSceneTest, TheSimulatorsEffectsHaveNoPicturesAndTheContentsNameThem) {
 // beam's and the popup's pictures with their "Effect" clips.
 TEST(ShippedEffectsTest, TheFileGivesTheEffectsTheirPicturesAndClips) {
     Engine::World world{5};
-    Engine::ScopedConnection logged = world.log().Subscribe([](Engine::LogType type, const std::string& text) {
-        if (type == Engine::LogType::Error) ADD_FAILURE() << "logged: " << text;
-    });
+    Engine::ScopedConnection logged =
+        world.log().Subscribe([](Engine::LogType type, const std::string& text) {
+            if (type == Engine::LogType::Error) ADD_FAILURE() << "logged: " << text;
+        });
     auto catalogue = App::PrototypeCatalogue::LoadDefault();
     ASSERT_TRUE(catalogue.ok()) << catalogue.error();
     auto* registry = Engine::GameObject::Create("Scene")->AddComponent<Kit::Content>();
@@ -144,8 +146,10 @@ TEST(ShippedEffectsTest, TheFileGivesTheEffectsTheirPicturesAndClips) {
         EXPECT_GT(player->Length(Field::AnimationEffect::clipName), 0.1f) << name;
     }
     EXPECT_NE(Kit::Content::GetPrototype<Contents::LineExplosionEffect>("LineExplosionEffect"), nullptr);
-    EXPECT_FALSE(Kit::Content::GetPrototype("Explosion")->GetComponentsInChildren<Engine::Sprite>(true).empty());
-    EXPECT_NE(Kit::Content::GetPrototype("ScoreEffect")->GetComponentInChildren<Engine::TextLabel>(true), nullptr);
+    EXPECT_FALSE(
+        Kit::Content::GetPrototype("Explosion")->GetComponentsInChildren<Engine::Sprite>(true).empty());
+    EXPECT_NE(Kit::Content::GetPrototype("ScoreEffect")->GetComponentInChildren<Engine::TextLabel>(true),
+              nullptr);
 }
 
 }  // namespace

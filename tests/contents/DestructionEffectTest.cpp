@@ -39,9 +39,10 @@ void MakeBurst(Kit::Content& content, const std::string& name) {
 void MakeBeam(Kit::Content& content, const std::string& name) {
     Engine::GameObject* prototype = content.CreatePrototype(name);
     auto* beam = prototype->AddComponent<Contents::LineExplosionEffect>();
-    ASSERT_TRUE(Contents::EffectPrototype::Configure(
-                    *beam, {Param("sprite", "Beam size 4 0.5 at 2 0 tinted", 1), Param("alpha", "Beam 0:1 0.3:0")})
-                    .ok());
+    ASSERT_TRUE(
+        Contents::EffectPrototype::Configure(
+            *beam, {Param("sprite", "Beam size 4 0.5 at 2 0 tinted", 1), Param("alpha", "Beam 0:1 0.3:0")})
+            .ok());
 }
 
 struct Seen {
@@ -70,9 +71,9 @@ TEST(DestructionEffectTest, AChipMatchLeavesOneBurstPerDestroyedChipInTheChipsCo
     MakeBurst(*t.content, Contents::SimpleChip::kDestroyingEffect);
     Kit::Content::Initialize();
     // Swapping (0, 0) up makes the middle row red; nothing else lines up, and nothing refills.
-    t.Start(RuleTests::PictureLevel({"BGY", "GRR", "RBY"}, 20,
-                                    "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>",
-                                    false));
+    t.Start(RuleTests::PictureLevel(
+        {"BGY", "GRR", "RBY"}, 20,
+        "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\"/></goal>", false));
     EffectWatch<Field::ParticleEffect> watch;
     t.Drag({0, 0}, Kit::Side::Top);
     t.world.RunUntil(
@@ -88,7 +89,8 @@ TEST(DestructionEffectTest, AChipMatchLeavesOneBurstPerDestroyedChipInTheChipsCo
     const float cell = t.project->slot_offset;
     for (const auto& [effect, seen] : watch.seen) {
         EXPECT_EQ(seen.color, Level::ItemColor::Red);
-        EXPECT_NEAR(seen.position.y, Field::FieldAssistant::CellPosition({0, 1}).y, cell / 2) << "in the middle row";
+        EXPECT_NEAR(seen.position.y, Field::FieldAssistant::CellPosition({0, 1}).y, cell / 2)
+            << "in the middle row";
         xs.push_back(seen.position.x);
     }
     std::sort(xs.begin(), xs.end());
@@ -136,22 +138,24 @@ TEST_P(BombDestroyingEffectTest, EmitsItsDestroyingEffectAtTheBombInItsColourAlo
     }
     EXPECT_EQ(angles, c.angles);
     w.world.RunFrames(30);
-    EXPECT_EQ(Kit::ILiveContent::Count<Contents::LineExplosionEffect>(), 0) << "the beams end with their clip";
+    EXPECT_EQ(Kit::ILiveContent::Count<Contents::LineExplosionEffect>(), 0)
+        << "the beams end with their clip";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineBombs, BombDestroyingEffectTest,
-    ::testing::Values(BombEffectCase{"HorizontalBomb", Level::ItemColor::Red, {0, 180}},
-                      BombEffectCase{"VerticalBomb", Level::ItemColor::Blue, {90, 270}},
-                      BombEffectCase{"CrossBomb", Level::ItemColor::Green, {90, 0, 270, 180}},
-                      // Not a line bomb: its one effect is not turned.
-                      BombEffectCase{"SimpleBomb", Level::ItemColor::Yellow, {0}}),
-    [](const auto& info) { return std::string(info.param.bomb); });
+INSTANTIATE_TEST_SUITE_P(LineBombs, BombDestroyingEffectTest,
+                         ::testing::Values(BombEffectCase{"HorizontalBomb", Level::ItemColor::Red, {0, 180}},
+                                           BombEffectCase{"VerticalBomb", Level::ItemColor::Blue, {90, 270}},
+                                           BombEffectCase{
+                                               "CrossBomb", Level::ItemColor::Green, {90, 0, 270, 180}},
+                                           // Not a line bomb: its one effect is not turned.
+                                           BombEffectCase{"SimpleBomb", Level::ItemColor::Yellow, {0}}),
+                         [](const auto& info) { return std::string(info.param.bomb); });
 
 TEST(DestructionEffectTest, TheDefaultLineBombsNameTheLineEffect) {
     BombTestWorld w;
     for (const char* bomb : {"HorizontalBomb", "VerticalBomb", "CrossBomb", "CrossGrayBomb"})
-        EXPECT_EQ(Kit::Content::GetPrototype<Contents::BombChip>(bomb)->destroyingEffect, "LineExplosionEffect")
+        EXPECT_EQ(Kit::Content::GetPrototype<Contents::BombChip>(bomb)->destroyingEffect,
+                  "LineExplosionEffect")
             << bomb;
     EXPECT_NE(Kit::Content::GetPrototype<Contents::LineExplosionEffect>("LineExplosionEffect"), nullptr);
 }
@@ -170,7 +174,8 @@ TEST(DestructionEffectTest, ShowingEffectsChangesNoHitAndNoRandomDraw) {
         MakeBeam(*w.content, "TestBeam");
         Kit::Content::Initialize();
         for (const char* bomb : {"HorizontalBomb", "SimpleBomb"})
-            Kit::Content::GetPrototype<Contents::BombChip>(bomb)->destroyingEffect = effects ? "TestBeam" : "";
+            Kit::Content::GetPrototype<Contents::BombChip>(bomb)->destroyingEffect =
+                effects ? "TestBeam" : "";
         if (!effects) Kit::Content::GetPrototype<Contents::SimpleChip>("SimpleChip")->destroyingEffect = "";
         w.Draw({"GBYGBR", "BYHBYG", "YGBSGB", "RYGBYG"}, true);
         Outcome outcome;

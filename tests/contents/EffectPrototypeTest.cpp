@@ -30,11 +30,12 @@ protected:
 
 TEST_F(EffectPrototypeTest, SpritesParticlesAndTracksMakeTheirPartsAndTheEffectClip) {
     auto shaped = Contents::EffectPrototype::Configure(
-        *effect, {Param("order", "", 7), Param("sprite", "Ring size 2 1 at 0.5 -0.5 tinted", 1.4f),
-                  Param("sprite", "Sparkle order 9", 0.8f),
-                  Param("particles", "Circle name . life 0.2 0.4 speed 1 3 size 0.1 0.2 gravity -2 tinted", 6),
-                  Param("scale", "Ring 0:0.2 0.3:1.5,2"), Param("alpha", ". 0:1 0.5:0"),
-                  Param("killAfterLifetime", "", 0)});
+        *effect,
+        {Param("order", "", 7), Param("sprite", "Ring size 2 1 at 0.5 -0.5 tinted", 1.4f),
+         Param("sprite", "Sparkle order 9", 0.8f),
+         Param("particles", "Circle name . life 0.2 0.4 speed 1 3 size 0.1 0.2 gravity -2 tinted", 6),
+         Param("scale", "Ring 0:0.2 0.3:1.5,2"), Param("alpha", ". 0:1 0.5:0"),
+         Param("killAfterLifetime", "", 0)});
     ASSERT_TRUE(shaped.ok()) << shaped.error();
     Engine::GameObject* ring = object->FindChild("Ring");
     ASSERT_NE(ring, nullptr);

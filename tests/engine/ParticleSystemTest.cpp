@@ -31,7 +31,8 @@ protected:
     std::vector<ParticleSystem::Particle> a, b;
 };
 
-bool SameParticles(const std::vector<ParticleSystem::Particle>& x, const std::vector<ParticleSystem::Particle>& y) {
+bool SameParticles(const std::vector<ParticleSystem::Particle>& x,
+                   const std::vector<ParticleSystem::Particle>& y) {
     if (x.size() != y.size()) return false;
     for (size_t i = 0; i < x.size(); ++i)
         if (!(x[i].position == y[i].position) || x[i].size != y[i].size || !(x[i].color == y[i].color))

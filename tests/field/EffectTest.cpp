@@ -100,8 +100,8 @@ TEST_F(EffectTest, EachKindIsCompleteByItsOwnRuleAndIsKilledThenOnlyWhenItAsks) 
         ASSERT_EQ(live.get() != nullptr, !c.killed);
         if (live.get()) {
             EXPECT_TRUE(effect->IsComplete());
-            EXPECT_TRUE(Kit::ILiveContent::Contains<Field::IEffect>(
-                [&](Field::IEffect* e) { return e == effect; }));
+            EXPECT_TRUE(
+                Kit::ILiveContent::Contains<Field::IEffect>([&](Field::IEffect* e) { return e == effect; }));
             effect->Kill();
             t.world.Frame();
         }
