@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contents/ScorePopup.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
@@ -13,6 +14,7 @@
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "level/Project.h"
+#include "session/ScoreEffect.h"
 
 namespace Kestrov::App {
 
@@ -49,6 +51,14 @@ void Show(Engine::GameObject* object, const std::string& image, float size, int 
     sprite->order = order;
 }
 }  // namespace
+
+void PlayFieldView::Awake() {
+    popups_.Disconnect();
+    popups_ = Contents::ScorePopup::onShow().Connect(
+        [](Engine::Vector3 position, int score, Level::ItemColor color, float scale) {
+            Session::ScoreEffect::ShowScore(position, score, color, scale);
+        });
+}
 
 std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
     const std::string& name = content.gameObject()->name();

@@ -3,10 +3,15 @@
 // chip, bomb and block the sprite of its kind and colour (content/sprites), and frames the field
 // camera on the active part of the field inside the field page's free area. The field itself knows
 // nothing of pictures; this is where the game's objects meet the content sprites.
+//
+// Effects (bursts, explosions, beams, strikes, score popups) carry their own pictures, shaped by the
+// prototype file, and are drawn as they are; the view only shows the points that bombs and mixes
+// announce (their popups) as score effects over their cells.
 
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Life.h"
 
 namespace Kestrov::Engine {
@@ -27,14 +32,26 @@ public:
     float topShare = 0.16f;
     float bottomShare = 0.10f;
 
+    PlayFieldView() = default;
+    // A copy listens for nothing until it awakes.
+    PlayFieldView(const PlayFieldView& other)
+        : Engine::Component(other),
+          camera(other.camera),
+          topShare(other.topShare),
+          bottomShare(other.bottomShare) {}
+
     // The sprite name a content shows ("" for none: generators, walls).
     static std::string ImageOf(const Field::ISlotContent& content);
 
 protected:
+    void Awake() override;
+    void OnDestroy() override { popups_.Disconnect(); }
     void Update() override { LateUpdate(); }
 
 private:
     void LateUpdate();
+
+    Engine::Connection popups_;  // The blasts' points, shown as score popups.
 };
 
 }  // namespace Kestrov::App

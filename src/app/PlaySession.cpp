@@ -7,6 +7,7 @@
 #include "app/PlayGoalCounters.h"
 #include "app/PrototypeCatalogue.h"
 #include "contents/RegisterBombContents.h"
+#include "contents/RegisterEffectContents.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
@@ -24,6 +25,7 @@
 #include "session/Feedback.h"
 #include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
+#include "session/RegisterSessionEffects.h"
 #include "session/CollectionGoal.h"
 #include "session/ColorCollectionGoal.h"
 #include "session/ILevelGoal.h"
@@ -42,16 +44,29 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     scene->AddComponent<Rules::ControlAssistant>();
     scene->AddComponent<Meta::Question>();
     scene->AddComponent<Session::Feedback>();
+    // The goals, the completion bonuses, the rule's tuning and the effects come from the prototype file.
+    auto catalogue = PrototypeCatalogue::LoadDefault();
+    if (!catalogue) return Engine::Error{catalogue.error()};
     Contents::RegisterFieldContents(*content);
+    // The effects first, so the bombs' defaults below keep the file's shapes of the effects they share.
+    auto sink = [](const std::string& className, Contents::EffectFactory factory) {
+        PrototypeCatalogue::RegisterFactory(
+            className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                factory(prototype, entry.values);
+            });
+    };
+    Contents::RegisterEffectContents(sink);
+    Session::RegisterSessionEffects(sink);
+    Contents::RegisterBombContents(sink);
+    for (const auto& entry : catalogue.value().entries())
+        if (entry.kind == PrototypeCatalogue::Kind::Effect) catalogue.value().Build(entry.name, *content);
+    Kit::Content::Initialize();
     Contents::RegisterBombContents(*content);
     // Slots are found under the pointer by their colliders, one cell in size.
     const auto* project = Level::Project::main();
     const float cell = project ? project->slot_offset : 0.7f;
     if (auto* slot = Kit::Content::GetPrototype("Slot"))
         slot->AddComponent<Engine::Collider2D>()->size = {cell, cell};
-    // The goals, the completion bonuses and the rule's tuning come from the prototype file.
-    auto catalogue = PrototypeCatalogue::LoadDefault();
-    if (!catalogue) return Engine::Error{catalogue.error()};
     std::vector<Session::GoalPrototype> goals;
     std::vector<Session::BonusPrototype> bonuses;
     std::vector<Level::LevelParameter> swapRule;

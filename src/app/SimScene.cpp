@@ -4,6 +4,8 @@
 #include "app/SimQuestionAnswerer.h"
 #include "contents/RegisterBlockerContents.h"
 #include "contents/RegisterBombContents.h"
+#include "contents/EffectPrototype.h"
+#include "contents/RegisterEffectContents.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/Collider2D.h"
 #include "engine/World.h"
@@ -19,6 +21,7 @@
 #include "profile/CurrentUser.h"
 #include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
+#include "session/RegisterSessionEffects.h"
 #include "session/SessionAssistant.h"
 
 namespace Kestrov::App {
@@ -62,6 +65,21 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     // Bombs, mixes and their effects with the values of the prototype file; then the defaults
     // for any the file does not name.
     Contents::RegisterBombContents([](const std::string& className, Contents::BombFactory factory) {
+        PrototypeCatalogue::RegisterFactory(
+            className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                factory(prototype, entry.values);
+            });
+    });
+    // The effects the contents emit (visual only: they change no result), without their pictures,
+    // since nothing here draws them.
+    Contents::EffectPrototype::pictures() = Contents::EffectPrototype::Pictures::LeftOut;
+    Contents::RegisterEffectContents([](const std::string& className, Contents::EffectFactory factory) {
+        PrototypeCatalogue::RegisterFactory(
+            className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                factory(prototype, entry.values);
+            });
+    });
+    Session::RegisterSessionEffects([](const std::string& className, Contents::EffectFactory factory) {
         PrototypeCatalogue::RegisterFactory(
             className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
                 factory(prototype, entry.values);

@@ -14,6 +14,8 @@ void BombChip::Deserialize(pugi::xml_node /*element*/, Level::SlotContent& /*ent
 void BombChip::Configure(const std::vector<Level::LevelParameter>& values) {
     if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "destroyReward"))
         reward = value->Int();
+    if (const Level::LevelParameter* value = Level::LevelParameter::Find(values, "destroyingEffect"))
+        destroyingEffect = value->Text;
 }
 
 Engine::Routine BombChip::WaitForDestroyingClip() {

@@ -25,7 +25,7 @@ public:
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(pugi::xml_node element, Level::SlotContent& entry) override;
 
-    // Reads the prototype's values ("destroyReward" and the kind's own).
+    // Reads the prototype's values ("destroyReward", "destroyingEffect" and the kind's own).
     virtual void Configure(const std::vector<Level::LevelParameter>& values);
 
 protected:

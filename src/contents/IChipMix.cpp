@@ -2,6 +2,7 @@
 
 #include "field/IContentAnimator.h"
 #include "field/IContentSound.h"
+#include "field/IEffect.h"
 #include "field/ISlotContent.h"
 #include "kit/Content.h"
 
@@ -19,13 +20,10 @@ void IChipMix::Activate() { StartRoutine(Process()); }
 Engine::Routine IChipMix::Process() {
     Engine::Routine blast = Destroying();
     Field::ISlotContent::AddGravityLocker(this);
-    if (!mixEffect.empty()) {
-        if (Engine::GameObject* effect =
-                Kit::Content::GetItem(mixEffect, gameObject()->position(), gameObject()->parent())) {
-            OnCreateDestroyingEffect(effect);
-            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true))
-                clips->Play("Play");
-        }
+    if (Field::IEffect* effect =
+            Field::IEffect::Emit(mixEffect, gameObject()->position(), gameObject()->parent())) {
+        OnCreateDestroyingEffect(effect->gameObject());
+        effect->Play();
     }
     co_await blast;
     Field::ISlotContent::RemoveGravityLocker(this);

@@ -4,7 +4,6 @@
 
 #include "contents/BombBlast.h"
 #include "contents/LineExplosionEffect.h"
-#include "field/IContentAnimator.h"
 #include "field/Slot.h"
 #include "kit/Utils.h"
 
@@ -116,11 +115,15 @@ void LineBlast::OrientEffect(Engine::GameObject* effect, const std::vector<Side>
     auto angle = [](Side side) { return static_cast<float>(static_cast<int>(side)) * 45.0f; };
     effect->localRotation = angle(sides.front());
     for (size_t i = 1; i < sides.size(); ++i) {
+        // A copy of the recoloured effect keeps its tint; it is a live effect of its own, played at once
+        // (the original is played by whoever created it).
         Engine::GameObject* copy = effect->Clone(effect->parent());
         copy->SetPosition(effect->position());
         copy->localRotation = angle(sides[i]);
-        if (auto* animator = copy->GetComponentInChildren<Field::IContentAnimator>(true))
-            animator->Play("Play");
+        if (auto* line = copy->GetComponent<LineExplosionEffect>()) {
+            Kit::ILiveContent::Add(line);
+            line->Play();
+        }
     }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// The line bomb's destruction visual: one beam along a direction. The bomb turns it to its first
-// direction and copies it for the others (LineBlast::OrientEffect); the beam itself is drawn by the
-// front end from the object's rotation.
+// The line bomb's destruction visual: one beam along a direction, an animation effect (its clip
+// "Effect" sweeps the beam out and fades it). The bomb turns it to its first direction and copies
+// it for the others (LineBlast::OrientEffect); the beam's picture lies along the object's +x.
 
-#include "engine/Component.h"
+#include "field/AnimationEffect.h"
 
 namespace Kestrov::Contents {
 
-class LineExplosionEffect : public Engine::Component {
+class LineExplosionEffect : public Field::AnimationEffect {
     KESTROV_COMPONENT(LineExplosionEffect)
 };
 

@@ -7,6 +7,7 @@
 #include "field/FieldAssistant.h"
 #include "field/IColored.h"
 #include "field/IContentAnimator.h"
+#include "field/IEffect.h"
 #include "field/Slot.h"
 #include "kit/Content.h"
 #include "level/ItemColorUtils.h"
@@ -47,11 +48,10 @@ Engine::Routine NodeBomb::Mixing(Field::IChip* secondChip) {
     Engine::GameObject* folder = nullptr;
     if (Field::FieldAssistant* field = Field::FieldAssistant::main()) folder = field->sceneFolder.get();
     const Engine::Vector3 origin = gameObject()->position();
-    if (secondChip && !destroyingEffect.empty()) {
-        if (Engine::GameObject* effect = Kit::Content::GetItem(destroyingEffect, origin, folder)) {
-            BombBlast::Tint(effect, targetColor);
-            if (auto* clips = effect->GetComponentInChildren<Field::IContentAnimator>(true))
-                clips->Play("Play");
+    if (secondChip) {
+        if (Field::IEffect* effect = Field::IEffect::Emit(destroyingEffect, origin, folder)) {
+            if (ItemColorUtils::IsPhysicalColor(targetColor)) effect->Repaint(targetColor);
+            effect->Play();
         }
     }
     // A partner bomb's kind is spread over the targets; a partner colour bomb is not (every
@@ -80,7 +80,7 @@ Engine::Routine NodeBomb::Mixing(Field::IChip* secondChip) {
                 return BombBlast::Spread(aim, bombKind, color, context);
             };
         }
-        strike->Launch();
+        strike->Play();
     }
     co_return;
 }

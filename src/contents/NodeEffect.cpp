@@ -8,6 +8,7 @@
 namespace Kestrov::Contents {
 
 void NodeEffect::Initialize() {
+    StrikeEffect::Initialize();
     auto& random = Engine::World::Current().random();
     _speed = speed.Lerp(random.Value());
     const float angle = offsetAngle.Lerp(random.Value()) * 3.14159265f / 180.0f;

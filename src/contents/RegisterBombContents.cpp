@@ -13,6 +13,7 @@
 #include "contents/NodeBomb.h"
 #include "contents/NodeEffect.h"
 #include "contents/NodeGrayBomb.h"
+#include "contents/RegisterEffectContents.h"
 #include "contents/RocketChip.h"
 #include "contents/RocketChipStackCleaner.h"
 #include "contents/RocketEffect.h"
@@ -68,6 +69,7 @@ BombFactory Strike() {
             effect->offsetDistace.min = v->Float;
         if (const auto* v = Level::LevelParameter::Find(values, "offsetDistaceMax"))
             effect->offsetDistace.max = v->Float;
+        ShapeEffect(*effect, prototype, values);
     };
 }
 
@@ -87,7 +89,9 @@ std::vector<std::pair<std::string, BombFactory>> Factories() {
         {"NodeEffect", Strike<NodeEffect>()},
         {"RocketEffect", Strike<RocketEffect>()},
         {"LineExplosionEffect",
-         [](Engine::GameObject& prototype, const Values&) { prototype.AddComponent<LineExplosionEffect>(); }},
+         [](Engine::GameObject& prototype, const Values& values) {
+             ShapeEffect(*prototype.AddComponent<LineExplosionEffect>(), prototype, values);
+         }},
     };
 }
 
@@ -97,13 +101,30 @@ Level::LevelParameter Value(const char* name, float value) {
     return parameter;
 }
 
+Level::LevelParameter Text(const char* name, const char* text) {
+    Level::LevelParameter parameter(name);
+    parameter.Text = text;
+    return parameter;
+}
+
+// The effects the shipped prototype file gives the bombs (content/prototypes.xml).
+constexpr const char* kBlastEffect = "Explosion";
+constexpr const char* kLineEffect = "LineExplosionEffect";
+
 Values Lines(bool top, bool right, bool bottom, bool left, int offset, int reward) {
     return {Value("top", top),
             Value("right", right),
             Value("bottom", bottom),
             Value("left", left),
             Value("offset", static_cast<float>(offset)),
-            Value("destroyReward", static_cast<float>(reward))};
+            Value("destroyReward", static_cast<float>(reward)),
+            Text("destroyingEffect", kLineEffect)};
+}
+
+Values LineMix(int offset) {
+    Values values = Lines(true, true, true, true, offset, 0);
+    values.back() = Text("mixEffect", kLineEffect);
+    return values;
 }
 
 struct DefaultPrototype {
@@ -114,19 +135,28 @@ struct DefaultPrototype {
 
 std::vector<DefaultPrototype> Defaults() {
     return {
-        {"SimpleBomb", "SimpleBomb", {Value("destroyReward", 3)}},
-        {"GrayBomb", "GrayBomb", {Value("destroyReward", 3)}},
+        {"SimpleBomb", "SimpleBomb", {Value("destroyReward", 3), Text("destroyingEffect", kBlastEffect)}},
+        {"GrayBomb", "GrayBomb", {Value("destroyReward", 3), Text("destroyingEffect", kBlastEffect)}},
         {"HorizontalBomb", "CrossBomb", Lines(false, true, false, true, 0, 3)},
         {"VerticalBomb", "CrossBomb", Lines(true, false, true, false, 0, 3)},
         {"CrossBomb", "CrossBomb", Lines(true, true, true, true, 0, 3)},
         {"CrossGrayBomb", "CrossGrayBomb", Lines(true, true, true, true, 0, 3)},
-        {"NodeBomb", "NodeBomb", {Value("destroyReward", 5), Value("mixingPriority", 2)}},
-        {"ColoredNodeBomb", "ColoredNodeBomb", {Value("destroyReward", 5), Value("mixingPriority", 2)}},
-        {"NodeGrayBomb", "NodeGrayBomb", {Value("destroyReward", 5), Value("mixingPriority", 2)}},
-        {"RocketChip", "RocketChip", {Value("destroyReward", 3), Value("mixingPriority", 1)}},
-        {"BigExplosionMix", "BigExplosionMix", {}},
-        {"CrossExplosionMix", "CrossExplosionMix", Lines(true, true, true, true, 0, 0)},
-        {"WideCrossExplosionMix", "CrossExplosionMix", Lines(true, true, true, true, 1, 0)},
+        {"NodeBomb",
+         "NodeBomb",
+         {Value("destroyReward", 5), Value("mixingPriority", 2), Text("destroyingEffect", kBlastEffect)}},
+        {"ColoredNodeBomb",
+         "ColoredNodeBomb",
+         {Value("destroyReward", 5), Value("mixingPriority", 2), Text("destroyingEffect", kBlastEffect)}},
+        {"NodeGrayBomb",
+         "NodeGrayBomb",
+         {Value("destroyReward", 5), Value("mixingPriority", 2), Text("destroyingEffect", kBlastEffect)}},
+        {"RocketChip",
+         "RocketChip",
+         {Value("destroyReward", 3), Value("mixingPriority", 1),
+          Text("reachedTheTargetEffect", kBlastEffect)}},
+        {"BigExplosionMix", "BigExplosionMix", {Text("mixEffect", kBlastEffect)}},
+        {"CrossExplosionMix", "CrossExplosionMix", LineMix(0)},
+        {"WideCrossExplosionMix", "CrossExplosionMix", LineMix(1)},
         {"IMixableChipMix", "IMixableChipMix", {}},
         {"NodeEffect", "NodeEffect", {}},
         {"RocketEffect", "RocketEffect", {}},

@@ -27,6 +27,9 @@ std::vector<std::pair<std::string, FieldPrototypeBuilder>> FieldPrototypeBuilder
              auto* chip = p.AddComponent<SimpleChip>();
              chip->shortName = "C";
              chip->reward = static_cast<int>(ValueOr(values, "destroyReward", 1));
+             // The burst a destroyed chip leaves; without that effect prototype it shows nothing.
+             const Level::LevelParameter* effect = Level::LevelParameter::Find(values, "destroyingEffect");
+             chip->destroyingEffect = effect ? effect->Text : SimpleChip::kDestroyingEffect;
          }},
         {"SlotGenerator",
          [](Engine::GameObject& p, const Values& values) {

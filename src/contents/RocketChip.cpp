@@ -8,9 +8,11 @@
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
 #include "field/IContentAnimator.h"
+#include "field/IEffect.h"
 #include "field/Slot.h"
 #include "kit/Content.h"
 #include "kit/Utils.h"
+#include "level/ItemColorUtils.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::Contents {
@@ -121,9 +123,11 @@ Engine::Routine RocketChip::Destroying() {
     }
     BombBlast::Impulse(object->position(), kArrivalRadius, kArrivalForce);
     PlayDestroying();
-    if (!reachedTheTargetEffect.empty())
-        BombBlast::Tint(Kit::Content::GetItem(reachedTheTargetEffect, object->position(), SceneFolder()),
-                        _color);
+    if (Field::IEffect* effect =
+            Field::IEffect::Emit(reachedTheTargetEffect, object->position(), SceneFolder())) {
+        if (Level::ItemColorUtils::IsPhysicalColor(_color)) effect->Repaint(_color);
+        effect->Play();
+    }
     Engine::Routine clip = WaitForDestroyingClip();
     co_await clip;
 }
@@ -169,7 +173,7 @@ Engine::Routine RocketChip::Mixing(Field::IChip* secondChip) {
                 return SpreadAndRelease(aim, bombKind, color, context);
             };
         }
-        strike->Launch();
+        strike->Play();
     }
     co_return;
 }

@@ -20,6 +20,8 @@ class SimpleChip : public Field::IChip,
     KESTROV_COMPONENT(SimpleChip)
 public:
     static constexpr const char* registryName = "SimpleChip";
+    // The destruction effect of a prototype that names none.
+    static constexpr const char* kDestroyingEffect = "ChipBurst";
 
     Level::ItemColor chipColor = Level::ItemColor::Unknown;
     int reward = 1;  // Score for destroying it (the prototype's "destroyReward").

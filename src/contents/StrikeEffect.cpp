@@ -47,7 +47,7 @@ void StrikeEffect::ShowChild(std::string_view name) {
     if (Engine::GameObject* child = gameObject()->FindChild(name)) child->SetActive(true);
 }
 
-void StrikeEffect::Play(std::string_view name) {
+void StrikeEffect::PlayKey(std::string_view name) {
     if (auto* animator = gameObject()->GetComponentInChildren<Field::IContentAnimator>(true))
         animator->Play(name);
     if (auto* sound = gameObject()->GetComponentInChildren<Field::IContentSound>(true)) sound->Play(name);
@@ -55,7 +55,7 @@ void StrikeEffect::Play(std::string_view name) {
 
 Engine::Routine StrikeEffect::Flight() {
     start = gameObject()->position();
-    Play("OnAwake");
+    PlayKey("OnAwake");
     ShowChild("OnAwake");
     if (gravityLocker) Field::ISlotContent::AddGravityLocker(this);
     while (!Arrived()) {
@@ -65,7 +65,7 @@ Engine::Routine StrikeEffect::Flight() {
     }
     reached_ = true;
     ShowChild("OnDeath");
-    Play("OnDeath");
+    PlayKey("OnDeath");
     if (onReach) onReach();
     if (onReachRoutine) {
         Engine::Routine reach = onReachRoutine();
@@ -77,6 +77,7 @@ Engine::Routine StrikeEffect::Flight() {
         return animator && animator->IsPlaying("OnDeath");
     });
     co_await playing;
+    finished_ = true;
     Kill();
 }
 

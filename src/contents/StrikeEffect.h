@@ -4,7 +4,9 @@
 // fixed point once the object is gone) by its kind's motion law; on arrival it shows "OnDeath",
 // plays "OnDeath", runs its on-reach action and then its on-reach routine (waiting for it), and
 // ends when its animation ends. With `gravityLocker` set it holds the gravity lock for the whole
-// flight and the on-reach routine, so nothing falls under a strike.
+// flight and the on-reach routine, so nothing falls under a strike. A strike is an effect: callers
+// set its target and actions, then Play it (which launches the flight once); it ends itself when its
+// flight is over, so it does not wait for `killAfterLifetime`.
 
 #include <functional>
 #include <string_view>
@@ -13,13 +15,15 @@
 #include "engine/Life.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "kit/ILiveContent.h"
+#include "field/IEffect.h"
 
 namespace Kestrov::Contents {
 
-class StrikeEffect : public Kit::ILiveContent {
+class StrikeEffect : public Field::IEffect {
 public:
     bool gravityLocker = false;  // Prototype value.
+
+    StrikeEffect() { killAfterLifetime = false; }
 
     std::function<void()> onReach;
     std::function<Engine::Routine()> onReachRoutine;
@@ -27,8 +31,10 @@ public:
     void SetTarget(Engine::GameObject* target);
     void SetTarget(Engine::Vector3 point);
     Engine::Vector3 TargetPosition() const;
-    // Starts the flight.
-    void Launch();
+    // Starts the flight (through Play, once).
+    void Launch() override;
+    // The flight, the on-reach routine and the "OnDeath" clip are over.
+    bool IsComplete() const override { return finished_; }
     bool reached() const { return reached_; }
 
     // Emits a strike from a prototype at `position` (under `parent` when given). A name that is not
@@ -47,11 +53,12 @@ protected:
 private:
     Engine::Routine Flight();
     void ShowChild(std::string_view name);
-    void Play(std::string_view name);
+    void PlayKey(std::string_view name);
 
     Engine::WeakRef<Engine::GameObject> targetObject_;
     Engine::Vector3 targetPoint_;
     bool reached_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace Kestrov::Contents

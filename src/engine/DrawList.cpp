@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Line.h"
+#include "engine/ParticleSystem.h"
 #include "engine/World.h"
 
 namespace Kestrov::Engine {
@@ -41,6 +42,7 @@ struct Walker {
     Vector2 screen;
     Affine toScreen;  // World to pixels of the camera being drawn.
     float unitsToPixels = 1;
+    std::vector<ParticleSystem::Particle> particles;  // Reused for every particle system.
 
     bool OffScreen(Vector2 center, Vector2 size) const {
         const float r = 0.5f * (std::fabs(size.x) + std::fabs(size.y));
@@ -66,6 +68,8 @@ struct Walker {
                     AddText(*label, world, alpha);
                 } else if (auto* line = dynamic_cast<Line*>(c)) {
                     AddLine(*line, world, alpha);
+                } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
+                    AddParticles(*particles, world, alpha);
                 }
             }
         }
@@ -110,6 +114,42 @@ struct Walker {
         command.alignment = label.alignment;
         command.weight = label.weight;
         list.commands.push_back(command);
+    }
+
+    // Each particle of a play becomes a sprite command of the system's image, order and tint; those
+    // not alive (or off the screen) stay in the list as transparent points at the emitter, so the
+    // list keeps its length while the effect plays and the renderer, which compares frames command
+    // by command, redraws only where particles move rather than everything after them.
+    void AddParticles(const ParticleSystem& system, const Affine& world, float alpha) {
+        system.Current(particles, ParticleSystem::Listing::Every);
+        for (const ParticleSystem::Particle& p : particles) {
+            Affine at = world;
+            const Vector2 center = world.Apply(p.position);
+            at.tx = center.x;
+            at.ty = center.y;
+            if (p.rotation != 0) {
+                // Turn the particle's own axes by its rotation.
+                const float cs = std::cos(p.rotation * kRadians), sn = std::sin(p.rotation * kRadians);
+                const Affine turned = at;
+                at.a = turned.a * cs + turned.c * sn;
+                at.b = turned.b * cs + turned.d * sn;
+                at.c = -turned.a * sn + turned.c * cs;
+                at.d = -turned.b * sn + turned.d * cs;
+            }
+            DrawCommand command;
+            command.kind = DrawCommand::Kind::Sprite;
+            Place(at, {p.size, p.size}, command);
+            command.order = system.order;
+            command.color = p.color.WithAlpha(p.color.a * alpha);
+            command.image = system.image;
+            if (!p.alive || OffScreen(command.center, command.size)) {
+                command.center = world.Apply({0, 0});
+                command.size = {0, 0};
+                command.rotation = 0;
+                command.color = command.color.WithAlpha(0);
+            }
+            list.commands.push_back(command);
+        }
     }
 
     void AddLine(const Line& line, const Affine& world, float alpha) {

@@ -11,6 +11,7 @@
 #include "field/IContentAnimator.h"
 #include "field/IContentSound.h"
 #include "field/IDestroyable.h"
+#include "field/IEffect.h"
 #include "field/ILayered.h"
 #include "field/ISlotModifier.h"
 #include "field/Slot.h"
@@ -151,15 +152,10 @@ Engine::Routine ISlotContent::_Destroying() {
 
     Level::Project::onSlotContentPrepareToDestroy().Invoke(this);
     AddGravityLocker(this);
-    if (!destroyingEffect.empty()) {
-        if (auto* effect = Kit::Content::GetItem(destroyingEffect, gameObject()->position())) {
-            if (IColored* c = colored()) {
-                for (IColorTinted* tinted : effect->GetComponentsInChildren<IColorTinted>(true))
-                    tinted->SetTint(c->color());
-            }
-            OnCreateDestroyingEffect(effect);
-            if (auto* a = effect->GetComponentInChildren<IContentAnimator>(true)) a->Play("Play");
-        }
+    if (IEffect* effect = IEffect::Emit(destroyingEffect, gameObject()->position())) {
+        if (IColored* c = colored()) effect->Repaint(c->color());
+        OnCreateDestroyingEffect(effect->gameObject());
+        effect->Play();
     }
     co_await Engine::WaitSeconds(0.05);
 

@@ -45,7 +45,9 @@ public:
     // content is not hit by the wave it was born in.
     int birthDate = -1;
     Engine::WeakRef<Slot> slot;
-    std::string destroyingEffect;  // Prototype name of the effect emitted on destruction; empty for none.
+    // Prototype name of the effect (an IEffect) emitted at the content when its destruction begins,
+    // recoloured with the content's colour; empty for none, and a name that is no effect shows nothing.
+    std::string destroyingEffect;
     HitContextPtr context;         // The last hit that reached the content.
     bool _destroying = false;
 

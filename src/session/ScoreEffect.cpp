@@ -1,5 +1,6 @@
 #include "session/ScoreEffect.h"
 
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
 #include "kit/Content.h"
@@ -12,10 +13,6 @@ struct Reference {
     ScoreEffect* prototype = nullptr;
     bool searched = false;
 };
-Engine::Routine Expire(ScoreEffect* effect, float seconds) {
-    co_await Engine::WaitSeconds(seconds);
-    effect->Kill();
-}
 }  // namespace
 
 ScoreEffect*& ScoreEffect::mainReference() { return Engine::World::Current().State<Reference>().prototype; }
@@ -44,11 +41,28 @@ ScoreEffect* ScoreEffect::Emit(Engine::Vector3 position, const std::string& text
         object->SetParent(field->sceneFolder.get(), true);
     object->SetPosition(position);
     object->localScale = Engine::Vector3{scale, scale, scale};
-    if (Level::ItemColorUtils::IsPhysicalColor(color)) effect->color = color;
+    if (Level::ItemColorUtils::IsPhysicalColor(color)) {
+        effect->color = color;
+        effect->Repaint(color);
+    }
     effect->label = text;
+    effect->Play();
     return effect;
 }
 
-void ScoreEffect::Start() { StartRoutine(Expire(this, lifetime)); }
+void ScoreEffect::Launch() {
+    launchTime = Engine::World::Current().clock().time();
+    // The prototype's text labels show the points.
+    for (Engine::TextLabel* text : gameObject()->GetComponentsInChildren<Engine::TextLabel>(true))
+        text->SetText(label);
+    if (Engine::AnimationPlayer* player = animator(); player && player->HasClip("Effect"))
+        player->Play("Effect");
+}
+
+bool ScoreEffect::IsComplete() const {
+    if (!Engine::Clock::Reached(Engine::World::Current().clock().time(), launchTime + lifetime)) return false;
+    const Engine::AnimationPlayer* player = animator();
+    return !player || !player->IsPlaying();
+}
 
 }  // namespace Kestrov::Session

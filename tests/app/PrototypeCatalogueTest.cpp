@@ -81,18 +81,39 @@ TEST_F(PrototypeCatalogueTest, TheShippedFileNamesEveryPrototypeAfterItsClass) {
     }
     EXPECT_EQ(catalogue.NamesOfClass("CrossBomb"),
               (std::vector<std::string>{"HorizontalBomb", "VerticalBomb", "CrossBomb"}));
-    // Every prototype is named after its class, except the generators, the three line bombs and
-    // the collection goals, which are named after their target.
+    // Every prototype is named after its class, except the generators, the three line bombs, the
+    // collection goals, which are named after their target, and the general effects, named after
+    // what they show.
     for (const auto& entry : catalogue.entries()) {
         if (entry.className == "CollectionGoal") {
             const auto* target = entry.Value("target");
             ASSERT_NE(target, nullptr) << entry.name;
             EXPECT_EQ(entry.name, "Collect" + target->Text);
             EXPECT_TRUE(catalogue.Knows(target->Text)) << entry.name << " collects a known prototype";
-        } else if (entry.className != "CrossBomb" && entry.className.rfind("SlotGenerator", 0) != 0) {
+        } else if (entry.className != "CrossBomb" && entry.className.rfind("SlotGenerator", 0) != 0 &&
+                   entry.className != "ParticleEffect" && entry.className != "AnimationEffect") {
             EXPECT_EQ(entry.name, entry.className);
         }
     }
+}
+
+TEST_F(PrototypeCatalogueTest, EveryEffectAPrototypeNamesIsAnEffectOfTheFile) {
+    int named = 0;
+    for (const auto& entry : catalogue.entries())
+        for (const char* value : {"destroyingEffect", "mixEffect", "reachedTheTargetEffect", "rocketEffect",
+                                  "mixingNodeEffect"}) {
+            const auto* effect = entry.Value(value);
+            if (!effect) continue;
+            ++named;
+            const auto* target = catalogue.Find(effect->Text);
+            ASSERT_NE(target, nullptr) << entry.name << " " << value << " names " << effect->Text;
+            EXPECT_EQ(target->kind, PrototypeCatalogue::Kind::Effect) << entry.name << " " << value;
+        }
+    EXPECT_GT(named, 0);
+    const auto* chip = catalogue.Find("SimpleChip");
+    ASSERT_NE(chip, nullptr);
+    ASSERT_NE(chip->Value("destroyingEffect"), nullptr);
+    EXPECT_EQ(chip->Value("destroyingEffect")->Text, "ChipBurst");
 }
 
 TEST_F(PrototypeCatalogueTest, ValuesComeFromTheFile) {

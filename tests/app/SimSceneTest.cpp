@@ -6,10 +6,24 @@
 
 #include "app/PrototypeCatalogue.h"
 #include "app/SimScene.h"
+#include "contents/BombChip.h"
+#include "contents/RegisterBombContents.h"
+#include "contents/RegisterEffectContents.h"
+#include "contents/LineExplosionEffect.h"
 #include "contents/NodeEffect.h"
+#include "contents/SimpleChip.h"
+#include "engine/AnimationPlayer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+#include "field/AnimationEffect.h"
+#include "field/IEffect.h"
+#include "field/ParticleEffect.h"
+#include "field/TintedPicture.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "kit/Content.h"
+#include "session/RegisterSessionEffects.h"
 
 using namespace Kestrov;
 
@@ -49,8 +63,9 @@ protected:
 TEST_F(SimSceneTest, TheShippedSceneMakesEveryPrototypeOnce) {
     Build(shippedText);
     for (const auto& error : errors) ADD_FAILURE() << "logged: " << error;
-    for (const char* name : {"IMixableChipMix", "NodeEffect", "RocketEffect", "LineExplosionEffect",
-                             "WideCrossExplosionMix", "SimpleBomb", "CrossExplosionMix"})
+    for (const char* name :
+         {"IMixableChipMix", "NodeEffect", "RocketEffect", "LineExplosionEffect", "WideCrossExplosionMix",
+          "SimpleBomb", "CrossExplosionMix", "ChipBurst", "Explosion"})
         EXPECT_EQ(CountNamed(name), 1) << name;
 }
 
@@ -68,6 +83,73 @@ TEST_F(SimSceneTest, ThePrototypeFileValuesWinOverTheBombDefaults) {
     ASSERT_NE(effect, nullptr);
     EXPECT_FLOAT_EQ(effect->speed.min, 0.75f);
     EXPECT_EQ(CountNamed("NodeEffect"), 1);
+}
+
+// The simulator draws nothing: its effects are made without pictures, so they cost no copying and
+// animating, while the chips and bombs still name them (and emit them, which the contents' tests
+// show changes no result).
+TEST_F(SimSceneTest, TheSimulatorsEffectsHaveNoPicturesAndTheContentsNameThem) {
+    Build(shippedText);
+    for (const auto& error : errors) ADD_FAILURE() << "logged: " << error;
+    for (const char* name : {"ChipBurst", "Explosion", "LineExplosionEffect", "ScoreEffect"}) {
+        Engine::GameObject* prototype = Kit::Content::GetPrototype(name);
+        ASSERT_NE(prototype, nullptr) << name;
+        EXPECT_NE(prototype->GetComponent<Field::IEffect>(), nullptr) << name;
+        EXPECT_EQ(prototype->childCount(), 0u) << name;
+        EXPECT_TRUE(prototype->GetComponentsInChildren<Engine::ParticleSystem>(true).empty()) << name;
+        EXPECT_EQ(prototype->GetComponent<Engine::AnimationPlayer>(), nullptr) << name;
+    }
+    EXPECT_EQ(Kit::Content::GetPrototype<Contents::SimpleChip>("SimpleChip")->destroyingEffect, "ChipBurst");
+    EXPECT_EQ(Kit::Content::GetPrototype<Contents::BombChip>("HorizontalBomb")->destroyingEffect,
+              "LineExplosionEffect");
+    EXPECT_EQ(Kit::Content::GetPrototype<Contents::BombChip>("SimpleBomb")->destroyingEffect, "Explosion");
+}
+
+// In the window the file shapes them: the chip burst's tinted particles, the explosion's, the
+// beam's and the popup's pictures with their "Effect" clips.
+TEST(ShippedEffectsTest, TheFileGivesTheEffectsTheirPicturesAndClips) {
+    Engine::World world{5};
+    Engine::ScopedConnection logged =
+        world.log().Subscribe([](Engine::LogType type, const std::string& text) {
+            if (type == Engine::LogType::Error) ADD_FAILURE() << "logged: " << text;
+        });
+    auto catalogue = App::PrototypeCatalogue::LoadDefault();
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+    auto* registry = Engine::GameObject::Create("Scene")->AddComponent<Kit::Content>();
+    auto sink = [](const std::string& className, Contents::EffectFactory factory) {
+        App::PrototypeCatalogue::RegisterFactory(
+            className, [factory](Engine::GameObject& prototype, const App::PrototypeCatalogue::Entry& entry) {
+                factory(prototype, entry.values);
+            });
+    };
+    Contents::RegisterEffectContents(sink);
+    Session::RegisterSessionEffects(sink);
+    Contents::RegisterBombContents(sink);
+    for (const auto& entry : catalogue.value().entries()) {
+        if (entry.kind != App::PrototypeCatalogue::Kind::Effect) continue;
+        EXPECT_NE(catalogue.value().Build(entry.name, *registry), nullptr) << entry.name;
+    }
+    Kit::Content::Initialize();
+
+    auto* burst = Kit::Content::GetPrototype<Field::ParticleEffect>("ChipBurst");
+    ASSERT_NE(burst, nullptr);
+    const auto systems = burst->gameObject()->GetComponentsInChildren<Engine::ParticleSystem>(true);
+    ASSERT_FALSE(systems.empty());
+    EXPECT_GT(systems.front()->count, 0);
+    EXPECT_FALSE(burst->gameObject()->GetComponentsInChildren<Field::TintedPicture>(true).empty())
+        << "the burst takes the chip's colour";
+    for (const char* name : {"Explosion", "LineExplosionEffect", "ScoreEffect"}) {
+        Engine::GameObject* effect = Kit::Content::GetPrototype(name);
+        ASSERT_NE(effect, nullptr) << name;
+        auto* player = effect->GetComponent<Engine::AnimationPlayer>();
+        ASSERT_NE(player, nullptr) << name;
+        EXPECT_GT(player->Length(Field::AnimationEffect::clipName), 0.1f) << name;
+    }
+    EXPECT_NE(Kit::Content::GetPrototype<Contents::LineExplosionEffect>("LineExplosionEffect"), nullptr);
+    EXPECT_FALSE(
+        Kit::Content::GetPrototype("Explosion")->GetComponentsInChildren<Engine::Sprite>(true).empty());
+    EXPECT_NE(Kit::Content::GetPrototype("ScoreEffect")->GetComponentInChildren<Engine::TextLabel>(true),
+              nullptr);
 }
 
 }  // namespace
