@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/GameContents.h"
 #include "app/PlayFieldView.h"
 #include "app/PlayGoalCounters.h"
 #include "app/PrototypeCatalogue.h"
-#include "contents/RegisterBombContents.h"
-#include "contents/RegisterEffectContents.h"
-#include "contents/RegisterFieldContents.h"
 #include "engine/Camera.h"
-#include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -21,11 +18,7 @@
 #include "level/Project.h"
 #include "meta/Question.h"
 #include "rules/ControlAssistant.h"
-#include "rules/RegisterRules.h"
 #include "session/Feedback.h"
-#include "session/RegisterBonusContents.h"
-#include "session/RegisterGoalContents.h"
-#include "session/RegisterSessionEffects.h"
 #include "session/CollectionGoal.h"
 #include "session/ColorCollectionGoal.h"
 #include "session/ILevelGoal.h"
@@ -44,48 +37,13 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     scene->AddComponent<Rules::ControlAssistant>();
     scene->AddComponent<Meta::Question>();
     scene->AddComponent<Session::Feedback>();
-    // The goals, the completion bonuses, the rule's tuning and the effects come from the prototype file.
+    // Every content, rule, goal and bonus with the prototype file's values.
     auto catalogue = PrototypeCatalogue::LoadDefault();
     if (!catalogue) return Engine::Error{catalogue.error()};
-    Contents::RegisterFieldContents(*content);
-    // The effects first, so the bombs' defaults below keep the file's shapes of the effects they share.
-    auto sink = [](const std::string& className, Contents::EffectFactory factory) {
-        PrototypeCatalogue::RegisterFactory(
-            className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
-                factory(prototype, entry.values);
-            });
-    };
-    Contents::RegisterEffectContents(sink);
-    Session::RegisterSessionEffects(sink);
-    Contents::RegisterBombContents(sink);
-    for (const auto& entry : catalogue.value().entries())
-        if (entry.kind == PrototypeCatalogue::Kind::Effect) catalogue.value().Build(entry.name, *content);
-    Kit::Content::Initialize();
-    Contents::RegisterBombContents(*content);
-    // Slots are found under the pointer by their colliders, one cell in size.
-    const auto* project = Level::Project::main();
-    const float cell = project ? project->slot_offset : 0.7f;
-    if (auto* slot = Kit::Content::GetPrototype("Slot"))
-        slot->AddComponent<Engine::Collider2D>()->size = {cell, cell};
-    std::vector<Session::GoalPrototype> goals;
-    std::vector<Session::BonusPrototype> bonuses;
-    std::vector<Level::LevelParameter> swapRule;
-    std::vector<Level::LevelParameter> clickRule;
-    for (const auto& entry : catalogue.value().entries()) {
-        if (entry.kind == PrototypeCatalogue::Kind::Goal) goals.push_back({entry.name, entry.className, entry.values});
-        if (entry.kind == PrototypeCatalogue::Kind::Bonus)
-            bonuses.push_back({entry.name, entry.className, entry.values});
-        if (entry.kind == PrototypeCatalogue::Kind::Rule && entry.className == "MatchThreeSwapRule")
-            swapRule = entry.values;
-        if (entry.kind == PrototypeCatalogue::Kind::Rule && entry.className == "MatchClickRule")
-            clickRule = entry.values;
-    }
-    Session::RegisterGoalContents(*content, goals);
+    if (auto registered = RegisterGameContents(*content, catalogue.value()); !registered)
+        Engine::LogWarning("A rule keeps its defaults: " + registered.error());
     // The goals' counters (pictures, numbers, ticks) are the play scene's presentation.
     PlayGoalCounters::RegisterCounters(*content);
-    Session::RegisterBonusContents(*content, bonuses);
-    if (auto rules = Rules::RegisterRules(*content, swapRule, clickRule); !rules)
-        Engine::LogWarning("A rule keeps its defaults: " + rules.error());
     Kit::Content::Initialize();
     // The field page's labels read the running session.
     UI::UISources::current().session = []() -> std::optional<UI::UISources::SessionView> {

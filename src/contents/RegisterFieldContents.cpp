@@ -61,9 +61,13 @@ void RegisterFieldContents(Kit::Content& registry) {
     };
     const auto builders = FieldPrototypeBuilders();
     const std::vector<Level::LevelParameter> defaults;
-    for (auto& [name, className] : prototypes)
+    // Names a prototype file already made (with its values) are left as they are.
+    Kit::Content::Initialize();
+    for (auto& [name, className] : prototypes) {
+        if (Kit::Content::GetPrototype(name)) continue;
         for (auto& [builderClass, build] : builders)
             if (builderClass == className) build(*registry.CreatePrototype(name, "Field"), defaults);
+    }
     Kit::Content::Initialize();
     // The blockers too, unless this world takes them from the prototype catalogue.
     if (!BlockersFromCatalogue()) RegisterBlockerContents(registry);

@@ -6,9 +6,9 @@
 //                         a fresh prototype object, reading its tuning values (a generator's "delay",
 //                         a chip's "destroyReward"); the game's start-up hands them to its catalogue
 // RegisterFieldContents   makes the six prototypes directly in a registry with their default values
-//                         (tests, benchmarks, tools without the catalogue file), and the blockers'
-//                         defaults unless the world takes those from its catalogue
-//                         (RegisterBlockerContents)
+//                         (tests, benchmarks, tools without the catalogue file), skipping names the
+//                         registry already holds, and the blockers' defaults unless the world takes
+//                         those from its catalogue (RegisterBlockerContents)
 
 #include <functional>
 #include <string>

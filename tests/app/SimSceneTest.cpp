@@ -18,6 +18,8 @@
 #include "engine/TextLabel.h"
 #include "field/AnimationEffect.h"
 #include "field/IEffect.h"
+#include "field/SlotGenerator.h"
+#include "field/SlotGeneratorExtended.h"
 #include "field/ParticleEffect.h"
 #include "field/TintedPicture.h"
 #include "engine/Resources.h"
@@ -83,6 +85,34 @@ TEST_F(SimSceneTest, ThePrototypeFileValuesWinOverTheBombDefaults) {
     ASSERT_NE(effect, nullptr);
     EXPECT_FLOAT_EQ(effect->speed.min, 0.75f);
     EXPECT_EQ(CountNamed("NodeEffect"), 1);
+}
+
+// The field's own contents (cell, chip, generators, walls) and the blockers are made from the file too:
+// a generator's delay in the file is the one played with, and no name is made twice.
+TEST_F(SimSceneTest, TheFieldContentsTakeTheFilesValues) {
+    const std::string shipped = "<prototype name=\"Generator\" class=\"SlotGenerator\" kind=\"modifier\">\n"
+                                "    <param name=\"delay\" value=\"0.1\"/>";
+    std::string text = shippedText;
+    const size_t at = text.find(shipped);
+    ASSERT_NE(at, std::string::npos) << "the shipped generator entry";
+    Build(text);
+    EXPECT_FLOAT_EQ(Kit::Content::GetPrototype<Field::SlotGenerator>("Generator")->delay, 0.1f);
+    EXPECT_FLOAT_EQ(Kit::Content::GetPrototype<Field::SlotGeneratorExtended>("GeneratorExtended")->delay, 0.1f);
+    for (const auto& error : errors) ADD_FAILURE() << "logged: " << error;
+    for (const char* name : {"Slot", "SimpleChip", "Generator", "GeneratorExtended", "Wall", "AntiGravitation",
+                             "Ice", "LockBlock", "GummyBear", "SimpleBomb"})
+        EXPECT_EQ(CountNamed(name), 1) << name;
+
+    App::SimScene again;
+    Engine::World other{4};
+    Engine::WorldScope scope(other);
+    text.replace(at, shipped.size(),
+                 "<prototype name=\"Generator\" class=\"SlotGenerator\" kind=\"modifier\">\n"
+                 "    <param name=\"delay\" value=\"0.35\"/>");
+    auto catalogue = App::PrototypeCatalogue::Parse(text, "prototypes.xml");
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+    ASSERT_TRUE(again.Build(catalogue.value()).ok());
+    EXPECT_FLOAT_EQ(Kit::Content::GetPrototype<Field::SlotGenerator>("Generator")->delay, 0.35f);
 }
 
 // The simulator draws nothing: its effects are made without pictures, so they cost no copying and

@@ -1,0 +1,85 @@
+#include "app/GameContents.h"
+
+#include <string>
+#include <vector>
+
+#include "app/PrototypeCatalogue.h"
+#include "contents/EffectPrototype.h"
+#include "contents/RegisterBlockerContents.h"
+#include "contents/RegisterBombContents.h"
+#include "contents/RegisterEffectContents.h"
+#include "contents/RegisterFieldContents.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "kit/Content.h"
+#include "level/LevelParameter.h"
+#include "level/Project.h"
+#include "rules/RegisterRules.h"
+#include "session/RegisterBonusContents.h"
+#include "session/RegisterGoalContents.h"
+#include "session/RegisterSessionEffects.h"
+
+namespace Kestrov::App {
+
+namespace {
+using Values = std::vector<Level::LevelParameter>;
+using Factory = std::function<void(Engine::GameObject&, const Values&)>;
+
+// A subsystem's factory for one class, as the catalogue calls it (with the file's entry).
+void Catalogue(const std::string& className, Factory factory) {
+    PrototypeCatalogue::RegisterFactory(
+        className,
+        [factory = std::move(factory)](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+            factory(prototype, entry.values);
+        });
+}
+
+Values ValuesOf(const PrototypeCatalogue& catalogue, const char* name) {
+    const auto* entry = catalogue.Find(name);
+    return entry ? entry->values : Values{};
+}
+}  // namespace
+
+Engine::Result<void> RegisterGameContents(Kit::Content& registry, const PrototypeCatalogue& catalogue,
+                                          const GameContentOptions& options) {
+    Contents::EffectPrototype::pictures() =
+        options.effectPictures ? Contents::EffectPrototype::Pictures::Shown : Contents::EffectPrototype::Pictures::LeftOut;
+
+    // The file's entries first, through each subsystem's factories ...
+    for (auto& [className, build] : Contents::FieldPrototypeBuilders()) Catalogue(className, build);
+    Contents::RegisterBlockerContents(Catalogue);
+    Contents::RegisterBombContents(Catalogue);
+    Contents::RegisterEffectContents(Catalogue);
+    Session::RegisterSessionEffects(Catalogue);
+    catalogue.BuildAll(registry);
+    // ... then the defaults for the names the file leaves out (each skips the names already made).
+    Contents::RegisterFieldContents(registry);
+    Contents::RegisterBombContents(registry);
+    Contents::RegisterBlockerContents(registry);
+
+    // Slots are found under the pointer by their colliders, one cell in size.
+    if (Engine::GameObject* slot = Kit::Content::GetPrototype("Slot")) {
+        const auto* project = Level::Project::main();
+        auto* collider = slot->AddComponent<Engine::Collider2D>();
+        const float cell = project ? project->slot_offset : 0.7f;
+        collider->size = {cell, cell};
+    }
+
+    auto rules = Rules::RegisterRules(registry, ValuesOf(catalogue, "MatchThreeSwapRule"),
+                                      ValuesOf(catalogue, "MatchClickRule"));
+
+    std::vector<Session::GoalPrototype> goals;
+    std::vector<Session::BonusPrototype> bonuses;
+    for (const auto& entry : catalogue.entries()) {
+        if (entry.kind == PrototypeCatalogue::Kind::Goal) goals.push_back({entry.name, entry.className, entry.values});
+        if (entry.kind == PrototypeCatalogue::Kind::Bonus)
+            bonuses.push_back({entry.name, entry.className, entry.values});
+    }
+    Session::RegisterGoalContents(registry, goals);
+    Session::RegisterBonusContents(registry, bonuses);
+    Kit::Content::Initialize();
+    if (!rules) return Engine::Error{"the rules' prototype values: " + rules.error()};
+    return Engine::Ok();
+}
+
+}  // namespace Kestrov::App
