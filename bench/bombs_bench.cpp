@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "contents/IChipMix.h"
 #include "contents/RegisterBombContents.h"
 #include "contents/RegisterFieldContents.h"
@@ -95,19 +96,7 @@ double MixAndSettle(benchmark::State& state, const Level::LevelDesign& design, u
     chipA->Hide();
     chipB->Hide();
     session->SetMode(Rules::PlayingMode::Gravity);
-    const double start = world.clock().time();
-    double quietSince = -1;
-    while (world.clock().time() - start < 60) {
-        world.Frame();
-        if (!Quiet()) {
-            quietSince = -1;
-        } else if (quietSince < 0) {
-            quietSince = world.clock().time();
-        } else if (world.clock().time() - quietSince >= 0.1 - 1e-9) {
-            break;
-        }
-    }
-    const double seconds = world.clock().time() - start;
+    const double seconds = Bench::RunUntilQuietFor(world, [&] { return Quiet(); });
     state.PauseTiming();
     session.reset();
     owned.reset();

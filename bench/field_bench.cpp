@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
@@ -69,19 +70,7 @@ double BuildAndRefill(benchmark::State& state, const Level::LevelDesign& design,
     for (Field::Slot* slot : Field::Slot::all())
         if (slot->GetModifier<Field::SlotGenerator>()) generatorCells.push_back(slot);
     // At rest once the field has stayed quiet for 0.1 s, as the rule engine waits for it.
-    const double start = world.clock().time();
-    double quietSince = -1;
-    while (world.clock().time() - start < 60) {
-        world.Frame();
-        if (!AtRest(generatorCells)) {
-            quietSince = -1;
-        } else if (quietSince < 0) {
-            quietSince = world.clock().time();
-        } else if (world.clock().time() - quietSince >= 0.1 - 1e-9) {
-            break;
-        }
-    }
-    const double seconds = world.clock().time() - start;
+    const double seconds = Bench::RunUntilQuietFor(world, [&] { return AtRest(generatorCells); });
     state.PauseTiming();
     session.reset();
     owned.reset();
