@@ -31,7 +31,7 @@ constexpr size_t kMatchLookahead = 8;
 // more than the two (each area costs a pass over the list and a layer copy of its own)...
 constexpr int64_t kMergeSlackPixels = 2048;
 // ...and all as one box past this many areas.
-constexpr size_t kMaxAreas = 12;
+constexpr size_t kMaxAreas = 16;
 // DejaVu's line height is about 1.17 times its point size.
 constexpr float kLineHeightPerPoint = 1.17f;
 
@@ -281,7 +281,27 @@ void SdlRenderer::AddDamage(SDL_Rect rect) {
             ++k;
         }
     }
-    areas_.push_back(rect);
+    // What the areas it still crosses (a beam across a burst) do not cover, so no pixel is drawn twice.
+    std::vector<SDL_Rect> pieces{rect};
+    for (const SDL_Rect& other : areas_) {
+        std::vector<SDL_Rect> outside;
+        for (const SDL_Rect& p : pieces) {
+            SDL_Rect common;
+            if (!SDL_IntersectRect(&p, &other, &common)) {
+                outside.push_back(p);
+                continue;
+            }
+            const int right = p.x + p.w, bottom = p.y + p.h;
+            const int commonRight = common.x + common.w, commonBottom = common.y + common.h;
+            if (common.y > p.y) outside.push_back({p.x, p.y, p.w, common.y - p.y});
+            if (bottom > commonBottom) outside.push_back({p.x, commonBottom, p.w, bottom - commonBottom});
+            if (common.x > p.x) outside.push_back({p.x, common.y, common.x - p.x, common.h});
+            if (right > commonRight)
+                outside.push_back({commonRight, common.y, right - commonRight, common.h});
+        }
+        pieces = std::move(outside);
+    }
+    areas_.insert(areas_.end(), pieces.begin(), pieces.end());
     if (areas_.size() > kMaxAreas) {
         // Many scattered changes: one box around them all, as each area replays the list's tail.
         SDL_Rect all = areas_.front();

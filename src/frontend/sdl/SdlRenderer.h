@@ -12,12 +12,12 @@
 // - only the parts of the picture that changed are redrawn: the list is matched with the previous
 //   frame's (the unchanged run at its start, the one at its end, and in between in order, skipping a
 //   few inserted or removed commands), and the changed commands' old and new bounds are gathered into
-//   a few rectangles (near or overlapping ones merged, all into one when there are many); the
-//   commands crossing each rectangle are replayed clipped to it. So a beam across the board and two
-//   bursts in its corners redraw those three places, not the box around them. For that the picture
-//   is kept between frames: a software target keeps its surface; a window's renderer draws into a
-//   texture of the window's size, copied to the window each frame (a window's back buffer is
-//   undefined after presenting);
+//   a few rectangles (near or overlapping ones merged, the parts of others that cross one cut away so no
+//   pixel is drawn twice, all into one when there are many); the commands crossing each rectangle are
+//   replayed clipped to it. So a beam across the board and two bursts in its corners redraw those three
+//   places, not the box around them. For that the picture is kept between frames: a software target keeps its
+//   surface; a window's renderer draws into a texture of the window's size, copied to the window each frame
+//   (a window's back buffer is undefined after presenting);
 // - the commands at the start of the list that have not changed for a while (a page's backdrop, the
 //   board's slots) are drawn once into a layer; a changed area starts from a copy of the layer and
 //   replays only the commands after it;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -246,7 +247,12 @@ TEST_F(SdlRendererTest, FramesRedrawnInSeveralAreasMatchWholeFrames) {
             whole.drawing->Invalidate();
             whole.drawing->Draw(list);
             partial.drawing->Draw(list);
-            mostAreas = std::max(mostAreas, partial.drawing->lastDamagedAreas().size());
+            const auto& areas = partial.drawing->lastDamagedAreas();
+            mostAreas = std::max(mostAreas, areas.size());
+            for (size_t a = 0; a < areas.size(); ++a)
+                for (size_t b = a + 1; b < areas.size(); ++b)
+                    EXPECT_FALSE(SDL_HasIntersection(&areas[a], &areas[b]))
+                        << c.what << ", frame " << frame << ": areas " << a << " and " << b << " overlap";
             EXPECT_LT(partial.drawing->lastDamagedPixels(), int64_t{kWidth} * kHeight)
                 << c.what << ", frame " << frame << ": drawn whole";
             const auto expected = whole.Pixels(), actual = partial.Pixels();
@@ -257,6 +263,39 @@ TEST_F(SdlRendererTest, FramesRedrawnInSeveralAreasMatchWholeFrames) {
         if (c.corners) {
             EXPECT_GE(mostAreas, 2u) << c.what << ": the corners redrawn apart";
         }
+    }
+}
+
+TEST_F(SdlRendererTest, QuarterTurnedSpritesFaceAsTheRenderersOwnTurn) {
+    // Quarter turns are drawn from a turned copy; a hair off a quarter turn goes through the
+    // renderer's own turning. The two pictures of a lopsided sprite (an arrow) must nearly agree.
+    for (const float turn : {90.0f, 180.0f, 270.0f, -90.0f}) {
+        auto draw = [](float rotation) {
+            Target target;
+            Engine::DrawList list;
+            Engine::DrawCommand clear;
+            clear.kind = Engine::DrawCommand::Kind::Clear;
+            clear.color = {0, 0, 0, 1};
+            list.commands.push_back(clear);
+            Engine::DrawCommand arrow;
+            arrow.image = "Arrow";
+            arrow.center = {100, 150};
+            arrow.size = {120, 60};
+            arrow.rotation = rotation;
+            list.commands.push_back(arrow);
+            target.drawing->Draw(list);
+            return target.Pixels();
+        };
+        const auto turned = draw(turn), reference = draw(turn + 0.01f);
+        int64_t difference = 0, ink = 0;
+        for (size_t i = 0; i < turned.size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                const int a = (turned[i] >> shift) & 255, b = (reference[i] >> shift) & 255;
+                difference += std::abs(a - b);
+                ink += b;
+            }
+        ASSERT_GT(ink, 0) << "the arrow is drawn";
+        EXPECT_LT(static_cast<double>(difference), 0.15 * static_cast<double>(ink)) << "turned by " << turn;
     }
 }
 
