@@ -25,6 +25,13 @@ constexpr int64_t kKeepFrames = 180;
 constexpr int kLayerAfterFrames = 10;
 // ...which is redrawn (a whole frame's work) only when that adds at least this many commands.
 constexpr size_t kLayerMinGrowth = 8;
+// Changed commands are matched with last frame's across up to this many inserted or removed ones.
+constexpr size_t kMatchLookahead = 8;
+// Two changed rectangles are redrawn as their bounding box when it has at most this many pixels
+// more than the two (each area costs a pass over the list and a layer copy of its own)...
+constexpr int64_t kMergeSlackPixels = 2048;
+// ...and all as one box past this many areas.
+constexpr size_t kMaxAreas = 16;
 // DejaVu's line height is about 1.17 times its point size.
 constexpr float kLineHeightPerPoint = 1.17f;
 
@@ -131,54 +138,58 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
         current.push_back(std::move(drawn));
     }
 
-    std::vector<char> same(current.size(), 0);
-    for (size_t i = 0; i < current.size() && i < previous_.size(); ++i)
-        same[i] = current[i].Same(previous_[i]);
-    PlanFlattening(current, same);
+    const std::vector<int> match = Match(current);
+    PlanFlattening(current, match);
 
-    // The changed area: commands that differ at the same place in the order, old and new bounds.
+    // The changed areas: the bounds of the commands that are new this frame and of those that are
+    // gone. (A matched command drawn flattened or not makes the same pixels, so its plan may change.)
     const SDL_Rect whole{0, 0, width, height};
-    SDL_Rect damage{0, 0, 0, 0};
-    auto add = [&damage](const SDL_Rect& r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        if (damage.w <= 0 || damage.h <= 0) {
-            damage = r;
-        } else {
-            SDL_UnionRect(&damage, &r, &damage);
-        }
-    };
+    areas_.clear();
     // Sprites drawn scaled last frame are drawn again, from their exact rasterisation.
-    for (const auto& r : provisional_) add(r);
+    for (const auto& r : provisional_) AddDamage(r);
     provisional_.clear();
     if (previous_.empty()) {
-        damage = whole;
+        areas_.assign(1, whole);
     } else {
-        const size_t n = std::max(current.size(), previous_.size());
-        for (size_t i = 0; i < n; ++i) {
-            const bool inCurrent = i < current.size(), inPrevious = i < previous_.size();
-            if (inCurrent && inPrevious && same[i]) continue;
-            if (inCurrent) add(current[i].bounds);
-            if (inPrevious) add(previous_[i].bounds);
+        std::vector<char> matched(previous_.size(), 0);
+        for (size_t i = 0; i < current.size(); ++i) {
+            if (match[i] < 0) {
+                AddDamage(current[i].bounds);
+            } else {
+                matched[static_cast<size_t>(match[i])] = 1;
+            }
+        }
+        for (size_t j = 0; j < previous_.size(); ++j)
+            if (!matched[j]) AddDamage(previous_[j].bounds);
+    }
+    lastDamagedPixels_ = 0;
+    for (size_t k = 0; k < areas_.size();) {
+        SDL_Rect clipped{};
+        if (SDL_IntersectRect(&areas_[k], &whole, &clipped)) {
+            areas_[k++] = clipped;
+            lastDamagedPixels_ += static_cast<int64_t>(clipped.w) * clipped.h;
+        } else {
+            areas_.erase(areas_.begin() + static_cast<std::ptrdiff_t>(k));
         }
     }
-    SDL_Rect area{};
-    if (!SDL_IntersectRect(&damage, &whole, &area)) area = {0, 0, 0, 0};
-    lastDamagedPixels_ = static_cast<int64_t>(area.w) * area.h;
 
     // How long each command has stood still; the run of long-still commands at the start of the
     // list (a page's backdrop, the board's slots) is kept drawn in the layer.
-    sameFrames_.resize(current.size(), 0);
+    std::vector<int> sameFrames(current.size(), 0);
     size_t still = 0;
     bool leading = true;
     for (size_t i = 0; i < current.size(); ++i) {
-        sameFrames_[i] = same[i] ? sameFrames_[i] + 1 : 0;
-        leading = leading && same[i];
-        if (leading && sameFrames_[i] >= kLayerAfterFrames) still = i + 1;
+        const int before = match[i];
+        if (before >= 0 && static_cast<size_t>(before) < sameFrames_.size())
+            sameFrames[i] = sameFrames_[static_cast<size_t>(before)] + 1;
+        leading = leading && before == static_cast<int>(i);
+        if (leading && sameFrames[i] >= kLayerAfterFrames) still = i + 1;
     }
+    sameFrames_ = std::move(sameFrames);
     if (layerCount_ > 0) {
         // The layer holds commands that have not changed since it was drawn, or it is dropped.
         bool valid = layer_ && layerCount_ <= current.size();
-        for (size_t i = 0; valid && i < layerCount_; ++i) valid = sameFrames_[i] > 0;
+        for (size_t i = 0; valid && i < layerCount_; ++i) valid = match[i] == static_cast<int>(i);
         if (!valid) layerCount_ = 0;
     }
     if (kept && still >= layerCount_ + kLayerMinGrowth && EnsureLayer(width, height)) {
@@ -188,7 +199,8 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
         SDL_SetRenderTarget(renderer_, picture_);
     }
 
-    if (lastDamagedPixels_ > 0) {
+    // Each area starts from the layer (or the list's clear), so areas that overlap are still right.
+    for (const SDL_Rect& area : areas_) {
         SDL_RenderSetClipRect(renderer_, &area);
         size_t first = 0;
         if (layerCount_ > 0) {
@@ -196,8 +208,8 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
             first = layerCount_;
         }
         Replay(list, current, area, first, current.size());
-        SDL_RenderSetClipRect(renderer_, nullptr);
     }
+    if (!areas_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
     previous_ = kept ? std::move(current) : std::vector<Drawn>{};
 
     if (picture_) {
@@ -208,6 +220,94 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
     std::swap(wantedBefore_, wanted_);
     wanted_.clear();
     if (frame_ % 60 == 0) Evict();
+}
+
+std::vector<int> SdlRenderer::Match(const std::vector<Drawn>& current) const {
+    const size_t n = current.size(), m = previous_.size();
+    std::vector<int> match(n, -1);
+    size_t head = 0;
+    while (head < n && head < m && current[head].Same(previous_[head])) {
+        match[head] = static_cast<int>(head);
+        ++head;
+    }
+    size_t tail = 0;
+    while (head + tail < n && head + tail < m && current[n - 1 - tail].Same(previous_[m - 1 - tail])) {
+        match[n - 1 - tail] = static_cast<int>(m - 1 - tail);
+        ++tail;
+    }
+    // In between, in order: a command that differs is taken as replaced, unless the other list has
+    // it a few places further on (commands inserted or removed there, a burst starting or ending).
+    size_t i = head, j = head;
+    const size_t endCurrent = n - tail, endPrevious = m - tail;
+    while (i < endCurrent && j < endPrevious) {
+        if (current[i].Same(previous_[j])) {
+            match[i++] = static_cast<int>(j++);
+            continue;
+        }
+        size_t skip = 0;
+        bool inserted = false;
+        for (size_t d = 1; d <= kMatchLookahead && !skip; ++d) {
+            if (i + d < endCurrent && current[i + d].Same(previous_[j])) {
+                skip = d;
+                inserted = true;
+            } else if (j + d < endPrevious && current[i].Same(previous_[j + d])) {
+                skip = d;
+            }
+        }
+        if (!skip) {
+            ++i;
+            ++j;
+        } else if (inserted) {
+            i += skip;
+        } else {
+            j += skip;
+        }
+    }
+    return match;
+}
+
+void SdlRenderer::AddDamage(SDL_Rect rect) {
+    if (rect.w <= 0 || rect.h <= 0) return;
+    auto area = [](const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; };
+    // Merged with any area whose bounding box with it costs hardly more than the two drawn apart.
+    for (size_t k = 0; k < areas_.size();) {
+        SDL_Rect both;
+        SDL_UnionRect(&rect, &areas_[k], &both);
+        if (area(both) <= area(rect) + area(areas_[k]) + kMergeSlackPixels) {
+            rect = both;
+            areas_.erase(areas_.begin() + static_cast<std::ptrdiff_t>(k));
+            k = 0;  // The bigger rectangle may now take in areas it passed.
+        } else {
+            ++k;
+        }
+    }
+    // What the areas it still crosses (a beam across a burst) do not cover, so no pixel is drawn twice.
+    std::vector<SDL_Rect> pieces{rect};
+    for (const SDL_Rect& other : areas_) {
+        std::vector<SDL_Rect> outside;
+        for (const SDL_Rect& p : pieces) {
+            SDL_Rect common;
+            if (!SDL_IntersectRect(&p, &other, &common)) {
+                outside.push_back(p);
+                continue;
+            }
+            const int right = p.x + p.w, bottom = p.y + p.h;
+            const int commonRight = common.x + common.w, commonBottom = common.y + common.h;
+            if (common.y > p.y) outside.push_back({p.x, p.y, p.w, common.y - p.y});
+            if (bottom > commonBottom) outside.push_back({p.x, commonBottom, p.w, bottom - commonBottom});
+            if (common.x > p.x) outside.push_back({p.x, common.y, common.x - p.x, common.h});
+            if (right > commonRight)
+                outside.push_back({commonRight, common.y, right - commonRight, common.h});
+        }
+        pieces = std::move(outside);
+    }
+    areas_.insert(areas_.end(), pieces.begin(), pieces.end());
+    if (areas_.size() > kMaxAreas) {
+        // Many scattered changes: one box around them all, as each area replays the list's tail.
+        SDL_Rect all = areas_.front();
+        for (const SDL_Rect& r : areas_) SDL_UnionRect(&all, &r, &all);
+        areas_.assign(1, all);
+    }
 }
 
 bool SdlRenderer::EnsureLayer(int width, int height) {
@@ -306,7 +406,22 @@ SDL_Rect SdlRenderer::Bounds(const Engine::DrawList& list, const Engine::DrawCom
                 // Left and right alignments start at the centre: take both sides.
                 hw = command.alignment == Engine::TextLabel::Alignment::Center ? widest / 2 : widest;
             }
-            if (command.rotation != 0) hw = hh = std::hypot(hw, hh);
+            if (command.rotation != 0) {
+                if (command.fill == Engine::Sprite::FillMethod::Radial360) {
+                    // A radial fill is drawn unturned.
+                } else if (command.kind == Engine::DrawCommand::Kind::Sprite) {
+                    // A sprite turns about its centre: the box around its turned corners (a beam
+                    // turned upright stays a thin strip).
+                    const float r = command.rotation * kPi / 180;
+                    const float cs = std::fabs(std::cos(r)), sn = std::fabs(std::sin(r));
+                    const float w = hw * cs + hh * sn, h = hw * sn + hh * cs;
+                    hw = w;
+                    hh = h;
+                } else {
+                    // Each line of a text turns about its own centre: any turn, within the circle.
+                    hw = hh = std::hypot(hw, hh);
+                }
+            }
             left = command.center.x - hw;
             right = command.center.x + hw;
             top = command.center.y - hh;
@@ -451,15 +566,15 @@ SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& comman
     return stored.texture ? &stored : nullptr;
 }
 
-void SdlRenderer::PlanFlattening(std::vector<Drawn>& current, const std::vector<char>& same) {
+void SdlRenderer::PlanFlattening(std::vector<Drawn>& current, const std::vector<int>& match) {
     std::vector<uint32_t> before = std::move(backgrounds_);
     backgrounds_.assign(current.size(), 0);
     if (flattening_ != Flattening::OverClear) return;
     // A command's plan depends only on the commands up to it: while they are all as last frame,
     // so is the plan.
     size_t unchanged = 0;
-    while (unchanged < current.size() && unchanged < before.size() && same[unchanged] &&
-           previous_[unchanged].settled)
+    while (unchanged < current.size() && unchanged < before.size() &&
+           match[unchanged] == static_cast<int>(unchanged) && previous_[unchanged].settled)
         ++unchanged;
     uint32_t clear = 0;             // Since the last clear: its colour...
     std::vector<SDL_Rect> touched;  // ...and the pixels the commands after it may have drawn.
@@ -476,10 +591,11 @@ void SdlRenderer::PlanFlattening(std::vector<Drawn>& current, const std::vector<
             touched.clear();
             continue;
         }
-        if (same[i] && previous_[i].settled) {
+        if (match[i] >= 0 && previous_[static_cast<size_t>(match[i])].settled) {
             // Unchanged, and its baked copy was there already: as planned last frame.
-            drawn.covers = previous_[i].covers;
-            drawn.translucent = previous_[i].translucent;
+            const Drawn& old = previous_[static_cast<size_t>(match[i])];
+            drawn.covers = old.covers;
+            drawn.translucent = old.translucent;
             drawn.settled = true;
         } else {
             drawn.covers = drawn.bounds;
@@ -686,8 +802,73 @@ void SdlRenderer::DrawSprite(const Engine::DrawCommand& command) {
         SDL_RenderCopyF(renderer_, image->texture, &source, &target);
         return;
     }
+    const float turns = command.rotation / 90;
+    if (flip == SDL_FLIP_NONE && command.fill == Engine::Sprite::FillMethod::None &&
+        turns == std::floor(turns)) {
+        // A quarter turn (a beam along a column): a turned copy of the rasterisation, drawn as a plain
+        // scaled copy; the software renderer's turning path makes and turns a whole temporary surface
+        // per call, once for each changed area the sprite crosses.
+        const int quarter = ((static_cast<int>(turns) % 4) + 4) % 4;
+        if (CachedTexture* turned = TurnedImage(command.image, RoundUp(w), RoundUp(h), quarter)) {
+            SDL_SetTextureColorMod(turned->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(turned->texture, c.a);
+            const bool across = quarter % 2 == 1;
+            const float tw = across ? h : w, th = across ? w : h;
+            const SDL_FRect box{command.center.x - tw / 2, command.center.y - th / 2, tw, th};
+            SDL_RenderCopyF(renderer_, turned->texture, nullptr, &box);
+            return;
+        }
+    }
     const SDL_FPoint pivot{w / 2, h / 2};
     SDL_RenderCopyExF(renderer_, image->texture, &source, &target, command.rotation, &pivot, flip);
+}
+
+SdlRenderer::CachedTexture* SdlRenderer::TurnedImage(std::string_view name, int width, int height,
+                                                     int quarter) {
+    if (quarter == 0) return Image(name, width, height);
+    std::string key = std::string(name) + "@" + std::to_string(width) + "x" + std::to_string(height) + "@q" +
+                      std::to_string(quarter);
+    auto it = images_.find(key);
+    if (it != images_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    CachedTexture cached;
+    cached.lastUsed = frame_;
+    const std::string file = (spriteFolder_ / (std::string(name) + ".svg")).string();
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_Surface* loaded = source ? IMG_LoadSizedSVG_RW(source, width, height) : nullptr;
+    if (source) SDL_RWclose(source);
+    SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (surface) {
+        const int w = surface->w, h = surface->h;
+        const bool across = quarter % 2 == 1;
+        SDL_Surface* turned =
+            SDL_CreateRGBSurfaceWithFormat(0, across ? h : w, across ? w : h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (turned && SDL_LockSurface(surface) == 0) {
+            SDL_LockSurface(turned);
+            auto at = [](SDL_Surface* s, int x, int y) -> uint32_t& {
+                return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+            };
+            // Clockwise on the screen, as the renderer turns a positive angle.
+            for (int y = 0; y < turned->h; ++y)
+                for (int x = 0; x < turned->w; ++x)
+                    at(turned, x, y) = quarter == 1   ? at(surface, y, h - 1 - x)
+                                       : quarter == 2 ? at(surface, w - 1 - x, h - 1 - y)
+                                                      : at(surface, w - 1 - y, x);
+            SDL_UnlockSurface(turned);
+            SDL_UnlockSurface(surface);
+            cached.texture = SDL_CreateTextureFromSurface(renderer_, turned);
+            cached.width = turned->w;
+            cached.height = turned->h;
+            if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        }
+        if (turned) SDL_FreeSurface(turned);
+        SDL_FreeSurface(surface);
+    }
+    auto& stored = images_[key] = cached;
+    return stored.texture ? &stored : nullptr;
 }
 
 TTF_Font* SdlRenderer::Font(int points, bool bold) {

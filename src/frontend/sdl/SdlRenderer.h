@@ -9,11 +9,15 @@
 //   colour modulation) and, when it has no transparent pixel, without blending; a sprite whose size
 //   or tint changes every frame (a panel animating) is drawn scaled from a rasterisation at a size
 //   rounded up to 32 pixels, as before;
-// - only the part of the picture that changed is redrawn: the list is compared with the previous
-//   frame's, and the commands crossing the union of the changed commands' old and new bounds are
-//   replayed clipped to it. For that the picture is kept between frames: a software target keeps its
-//   surface; a window's renderer draws into a texture of the window's size, copied to the window
-//   each frame (a window's back buffer is undefined after presenting);
+// - only the parts of the picture that changed are redrawn: the list is matched with the previous
+//   frame's (the unchanged run at its start, the one at its end, and in between in order, skipping a
+//   few inserted or removed commands), and the changed commands' old and new bounds are gathered into
+//   a few rectangles (near or overlapping ones merged, the parts of others that cross one cut away so no
+//   pixel is drawn twice, all into one when there are many); the commands crossing each rectangle are
+//   replayed clipped to it. So a beam across the board and two bursts in its corners redraw those three
+//   places, not the box around them. For that the picture is kept between frames: a software target keeps its
+//   surface; a window's renderer draws into a texture of the window's size, copied to the window each frame
+//   (a window's back buffer is undefined after presenting);
 // - the commands at the start of the list that have not changed for a while (a page's backdrop, the
 //   board's slots) are drawn once into a layer; a changed area starts from a copy of the layer and
 //   replays only the commands after it;
@@ -59,8 +63,10 @@ public:
         previous_.clear();
         layerCount_ = 0;
     }
-    // Pixels replayed by the last Draw (the changed area's size; 0 when nothing changed), for tests.
+    // Pixels replayed by the last Draw (the changed areas' sizes added up; 0 when nothing changed),
+    // and the rectangles they were replayed in, for tests and benchmarks.
     int64_t lastDamagedPixels() const { return lastDamagedPixels_; }
+    const std::vector<SDL_Rect>& lastDamagedAreas() const { return areas_; }
     // Whether translucent commands over the bare clear colour are drawn from copies blended over it
     // once (the default on a software renderer; other renderers blend on the graphics card anyway).
     enum class Flattening { Off, OverClear };
@@ -111,8 +117,13 @@ private:
     static std::string BakedKey(const Engine::DrawCommand& command, int width, int height);
     // Per command of `current`: the clear colour (0xFFRRGGBB) when the command is translucent and
     // nothing drawn since the clear touches its pixels, else 0.
-    // `same[i]`: command i is unchanged since the previous frame (its plan data is carried over).
-    void PlanFlattening(std::vector<Drawn>& current, const std::vector<char>& same);
+    // `match[i]`: the index in the previous frame's list of the same command, or -1 (a matched
+    // command's plan data is carried over).
+    void PlanFlattening(std::vector<Drawn>& current, const std::vector<int>& match);
+    // Which command of the previous frame each of `current` is (-1: none), in order.
+    std::vector<int> Match(const std::vector<Drawn>& current) const;
+    // Adds a changed rectangle to areas_, merging it with those it is near.
+    void AddDamage(SDL_Rect rect);
     // The baked sprite blended once over `background` (opaque), or null.
     CachedTexture* Flattened(const Engine::DrawCommand& command, int width, int height, uint32_t background);
     // The colour of `color` blended over `background` as the software blitter blends a fill.
@@ -122,6 +133,8 @@ private:
     void DrawRadial(const Engine::DrawCommand& command, SDL_Texture* texture);
     void FillQuad(const Engine::DrawCommand& command);
     CachedTexture* Image(std::string_view name, int width, int height);
+    // The rasterisation at width x height turned clockwise by `quarter` quarter turns (0-3).
+    CachedTexture* TurnedImage(std::string_view name, int width, int height, int quarter);
     // `color` is rendered into the texture (one texture per text, size and colour).
     CachedTexture* TextTexture(std::string_view text, int points, bool bold, SDL_Color color);
     TTF_Font* Font(int points, bool bold);
@@ -155,6 +168,7 @@ private:
     int layerHeight_ = 0;
     size_t layerCount_ = 0;
     int64_t lastDamagedPixels_ = 0;
+    std::vector<SDL_Rect> areas_;  // The changed areas of the frame, clipped to the target.
     // Bounds of the sprites drawn scaled this frame while their exact rasterisation waits a frame.
     std::vector<SDL_Rect> provisional_;
     bool drewProvisional_ = false;

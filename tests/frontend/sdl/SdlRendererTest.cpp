@@ -8,6 +8,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -182,6 +184,132 @@ TEST_F(SdlRendererTest, TranslucentCommandsOverTheBareClearColourKeepTheirPixels
         // The nine slots, the top bar and the faded picture; not the bar over the slots, nor the chips.
         EXPECT_EQ(flat.drawing->lastFlattenedCommands(), 11u) << c.what;
     }
+}
+
+// The scene with effects playing at `frame`: bursts of particles in two far corners (inserted among
+// the chips, growing and fading, gone after a while), a beam turned a quarter, a half or a three-
+// quarter turn across the board, a sparkle at an odd angle; the text at the end stays put.
+Engine::DrawList EffectScene(int frame, bool corners, bool beam) {
+    Engine::DrawList list = Scene(0, "Moves 20", true);
+    std::vector<Engine::DrawCommand> effects;
+    auto particle = [&](const char* image, Engine::Vector2 at, float size, float alpha, float rotation) {
+        Engine::DrawCommand c;
+        c.image = image;
+        c.center = at;
+        c.size = {size, size};
+        c.color = {1, 0.8f, 0.6f, alpha};
+        c.rotation = rotation;
+        effects.push_back(c);
+    };
+    if (corners) {
+        const int count = frame < 6 ? frame : 6 - (frame - 6) / 2;  // Grows, then dies out.
+        for (int k = 0; k < count; ++k) {
+            const float t = static_cast<float>(frame + k);
+            particle("Circle", {12.0f + k * 4 + t, 12.0f + k * 3}, 6 + t * 0.7f, 0.9f - t * 0.03f, 0);
+            particle("Circle", {186.0f - k * 3 - t, 286.0f - k * 4}, 5 + t * 0.5f, 0.8f - t * 0.02f, 0);
+        }
+    }
+    if (beam) {
+        const float turns[] = {90, -90, 180, 270};
+        Engine::DrawCommand c;
+        c.image = "Beam";
+        c.center = {90, 150};
+        c.size = {150.0f + static_cast<float>(frame) * 3, 14};
+        c.color = {0.6f, 0.8f, 1, 0.9f};
+        c.rotation = turns[frame % 4];
+        effects.push_back(c);
+        particle("Sparkle", {90, 150}, 30, 0.7f, 17.0f * static_cast<float>(frame));
+    }
+    // After the chips (1 clear + 9 slots + 9 chips), before the bar and the text.
+    list.commands.insert(list.commands.begin() + 19, effects.begin(), effects.end());
+    return list;
+}
+
+TEST_F(SdlRendererTest, FramesRedrawnInSeveralAreasMatchWholeFrames) {
+    struct Case {
+        const char* what;
+        bool corners, beam;
+    };
+    const Case cases[] = {
+        {"bursts in two far corners", true, false},
+        {"a turned beam", false, true},
+        {"bursts and a beam", true, true},
+    };
+    for (const Case& c : cases) {
+        Target partial, whole;
+        // The board stands still first, so the still commands go into the layer.
+        for (int frame = 0; frame < 12; ++frame)
+            for (Target* t : {&partial, &whole}) t->drawing->Draw(Scene(0, "Moves 20", true));
+        size_t mostAreas = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            const Engine::DrawList list = frame < 18 ? EffectScene(frame, c.corners, c.beam)
+                                                     : Scene(0, "Moves 20", true);  // The effects end.
+            whole.drawing->Invalidate();
+            whole.drawing->Draw(list);
+            partial.drawing->Draw(list);
+            const auto& areas = partial.drawing->lastDamagedAreas();
+            mostAreas = std::max(mostAreas, areas.size());
+            for (size_t a = 0; a < areas.size(); ++a)
+                for (size_t b = a + 1; b < areas.size(); ++b)
+                    EXPECT_FALSE(SDL_HasIntersection(&areas[a], &areas[b]))
+                        << c.what << ", frame " << frame << ": areas " << a << " and " << b << " overlap";
+            EXPECT_LT(partial.drawing->lastDamagedPixels(), int64_t{kWidth} * kHeight)
+                << c.what << ", frame " << frame << ": drawn whole";
+            const auto expected = whole.Pixels(), actual = partial.Pixels();
+            size_t differing = 0;
+            for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i];
+            EXPECT_EQ(differing, 0u) << c.what << ", frame " << frame;
+        }
+        if (c.corners) {
+            EXPECT_GE(mostAreas, 2u) << c.what << ": the corners redrawn apart";
+        }
+    }
+}
+
+TEST_F(SdlRendererTest, QuarterTurnedSpritesFaceAsTheRenderersOwnTurn) {
+    // Quarter turns are drawn from a turned copy; a hair off a quarter turn goes through the
+    // renderer's own turning. The two pictures of a lopsided sprite (an arrow) must nearly agree.
+    for (const float turn : {90.0f, 180.0f, 270.0f, -90.0f}) {
+        auto draw = [](float rotation) {
+            Target target;
+            Engine::DrawList list;
+            Engine::DrawCommand clear;
+            clear.kind = Engine::DrawCommand::Kind::Clear;
+            clear.color = {0, 0, 0, 1};
+            list.commands.push_back(clear);
+            Engine::DrawCommand arrow;
+            arrow.image = "Arrow";
+            arrow.center = {100, 150};
+            arrow.size = {120, 60};
+            arrow.rotation = rotation;
+            list.commands.push_back(arrow);
+            target.drawing->Draw(list);
+            return target.Pixels();
+        };
+        const auto turned = draw(turn), reference = draw(turn + 0.01f);
+        int64_t difference = 0, ink = 0;
+        for (size_t i = 0; i < turned.size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                const int a = (turned[i] >> shift) & 255, b = (reference[i] >> shift) & 255;
+                difference += std::abs(a - b);
+                ink += b;
+            }
+        ASSERT_GT(ink, 0) << "the arrow is drawn";
+        EXPECT_LT(static_cast<double>(difference), 0.15 * static_cast<double>(ink)) << "turned by " << turn;
+    }
+}
+
+TEST_F(SdlRendererTest, ChangesInFarCornersRedrawTheCornersOnly) {
+    Target target;
+    for (int frame = 0; frame < 12; ++frame) target.drawing->Draw(Scene(0, "Moves 20", true));
+    // A particle appears in each corner, between the chips and the bar: the commands after them are
+    // the same as before, only further on in the list.
+    for (int frame = 0; frame < 3; ++frame) target.drawing->Draw(EffectScene(1, true, false));
+    target.drawing->Draw(EffectScene(2, true, false));
+    const auto& areas = target.drawing->lastDamagedAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_LT(target.drawing->lastDamagedPixels(), 2 * 40 * 40)
+        << "the two corners, not the box around them nor the bar and text after them";
 }
 
 TEST_F(SdlRendererTest, RedrawsOnlyTheChangedArea) {
