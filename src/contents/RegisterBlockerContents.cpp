@@ -108,17 +108,8 @@ std::vector<std::pair<std::string, BlockerFactory>> Factories() {
     };
 }
 
-Level::LevelParameter Value(const char* name, float value) {
-    Level::LevelParameter parameter(name);
-    parameter.Float = value;
-    return parameter;
-}
-
-Level::LevelParameter Text(const char* name, const char* text) {
-    Level::LevelParameter parameter(name);
-    parameter.Text = text;
-    return parameter;
-}
+Level::LevelParameter Value(const char* name, float value) { return Level::LevelParameter::WithValue(name, value); }
+Level::LevelParameter Text(const char* name, const char* text) { return Level::LevelParameter::WithText(name, text); }
 
 // The values content/prototypes.xml gives the blockers.
 std::vector<std::pair<const char*, Values>> Defaults() {

@@ -23,6 +23,17 @@ struct LevelParameter {
 
     LevelParameter() = default;
     explicit LevelParameter(std::string parameterName) : name(std::move(parameterName)) {}
+    // A parameter carrying a number, or a text (the built-in prototype values are written this way).
+    static LevelParameter WithValue(std::string parameterName, float value) {
+        LevelParameter parameter(std::move(parameterName));
+        parameter.Float = value;
+        return parameter;
+    }
+    static LevelParameter WithText(std::string parameterName, std::string text) {
+        LevelParameter parameter(std::move(parameterName));
+        parameter.Text = std::move(text);
+        return parameter;
+    }
 
     // `Float` rounded to the nearest integer, ties to even (2.5 gives 2, 3.5 gives 4).
     int Int() const;

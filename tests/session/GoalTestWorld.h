@@ -49,14 +49,10 @@ public:
 };
 
 inline Level::LevelParameter Value(const std::string& name, float value) {
-    Level::LevelParameter p(name);
-    p.Float = value;
-    return p;
+    return Level::LevelParameter::WithValue(name, value);
 }
 inline Level::LevelParameter Text(const std::string& name, const std::string& text) {
-    Level::LevelParameter p(name);
-    p.Text = text;
-    return p;
+    return Level::LevelParameter::WithText(name, text);
 }
 
 // The goal prototypes the tests use: the shipped names plus variants with collection effects.

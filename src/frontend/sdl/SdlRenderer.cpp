@@ -468,6 +468,16 @@ void SdlRenderer::Evict() {
         }
 }
 
+SDL_Surface* SdlRenderer::LoadSvg(std::string_view name, int width, int height) {
+    const std::string file = (spriteFolder_ / (std::string(name) + ".svg")).string();
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    SDL_Surface* surface = source ? IMG_LoadSizedSVG_RW(source, width, height) : nullptr;
+    if (source) SDL_RWclose(source);
+    if (!surface && missing_.insert(std::string(name)).second)
+        Engine::LogWarning("Sprite \"" + std::string(name) + "\" not drawn: " + file + ": " + SDL_GetError());
+    return surface;
+}
+
 SdlRenderer::CachedTexture* SdlRenderer::Image(std::string_view name, int width, int height) {
     std::string key = std::string(name) + "@" + std::to_string(width) + "x" + std::to_string(height);
     auto it = images_.find(key);
@@ -477,15 +487,7 @@ SdlRenderer::CachedTexture* SdlRenderer::Image(std::string_view name, int width,
     }
     CachedTexture cached;
     cached.lastUsed = frame_;
-    const std::string file = (spriteFolder_ / (std::string(name) + ".svg")).string();
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    SDL_Surface* surface = source ? IMG_LoadSizedSVG_RW(source, width, height) : nullptr;
-    if (source) SDL_RWclose(source);
-    if (!surface) {
-        if (missing_.insert(std::string(name)).second)
-            Engine::LogWarning("Sprite \"" + std::string(name) + "\" not drawn: " + file + ": " +
-                               SDL_GetError());
-    } else {
+    if (SDL_Surface* surface = LoadSvg(name, width, height)) {
         cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         cached.width = surface->w;
         cached.height = surface->h;
@@ -835,10 +837,7 @@ SdlRenderer::CachedTexture* SdlRenderer::TurnedImage(std::string_view name, int 
     }
     CachedTexture cached;
     cached.lastUsed = frame_;
-    const std::string file = (spriteFolder_ / (std::string(name) + ".svg")).string();
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    SDL_Surface* loaded = source ? IMG_LoadSizedSVG_RW(source, width, height) : nullptr;
-    if (source) SDL_RWclose(source);
+    SDL_Surface* loaded = LoadSvg(name, width, height);
     SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     if (surface) {

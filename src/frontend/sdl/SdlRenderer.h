@@ -132,6 +132,8 @@ private:
     void DrawLine(const Engine::DrawList& list, const Engine::DrawCommand& command);
     void DrawRadial(const Engine::DrawCommand& command, SDL_Texture* texture);
     void FillQuad(const Engine::DrawCommand& command);
+    // The sprite's picture rasterised at that size, or null (warned once per name) when it cannot be read.
+    SDL_Surface* LoadSvg(std::string_view name, int width, int height);
     CachedTexture* Image(std::string_view name, int width, int height);
     // The rasterisation at width x height turned clockwise by `quarter` quarter turns (0-3).
     CachedTexture* TurnedImage(std::string_view name, int width, int height, int quarter);
