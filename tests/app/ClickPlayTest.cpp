@@ -1,6 +1,7 @@
 // The click rule in the game program: `kestrov play --headless` runs the real level session (the
 // same pages, input pump and rule as the window), and scripted presses reach the rule as taps.
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,6 +1,7 @@
 // The shipped bomb levels: each builds with its bombs in place, every bomb set off at once blasts
 // its part of the field, and the field refills and settles afterwards.
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include "BombTestWorld.h"

@@ -1,6 +1,7 @@
 // The shipped prototype file: every bomb and mix it names is built by the bombs' factories, and the
 // swap rule's tables leave the bombs a player expects and list every pair of special chips.
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <set>

@@ -2,6 +2,7 @@
 // A headless world with the field's prototypes, a project, a field builder and a session made from a
 // level document; frames advance on the fixed 1/60 s clock.
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,6 +1,7 @@
 // `kestrov play` where no window can open: it says why and exits with 2, without crashing; with
 // --headless and a script it runs the interface without drawing.
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <array>

@@ -3,6 +3,7 @@
 // screenshots, and the test checks pixels of each (and the moves the game reports). Skipped when the program was built without its window front end or when Xvfb is
 // not installed (bash scripts/install-deps.sh --with-test-tools).
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>

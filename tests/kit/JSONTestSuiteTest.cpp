@@ -8,6 +8,7 @@
 // - The reader is lenient, so it accepts some n_ files on purpose; they are listed below, and a file
 //   that starts or stops being accepted fails the test. Every refused one has a message saying where.
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

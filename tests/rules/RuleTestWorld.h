@@ -3,6 +3,7 @@
 // the input pump, the question dialog with a scripted answerer, a profile, and stand-in goals for
 // the goal kinds the shipped levels name. Frames advance on the fixed 1/60 s clock.
 
+#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

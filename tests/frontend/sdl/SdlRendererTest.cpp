@@ -4,6 +4,7 @@
 
 #ifdef KESTROV_WITH_SDL
 
+#include "BuildPaths.h"
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
