@@ -97,6 +97,8 @@ void PlayQuestionPanel::Refresh() {
     Engine::GameObject* panel = gameObject();
     Write(Part(panel, "Title"), question->title);
     Write(Part(panel, "Text"), question->descritpion);
+    int offeredCount = 0;
+    for (const auto& answer : question->answerButtons) offeredCount += answer.visible ? 1 : 0;
     for (int i = 0; i < kAnswerButtons; ++i) {
         Engine::GameObject* button = Part(panel, "Answer" + std::to_string(i));
         if (!button) continue;
@@ -104,6 +106,11 @@ void PlayQuestionPanel::Refresh() {
                              question->answerButtons[static_cast<size_t>(i)].visible;
         button->SetActive(offered);
         if (offered) Write(button, question->answerButtons[static_cast<size_t>(i)].label);
+        // A single answer (a message's OK) stands in the middle, under the text.
+        if (i == 0) {
+            if (!answer0X_) answer0X_ = button->localPosition.x;
+            button->localPosition.x = offeredCount == 1 ? 0.0f : *answer0X_;
+        }
     }
 }
 
@@ -112,9 +119,12 @@ void PlayQuestionPanel::OnDestroy() { listener_.Disconnect(); }
 std::string PlayQuestionPanel::Shown(Engine::GameObject* interface) {
     Engine::GameObject* panel = Panel(interface);
     if (!panel || !panel->activeInHierarchy()) return "none";
+    // One report line: a line break of a label shows as "\n".
     auto text = [](Engine::GameObject* object) {
         auto* label = object ? object->GetComponent<Engine::TextLabel>() : nullptr;
-        return label ? label->text : std::string();
+        std::string shown;
+        for (char c : label ? label->text : std::string()) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+        return shown;
     };
     std::string shown = text(Part(panel, "Title")) + " | " + text(Part(panel, "Text"));
     for (int i = 0; i < kAnswerButtons; ++i)

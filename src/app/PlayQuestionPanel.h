@@ -5,6 +5,7 @@
 // currency icons of the texts ("<sprite name=...>") are written as the word the interface shows.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -22,7 +23,7 @@ public:
     // interface has no such panel (it is then logged).
     static bool Attach(Engine::GameObject* interface);
     // The texts as the panel shows them, "title | text | answer ..." (visible answers only), or
-    // "none" while the panel is hidden.
+    // "none" while the panel is hidden; a line break shows as "\n".
     static std::string Shown(Engine::GameObject* interface);
     // A text of the dialog as the panel writes it.
     static std::string Plain(const std::string& text);
@@ -40,6 +41,7 @@ protected:
 private:
     Engine::ScopedConnection listener_;
     int informSerial_ = -1;
+    std::optional<float> answer0X_;  // Where the interface data puts the first answer.
     std::function<void()> then_;
 };
 
