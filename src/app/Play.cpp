@@ -1,12 +1,12 @@
 #include "app/Play.h"
 
-#include "app/PlayFastForward.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <thread>
 
+#include "app/PlayFastForward.h"
 #include "app/PlayScene.h"
 #include "app/PlayScript.h"
 #include "app/PlaySession.h"

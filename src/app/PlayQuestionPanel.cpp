@@ -26,7 +26,8 @@ Engine::GameObject* Part(Engine::GameObject* panel, const std::string& name) {
 
 void Write(Engine::GameObject* object, const std::string& text) {
     if (!object) return;
-    if (auto* label = object->GetComponent<Engine::TextLabel>()) label->SetText(PlayQuestionPanel::Plain(text));
+    if (auto* label = object->GetComponent<Engine::TextLabel>())
+        label->SetText(PlayQuestionPanel::Plain(text));
 }
 }  // namespace
 
@@ -71,8 +72,9 @@ bool PlayQuestionPanel::Attach(Engine::GameObject* interface) {
     return true;
 }
 
-void PlayQuestionPanel::Inform(Engine::GameObject* interface, const std::string& title, const std::string& text,
-                               const std::string& answer, std::function<void()> then) {
+void PlayQuestionPanel::Inform(Engine::GameObject* interface, const std::string& title,
+                               const std::string& text, const std::string& answer,
+                               std::function<void()> then) {
     Meta::Question* question = Meta::Question::main();
     Engine::GameObject* panel = Panel(interface);
     auto* binder = panel ? panel->GetComponent<PlayQuestionPanel>() : nullptr;
@@ -123,12 +125,14 @@ std::string PlayQuestionPanel::Shown(Engine::GameObject* interface) {
     auto text = [](Engine::GameObject* object) {
         auto* label = object ? object->GetComponent<Engine::TextLabel>() : nullptr;
         std::string shown;
-        for (char c : label ? label->text : std::string()) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+        for (char c : label ? label->text : std::string())
+            shown += c == '\n' ? std::string("\\n") : std::string(1, c);
         return shown;
     };
     std::string shown = text(Part(panel, "Title")) + " | " + text(Part(panel, "Text"));
     for (int i = 0; i < kAnswerButtons; ++i)
-        if (Engine::GameObject* button = Part(panel, "Answer" + std::to_string(i)); button && button->activeSelf())
+        if (Engine::GameObject* button = Part(panel, "Answer" + std::to_string(i));
+            button && button->activeSelf())
             shown += " | " + text(button);
     return shown;
 }

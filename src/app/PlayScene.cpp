@@ -10,8 +10,8 @@
 #include "app/SimQuestionAnswerer.h"
 #include "app/Version.h"
 #include "engine/Camera.h"
-#include "engine/World.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "kit/Content.h"
 #include "kit/ObjectTag.h"
 #include "level/LevelAssistant.h"
@@ -97,12 +97,13 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // question dialog and taken back to the level list. True when the level can be played.
 bool PlayableOrTell(const Level::LevelDesign& design) {
     if (!design.type.empty() && Kit::Content::GetPrototype<Rules::LevelRule>(design.type)) return true;
-    Engine::LogError("Level " + std::to_string(design.number) + " cannot be played: its rule \"" + design.type +
-                     "\" is not built into this game");
+    Engine::LogError("Level " + std::to_string(design.number) + " cannot be played: its rule \"" +
+                     design.type + "\" is not built into this game");
     // "\n" in a phrase breaks the line.
     auto text = [&design](const std::string& key) {
         std::string phrase = ReplaceAll(UI::LocalizationAssistant::Text(key), "\\n", "\n");
-        return ReplaceAll(ReplaceAll(phrase, "{level}", std::to_string(design.number)), "{rule}", design.type);
+        return ReplaceAll(ReplaceAll(phrase, "{level}", std::to_string(design.number)), "{rule}",
+                          design.type);
     };
     PlayQuestionPanel::Inform(State().interface.get(), text("unplayable/title"), text("unplayable/message"),
                               text("common/ok"), [] {
@@ -349,7 +350,8 @@ std::string PlayScene::Report(const std::string& name) const {
     if (name == "coins" || name == "lives") {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         if (!user) return "none";
-        return std::to_string(user->GetItem(name == "coins" ? Profile::ItemID::coin : Profile::LifeSystemTask::lifeID));
+        return std::to_string(
+            user->GetItem(name == "coins" ? Profile::ItemID::coin : Profile::LifeSystemTask::lifeID));
     }
     return PlaySession::Report(name);
 }

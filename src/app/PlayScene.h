@@ -33,8 +33,9 @@ public:
     // Selects a level as the level buttons do (shows its popup, or "MoreLevels" when there is none).
     void SelectLevel(int number) const;
     struct AutomaticPlayer {
-        std::string ai;                // "best", "random", or "" for none.
-        std::string offers = "refuse";  // The extra-moves offer: "refuse", "accept" (when coins pay) or "ask".
+        std::string ai;  // "best", "random", or "" for none.
+        std::string offers =
+            "refuse";  // The extra-moves offer: "refuse", "accept" (when coins pay) or "ask".
     };
     // `--level N [--ai ...]`: with an automatic player the level starts at once (the catalogue's
     // test entry points) and the player plays it, and every level started after it; without one

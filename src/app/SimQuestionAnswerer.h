@@ -15,7 +15,7 @@ public:
     int aiAnswer = 0;
     bool acceptOffers = false;
     bool answerOffers = true;  // False: the extra-moves offer is left open for someone else.
-    int offersBought = 0;  // Offers answered with "continue".
+    int offersBought = 0;      // Offers answered with "continue".
 
 protected:
     void Update() override;

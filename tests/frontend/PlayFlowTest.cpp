@@ -3,7 +3,6 @@
 // extra-moves offer, automatic players, resuming an interrupted level (and a damaged record), a
 // level whose rule the game cannot play, and hurrying the end of a won level.
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "engine/PreferenceStore.h"
 
 namespace {
@@ -41,7 +41,8 @@ std::vector<std::string> ReportedAll(const std::string& output, const std::strin
 std::vector<std::string> Pages(const std::string& output) {
     std::vector<std::string> pages;
     for (const std::string& page : ReportedAll(output, "page"))
-        if (page.find(' ') == std::string::npos && (pages.empty() || pages.back() != page)) pages.push_back(page);
+        if (page.find(' ') == std::string::npos && (pages.empty() || pages.back() != page))
+            pages.push_back(page);
     return pages;
 }
 
@@ -88,10 +89,11 @@ protected:
         const fs::path file = dir / "input.txt";
         std::ofstream(file) << script;
         // Trusted time is asked of a loopback port where nothing answers, never of the network.
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 KESTROV_CONTENT='" +
-                                    content.string() + "' HOME='" + dir.string() + "' XDG_DATA_HOME='" +
-                                    dir.string() + "' timeout 120 '" + KESTROV_BINARY + "' play --headless " +
-                                    arguments + " --input-script '" + file.string() + "' 2>&1";
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 KESTROV_CONTENT='" +
+            content.string() + "' HOME='" + dir.string() + "' XDG_DATA_HOME='" + dir.string() +
+            "' timeout 120 '" + KESTROV_BINARY + "' play --headless " + arguments + " --input-script '" +
+            file.string() + "' 2>&1";
         Outcome outcome;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return outcome;
@@ -114,25 +116,28 @@ constexpr const char* kOffer = "No more moves | Buy 5 more moves for 10 coins? |
 TEST_F(PlayFlowTest, OutOfMovesTheOfferIsRefusedThenBought) {
     // Two moves, far too few for level 1's goal: the random player spends them and the offer opens.
     EditLevel("001.xml", "moves=\"20\"", "moves=\"2\"");
-    const Outcome run = Play("--level 1 --ai random --offers ask --seed 5",
-                             std::string("wait 3\nreport lives\nreport coins\n"
-                                         "wait-until mode 7 3000\nwait 30\nreport question\nreport moves\n"
-                                         "click ") + kGiveUp +
-                                 "\nwait-until page YouLose 600\nwait 20\nreport lives\nreport question\n"
-                                 // Retry: the level's popup, its Play; the player passes the booster menu.
-                                 "click 270 564\nwait-until page LevelSelectedPopup 120\nwait 20\nclick 270 612\n"
-                                 "wait-until mode 7 3000\nwait 30\nreport question\nreport moves\nclick " +
-                                 kContinue +
-                                 "\nwait 2\nreport moves\nreport coins\nwait 30\nreport question\nreport page\n"
-                                 // Play goes on: the player makes a move of the five bought.
-                                 "wait-until moves 4 600\nreport page\nquit\n");
+    const Outcome run =
+        Play("--level 1 --ai random --offers ask --seed 5",
+             std::string("wait 3\nreport lives\nreport coins\n"
+                         "wait-until mode 7 3000\nwait 30\nreport question\nreport moves\n"
+                         "click ") +
+                 kGiveUp +
+                 "\nwait-until page YouLose 600\nwait 20\nreport lives\nreport question\n"
+                 // Retry: the level's popup, its Play; the player passes the booster menu.
+                 "click 270 564\nwait-until page LevelSelectedPopup 120\nwait 20\nclick 270 612\n"
+                 "wait-until mode 7 3000\nwait 30\nreport question\nreport moves\nclick " +
+                 kContinue +
+                 "\nwait 2\nreport moves\nreport coins\nwait 30\nreport question\nreport page\n"
+                 // Play goes on: the player makes a move of the five bought.
+                 "wait-until moves 4 600\nreport page\nquit\n");
     ASSERT_EQ(run.code, 0) << run.output;
     const auto lives = ReportedAll(run.output, "lives");
     const auto coins = ReportedAll(run.output, "coins");
     const auto question = ReportedAll(run.output, "question");
     const auto moves = ReportedAll(run.output, "moves");
     ASSERT_EQ(lives.size(), 2u) << run.output;
-    EXPECT_EQ(std::atoi(lives[1].c_str()), std::atoi(lives[0].c_str()) - 1) << "the refused offer burnt a life";
+    EXPECT_EQ(std::atoi(lives[1].c_str()), std::atoi(lives[0].c_str()) - 1)
+        << "the refused offer burnt a life";
     ASSERT_EQ(question.size(), 4u) << run.output;
     EXPECT_EQ(question[0], kOffer);
     EXPECT_EQ(question[1], "none") << "the dialog closed with the lose page";
@@ -176,19 +181,21 @@ TEST_F(PlayFlowTest, WithTooFewCoinsTheStoreOpensAndTheOfferIsAskedAgain) {
 
 TEST_F(PlayFlowTest, AutomaticPlayersPlayByThemselves) {
     // The best player wins level 1 without any input (its win page, then the first win's popup).
-    const Outcome best =
-        Play("--level 1 --ai best --seed 5",
-             "wait-until page YouWin 6000\nreport score\nwait-until page FirstPass 120\nwait 30\nclick 270 576\n"
-             "wait 30\nreport page\nquit\n");
+    const Outcome best = Play(
+        "--level 1 --ai best --seed 5",
+        "wait-until page YouWin 6000\nreport score\nwait-until page FirstPass 120\nwait 30\nclick 270 576\n"
+        "wait 30\nreport page\nquit\n");
     ASSERT_EQ(best.code, 0) << best.output;
     EXPECT_GT(std::atoi(ReportedAll(best.output, "score").at(0).c_str()), 0);
-    EXPECT_EQ(ReportedAll(best.output, "page").back(), "YouWin") << "the popup's button leads back to the win page";
+    EXPECT_EQ(ReportedAll(best.output, "page").back(), "YouWin")
+        << "the popup's button leads back to the win page";
     EXPECT_NE(best.output.find("page TargetIsReached"), std::string::npos) << best.output;
     EXPECT_EQ(best.output.find("AI player is not implemented"), std::string::npos) << best.output;
 
     // The random player makes moves: the count goes down without a script touching the field.
-    const Outcome random = Play("--level 1 --ai random --seed 5",
-                                "wait-until mode 1 600\nreport moves\nwait-until moves 17 1200\nreport moves\nquit\n");
+    const Outcome random =
+        Play("--level 1 --ai random --seed 5",
+             "wait-until mode 1 600\nreport moves\nwait-until moves 17 1200\nreport moves\nquit\n");
     ASSERT_EQ(random.code, 0) << random.output;
     EXPECT_EQ(ReportedAll(random.output, "moves"), (std::vector<std::string>{"20", "17"}));
 }
@@ -247,10 +254,11 @@ TEST_F(PlayFlowTest, ADamagedRecordGivesAFreshStartAndIsKeptApart) {
 
 TEST_F(PlayFlowTest, ALevelWhoseRuleCannotBePlayedSaysSoAndShowsTheLevelList) {
     EditLevel("002.xml", "type=\"MatchThreeSwapRule\"", "type=\"MatchChainRule\"");
-    const Outcome run = Play("--level 2 --seed 5",
-                             "wait-until page LevelSelectedPopup 120\nwait 30\nclick 270 612\nwait 30\n"
-                             "report question\nreport page\nclick 270 528\nwait 40\nreport page\nreport question\n"
-                             "quit\n");
+    const Outcome run =
+        Play("--level 2 --seed 5",
+             "wait-until page LevelSelectedPopup 120\nwait 30\nclick 270 612\nwait 30\n"
+             "report question\nreport page\nclick 270 528\nwait 40\nreport page\nreport question\n"
+             "quit\n");
     ASSERT_EQ(run.code, 0) << run.output;
     const auto question = ReportedAll(run.output, "question");
     ASSERT_EQ(question.size(), 2u) << run.output;
@@ -273,8 +281,9 @@ TEST_F(PlayFlowTest, ALevelWhoseRuleCannotBePlayedSaysSoAndShowsTheLevelList) {
 TEST_F(PlayFlowTest, ATapHurriesTheCompletionBonusToTheSameScore) {
     const std::string arguments = "--level 1 --ai best --seed 5";
     const Outcome untouched =
-        Play(arguments, "wait-until mode 8 6000\nreport clock\nwait-until page YouWin 3000\nreport clock\n"
-                        "report score\nquit\n");
+        Play(arguments,
+             "wait-until mode 8 6000\nreport clock\nwait-until page YouWin 3000\nreport clock\n"
+             "report score\nquit\n");
     ASSERT_EQ(untouched.code, 0) << untouched.output;
     const auto clocks = ReportedAll(untouched.output, "clock");
     ASSERT_EQ(clocks.size(), 2u);
@@ -282,8 +291,8 @@ TEST_F(PlayFlowTest, ATapHurriesTheCompletionBonusToTheSameScore) {
     EXPECT_GT(GameSeconds(clocks[1]) - GameSeconds(clocks[0]), 3.0) << untouched.output;
 
     // Tapped when the bonus starts: the win page within 60 drawn frames (a second at 60 per second).
-    const Outcome tapped =
-        Play(arguments, "wait-until mode 8 6000\nclick 270 480\nwait-until page YouWin 60\nreport score\nquit\n");
+    const Outcome tapped = Play(
+        arguments, "wait-until mode 8 6000\nclick 270 480\nwait-until page YouWin 60\nreport score\nquit\n");
     ASSERT_EQ(tapped.code, 0) << tapped.output;
     EXPECT_EQ(ReportedAll(tapped.output, "score"), ReportedAll(untouched.output, "score"));
 }
