@@ -587,7 +587,10 @@ std::shared_ptr<SessionInfo> SessionInfo::Load() {
     }
     auto session = FromXml(text);
     if (!session) {
+        // Kept apart as well: a record this game cannot rebuild is not lost to the next save.
         Engine::LogWarning("The saved session cannot be resumed: " + session.error());
+        store.SetString(sessionRejectedKey, text);
+        (void)store.Flush();
         return nullptr;
     }
     Level::LevelDesign::selected() = session.value()->designShared();
