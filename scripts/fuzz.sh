@@ -30,8 +30,8 @@ case "$seconds$jobs" in
 esac
 
 bash scripts/install-deps.sh --with-fuzz
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROV_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROV_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "fuzz_$target"
 
 work=build-fuzz/corpus/$target
