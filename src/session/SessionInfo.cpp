@@ -452,7 +452,7 @@ std::string SessionInfo::ToXml() const {
 }
 
 Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::string& text) {
-    using Fail = Engine::Error;
+    const auto Fail = [](std::string message) { return Engine::Error{std::move(message)}; };
     pugi::xml_document document;
     if (auto parsed = document.load_string(text.c_str()); !parsed)
         return Fail("session record: not an XML document (" + std::string(parsed.description()) + ")");
