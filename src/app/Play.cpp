@@ -79,7 +79,9 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
     const auto started = std::chrono::steady_clock::now();
     if (script) {
         // "clock": game seconds, wall seconds since the start and frames, to time the game's pace.
-        script->query = [&world, started](const std::string& name) -> std::string {
+        script->query = [&world, &frontEnd, started](const std::string& name) -> std::string {
+            if (frontEnd)
+                if (std::string value = frontEnd->Report(name); !value.empty()) return value;
             if (name != "clock") return PlaySession::Report(name);
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

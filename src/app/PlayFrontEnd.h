@@ -27,6 +27,9 @@ public:
     virtual Engine::Result<void> SaveScreenshot(const std::filesystem::path& file) = 0;
     virtual void Present() = 0;
     virtual void PlaySounds(Engine::World& world) = 0;
+    // What the input script's `report` and `trace` can read of the front end ("sounds", "music"):
+    // "" for a name it does not know.
+    virtual std::string Report(const std::string& /*name*/) const { return {}; }
 };
 
 }  // namespace Kestrov::App

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/GameContents.h"
+#include "app/PlayContentSound.h"
 #include "app/PlayFieldView.h"
 #include "app/PlayGoalCounters.h"
+#include "app/PlayMusicPlayer.h"
+#include "app/PlayRulePresentation.h"
 #include "app/PrototypeCatalogue.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -44,7 +48,11 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
         Engine::LogWarning("A rule keeps its defaults: " + registered.error());
     // The goals' counters (pictures, numbers, ticks) are the play scene's presentation.
     PlayGoalCounters::RegisterCounters(*content);
+    // The contents' sounds, the rules' sounds and the levels' music go to the audio component.
+    PlayContentSound::AttachToPrototypes();
     Kit::Content::Initialize();
+    Rules::RulePresentation::Install(std::make_unique<PlayRulePresentation>());
+    Session::IMusicPlayer::Install(std::make_unique<PlayMusicPlayer>());
     // The field page's labels read the running session.
     UI::UISources::current().session = []() -> std::optional<UI::UISources::SessionView> {
         Session::SessionInfo* session = Session::SessionInfo::current();

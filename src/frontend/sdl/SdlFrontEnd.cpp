@@ -135,4 +135,6 @@ void SdlFrontEnd::PlaySounds(Engine::World& world) {
     if (audio_) audio_->Update(world);
 }
 
+std::string SdlFrontEnd::Report(const std::string& name) const { return audio_ ? audio_->Record(name) : ""; }
+
 }  // namespace Kestrov::FrontEnd

@@ -26,6 +26,8 @@ public:
     Engine::Result<void> SaveScreenshot(const std::filesystem::path& file) override;
     void Present() override;
     void PlaySounds(Engine::World& world) override;
+    // "sounds": the one-shots started so far with their counts; "music": the loop playing.
+    std::string Report(const std::string& name) const override;
 
 private:
     void UpdateScreenSize(Engine::World& world);
