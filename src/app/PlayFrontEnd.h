@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/Result.h"
 
@@ -23,6 +24,9 @@ public:
     // wheel, size); false once the window was closed.
     virtual bool PumpEvents(Engine::World& world) = 0;
     virtual void Render(const Engine::DrawList& list) = 0;
+    // The width in pixels of a line of text as Render would draw it `lineHeight` pixels high
+    // (negative: not known, the draw list estimates it).
+    virtual float MeasureText(std::string_view /*line*/, float /*lineHeight*/, bool /*bold*/) { return -1; }
     // Saves what the last Render drew: PNG for a .png name, BMP otherwise.
     virtual Engine::Result<void> SaveScreenshot(const std::filesystem::path& file) = 0;
     virtual void Present() = 0;

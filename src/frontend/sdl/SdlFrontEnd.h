@@ -23,6 +23,7 @@ public:
     Engine::Result<void> Open(const std::string& title, int width, int height) override;
     bool PumpEvents(Engine::World& world) override;
     void Render(const Engine::DrawList& list) override;
+    float MeasureText(std::string_view line, float lineHeight, bool bold) override;
     Engine::Result<void> SaveScreenshot(const std::filesystem::path& file) override;
     void Present() override;
     void PlaySounds(Engine::World& world) override;
