@@ -87,8 +87,8 @@ void ShowBig(Field::ISlotContent& content, const Field::IBigObject& big, float c
                              (static_cast<float>(bottom + top) / 2 - static_cast<float>(origin->y())) * cell,
                              object->localPosition.z};
     const float margin = cell * (1 - kChipShare);
-    Show(object, PlayFieldView::ImageOf(content), Engine::Vector2{width * cell - margin, height * cell - margin},
-         order);
+    Show(object, PlayFieldView::ImageOf(content),
+         Engine::Vector2{width * cell - margin, height * cell - margin}, order);
 }
 
 // The tap rule marks the chips of a group that would leave a bomb with that bomb's picture.

@@ -4,7 +4,8 @@
 
 namespace Kestrov::App {
 
-void PlayMusicPlayer::PlayMusic(const std::string& track, bool /*crossFade: the audio component always fades*/) {
+void PlayMusicPlayer::PlayMusic(const std::string& track,
+                                bool /*crossFade: the audio component always fades*/) {
     if (UI::AudioAssistant* audio = UI::AudioAssistant::main()) audio->PlayMusic(track);
 }
 

@@ -10,6 +10,8 @@ void PlayRulePresentation::PlaySound(const std::string& name) {
     UI::AudioAssistant::Shot(name);
 }
 
-std::string PlayRulePresentation::Localize(const std::string& key) const { return UI::LocalizationAssistant::Text(key); }
+std::string PlayRulePresentation::Localize(const std::string& key) const {
+    return UI::LocalizationAssistant::Text(key);
+}
 
 }  // namespace Kestrov::App

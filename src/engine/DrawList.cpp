@@ -170,9 +170,15 @@ struct Walker {
         if (command.rotation == 0 && screen.x > 0) {
             const float margin = screen.x * 0.02f, x = command.center.x;
             switch (label.alignment) {
-                case TextLabel::Alignment::Center: room = 2 * std::min(x - margin, screen.x - margin - x); break;
-                case TextLabel::Alignment::Left: room = screen.x - margin - x; break;
-                case TextLabel::Alignment::Right: room = x - margin; break;
+                case TextLabel::Alignment::Center:
+                    room = 2 * std::min(x - margin, screen.x - margin - x);
+                    break;
+                case TextLabel::Alignment::Left:
+                    room = screen.x - margin - x;
+                    break;
+                case TextLabel::Alignment::Right:
+                    room = x - margin;
+                    break;
             }
             if (room <= 0) room = -1;  // Anchored off the window: left as it is.
         }
@@ -197,7 +203,8 @@ struct Walker {
             }
             float widest = 0;
             for (auto& line : lines) widest = std::max(widest, Measure(line, height, bold) * squash);
-            const bool fits = widest <= width && (boxHeight <= 0 || static_cast<float>(lines.size()) * height <= boxHeight);
+            const bool fits =
+                widest <= width && (boxHeight <= 0 || static_cast<float>(lines.size()) * height <= boxHeight);
             if (fits || scale * kStep < kSmallest) break;
         }
         std::string fitted;

@@ -44,8 +44,9 @@ void TargetPanel::Arrange(const std::vector<TargetCounter*>& counters, Row row) 
         const float inLine = static_cast<float>(std::min(perLine, total - line * perLine));
         const float index = static_cast<float>(i % perLine);
         Engine::GameObject* object = counters[i]->gameObject();
-        object->localPosition = {(index - (inLine - 1) / 2) * step,
-                                 (static_cast<float>(lines - 1) / 2 - static_cast<float>(line)) * row.lineSpacing, 0};
+        object->localPosition = {
+            (index - (inLine - 1) / 2) * step,
+            (static_cast<float>(lines - 1) / 2 - static_cast<float>(line)) * row.lineSpacing, 0};
         object->localScale = {scale, scale, 1};
     }
 }

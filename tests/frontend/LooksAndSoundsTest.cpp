@@ -9,7 +9,6 @@
 // - a long edited title on the win page is wrapped inside the window instead of running off it.
 // Skipped when the program was built without its window front end or when Xvfb is not installed.
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "BuildPaths.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ bool IsNear(Rgb p, uint32_t expected, int tolerance) {
            std::abs(p.b - static_cast<int>(expected & 0xFF)) <= tolerance;
 }
 
-::testing::AssertionResult Near(const Bitmap& image, float fx, float fy, uint32_t expected, int tolerance = 30) {
+::testing::AssertionResult Near(const Bitmap& image, float fx, float fy, uint32_t expected,
+                                int tolerance = 30) {
     const int x = static_cast<int>(fx), y = static_cast<int>(fy);
     if (image.width == 0) return ::testing::AssertionFailure() << "no image";
     if (x < 0 || y < 0 || x >= image.width || y >= image.height)
@@ -89,7 +91,8 @@ bool IsNear(Rgb p, uint32_t expected, int tolerance) {
 int CountNear(const Bitmap& image, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance = 40) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) n += IsNear(image.At(x, y), colour, tolerance);
+        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
+            n += IsNear(image.At(x, y), colour, tolerance);
     return n;
 }
 
@@ -121,7 +124,8 @@ std::vector<Traced> Trace(const std::string& output, const std::string& name) {
         const size_t game = line.find(" game ");
         const size_t frame = line.find(" frame ");
         if (game == std::string::npos || frame == std::string::npos) continue;
-        trace.push_back({line.substr(name.size() + 1, game - name.size() - 1), std::atol(line.c_str() + frame + 7)});
+        trace.push_back(
+            {line.substr(name.size() + 1, game - name.size() - 1), std::atol(line.c_str() + frame + 7)});
     }
     return trace;
 }
@@ -273,7 +277,8 @@ protected:
 LevelSketch OneSwapLevel() {
     LevelSketch level;
     level.cells[{1, 0}] = LevelSketch::Chip("HorizontalBomb", 0);
-    level.goals = "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"3\" color=\"100\" /></goal>";
+    level.goals =
+        "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"3\" color=\"100\" /></goal>";
     return level;
 }
 
@@ -317,7 +322,8 @@ TEST_F(LooksAndSoundsTest, EachGameSoundStartsAtItsMomentAndTheMusicFollowsThePa
 
 TEST_F(LooksAndSoundsTest, AGivenUpLevelSoundsItsLossAndTheLosePageHasItsOwnMusic) {
     AddLevel(OneSwapLevel());
-    ASSERT_EQ(Play("trace music\n" + ToTheField() + "develop fail\nwait 240\nexpect-page YouLose\nreport sounds\nquit\n",
+    ASSERT_EQ(Play("trace music\n" + ToTheField() +
+                       "develop fail\nwait 240\nexpect-page YouLose\nreport sounds\nquit\n",
                    "--level 1"),
               0)
         << Output();
@@ -347,7 +353,9 @@ TEST_F(LooksAndSoundsTest, AGummyBearIsDrawnOverAllItsCells) {
     // lies at these pixels.
     const float side = board.cell * 2 - board.cell * 0.14f;
     const float cx = board.X(0) + board.cell / 2, cy = board.Y(3) - board.cell / 2;
-    auto at = [&](float u, float v) { return std::pair{cx + (u - 50) / 100 * side, cy + (v - 50) / 100 * side}; };
+    auto at = [&](float u, float v) {
+        return std::pair{cx + (u - 50) / 100 * side, cy + (v - 50) / 100 * side};
+    };
     constexpr uint32_t kBear = 0xEC407A;
     const struct {
         const char* part;
@@ -369,10 +377,12 @@ TEST_F(LooksAndSoundsTest, AGummyBearIsDrawnOverAllItsCells) {
         EXPECT_GT(pink, h * h) << "cell (" << c << ", " << r << ")";
     }
     // The cell next to the bear shows its chip, not the bear.
-    const int x = static_cast<int>(board.X(2)), y = static_cast<int>(board.Y(3)), h = static_cast<int>(board.cell / 2);
+    const int x = static_cast<int>(board.X(2)), y = static_cast<int>(board.Y(3)),
+              h = static_cast<int>(board.cell / 2);
     EXPECT_LT(CountNear(image, x - h, y - h, x + h, y + h, kBear, 45), h * h / 8);
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
-        fs::copy_file(dir / "bear.bmp", fs::path(keep) / "gummy-bear.bmp", fs::copy_options::overwrite_existing);
+        fs::copy_file(dir / "bear.bmp", fs::path(keep) / "gummy-bear.bmp",
+                      fs::copy_options::overwrite_existing);
 }
 
 TEST_F(LooksAndSoundsTest, TheTapRuleMarksAGroupThatWouldLeaveABombWithItsPicture) {
@@ -381,7 +391,8 @@ TEST_F(LooksAndSoundsTest, TheTapRuleMarksAGroupThatWouldLeaveABombWithItsPictur
     level.rule = "MatchClickRule";
     for (int y = 0; y < 5; ++y) level.cells[{0, y}] = LevelSketch::Chip("SimpleChip", 0);
     for (int y = 0; y < 5; ++y) level.cells[{1, y}] = LevelSketch::Chip("SimpleChip", 1 + y % 3);
-    level.goals = "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"30\" color=\"100\" /></goal>";
+    level.goals =
+        "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"30\" color=\"100\" /></goal>";
     AddLevel(level);
     ASSERT_EQ(Play(ToTheField() + "report field\nscreenshot hints.bmp\nquit\n", "--level 1"), 0) << Output();
     const Board board = Board::Parse(Reported(Output(), "field"));
@@ -443,17 +454,21 @@ TEST_F(LooksAndSoundsTest, ALongTitleIsWrappedInsideTheWindow) {
     in.close();
     const std::string before = "text=\"Level complete!\"";
     ASSERT_NE(phrases.find(before), std::string::npos);
-    phrases.replace(phrases.find(before), before.size(), "text=\"Level complete! Wonderfully played, champion\"");
+    phrases.replace(phrases.find(before), before.size(),
+                    "text=\"Level complete! Wonderfully played, champion\"");
     std::ofstream(english) << phrases;
-    ASSERT_EQ(Play(ToTheField() + "develop complete\nwait 240\nexpect-page YouWin\nscreenshot win.bmp\nquit\n",
-                   "--level 1"),
-              0)
+    ASSERT_EQ(
+        Play(ToTheField() + "develop complete\nwait 240\nexpect-page YouWin\nscreenshot win.bmp\nquit\n",
+             "--level 1"),
+        0)
         << Output();
     const Bitmap win = Bitmap::Read(dir / "win.bmp");
     ASSERT_EQ(win.width, 540) << Output();
     // The title's gold letters (its box is 4.5 units up, two units high: pixels 150 to 270).
     constexpr uint32_t kGold = 0xFFD54F;
-    auto goldInRows = [&](int y0, int y1, int x0, int x1) { return CountNear(win, x0, y0, x1, y1, kGold, 30); };
+    auto goldInRows = [&](int y0, int y1, int x0, int x1) {
+        return CountNear(win, x0, y0, x1, y1, kGold, 30);
+    };
     // Nothing of it touches the window's edges ...
     EXPECT_EQ(goldInRows(100, 300, 0, 8), 0) << "the left edge";
     EXPECT_EQ(goldInRows(100, 300, 532, 540), 0) << "the right edge";

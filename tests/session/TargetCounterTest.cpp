@@ -168,10 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Two per line of 1.6 = 3.2 units, shrunk to 2.6 (scale 0.8125, step 1.3).
         LinesCase{"TwoStayOnOneLine", 2, {1.6f, 2.6f, 2, 0.6f}, {{-0.65f, 0}, {0.65f, 0}}, 0.8125f},
         // The third starts a second line, centred under the first; the two lines sit 0.6 apart.
-        LinesCase{"TheThirdGoesBelowCentred", 3, {1.6f, 2.6f, 2, 0.6f}, {{-0.65f, 0.3f}, {0.65f, 0.3f}, {0, -0.3f}},
+        LinesCase{"TheThirdGoesBelowCentred",
+                  3,
+                  {1.6f, 2.6f, 2, 0.6f},
+                  {{-0.65f, 0.3f}, {0.65f, 0.3f}, {0, -0.3f}},
                   0.8125f},
-        LinesCase{"FourMakeTwoFullLines", 4, {1.6f, 2.6f, 2, 0.6f},
-                  {{-0.65f, 0.3f}, {0.65f, 0.3f}, {-0.65f, -0.3f}, {0.65f, -0.3f}}, 0.8125f},
+        LinesCase{"FourMakeTwoFullLines",
+                  4,
+                  {1.6f, 2.6f, 2, 0.6f},
+                  {{-0.65f, 0.3f}, {0.65f, 0.3f}, {-0.65f, -0.3f}, {0.65f, -0.3f}},
+                  0.8125f},
         // One counter alone is not shrunk: the widest line sets the scale.
         LinesCase{"OneAloneKeepsItsSize", 1, {1.6f, 2.6f, 2, 0.6f}, {{0, 0}}, 1},
         // Three lines of one: the middle one on the panel's centre.

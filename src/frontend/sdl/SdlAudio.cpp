@@ -116,7 +116,8 @@ std::string SdlAudio::Record(const std::string& what) const {
     }
     if (what != "sounds") return "";
     std::string text;
-    for (auto& [name, count] : started_) text += (text.empty() ? "" : " ") + name + ":" + std::to_string(count);
+    for (auto& [name, count] : started_)
+        text += (text.empty() ? "" : " ") + name + ":" + std::to_string(count);
     return text.empty() ? "none" : text;
 }
 

@@ -927,7 +927,8 @@ float SdlRenderer::MeasureText(std::string_view line, float lineHeight, bool bol
     if (auto it = measured_.find(key); it != measured_.end()) return static_cast<float>(it->second);
     TTF_Font* font = Font(points, bold);
     int width = 0, height = 0;
-    if (!font || line.empty() || TTF_SizeUTF8(font, std::string(line).c_str(), &width, &height) != 0) width = 0;
+    if (!font || line.empty() || TTF_SizeUTF8(font, std::string(line).c_str(), &width, &height) != 0)
+        width = 0;
     if (measured_.size() > 4096) measured_.clear();
     measured_.emplace(std::move(key), width);
     return static_cast<float>(width);
