@@ -121,6 +121,10 @@ void Drawn(benchmark::State& state, Scene which, Redraw redraw) {
         {
             FrontEnd::SdlRenderer drawing(renderer, fixture.world.resources().root() / "sprites", true);
             Engine::DrawList list;
+            // Texts are fitted with the renderer's font metrics, as in the window.
+            list.measureText = [&drawing](std::string_view line, float lineHeight, bool bold) {
+                return drawing.MeasureText(line, lineHeight, bold);
+            };
             // Rasterise the pictures and texts once, as the first frames in the window do.
             for (int i = 0; i < 3; ++i) {
                 list.Build(fixture.world, screen);

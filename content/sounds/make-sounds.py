@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesizes the game's short sound effects and the menu loop as 16-bit mono WAV files at
+"""Synthesizes the game's short sound effects and its four-second music loops as 16-bit mono WAV files at
 22050 Hz, next to this script. Deterministic: running it again writes the same files.
 Usage: python3 content/sounds/make-sounds.py"""
 import math
@@ -81,3 +81,27 @@ write('target', mix(tone(0.35, 660, 'sine', slide=330, volume=0.4), tone(0.35, 9
 # A calm four-second loop for the menus: an arpeggio over two chords.
 notes = [262, 330, 392, 523, 392, 330, 220, 277, 330, 440, 330, 277, 196, 247, 294, 392]
 write('menu', then(*[tone(0.25, f, 'sine', volume=0.3, attack=0.01, release=0.2) for f in notes]))
+write('swap-back', then(tone(0.07, 700, 'sine', slide=-200, volume=0.45), tone(0.07, 500, 'sine', slide=-150, volume=0.45)))
+write('break', mix(noise(0.18, 0.7, seed=11, lowpass=0.35), tone(0.12, 1500, 'triangle', slide=-700, volume=0.25)))
+
+
+def loop(notes, shape, volume, bass=None, beat=0.25):
+    """Four seconds of notes, one per beat, over an optional bass note per bar of four beats."""
+    melody = then(*[tone(beat, f, shape, volume=volume, attack=0.01, release=beat * 0.8) for f in notes])
+    if not bass:
+        return melody
+    low = then(*[tone(beat * 4, f, 'sine', volume=volume * 0.7, attack=0.02, release=beat * 2) for f in bass])
+    return mix(melody, low)
+
+
+# The levels of the swap rule: brisk, square-wave arpeggios in C major.
+write('field', loop([523, 659, 784, 659, 587, 698, 880, 698, 523, 659, 784, 1046, 494, 587, 784, 587],
+                    'square', 0.16, bass=[131, 147, 131, 123]))
+# The levels of the tap rule: plucked triangles in A minor, an octave lower.
+write('taps', loop([440, 0, 523, 659, 392, 0, 494, 587, 349, 0, 440, 523, 330, 0, 415, 494],
+                   'triangle', 0.3, bass=[110, 98, 87, 82]))
+# The win page: a bright rising fanfare.
+write('victory', loop([523, 659, 784, 1046, 587, 740, 880, 1175, 659, 784, 988, 1318, 784, 988, 1175, 1568],
+                      'triangle', 0.25, bass=[131, 147, 165, 196]))
+# The lose page: slow, falling, low.
+write('defeat', loop([392, 370, 349, 330, 311, 294, 277, 262], 'sine', 0.3, bass=[98, 92], beat=0.5))

@@ -82,7 +82,9 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
     const PlayScene* built = nullptr;
     if (script) {
         // "clock": game seconds, wall seconds since the start and frames, to time the game's pace.
-        script->query = [&world, started, &built](const std::string& name) -> std::string {
+        script->query = [&world, &frontEnd, started, &built](const std::string& name) -> std::string {
+            if (frontEnd)
+                if (std::string value = frontEnd->Report(name); !value.empty()) return value;
             if (name != "clock") return built ? built->Report(name) : PlaySession::Report(name);
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -128,6 +130,14 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         std::fprintf(stderr, "kestrov play: --ai needs --level N (the level the automatic player plays)\n");
 
     Engine::DrawList drawList;
+    // Texts are fitted to their boxes with the window's own font metrics (without fonts nothing is
+    // drawn, and a rough estimate does).
+    if (frontEnd) {
+        drawList.measureText = [&frontEnd](std::string_view line, float lineHeight, bool bold) {
+            const float width = frontEnd->MeasureText(line, lineHeight, bold);
+            return width >= 0 ? width : static_cast<float>(line.size()) * lineHeight * 0.6f;
+        };
+    }
     int exitCode = 0;
     std::string lastPage;
     bool levelOpened = false;

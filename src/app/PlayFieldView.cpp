@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/Sprite.h"
+#include "field/IBigObject.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
 #include "field/ILayered.h"
@@ -14,17 +15,28 @@
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "level/Project.h"
+#include "rules/MatchClickRule.h"
 #include "session/ScoreEffect.h"
+#include "session/SessionInfo.h"
 
 namespace Kestrov::App {
 
 namespace {
-// Drawing orders under the field camera: slot backgrounds, then chips, then blocks over them.
+// Drawing orders under the field camera: slot backgrounds, the modifiers that lie under the chips
+// (dirt, glass, gummy bears), the chips, the blocks over them, then the tap rule's bomb hints.
+// Effects draw above all of these (from 5 up).
 constexpr int kSlotOrder = 0;
-constexpr int kChipOrder = 1;
-constexpr int kBlockOrder = 2;
-// A chip's picture is this share of its cell, so neighbours keep a gap.
+constexpr int kModifierOrder = 1;
+constexpr int kChipOrder = 2;
+constexpr int kBlockOrder = 3;
+constexpr int kHintOrder = 4;
+// A chip's picture is this share of its cell, so neighbours keep a gap; a multi-cell content keeps
+// the same margin at its edges. Modifiers fill their cell, so they show round the chip above them.
 constexpr float kChipShare = 0.86f;
+constexpr float kModifierShare = 0.98f;
+// A bomb hint is this share of its cell, over the middle of the chip.
+constexpr float kHintShare = 0.5f;
+constexpr const char* kHintName = "Hint";
 
 const char* ColorName(Level::ItemColor color) {
     switch (color) {
@@ -38,7 +50,7 @@ const char* ColorName(Level::ItemColor color) {
     }
 }
 
-void Show(Engine::GameObject* object, const std::string& image, float size, int order) {
+void Show(Engine::GameObject* object, const std::string& image, Engine::Vector2 size, int order) {
     auto* sprite = object->GetComponent<Engine::Sprite>();
     if (image.empty()) {
         if (sprite) sprite->tint = Engine::Color(0, 0, 0, 0);  // Nothing to show (generators).
@@ -47,8 +59,49 @@ void Show(Engine::GameObject* object, const std::string& image, float size, int 
     if (!sprite) sprite = object->AddComponent<Engine::Sprite>();
     if (sprite->image != image) sprite->image = image;
     sprite->tint = Engine::Color::White();
-    sprite->size = {size, size};
+    sprite->size = size;
     sprite->order = order;
+}
+
+void Show(Engine::GameObject* object, const std::string& image, float size, int order) {
+    Show(object, image, Engine::Vector2{size, size}, order);
+}
+
+// A content over several cells is drawn over the rectangle of its cells: its object moves to the
+// rectangle's centre (it stays a child of its first cell) and its picture takes the rectangle's size.
+void ShowBig(Field::ISlotContent& content, const Field::IBigObject& big, float cell, int order) {
+    const std::vector<Field::Slot*> covered = big.GetSlots();
+    Field::Slot* origin = content.slot.get();
+    if (covered.empty() || !origin) return;
+    int left = origin->x(), right = origin->x(), bottom = origin->y(), top = origin->y();
+    for (Field::Slot* slot : covered) {
+        left = std::min(left, slot->x());
+        right = std::max(right, slot->x());
+        bottom = std::min(bottom, slot->y());
+        top = std::max(top, slot->y());
+    }
+    Engine::GameObject* object = content.gameObject();
+    const float width = static_cast<float>(right - left + 1);
+    const float height = static_cast<float>(top - bottom + 1);
+    object->localPosition = {(static_cast<float>(left + right) / 2 - static_cast<float>(origin->x())) * cell,
+                             (static_cast<float>(bottom + top) / 2 - static_cast<float>(origin->y())) * cell,
+                             object->localPosition.z};
+    const float margin = cell * (1 - kChipShare);
+    Show(object, PlayFieldView::ImageOf(content),
+         Engine::Vector2{width * cell - margin, height * cell - margin}, order);
+}
+
+// The tap rule marks the chips of a group that would leave a bomb with that bomb's picture.
+void ShowHint(Engine::GameObject* chip, const std::string& image, float cell) {
+    Engine::GameObject* hint = chip->FindChild(kHintName);
+    if (image.empty()) {
+        if (hint) hint->SetActive(false);
+        return;
+    }
+    if (!hint) hint = Engine::GameObject::Create(kHintName, chip);
+    hint->SetActive(true);
+    hint->localPosition = {};
+    Show(hint, image, cell * kHintShare, kHintOrder);
 }
 }  // namespace
 
@@ -96,16 +149,32 @@ void PlayFieldView::LateUpdate() {
     auto* project = Level::Project::main();
     const float cell = project ? project->slot_offset : 0.7f;
     int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+    const Session::SessionInfo* session = Session::SessionInfo::current();
+    const auto* tapRule = session ? dynamic_cast<const Rules::MatchClickRule*>(session->rule()) : nullptr;
+    auto showChip = [&](Field::ISlotContent& chip) {
+        Show(chip.gameObject(), ImageOf(chip), cell * kChipShare, kChipOrder);
+        ShowHint(chip.gameObject(), tapRule ? tapRule->HelperOf(&chip) : std::string(), cell);
+    };
     for (Field::Slot* slot : Field::Slot::all()) {
         if (!slot || !slot->gameObject()) continue;
         Show(slot->gameObject(), (slot->x() + slot->y()) % 2 ? "SlotDark" : "SlotLight", cell, kSlotOrder);
         for (Field::ISlotContent* content : slot->Content()) {
             if (!content || !content->gameObject()) continue;
-            const bool block = content->kind() == Field::ISlotContent::Kind::Block;
-            Show(content->gameObject(), ImageOf(*content), cell * kChipShare, block ? kBlockOrder : kChipOrder);
+            using Kind = Field::ISlotContent::Kind;
+            const int order = content->kind() == Kind::Block  ? kBlockOrder
+                              : content->kind() == Kind::Chip ? kChipOrder
+                                                              : kModifierOrder;
+            if (const auto* big = dynamic_cast<const Field::IBigObject*>(content)) {
+                // Drawn once, from the cell it belongs to.
+                if (content->slot.get() == slot) ShowBig(*content, *big, cell, order);
+            } else if (content->kind() == Kind::Chip) {
+                showChip(*content);
+            } else {
+                Show(content->gameObject(), ImageOf(*content),
+                     cell * (order == kModifierOrder ? kModifierShare : kChipShare), order);
+            }
         }
-        if (Field::IChip* chip = slot->chip(); chip && chip->gameObject())
-            Show(chip->gameObject(), ImageOf(*chip), cell * kChipShare, kChipOrder);
+        if (Field::IChip* chip = slot->chip(); chip && chip->gameObject()) showChip(*chip);
     }
     for (Field::Slot* slot : slots) {
         left = std::min(left, slot->x());

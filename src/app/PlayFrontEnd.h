@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/Result.h"
 
@@ -23,10 +24,16 @@ public:
     // wheel, size); false once the window was closed.
     virtual bool PumpEvents(Engine::World& world) = 0;
     virtual void Render(const Engine::DrawList& list) = 0;
+    // The width in pixels of a line of text as Render would draw it `lineHeight` pixels high
+    // (negative: not known, the draw list estimates it).
+    virtual float MeasureText(std::string_view /*line*/, float /*lineHeight*/, bool /*bold*/) { return -1; }
     // Saves what the last Render drew: PNG for a .png name, BMP otherwise.
     virtual Engine::Result<void> SaveScreenshot(const std::filesystem::path& file) = 0;
     virtual void Present() = 0;
     virtual void PlaySounds(Engine::World& world) = 0;
+    // What the input script's `report` and `trace` can read of the front end ("sounds", "music"):
+    // "" for a name it does not know.
+    virtual std::string Report(const std::string& /*name*/) const { return {}; }
 };
 
 }  // namespace Kestrov::App

@@ -28,10 +28,12 @@ constexpr float kCountX = 0.1f;
 constexpr float kCountSize = 0.42f;
 constexpr float kCheckSize = 0.45f;
 constexpr float kCheckX = 0.3f;
-// The rows: the field page's goal panel is 2.8 units wide (the row leaves room for a timer's
-// longer text at its right end), the popup's strip 6.4.
-constexpr Session::TargetPanel::Row kPanelRow{1.25f, 2.3f};
-constexpr Session::TargetPanel::Row kPreviewRow{1.5f, 6.0f};
+// The rows: the field page's goal panel is 2.8 x 2 units with its caption on top; it holds two
+// counters a line (1.6 units leave room for a three-digit number or a timer's minutes and seconds
+// beside the picture) and a third goal on a second line, so three goals keep pictures of over half
+// a unit. The popup's strip (6.4 units) holds them in one row.
+constexpr Session::TargetPanel::Row kPanelRow{1.6f, 2.6f, 2, 0.62f};
+constexpr Session::TargetPanel::Row kPreviewRow{1.7f, 6.0f};
 
 // Goals whose picture is only a tint of the plain circle.
 Engine::Color TintOf(const Session::ILevelGoal& goal) {
@@ -79,8 +81,11 @@ std::string PlayGoalCounters::PictureOf(const Session::ILevelGoal& goal) {
     if (type == "ColorCollectionGoal") return "ChipAny";
     if (type == "StarsGoal") return "Star";
     if (type == "TimerGoal") return "Timer";
+    if (type == "GummyBearGoal") return "GummyBear";
     if (const auto* collection = dynamic_cast<const Session::CollectionGoal*>(&goal)) {
         if (collection->target == "SimpleChip") return "ChipAny";
+        // Dirt lies under the chips as a patch over the cell; its goal shows a pile of it.
+        if (collection->target.find("Dirt") != std::string::npos) return "DirtPile";
         if (auto* content = Kit::Content::GetPrototype<Field::ISlotContent>(collection->target)) {
             const std::string image = PlayFieldView::ImageOf(*content);
             if (!image.empty()) return image;

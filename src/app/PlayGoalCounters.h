@@ -6,7 +6,8 @@
 //
 // Pictures (content/sprites): a chip of the counter's colour for colour collection ("Chip" +
 // colour), the many-coloured chip for plain chips, the field's own picture of any other collected
-// content, "Star" for the stars goal, "Timer" for the timer goal, a tinted circle for the rest.
+// content ("DirtPile" for dirt, which the field draws as a patch), "Star" for the stars goal, "Timer"
+// for the timer goal, "GummyBear" for the gummy-bear goal, a tinted circle for the rest.
 
 #include <string>
 

@@ -1,9 +1,8 @@
 #pragma once
-// What the rule shows through its presentation in `kestrov play`: texts come from the player's
-// language (the interface's localization); sounds and camera requests are kept as the headless
-// presentation keeps them (the field view frames the field).
-
-#include <string>
+// The rules' presentation in `kestrov play`: the rules' sounds ("SwapBegin", "TargetIsReached",
+// "YouWin" ...) go to the audio component, texts come from the current language. The camera keeps
+// the headless behaviour (it arrives at once; the field view frames the board itself), and every
+// sound asked for is still recorded.
 
 #include "rules/HeadlessRulePresentation.h"
 
@@ -11,6 +10,7 @@ namespace Kestrov::App {
 
 class PlayRulePresentation : public Rules::HeadlessRulePresentation {
 public:
+    void PlaySound(const std::string& name) override;
     std::string Localize(const std::string& key) const override;
 };
 

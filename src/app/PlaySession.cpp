@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "app/GameContents.h"
+#include "app/PlayContentSound.h"
 #include "app/PlayFastForward.h"
 #include "app/PlayFieldView.h"
 #include "app/PlayFirstPassPopup.h"
-#include "app/PlayRulePresentation.h"
 #include "app/PlayGoalCounters.h"
+#include "app/PlayMusicPlayer.h"
+#include "app/PlayRulePresentation.h"
 #include "app/PrototypeCatalogue.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -21,15 +23,15 @@
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "kit/Content.h"
+#include "level/ItemColorUtils.h"
 #include "level/Project.h"
 #include "meta/Question.h"
 #include "rules/RulePresentation.h"
 #include "rules/ControlAssistant.h"
-#include "session/Feedback.h"
 #include "session/CollectionGoal.h"
 #include "session/ColorCollectionGoal.h"
+#include "session/Feedback.h"
 #include "session/ILevelGoal.h"
-#include "level/ItemColorUtils.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
 #include "ui/UIActions.h"
@@ -44,8 +46,6 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     scene->AddComponent<Rules::ControlAssistant>();
     scene->AddComponent<Meta::Question>();
     scene->AddComponent<Session::Feedback>();
-    // The rule's texts (the extra-moves offer) in the player's language.
-    Rules::RulePresentation::Install(std::make_unique<PlayRulePresentation>());
     // Every content, rule, goal and bonus with the prototype file's values.
     auto catalogue = PrototypeCatalogue::LoadDefault();
     if (!catalogue) return Engine::Error{catalogue.error()};
@@ -53,7 +53,12 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
         Engine::LogWarning("A rule keeps its defaults: " + registered.error());
     // The goals' counters (pictures, numbers, ticks) are the play scene's presentation.
     PlayGoalCounters::RegisterCounters(*content);
+    // The contents' sounds, the rules' sounds and the levels' music go to the audio component.
+    PlayContentSound::AttachToPrototypes();
     Kit::Content::Initialize();
+    // The rule's texts (the extra-moves offer) in the player's language, its sounds to the audio.
+    Rules::RulePresentation::Install(std::make_unique<PlayRulePresentation>());
+    Session::IMusicPlayer::Install(std::make_unique<PlayMusicPlayer>());
     // The field page's labels read the running session.
     UI::UISources::current().session = []() -> std::optional<UI::UISources::SessionView> {
         Session::SessionInfo* session = Session::SessionInfo::current();

@@ -39,7 +39,8 @@ namespace Kestrov::Contents {
 
 class EffectPrototype {
 public:
-    static constexpr int kDefaultOrder = 5;  // Above the slots (0), chips (1) and blocks (2).
+    static constexpr int kDefaultOrder =
+        5;  // Above the slots (0), modifiers (1), chips (2), blocks (3), hints (4).
 
     // Whether the prototypes made in this world get their pictures. A world that never draws (the
     // headless simulator) leaves them out: its effects are still emitted, played and removed by

@@ -113,7 +113,106 @@ struct Walker {
         command.text = label.text;
         command.alignment = label.alignment;
         command.weight = label.weight;
+        Fit(label, command);
         list.commands.push_back(command);
+    }
+
+    float Measure(std::string_view line, float lineHeight, bool bold) const {
+        if (list.measureText) return list.measureText(line, lineHeight, bold);
+        // About 0.6 of the line height per character (UTF-8 continuation bytes do not count).
+        size_t characters = 0;
+        for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return static_cast<float>(characters) * lineHeight * (bold ? 0.64f : 0.58f);
+    }
+
+    // The lines of `text` broken at spaces so that none is wider than `width` pixels where a break
+    // can help (a single word wider than that stays whole on its line).
+    std::vector<std::string> Wrap(std::string_view text, float width, float lineHeight, bool bold) const {
+        std::vector<std::string> lines;
+        for (size_t start = 0;;) {
+            const size_t end = text.find('\n', start);
+            const std::string_view paragraph =
+                text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            std::string line;
+            for (size_t at = 0; at <= paragraph.size();) {
+                size_t space = paragraph.find(' ', at);
+                if (space == std::string_view::npos) space = paragraph.size();
+                const std::string_view word = paragraph.substr(at, space - at);
+                at = space + 1;
+                if (word.empty() && !line.empty()) continue;
+                const std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+                if (!line.empty() && Measure(longer, lineHeight, bold) > width) {
+                    lines.push_back(line);
+                    line = std::string(word);
+                } else {
+                    line = longer;
+                }
+            }
+            lines.push_back(line);
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    // Wraps and shrinks a text to its label's box and keeps it inside the window.
+    void Fit(const TextLabel& label, DrawCommand& command) {
+        constexpr float kSmallest = 0.35f;  // A text shrinks to this share of its size at most.
+        constexpr float kStep = 0.92f;
+        const float lineHeight = std::fabs(command.size.y);
+        if (lineHeight <= 0 || label.fontSize <= 0) return;
+        const bool bold = label.weight == TextLabel::Weight::Bold;
+        const float squash = std::fabs(command.size.x) / lineHeight;
+        const float perUnit = lineHeight / label.fontSize;
+        const float boxWidth = label.box.x * perUnit, boxHeight = label.box.y * perUnit;
+        // The window's edges, less a small margin, from where the text is anchored.
+        float room = -1;
+        if (command.rotation == 0 && screen.x > 0) {
+            const float margin = screen.x * 0.02f, x = command.center.x;
+            switch (label.alignment) {
+                case TextLabel::Alignment::Center:
+                    room = 2 * std::min(x - margin, screen.x - margin - x);
+                    break;
+                case TextLabel::Alignment::Left:
+                    room = screen.x - margin - x;
+                    break;
+                case TextLabel::Alignment::Right:
+                    room = x - margin;
+                    break;
+            }
+            if (room <= 0) room = -1;  // Anchored off the window: left as it is.
+        }
+        float width = boxWidth > 0 ? boxWidth : -1;
+        if (room > 0) width = width > 0 ? std::min(width, room) : room;
+        if (width <= 0) return;
+        std::vector<std::string> lines;
+        float scale = 1;
+        for (;; scale *= kStep) {
+            const float height = lineHeight * scale;
+            if (boxWidth > 0) {
+                lines = Wrap(command.text, width / squash, height, bold);
+            } else {
+                lines.clear();
+                for (size_t start = 0;;) {
+                    const size_t end = command.text.find('\n', start);
+                    lines.emplace_back(command.text.substr(
+                        start, end == std::string_view::npos ? std::string_view::npos : end - start));
+                    if (end == std::string_view::npos) break;
+                    start = end + 1;
+                }
+            }
+            float widest = 0;
+            for (auto& line : lines) widest = std::max(widest, Measure(line, height, bold) * squash);
+            const bool fits =
+                widest <= width && (boxHeight <= 0 || static_cast<float>(lines.size()) * height <= boxHeight);
+            if (fits || scale * kStep < kSmallest) break;
+        }
+        std::string fitted;
+        for (size_t i = 0; i < lines.size(); ++i) fitted += (i ? "\n" : "") + lines[i];
+        if (scale == 1 && fitted == command.text) return;
+        list.fittedTexts.push_back(std::move(fitted));
+        command.text = list.fittedTexts.back();
+        command.size = {command.size.x * scale, command.size.y * scale};
     }
 
     // Each particle of a play becomes a sprite command of the system's image, order and tint; those

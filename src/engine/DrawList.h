@@ -5,6 +5,9 @@
 // headless.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,10 +46,16 @@ struct DrawCommand {
 struct DrawList {
     std::vector<DrawCommand> commands;
     std::vector<Vector2> points;
+    // Texts as fitted to their boxes and the window (wrapped lines), which commands view.
+    std::deque<std::string> fittedTexts;
+    // The width in pixels of one line of text drawn `lineHeight` pixels high, as the front end's
+    // font draws it; without one, an estimate from the number of characters is used.
+    std::function<float(std::string_view line, float lineHeight, bool bold)> measureText;
 
     void Clear() {
         commands.clear();
         points.clear();
+        fittedTexts.clear();
     }
     // Fills the list for the world's scene on a screen of `screen` pixels (previous content is dropped).
     void Build(World& world, Vector2 screen);

@@ -173,7 +173,18 @@ void IChip::ImpulseStep() {
     if (s && SqrLength(object->localPosition) < settings.slot_offset * 0.5f) (void)s->GravityReaction();
     if (SqrLength(impuls) > maxImpuls * maxImpuls) impuls = Normalized(impuls) * maxImpuls;
     // The chip may have hopped: its offset is from its current slot.
+    const Engine::Vector3 before = object->localPosition;
     object->localPosition = object->localPosition + impuls * dt;
+    // A push shakes a chip within a share of its cell (a blast next to the field's edge would
+    // otherwise throw chips past the field and the window); a chip already further off (falling)
+    // is pushed no further from its slot. What is left of the push outwards is spent.
+    const float reach = std::max(settings.slot_offset * kThrowShare, std::sqrt(SqrLength(before)));
+    if (SqrLength(object->localPosition) > reach * reach) {
+        const Engine::Vector3 out = Normalized(object->localPosition);
+        object->localPosition = out * reach;
+        const float outwards = impuls.x * out.x + impuls.y * out.y + impuls.z * out.z;
+        if (outwards > 0) impuls = impuls - out * outwards;
+    }
     Engine::Vector3 offset = object->localPosition;
     object->localPosition = offset - offset * dt;  // Springs back towards the centre.
     offset = object->localPosition;

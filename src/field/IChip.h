@@ -19,6 +19,8 @@ public:
     Kind kind() const override { return Kind::Chip; }
     static constexpr float offsetThreshold = 1;
     static constexpr float maxImpuls = 6;     // Scene units per second; longer pushes are shortened.
+    // Farthest a push moves a chip from its cell's centre, as a share of the cell.
+    static constexpr float kThrowShare = 0.3f;
     static constexpr float minImpuls = 0.5f;  // Below this (and centred) an impulse ends.
 
     float velocity = 0;      // Falling speed, scene units per second; 0 at rest.

@@ -89,6 +89,7 @@ Engine::Result<void> MatchClickRule::ReadPrototypeValues(const std::vector<Level
     std::vector<ScoreBonus> readBonus;
     int price = movesOfferPrice;
     int count = movesOfferCount;
+    std::string track = soundTrack;
     for (const Level::LevelParameter& value : values) {
         const std::string& name = value.name;
         if (name == "combination") {
@@ -127,6 +128,8 @@ Engine::Result<void> MatchClickRule::ReadPrototypeValues(const std::vector<Level
             price = value.Int();
         } else if (name == "movesOfferCount") {
             count = value.Int();
+        } else if (name == "soundTrack") {
+            track = value.Text;
         } else {
             return Engine::Error{"MatchClickRule: unknown value \"" + name + "\""};
         }
@@ -136,6 +139,7 @@ Engine::Result<void> MatchClickRule::ReadPrototypeValues(const std::vector<Level
     scoreBonus = std::move(readBonus);
     movesOfferPrice = price;
     movesOfferCount = count;
+    soundTrack = track;
     return Engine::Ok();
 }
 

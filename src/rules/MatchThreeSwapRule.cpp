@@ -146,6 +146,8 @@ Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(
             read.movesOfferPrice = value.Int();
         } else if (name == "movesOfferCount") {
             read.movesOfferCount = value.Int();
+        } else if (name == "soundTrack") {
+            read.soundTrack = value.Text;
         } else {
             return Engine::Error{"MatchThreeSwapRule: unknown value \"" + name + "\""};
         }
@@ -160,6 +162,7 @@ Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(
     hint_delay = read.hint_delay;
     movesOfferPrice = read.movesOfferPrice;
     movesOfferCount = read.movesOfferCount;
+    soundTrack = read.soundTrack;
     return Engine::Ok();
 }
 

@@ -20,6 +20,8 @@ Level::LevelParameter Row(const char* name, float value, const char* text) {
 
 const std::vector<Level::LevelParameter>& ClickRuleDefaults() {
     static const std::vector<Level::LevelParameter> rows = {
+        // The music of its levels.
+        Row("soundTrack", 0, "Taps"),
         // Which bomb a tapped group leaves, first fitting row wins: value = least members.
         Row("combination", 9, "NodeGrayBomb 0 0 upright RainbowBomb"),
         Row("combination", 7, "GrayBomb 1 1 upright SimpleBomb"),

@@ -1,5 +1,7 @@
 #include "session/TargetPanel.h"
 
+#include <algorithm>
+
 #include "kit/ILiveContent.h"
 #include "session/ILevelGoal.h"
 #include "session/SessionInfo.h"
@@ -31,13 +33,20 @@ void TargetPanel::Place(Engine::GameObject* panel, const std::vector<TargetCount
 
 void TargetPanel::Arrange(const std::vector<TargetCounter*>& counters, Row row) {
     if (row.spacing <= 0 || counters.empty()) return;
-    const float count = static_cast<float>(counters.size());
-    const float natural = count * row.spacing;
+    const size_t total = counters.size();
+    const size_t perLine = row.perLine > 0 ? std::min(total, static_cast<size_t>(row.perLine)) : total;
+    const size_t lines = (total + perLine - 1) / perLine;
+    const float natural = static_cast<float>(perLine) * row.spacing;
     const float scale = row.width > 0 && natural > row.width ? row.width / natural : 1.0f;
     const float step = row.spacing * scale;
-    for (size_t i = 0; i < counters.size(); ++i) {
+    for (size_t i = 0; i < total; ++i) {
+        const size_t line = i / perLine;
+        const float inLine = static_cast<float>(std::min(perLine, total - line * perLine));
+        const float index = static_cast<float>(i % perLine);
         Engine::GameObject* object = counters[i]->gameObject();
-        object->localPosition = {(static_cast<float>(i) - (count - 1) / 2) * step, 0, 0};
+        object->localPosition = {
+            (index - (inLine - 1) / 2) * step,
+            (static_cast<float>(lines - 1) / 2 - static_cast<float>(line)) * row.lineSpacing, 0};
         object->localScale = {scale, scale, 1};
     }
 }

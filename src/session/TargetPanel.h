@@ -5,7 +5,9 @@
 //
 // Placement: every counter goes under the panel at local position zero and unit scale. A panel with
 // a `spacing` lays its counters out in a row centred on the panel, `spacing` scene units apart,
-// shrunk (position and scale alike) when the row would be wider than `width`.
+// shrunk (position and scale alike) when the row would be wider than `width`. With `perLine`, more
+// counters than that go on further lines, `lineSpacing` apart and centred on the panel together (the
+// last line holds the rest, centred); the widest line sets the shrinking.
 
 #include <memory>
 #include <vector>
@@ -24,6 +26,8 @@ public:
     struct Row {
         float spacing = 0;  // Scene units between the centres of two counters; 0 keeps all at zero.
         float width = 0;    // Widest the row may be, in scene units; 0 for no limit.
+        int perLine = 0;    // Most counters on one line; 0 puts them all on one.
+        float lineSpacing = 0;  // Scene units between the centres of two lines (not shrunk).
     };
     Row row;
 

@@ -25,6 +25,7 @@
 #include "ui/DinaLabel.h"
 #include "ui/LanguageSelector.h"
 #include "ui/LocalizationAssistant.h"
+#include "ui/MuteButtonView.h"
 #include "ui/ScoreBar.h"
 #include "ui/ScoreBarNotch.h"
 #include "ui/ScoreBarStar.h"
@@ -208,6 +209,7 @@ Result<void> ReadComponent(const pugi::xml_node& node, GameObject* object, const
         KESTROV_TRY(Optional(node, "size", label->fontSize, where, ParseFloat));
         KESTROV_TRY(Optional(node, "color", label->color, where, ParseColor));
         KESTROV_TRY(Optional(node, "order", label->order, where, ParseInt));
+        KESTROV_TRY(Optional(node, "box", label->box, where, ParseVector));
         const std::string align = node.attribute("align").value();
         if (align == "left") label->alignment = Engine::TextLabel::Alignment::Left;
         if (align == "right") label->alignment = Engine::TextLabel::Alignment::Right;
@@ -274,6 +276,12 @@ Result<void> ReadComponent(const pugi::xml_node& node, GameObject* object, const
     } else if (kind == "memorystars") {
         auto* stars = object->AddComponent<ScoreStarFromMemory>();
         KESTROV_TRY(Optional(node, "level", stars->level, where, ParseInt));
+    } else if (kind == "mutestate") {
+        auto* view = object->AddComponent<MuteButtonView>();
+        view->soundImage = node.attribute("sound-image").value();
+        view->mutedImage = node.attribute("muted-image").value();
+        view->soundKey = node.attribute("sound-key").value();
+        view->mutedKey = node.attribute("muted-key").value();
     } else if (kind == "languageselector") {
         object->AddComponent<LanguageSelector>();
     } else if (kind == "sound") {

@@ -137,6 +137,35 @@ TEST(ChipPhysicsTest, AnImpulseIsShortenedThenSpringsBackToTheCentre) {
     EXPECT_LT((chip->Offset().x * chip->Offset().x + chip->Offset().y * chip->Offset().y), 1.0f / 60.0f);
 }
 
+TEST(ChipPhysicsTest, PushesShakeAChipWithinItsCellAndNeverFurtherOffThanItWas) {
+    FieldTestWorld t;
+    t.Load(EmptyField(3, 1, "Straight"));
+    auto* edge = dynamic_cast<Field::IChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Red));
+    t.session->SetMode(Rules::PlayingMode::Matching);
+    t.world.Frame();
+    // A blast in the middle cell at the strongest bomb's force, pushing again for a while: the
+    // chip at the field's edge keeps within 0.3 of a cell (0.21 units) of its centre throughout.
+    const Engine::Vector2 centre = t.At(1, 0)->gameObject()->position().xy();
+    float farthest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame % 10 == 0) Field::IChip::Explode(centre, 3, 100);
+        t.world.Frame();
+        farthest = std::max(farthest, std::fabs(edge->Offset().x));
+        ASSERT_LE(edge->Offset().x, 1e-4f) << "pushed away from the blast, frame " << frame;
+    }
+    EXPECT_LE(farthest, 0.7f * Field::IChip::kThrowShare + 1e-4f);
+    EXPECT_GT(farthest, 0.7f * Field::IChip::kThrowShare * 0.9f) << "the push moved it up to the limit";
+    // It settles back on its cell.
+    ASSERT_TRUE(t.world.RunUntil([&] { return edge->impuls == Engine::Vector3{} && !edge->falling; }, 10));
+
+    // A chip already further off (falling into its cell from above) is not pushed further away.
+    auto* high = dynamic_cast<Field::IChip*>(t.field->Add("SimpleChip", t.At(2, 0), Level::ItemColor::Red));
+    high->gameObject()->localPosition = {0, 0.6f, 0};
+    high->AddImpuls({0, 6, 0});
+    t.world.Frame();
+    EXPECT_LE(high->Offset().y, 0.6f + 1e-4f);
+}
+
 TEST(ChipPhysicsTest, NoChipHopsWhileAGravityLockerIsRegistered) {
     FieldTestWorld t;
     t.Load(EmptyField(1, 3, "Straight"));

@@ -136,4 +136,52 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"NoSpacingKeepsAllAtZero", 2, {0, 2.6f}, {0, 0}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LinesCase {
+    const char* name;
+    int counters;
+    Session::TargetPanel::Row row;
+    std::vector<std::pair<float, float>> at;  // Expected local positions (x, y).
+    float scale;
+};
+
+class TargetPanelLinesTest : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(TargetPanelLinesTest, CountersBeyondALineGoOnTheNextCentredTogether) {
+    GoalTestWorld t;
+    const LinesCase& c = GetParam();
+    Engine::GameObject* panel = Engine::GameObject::Create("Panel");
+    std::vector<TargetCounter*> counters;
+    for (int i = 0; i < c.counters; ++i) counters.push_back(TargetCounter::Make(""));
+    Session::TargetPanel::Place(panel, counters);
+    Session::TargetPanel::Arrange(counters, c.row);
+    ASSERT_EQ(counters.size(), c.at.size());
+    for (size_t i = 0; i < counters.size(); ++i) {
+        EXPECT_NEAR(counters[i]->gameObject()->localPosition.x, c.at[i].first, 1e-4) << "counter " << i;
+        EXPECT_NEAR(counters[i]->gameObject()->localPosition.y, c.at[i].second, 1e-4) << "counter " << i;
+        EXPECT_NEAR(counters[i]->gameObject()->localScale.x, c.scale, 1e-4) << "counter " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TargetPanelLinesTest,
+    ::testing::Values(
+        // Two per line of 1.6 = 3.2 units, shrunk to 2.6 (scale 0.8125, step 1.3).
+        LinesCase{"TwoStayOnOneLine", 2, {1.6f, 2.6f, 2, 0.6f}, {{-0.65f, 0}, {0.65f, 0}}, 0.8125f},
+        // The third starts a second line, centred under the first; the two lines sit 0.6 apart.
+        LinesCase{"TheThirdGoesBelowCentred",
+                  3,
+                  {1.6f, 2.6f, 2, 0.6f},
+                  {{-0.65f, 0.3f}, {0.65f, 0.3f}, {0, -0.3f}},
+                  0.8125f},
+        LinesCase{"FourMakeTwoFullLines",
+                  4,
+                  {1.6f, 2.6f, 2, 0.6f},
+                  {{-0.65f, 0.3f}, {0.65f, 0.3f}, {-0.65f, -0.3f}, {0.65f, -0.3f}},
+                  0.8125f},
+        // One counter alone is not shrunk: the widest line sets the scale.
+        LinesCase{"OneAloneKeepsItsSize", 1, {1.6f, 2.6f, 2, 0.6f}, {{0, 0}}, 1},
+        // Three lines of one: the middle one on the panel's centre.
+        LinesCase{"ThreeLinesOfOne", 3, {1, 0, 1, 0.5f}, {{0, 0.5f}, {0, 0}, {0, -0.5f}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/SoundPlayer.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "ui/AudioAssistant.h"
 #include "ui/ContentSound.h"
 #include "ui/ContentVibration.h"
+#include "ui/MuteButtonView.h"
 #include "ui/UISources.h"
 #include "ui/Vibration.h"
 
@@ -143,6 +146,41 @@ TEST_F(AudioTest, ContentSoundsCanStaySilentOutsideASession) {
     };
     sound->Play("Destroying");
     EXPECT_EQ(Shots().size(), 1u);
+}
+
+TEST_F(AudioTest, MuteButtonsShowWhetherTheMusicIsMutedWhoeverToggledIt) {
+    // A picture button and a text button, as on the launch menu and the pause page.
+    auto* speaker = Engine::GameObject::Create("Speaker");
+    auto* picture = speaker->AddComponent<Engine::Sprite>();
+    picture->image = "Speaker";
+    auto* pictureView = speaker->AddComponent<UI::MuteButtonView>();
+    pictureView->soundImage = "Speaker";
+    pictureView->mutedImage = "SpeakerMuted";
+    auto* button = Engine::GameObject::Create("Button");
+    auto* caption = Engine::GameObject::Create("Caption", button)->AddComponent<Engine::TextLabel>();
+    auto* textView = button->AddComponent<UI::MuteButtonView>();
+    textView->soundKey = "pause/music-on";
+    textView->mutedKey = "pause/music-off";
+    world.Frame();
+    EXPECT_EQ(picture->image, "Speaker");
+    EXPECT_EQ(caption->text, "pause/music-on") << "without phrases a key reads as itself";
+    audio->MuteButton();
+    world.Frame();
+    EXPECT_EQ(picture->image, "SpeakerMuted");
+    EXPECT_EQ(caption->text, "pause/music-off");
+    audio->MuteButton();
+    world.Frame();
+    EXPECT_EQ(picture->image, "Speaker");
+    EXPECT_EQ(caption->text, "pause/music-on");
+    // A muted game shows muted buttons from their first frame.
+    audio->MuteButton();
+    auto* later = Engine::GameObject::Create("Later");
+    auto* laterPicture = later->AddComponent<Engine::Sprite>();
+    auto* laterView = later->AddComponent<UI::MuteButtonView>();
+    laterView->soundImage = "Speaker";
+    laterView->mutedImage = "SpeakerMuted";
+    world.Frame();
+    EXPECT_EQ(laterPicture->image, "SpeakerMuted");
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ void SdlAudio::Update(Engine::World& world) {
             if (!open_) continue;
             if (Mix_Chunk* chunk = Chunk(shot.sound)) {
                 const int channel = Mix_PlayChannel(-1, chunk, 0);
-                if (channel >= 0) Mix_Volume(channel, ToMixVolume(player->volume * shot.volume));
+                if (channel >= 0) {
+                    Mix_Volume(channel, ToMixVolume(player->volume * shot.volume));
+                    ++started_[shot.sound];
+                }
             }
         }
         if (!open_ || (!player->loop && player->clip.empty())) continue;
@@ -82,8 +85,9 @@ void SdlAudio::Update(Engine::World& world) {
         const bool wantPlaying = player->isPlaying() && !player->clip.empty();
         if (wantPlaying &&
             (!loop.playing || loop.clip != player->clip || loop.playCount != player->playCount())) {
-            if (Mix_Chunk* chunk = Chunk(player->clip)) Mix_PlayChannel(loop.channel, chunk, -1);
-            loop.playing = true;
+            Mix_Chunk* chunk = Chunk(player->clip);
+            loop.playing = chunk && Mix_PlayChannel(loop.channel, chunk, -1) >= 0;
+            if (!loop.playing) Mix_HaltChannel(loop.channel);
         } else if (!wantPlaying && loop.playing) {
             Mix_HaltChannel(loop.channel);
             loop.playing = false;
@@ -101,6 +105,20 @@ void SdlAudio::Update(Engine::World& world) {
             ++it;
         }
     }
+}
+
+std::string SdlAudio::Record(const std::string& what) const {
+    if (what == "music") {
+        std::string playing;
+        for (auto& [player, loop] : loops_)
+            if (loop.playing) playing += (playing.empty() ? "" : " ") + loop.clip;
+        return playing.empty() ? "none" : playing;
+    }
+    if (what != "sounds") return "";
+    std::string text;
+    for (auto& [name, count] : started_)
+        text += (text.empty() ? "" : " ") + name + ":" + std::to_string(count);
+    return text.empty() ? "none" : text;
 }
 
 }  // namespace Kestrov::FrontEnd

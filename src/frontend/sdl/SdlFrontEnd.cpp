@@ -112,6 +112,11 @@ bool SdlFrontEnd::PumpEvents(Engine::World& world) {
 
 void SdlFrontEnd::Render(const Engine::DrawList& list) { drawing_->Draw(list); }
 
+float SdlFrontEnd::MeasureText(std::string_view line, float lineHeight, bool bold) {
+    if (!drawing_ || !drawing_->fontProblem().empty()) return -1;
+    return drawing_->MeasureText(line, lineHeight, bold);
+}
+
 Engine::Result<void> SdlFrontEnd::SaveScreenshot(const std::filesystem::path& file) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -134,5 +139,7 @@ void SdlFrontEnd::Present() { SDL_RenderPresent(renderer_); }
 void SdlFrontEnd::PlaySounds(Engine::World& world) {
     if (audio_) audio_->Update(world);
 }
+
+std::string SdlFrontEnd::Report(const std::string& name) const { return audio_ ? audio_->Record(name) : ""; }
 
 }  // namespace Kestrov::FrontEnd

@@ -23,9 +23,12 @@ public:
     Engine::Result<void> Open(const std::string& title, int width, int height) override;
     bool PumpEvents(Engine::World& world) override;
     void Render(const Engine::DrawList& list) override;
+    float MeasureText(std::string_view line, float lineHeight, bool bold) override;
     Engine::Result<void> SaveScreenshot(const std::filesystem::path& file) override;
     void Present() override;
     void PlaySounds(Engine::World& world) override;
+    // "sounds": the one-shots started so far with their counts; "music": the loop playing.
+    std::string Report(const std::string& name) const override;
 
 private:
     void UpdateScreenSize(Engine::World& world);

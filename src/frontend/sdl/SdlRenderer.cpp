@@ -921,6 +921,19 @@ SdlRenderer::CachedTexture* SdlRenderer::TextTexture(std::string_view text, int 
     return stored.texture ? &stored : nullptr;
 }
 
+float SdlRenderer::MeasureText(std::string_view line, float lineHeight, bool bold) {
+    const int points = std::clamp(static_cast<int>(std::lround(lineHeight / kLineHeightPerPoint)), 4, 400);
+    std::string key = std::to_string(points) + (bold ? "b:" : "r:") + std::string(line);
+    if (auto it = measured_.find(key); it != measured_.end()) return static_cast<float>(it->second);
+    TTF_Font* font = Font(points, bold);
+    int width = 0, height = 0;
+    if (!font || line.empty() || TTF_SizeUTF8(font, std::string(line).c_str(), &width, &height) != 0)
+        width = 0;
+    if (measured_.size() > 4096) measured_.clear();
+    measured_.emplace(std::move(key), width);
+    return static_cast<float>(width);
+}
+
 void SdlRenderer::DrawText(const Engine::DrawCommand& command) {
     const float lineHeight = std::fabs(command.size.y);
     const int points = std::clamp(static_cast<int>(std::lround(lineHeight / kLineHeightPerPoint)), 4, 400);

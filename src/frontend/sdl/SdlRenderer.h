@@ -76,6 +76,9 @@ public:
         return static_cast<size_t>(
             std::count_if(backgrounds_.begin(), backgrounds_.end(), [](uint32_t b) { return b != 0; }));
     }
+    // The width in pixels of one line of text drawn `lineHeight` pixels high (as DrawText draws it),
+    // for fitting texts to their boxes; 0 without fonts.
+    float MeasureText(std::string_view line, float lineHeight, bool bold);
     // Why texts cannot be drawn ("" when fonts loaded).
     const std::string& fontProblem() const { return fontProblem_; }
 
@@ -175,6 +178,7 @@ private:
     std::vector<SDL_Rect> provisional_;
     bool drewProvisional_ = false;
     std::map<int, TTF_Font*> fonts_;  // Key: points * 2 + bold.
+    std::map<std::string, int> measured_;  // Widths of measured lines; key: points, weight and text.
     std::set<std::string> missing_;   // Images already reported missing.
     int64_t frame_ = 0;
 };
