@@ -10,8 +10,11 @@
 #include "app/SimProgress.h"
 #include "app/SimRecording.h"
 #include "app/SimReport.h"
+#include "app/SimShard.h"
+#include "app/SimShardReport.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "kit/JSONUtility.h"
 
 namespace Kestrov::App {
 
@@ -34,6 +37,22 @@ void SimCommand::AddOptions(CLI::App& command) {
     command.add_flag("--accept-offers", acceptOffers, "Buy the extra-moves offer while the run's coins last");
     command.add_option("--record", record, "Write a record of every run into DIR");
     command.add_option("--replay", replay, "Play one record back and check that it ends the same");
+    command
+        .add_option("--shard", shard,
+                    "Play only shard I of N (I/N, 0 <= I < N) of the (level, run) pairs; --json then writes a "
+                    "shard report for kestrov sim merge")
+        ->check([](const std::string& text) {
+            auto parsed = SimShard::Parse(text);
+            return parsed ? std::string() : parsed.error();
+        });
+    CLI::App* mergeCommand =
+        command.add_subcommand("merge", "Merge the shard reports of one sharded simulation into its report");
+    mergeCommand->add_option("shards", shardReports, "The JSON reports of shards 0 .. N-1, in any order")
+        ->required();
+    mergeCommand->add_option("--json", json, "Write the merged report as JSON to FILE");
+    mergeCommand->add_option("--csv", csv, "Write the merged report's rows as CSV to FILE");
+    mergeCommand->add_option("--chart", chart, "Write an SVG bar chart of the win rates to FILE.svg");
+    mergeCommand->callback([this] { merge = true; });
 }
 
 bool SimCommand::WriteFile(const std::string& path, const std::string& text, std::ostream& err) {
@@ -95,8 +114,74 @@ int SimCommand::Replay(std::ostream& out, std::ostream& err, const SimRunner::Pl
     return 1;
 }
 
+bool SimCommand::Publish(const SimReport& report, const std::function<void(Kit::JSONValue&)>& extra,
+                         std::ostream& out, std::ostream& err) const {
+    out << report.Table();
+    bool written = true;
+    if (!json.empty()) {
+        Kit::JSONValue value = report.ToJSON();
+        if (extra) extra(value);
+        written = WriteFile(json, Kit::JSONUtility::Serialize(value) + "\n", err) && written;
+    }
+    if (!csv.empty()) written = WriteFile(csv, report.Csv(), err) && written;
+    if (!chart.empty()) written = WriteFile(chart, report.Svg(), err) && written;
+    return written;
+}
+
+int SimCommand::Merge(std::ostream& out, std::ostream& err) const {
+    std::vector<SimShardReport> shards;
+    for (const std::string& path : shardReports) {
+        auto text = Engine::Resources::ReadFile(path);
+        if (!text) {
+            err << "kestrov sim merge: cannot read " << path << "\n";
+            return 2;
+        }
+        auto parsed = SimShardReport::Parse(*text);
+        if (!parsed) {
+            err << "kestrov sim merge: " << path << ": " << parsed.error() << "\n";
+            return 2;
+        }
+        shards.push_back(std::move(parsed.value()));
+    }
+    auto merged = SimShardReport::Merge(shards, shardReports);
+    if (!merged) {
+        err << "kestrov sim merge: " << merged.error() << "\n";
+        return 2;
+    }
+    SimReport summary;
+    summary.seed = merged->seed;
+    summary.ai = merged->ai;
+    summary.wallSeconds = merged->wallSeconds;
+    summary.threads = merged->threads;
+    for (size_t i = 0; i < merged->levels.size(); ++i) {
+        const SimLevel& level = merged->levels[i];
+        summary.levels.push_back(SimStatistics::ForLevel(level.number, level.file, merged->runs[i]));
+    }
+    const bool written = Publish(summary, {}, out, err);
+    for (const auto& level : summary.levels)
+        if (level.Failed())
+            err << "kestrov sim: level " << level.level << " (" << level.file << "): " << level.error << "\n";
+    return summary.AnyLevelFailed() || !written ? 1 : 0;
+}
+
 int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const {
-    if (!replay.empty()) return Replay(out, err, play);
+    if (merge) return Merge(out, err);
+    SimShard part;
+    if (!shard.empty()) {
+        auto parsed = SimShard::Parse(shard);
+        if (!parsed) {
+            err << "kestrov sim: --shard: " << parsed.error() << "\n";
+            return 2;
+        }
+        part = parsed.value();
+    }
+    if (!replay.empty()) {
+        if (!shard.empty()) {
+            err << "kestrov sim: --shard does not go with --replay (a replay plays one run)\n";
+            return 2;
+        }
+        return Replay(out, err, play);
+    }
 
     const std::filesystem::path shipped =
         shippedFolder.empty() ? Engine::Resources::DefaultRoot() / "levels" : shippedFolder;
@@ -134,6 +219,7 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
     settings.base.stepSeconds = step;
     settings.base.acceptOffers = acceptOffers;
     settings.base.keepPicture = !record.empty();
+    settings.shard = part;
 
     SimProgress progress(stderr);
     SimRunner::ProgressFunction report;
@@ -148,7 +234,8 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
     summary.threads = results.threads;
     for (size_t i = 0; i < levels->size(); ++i) {
         const SimLevel& level = levels.value()[i];
-        summary.levels.push_back(SimStatistics::ForLevel(level.number, level.file, results.runs[i]));
+        summary.levels.push_back(SimStatistics::ForLevel(level.number, level.file,
+                                                         part.whole() ? results.runs[i] : results.PlayedRuns(i)));
     }
 
     bool written = true;
@@ -156,6 +243,7 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
         for (size_t i = 0; i < levels->size(); ++i) {
             const SimLevel& level = levels.value()[i];
             for (size_t r = 0; r < results.runs[i].size(); ++r) {
+                if (!results.Played(i, static_cast<int>(r))) continue;
                 const SimRunResult& result = results.runs[i][r];
                 if (result.outcome == SimOutcome::Error) continue;
                 const SimRunSetup setup = SimRunner::SetupFor(settings, level, static_cast<int>(r));
@@ -169,10 +257,23 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
             if (!written) break;
         }
     }
-    out << summary.Table();
-    if (!json.empty()) written = WriteFile(json, summary.Json(), err) && written;
-    if (!csv.empty()) written = WriteFile(csv, summary.Csv(), err) && written;
-    if (!chart.empty()) written = WriteFile(chart, summary.Svg(), err) && written;
+    std::function<void(Kit::JSONValue&)> shardFields;
+    if (!shard.empty()) {
+        shardFields = [&](Kit::JSONValue& value) {
+            SimShardReport report;
+            report.shard = part;
+            report.runsPerLevel = runs;
+            report.stepSeconds = step;
+            report.acceptOffers = acceptOffers;
+            report.threads = results.threads;
+            for (size_t i = 0; i < levels->size(); ++i)
+                for (int r = 0; r < runs; ++r)
+                    if (results.Played(i, r))
+                        report.records.push_back({i, r, results.runs[i][static_cast<size_t>(r)]});
+            report.AddTo(value);
+        };
+    }
+    written = Publish(summary, shardFields, out, err) && written;
     for (const auto& level : summary.levels)
         if (level.Failed())
             err << "kestrov sim: level " << level.level << " (" << level.file << "): " << level.error << "\n";
