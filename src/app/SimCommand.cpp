@@ -149,6 +149,7 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
     for (size_t i = 0; i < levels->size(); ++i) {
         const SimLevel& level = levels.value()[i];
         summary.levels.push_back(SimStatistics::ForLevel(level.number, level.file, results.runs[i]));
+        summary.levels.back().name = level.name;
     }
 
     bool written = true;
