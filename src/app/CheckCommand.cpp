@@ -8,7 +8,9 @@
 namespace Kestrov::App {
 
 int CheckCommand::Run(std::ostream& out, std::ostream& err) const {
-    const std::filesystem::path content = Engine::Resources::DefaultRoot();
+    const Engine::Resources::Found found = Engine::Resources::FindDefaultRoot();
+    const std::filesystem::path& content = found.folder;
+    if (prototypes.empty() || paths.empty()) err << "kestrov check: content: " << found.Describe() << "\n";
     auto catalogue = prototypes.empty()
                          ? PrototypeCatalogue::LoadFile(content / PrototypeCatalogue::kFileName)
                          : PrototypeCatalogue::LoadFile(prototypes);

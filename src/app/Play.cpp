@@ -12,6 +12,7 @@
 #include "app/PlaySession.h"
 #include "engine/DrawList.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "ui/CPanel.h"
@@ -95,6 +96,14 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         };
     }
     world.log().SetEcho(Engine::Log::Echo::Warnings);
+    {
+        // Which content the game plays: a designer's working copy or the installed one.
+        const Engine::Resources::Found content = Engine::Resources::FindDefaultRoot();
+        world.resources().SetRoot(content.folder);
+        const std::string line = "content: " + content.Describe();
+        world.log().Message(line);
+        std::fprintf(stderr, "kestrov play: %s\n", line.c_str());
+    }
     // A scripted run keeps its settings in memory, so it neither reads nor changes the player's,
     // unless it is given a settings file of its own.
     if (!options.settings.empty()) {

@@ -137,7 +137,8 @@ std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
     }
     if (content.kind() != Field::ISlotContent::Kind::Chip) return "";
     if (const auto* colored = dynamic_cast<const Field::IColored*>(&content)) {
-        if (colored->color() == Level::ItemColor::Universal) return "RainbowBomb";
+        // A wildcard chip shows every colour, unlike the colour bomb's rainbow.
+        if (colored->color() == Level::ItemColor::Universal) return "ChipAny";
         if (const char* color = ColorName(colored->color())) return std::string("Chip") + color;
     }
     return "Circle";

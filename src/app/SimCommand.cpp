@@ -156,6 +156,7 @@ int SimCommand::Merge(std::ostream& out, std::ostream& err) const {
     for (size_t i = 0; i < merged->levels.size(); ++i) {
         const SimLevel& level = merged->levels[i];
         summary.levels.push_back(SimStatistics::ForLevel(level.number, level.file, merged->runs[i]));
+        summary.levels.back().name = level.name;
     }
     const bool written = Publish(summary, {}, out, err);
     for (const auto& level : summary.levels)
@@ -236,6 +237,7 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
         const SimLevel& level = levels.value()[i];
         summary.levels.push_back(SimStatistics::ForLevel(level.number, level.file,
                                                          part.whole() ? results.runs[i] : results.PlayedRuns(i)));
+        summary.levels.back().name = level.name;
     }
 
     bool written = true;

@@ -72,7 +72,8 @@ void Capture(SimRunResult& result, const Session::SessionInfo& session, const Ru
     result.unfinishedGoals.clear();
     for (const auto& reference : session.GetGoals()) {
         Session::ILevelGoal* goal = reference.get();
-        if (goal && !goal->IsComplete()) result.unfinishedGoals.emplace_back(goal->TypeName());
+        if (!goal) continue;
+        for (std::string& open : goal->OpenParts()) result.unfinishedGoals.push_back(std::move(open));
     }
     if (keepPicture) result.picture = Field::FieldPicture::Draw();
 }

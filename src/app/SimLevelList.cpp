@@ -90,6 +90,7 @@ Engine::Result<std::vector<SimLevel>> SimLevelList::Gather(const std::vector<std
                 return Engine::Error{"there is no level " + input + " (the catalogue has " +
                                      std::to_string(shipped.size()) + ")"};
             picked.push_back(shipped[static_cast<size_t>(number - 1)]);
+            picked.back().name = std::to_string(number);
         } else if (std::filesystem::is_directory(input, ec)) {
             auto levels = ReadFolder(input);
             if (!levels) return Engine::Error{levels.error()};
@@ -101,6 +102,8 @@ Engine::Result<std::vector<SimLevel>> SimLevelList::Gather(const std::vector<std
         }
     }
     std::vector<SimLevel> levels = Number(std::move(documents));
+    // Files given are told apart by their names, not by the numbers they are given here.
+    for (auto& level : levels) level.name = level.file;
     for (auto& level : picked) levels.push_back(std::move(level));
     return levels;
 }

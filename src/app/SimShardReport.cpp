@@ -150,6 +150,7 @@ Engine::Result<SimShardReport> SimShardReport::Parse(std::string_view text) {
         SimLevel level;
         level.number = static_cast<int>(entry.Get("level").AsInt());
         level.file = entry.Get("file").AsString();
+        if (entry.Get("name").IsString()) level.name = entry.Get("name").AsString();
         report.levels.push_back(std::move(level));
     }
     const Kit::JSONValue& records = root.Get("records");
@@ -181,7 +182,8 @@ Engine::Result<SimShardReport::Merged> SimShardReport::Merge(const std::vector<S
         if (s.acceptOffers != first.acceptOffers) return Engine::Error{differs + "another --accept-offers"};
         bool sameLevels = s.levels.size() == first.levels.size();
         for (size_t l = 0; sameLevels && l < s.levels.size(); ++l)
-            sameLevels = s.levels[l].number == first.levels[l].number && s.levels[l].file == first.levels[l].file;
+            sameLevels = s.levels[l].number == first.levels[l].number && s.levels[l].file == first.levels[l].file &&
+                         s.levels[l].name == first.levels[l].name;
         if (!sameLevels) return Engine::Error{differs + "other levels"};
         int& slot = byIndex[static_cast<size_t>(s.shard.index)];
         if (slot >= 0)

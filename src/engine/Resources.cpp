@@ -25,20 +25,26 @@ bool IsSafeElement(std::string_view element) {
 }
 }  // namespace
 
-std::filesystem::path Resources::DefaultRoot() {
-    if (const char* env = std::getenv("KESTROV_CONTENT"); env && *env) return env;
+Resources::Found Resources::FindDefaultRoot() {
+    if (const char* env = std::getenv("KESTROV_CONTENT"); env && *env) return {env, "KESTROV_CONTENT"};
     std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec && std::filesystem::is_directory(here / "content" / "levels", ec)) {
+        return {here / "content", "the working directory"};
+    }
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (std::filesystem::is_directory(dir / "content" / "levels", ec)) return dir / "content";
+            if (std::filesystem::is_directory(dir / "content" / "levels", ec)) {
+                return {dir / "content", "the installation"};
+            }
             if (dir == dir.parent_path()) break;
         }
     }
 #ifdef KESTROV_CONTENT_DIR
-    return KESTROV_CONTENT_DIR;
+    return {KESTROV_CONTENT_DIR, "the installation"};
 #else
-    return "content";
+    return {"content", "the installation"};
 #endif
 }
 

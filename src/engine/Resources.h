@@ -22,9 +22,18 @@ public:
     Resources() : Resources(DefaultRoot()) {}
     explicit Resources(std::filesystem::path root) : root_(std::move(root)) {}
 
-    // The content folder: $KESTROV_CONTENT, else content/ beside the program or in a parent folder of
-    // it, else the source tree's content/.
-    static std::filesystem::path DefaultRoot();
+    // Where the content folder was found, and why that one.
+    struct Found {
+        std::filesystem::path folder;
+        std::string source;  // "KESTROV_CONTENT", "the working directory" or "the installation".
+        std::string Describe() const { return folder.string() + " (from " + source + ")"; }
+    };
+    // The content folder, as a designer expects it: $KESTROV_CONTENT; else the working directory's
+    // content/ (when it holds a levels/ folder), so a working copy plays and checks its own levels;
+    // else the installed one: content/ beside the program or in a parent folder of it, else the
+    // source tree's content/.
+    static Found FindDefaultRoot();
+    static std::filesystem::path DefaultRoot() { return FindDefaultRoot().folder; }
 
     const std::filesystem::path& root() const { return root_; }
     void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
