@@ -30,7 +30,8 @@ void SendJson(httplib::Response& response, int status, const JSONValue& value) {
 }
 
 void SendError(httplib::Response& response, int status, const std::string& message) {
-    SendJson(response, status, JSONValue::Map{{"error", JSONValue::Map{{"code", status}, {"message", message}}}});
+    SendJson(response, status,
+             JSONValue::Map{{"error", JSONValue::Map{{"code", status}, {"message", message}}}});
 }
 
 void SendOAuthError(httplib::Response& response, const std::string& code, const std::string& description) {
@@ -83,7 +84,8 @@ std::string UrlEncode(std::string_view text) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (unsigned char character : text) {
-        if (std::isalnum(character) || character == '-' || character == '_' || character == '.' || character == '~') {
+        if (std::isalnum(character) || character == '-' || character == '_' || character == '.' ||
+            character == '~') {
             out += static_cast<char>(character);
         } else {
             out += '%';
@@ -142,7 +144,8 @@ bool ValidLogin(const std::string& login) {
 bool ValidVerifier(const std::string& verifier) {
     if (verifier.size() < 43 || verifier.size() > 128) return false;
     return std::all_of(verifier.begin(), verifier.end(), [](unsigned char character) {
-        return std::isalnum(character) || character == '-' || character == '.' || character == '_' || character == '~';
+        return std::isalnum(character) || character == '-' || character == '.' || character == '_' ||
+               character == '~';
     });
 }
 
@@ -161,7 +164,8 @@ JSONValue::List ScopeList(const std::string& scope) {
 GameServer::GameServer(std::unique_ptr<ServerStorage> storage, Options options)
     : storage_(std::move(storage)), options_(std::move(options)), limiter_(options_.signInLimits) {
     if (tls()) {
-        http_ = std::make_unique<httplib::SSLServer>(options_.certificate.c_str(), options_.privateKey.c_str());
+        http_ =
+            std::make_unique<httplib::SSLServer>(options_.certificate.c_str(), options_.privateKey.c_str());
     } else {
         http_ = std::make_unique<httplib::Server>();
     }
@@ -170,6 +174,11 @@ GameServer::GameServer(std::unique_ptr<ServerStorage> storage, Options options)
     http_->set_payload_max_length(options_.maximumBody);
     http_->set_keep_alive_max_count(1000);
     http_->set_read_timeout(10);
+    // An idle kept-alive connection holds a request thread; a short wait frees it soon and lets a stop
+    // finish quickly.
+    http_->set_keep_alive_timeout(1);
+    // Answers are small: sent at once rather than held back for more (Nagle) or an acknowledgement.
+    http_->set_tcp_nodelay(true);
     Route();
 }
 
@@ -187,7 +196,8 @@ bool GameServer::Listen() { return http_->listen_after_bind(); }
 void GameServer::Stop() { http_->stop(); }
 
 int64_t GameServer::NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -219,49 +229,58 @@ void GameServer::Route() {
     http_->Post("/backend/authenticate", bind(&GameServer::BackendAuthenticate));
     http_->Post("/backend/event", bind(&GameServer::BackendEvent));
 
-    http_->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& request,
-                                                                          httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        switch (response.status) {
-            case 404: SendError(response, 404, "No route " + request.method + " " + request.path); break;
-            case 413:
-                SendError(response, 413,
-                          "The request body is larger than " + std::to_string(options_.maximumBody) + " bytes");
-                break;
-            case 405: SendError(response, 405, request.method + " is not allowed here"); break;
-            default: SendError(response, response.status, "The request could not be served");
+    http_->set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            switch (response.status) {
+                case 404:
+                    SendError(response, 404, "No route " + request.method + " " + request.path);
+                    break;
+                case 413:
+                    SendError(
+                        response, 413,
+                        "The request body is larger than " + std::to_string(options_.maximumBody) + " bytes");
+                    break;
+                case 405:
+                    SendError(response, 405, request.method + " is not allowed here");
+                    break;
+                default:
+                    SendError(response, response.status, "The request could not be served");
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http_->set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
+                                        std::exception_ptr exception) {
+        std::string what = "unknown";
+        try {
+            if (exception) std::rethrow_exception(exception);
+        } catch (const std::exception& error) {
+            what = error.what();
+        } catch (...) {
         }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http_->set_exception_handler(
-        [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr exception) {
-            std::string what = "unknown";
-            try {
-                if (exception) std::rethrow_exception(exception);
-            } catch (const std::exception& error) {
-                what = error.what();
-            } catch (...) {
-            }
-            if (options_.log) {
-                std::lock_guard lock(logMutex_);
-                *options_.log << "error: " << request.method << " " << request.path << ": " << what << std::endl;
-            }
-            SendError(response, 500, "The server failed to answer this request");
-        });
+        if (options_.log) {
+            std::lock_guard lock(logMutex_);
+            *options_.log << "error: " << request.method << " " << request.path << ": " << what << std::endl;
+        }
+        SendError(response, 500, "The server failed to answer this request");
+    });
     http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         if (!options_.log) return;
-        const auto taken = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart);
+        const auto taken =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart);
         std::ostringstream line;
         line.setf(std::ios::fixed);
         line.precision(1);
         // The path only: a query could carry a code or state, and headers and bodies carry tokens.
-        line << request.method << " " << request.path << " " << response.status << " " << taken.count() << " ms";
+        line << request.method << " " << request.path << " " << response.status << " " << taken.count()
+             << " ms";
         std::lock_guard lock(logMutex_);
         *options_.log << line.str() << std::endl;
     });
 }
 
-std::optional<GameServer::Caller> GameServer::Authorize(const httplib::Request& request, httplib::Response& response,
+std::optional<GameServer::Caller> GameServer::Authorize(const httplib::Request& request,
+                                                        httplib::Response& response,
                                                         const std::string& kind) {
     const std::string header = request.get_header_value("Authorization");
     constexpr std::string_view bearer = "Bearer ";
@@ -303,7 +322,8 @@ std::string CheckAuthorizationRequest(const httplib::Request& request, SignInPag
     out.state = request.get_param_value("state");
     if (out.state.size() > 256) return "state is longer than 256 characters";
     out.codeChallenge = request.get_param_value("code_challenge");
-    if (request.get_param_value("code_challenge_method") != "S256") return "code_challenge_method must be \"S256\"";
+    if (request.get_param_value("code_challenge_method") != "S256")
+        return "code_challenge_method must be \"S256\"";
     if (out.codeChallenge.size() != 43) return "code_challenge must be the 43-character S256 challenge";
     out.scope = request.has_param("scope") ? request.get_param_value("scope") : "public_profile";
     for (const auto& part : SplitScope(out.scope)) {
@@ -314,7 +334,8 @@ std::string CheckAuthorizationRequest(const httplib::Request& request, SignInPag
 
 void SendPage(httplib::Response& response, int status, const std::string& page) {
     response.status = status;
-    response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    response.set_header("Content-Security-Policy",
+                        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
     response.set_header("X-Frame-Options", "DENY");
     response.set_header("Cache-Control", "no-store");
     response.set_content(page, "text/html; charset=utf-8");
@@ -344,7 +365,8 @@ void GameServer::SignInSubmit(const httplib::Request& request, httplib::Response
         std::string name = request.get_param_value("name");
         if (name.empty()) name = login;
         if (!ValidLogin(login)) return form(400, "A login has 3 to 32 letters, digits, '.', '_' or '-'");
-        if (password.size() < 8 || password.size() > 1024) return form(400, "A password has 8 to 1024 characters");
+        if (password.size() < 8 || password.size() > 1024)
+            return form(400, "A password has 8 to 1024 characters");
         if (name.size() > 64) return form(400, "A name has at most 64 characters");
         auto made = storage_->CreateAccount(login, name, ServerCrypto::HashPassword(password), NowMs());
         if (!made) throw std::runtime_error(made.error());
@@ -374,36 +396,40 @@ void GameServer::SignInSubmit(const httplib::Request& request, httplib::Response
         return form(400, "Unknown action \"" + action + "\"");
     }
     const std::string code = ServerCrypto::RandomToken();
-    auto stored = storage_->StoreCode({ServerCrypto::TokenHash(code), account->id, values.clientId, values.redirectUri,
-                                       values.codeChallenge, values.scope,
+    auto stored = storage_->StoreCode({ServerCrypto::TokenHash(code), account->id, values.clientId,
+                                       values.redirectUri, values.codeChallenge, values.scope,
                                        NowMs() + std::chrono::milliseconds(options_.codeLifetime).count()});
     if (!stored) throw std::runtime_error(stored.error());
     const char joiner = values.redirectUri.find('?') == std::string::npos ? '?' : '&';
     response.set_header("Cache-Control", "no-store");
-    response.set_redirect(values.redirectUri + joiner + "code=" + UrlEncode(code) + "&state=" + UrlEncode(values.state),
-                          302);
+    response.set_redirect(
+        values.redirectUri + joiner + "code=" + UrlEncode(code) + "&state=" + UrlEncode(values.state), 302);
 }
 
 void GameServer::Token(const httplib::Request& request, httplib::Response& response) {
     if (request.get_param_value("grant_type") != "authorization_code") {
-        return SendOAuthError(response, "unsupported_grant_type", "grant_type must be \"authorization_code\"");
+        return SendOAuthError(response, "unsupported_grant_type",
+                              "grant_type must be \"authorization_code\"");
     }
     const std::string code = request.get_param_value("code");
     const std::string verifier = request.get_param_value("code_verifier");
     if (code.empty()) return SendOAuthError(response, "invalid_request", "code is missing");
     if (!ValidVerifier(verifier)) {
-        return SendOAuthError(response, "invalid_request", "code_verifier must have 43 to 128 unreserved characters");
+        return SendOAuthError(response, "invalid_request",
+                              "code_verifier must have 43 to 128 unreserved characters");
     }
     auto taken = storage_->TakeCode(ServerCrypto::TokenHash(code));
     if (!taken) throw std::runtime_error(taken.error());
-    if (!taken->has_value()) return SendOAuthError(response, "invalid_grant", "The code is unknown or was used already");
+    if (!taken->has_value())
+        return SendOAuthError(response, "invalid_grant", "The code is unknown or was used already");
     const auto& grant = taken->value();
     if (grant.expiresMs <= NowMs()) return SendOAuthError(response, "invalid_grant", "The code has expired");
     if (grant.clientId != request.get_param_value("client_id")) {
         return SendOAuthError(response, "invalid_grant", "The code was given to another client_id");
     }
     if (grant.redirectUri != request.get_param_value("redirect_uri")) {
-        return SendOAuthError(response, "invalid_grant", "redirect_uri differs from the authorization request's");
+        return SendOAuthError(response, "invalid_grant",
+                              "redirect_uri differs from the authorization request's");
     }
     if (!ServerCrypto::SameText(ServerCrypto::PkceChallenge(verifier), grant.challenge)) {
         return SendOAuthError(response, "invalid_grant", "code_verifier does not match the code_challenge");
@@ -430,7 +456,8 @@ void GameServer::Me(const httplib::Request& request, httplib::Response& response
     auto account = storage_->FindAccount(caller->accountId);
     if (!account) throw std::runtime_error(account.error());
     if (!account->has_value()) return SendError(response, 404, "The account of this token is gone");
-    const std::string fields = request.has_param("fields") ? request.get_param_value("fields") : "id,first_name";
+    const std::string fields =
+        request.has_param("fields") ? request.get_param_value("fields") : "id,first_name";
     JSONValue::Map answer;
     for (const auto& field : SplitScope(fields)) {
         if (field == "id") {
@@ -451,8 +478,8 @@ void GameServer::Me(const httplib::Request& request, httplib::Response& response
                 data.emplace_back(JSONValue::Map{{"id", one.account.id}, {"name", one.account.name}});
             }
             const auto count = static_cast<int64_t>(data.size());
-            answer.Set("friends",
-                       JSONValue::Map{{"data", std::move(data)}, {"summary", JSONValue::Map{{"total_count", count}}}});
+            answer.Set("friends", JSONValue::Map{{"data", std::move(data)},
+                                                 {"summary", JSONValue::Map{{"total_count", count}}}});
         } else {
             return SendError(response, 400, "Unknown field \"" + field + "\" in fields");
         }
@@ -469,14 +496,17 @@ void GameServer::Picture(const httplib::Request& request, httplib::Response& res
     if (type == "small" || type == "square") size = 50;
     if (type == "normal") size = 100;
     if (type == "large") size = 200;
-    if (size == 0) return SendError(response, 400, "Unknown picture type \"" + type + "\" (small, normal, large, square)");
+    if (size == 0)
+        return SendError(response, 400,
+                         "Unknown picture type \"" + type + "\" (small, normal, large, square)");
     auto account = storage_->FindAccount(id);
     if (!account) throw std::runtime_error(account.error());
     if (!account->has_value()) return SendError(response, 404, "No player " + id);
     if (id != caller->accountId) {
         auto friends = storage_->AreFriends(caller->accountId, id);
         if (!friends) throw std::runtime_error(friends.error());
-        if (!friends.value()) return SendError(response, 403, "Only your own and your friends' pictures are shown");
+        if (!friends.value())
+            return SendError(response, 403, "Only your own and your friends' pictures are shown");
     }
     response.set_header("Cache-Control", "private, max-age=3600");
     response.set_content(AvatarPicture::Bmp(id, size), "image/bmp");
@@ -491,12 +521,14 @@ void GameServer::SendFriendRequest(const httplib::Request& request, httplib::Res
     if (!to) return;
     auto login = TextMember(*body, "login", 64, response);
     if (!login) return;
-    if (to->empty() == login->empty()) return SendError(response, 400, "Give either \"to\" (a player id) or \"login\"");
+    if (to->empty() == login->empty())
+        return SendError(response, 400, "Give either \"to\" (a player id) or \"login\"");
     std::string target = *to;
     if (!login->empty()) {
         auto found = storage_->FindAccountByLogin(*login);
         if (!found) throw std::runtime_error(found.error());
-        if (!found->has_value()) return SendError(response, 404, "No player with the login \"" + *login + "\"");
+        if (!found->has_value())
+            return SendError(response, 404, "No player with the login \"" + *login + "\"");
         target = found->value().id;
     }
     std::string requestId;
@@ -504,13 +536,17 @@ void GameServer::SendFriendRequest(const httplib::Request& request, httplib::Res
     if (!outcome) throw std::runtime_error(outcome.error());
     switch (outcome.value()) {
         case ServerStorage::RequestOutcome::Sent:
-            return SendJson(response, 201, JSONValue::Map{{"id", requestId}, {"to", target}, {"state", "pending"}});
+            return SendJson(response, 201,
+                            JSONValue::Map{{"id", requestId}, {"to", target}, {"state", "pending"}});
         case ServerStorage::RequestOutcome::AlreadyPending:
-            return SendJson(response, 200, JSONValue::Map{{"id", requestId}, {"to", target}, {"state", "pending"}});
+            return SendJson(response, 200,
+                            JSONValue::Map{{"id", requestId}, {"to", target}, {"state", "pending"}});
         case ServerStorage::RequestOutcome::AlreadyFriends:
             return SendError(response, 409, "You are friends already");
-        case ServerStorage::RequestOutcome::NoSuchPlayer: return SendError(response, 404, "No player " + target);
-        case ServerStorage::RequestOutcome::ToSelf: return SendError(response, 400, "A friend request to yourself");
+        case ServerStorage::RequestOutcome::NoSuchPlayer:
+            return SendError(response, 404, "No player " + target);
+        case ServerStorage::RequestOutcome::ToSelf:
+            return SendError(response, 400, "A friend request to yourself");
     }
 }
 
@@ -521,8 +557,8 @@ void GameServer::ListFriendRequests(const httplib::Request& request, httplib::Re
     if (!requests) throw std::runtime_error(requests.error());
     JSONValue::List data;
     for (const auto& one : requests.value()) {
-        data.emplace_back(
-            JSONValue::Map{{"id", one.id}, {"from", JSONValue::Map{{"id", one.fromId}, {"name", one.fromName}}}});
+        data.emplace_back(JSONValue::Map{
+            {"id", one.id}, {"from", JSONValue::Map{{"id", one.fromId}, {"name", one.fromName}}}});
     }
     SendJson(response, 200, JSONValue::Map{{"data", std::move(data)}});
 }
@@ -534,8 +570,10 @@ void GameServer::AcceptFriendRequest(const httplib::Request& request, httplib::R
     if (!outcome) throw std::runtime_error(outcome.error());
     switch (outcome.value()) {
         case ServerStorage::AcceptOutcome::Accepted:
-            return SendJson(response, 200, JSONValue::Map{{"id", std::string(request.matches[1])}, {"state", "accepted"}});
-        case ServerStorage::AcceptOutcome::NotFound: return SendError(response, 404, "No such friend request");
+            return SendJson(response, 200,
+                            JSONValue::Map{{"id", std::string(request.matches[1])}, {"state", "accepted"}});
+        case ServerStorage::AcceptOutcome::NotFound:
+            return SendError(response, 404, "No such friend request");
         case ServerStorage::AcceptOutcome::NotYours:
             return SendError(response, 403, "Only the player a friend request was sent to can accept it");
         case ServerStorage::AcceptOutcome::AlreadyAccepted:
@@ -565,7 +603,8 @@ void GameServer::SendInvitation(const httplib::Request& request, httplib::Respon
             if (!id.IsString()) return SendError(response, 400, "\"to\" must be a list of player ids");
             auto friends = storage_->AreFriends(caller->accountId, id.AsString());
             if (!friends) throw std::runtime_error(friends.error());
-            if (!friends.value()) return SendError(response, 403, "Invitations go to friends only, not " + id.AsString());
+            if (!friends.value())
+                return SendError(response, 403, "Invitations go to friends only, not " + id.AsString());
             if (std::find(recipients.begin(), recipients.end(), id.AsString()) == recipients.end()) {
                 recipients.push_back(id.AsString());
             }
@@ -578,7 +617,8 @@ void GameServer::SendInvitation(const httplib::Request& request, httplib::Respon
         for (const auto& one : friends.value()) recipients.push_back(one.account.id);
     }
     const std::string id = ServerCrypto::RandomId("i");
-    auto stored = storage_->AddInvitation(id, caller->accountId, recipients, *message, *title, *data, NowMs());
+    auto stored =
+        storage_->AddInvitation(id, caller->accountId, recipients, *message, *title, *data, NowMs());
     if (!stored) throw std::runtime_error(stored.error());
     JSONValue::List sent;
     for (const auto& one : recipients) sent.emplace_back(one);
@@ -608,9 +648,10 @@ void GameServer::SharePost(const httplib::Request& request, httplib::Response& r
     auto body = ReadObject(request, response);
     if (!body) return;
     ServerStorage::Share share;
-    for (auto [name, field] : {std::pair{"link", &share.link}, std::pair{"name", &share.name},
-                               std::pair{"caption", &share.caption}, std::pair{"description", &share.description},
-                               std::pair{"picture", &share.picture}}) {
+    for (auto [name, field] :
+         {std::pair{"link", &share.link}, std::pair{"name", &share.name},
+          std::pair{"caption", &share.caption}, std::pair{"description", &share.description},
+          std::pair{"picture", &share.picture}}) {
         auto value = TextMember(*body, name, 2048, response);
         if (!value) return;
         *field = *value;
@@ -652,7 +693,8 @@ void GameServer::BackendAuthenticate(const httplib::Request& request, httplib::R
     if (!accessToken) return;
     auto owner = storage_->FindToken(ServerCrypto::TokenHash(*accessToken), "access", NowMs());
     if (!owner) throw std::runtime_error(owner.error());
-    if (!owner->has_value()) return SendError(response, 401, "The access token is unknown or expired; sign in again");
+    if (!owner->has_value())
+        return SendError(response, 401, "The access token is unknown or expired; sign in again");
     auto account = storage_->FindAccount(owner->value().accountId);
     if (!account) throw std::runtime_error(account.error());
     if (!account->has_value()) return SendError(response, 404, "The account of this token is gone");
@@ -708,7 +750,8 @@ void GameServer::BackendEvent(const httplib::Request& request, httplib::Response
         for (const auto& one : friends.value()) {
             JSONValue::Map scores;
             if (one.profile) {
-                for (const auto& [level, score] : JSONUtility::Deserialize(*one.profile).Get("score").AsMap()) {
+                const JSONValue profile = JSONUtility::Deserialize(*one.profile);
+                for (const auto& [level, score] : profile.Get("score").AsMap()) {
                     if (score.IsInt()) scores.Set(level, score.AsInt());
                 }
             }
@@ -717,7 +760,8 @@ void GameServer::BackendEvent(const httplib::Request& request, httplib::Response
                                              {"name", one.account.name},
                                              {"score", std::move(scores)}});
         }
-        return SendJson(response, 200, JSONValue::Map{{"scriptData", JSONValue::Map{{"friends", std::move(list)}}}});
+        return SendJson(response, 200,
+                        JSONValue::Map{{"scriptData", JSONValue::Map{{"friends", std::move(list)}}}});
     }
     SendError(response, 400, "Unknown eventKey \"" + *eventKey + "\" (SaveUser, LoadUser, GetFriends)");
 }

@@ -22,8 +22,8 @@ public:
             lengths.push_back(static_cast<int>(parameter.size()));
         }
         const std::string text(sql);
-        PGresult* result = PQexecParams(connection_, text.c_str(), static_cast<int>(parameters.size()), nullptr,
-                                        values.data(), lengths.data(), nullptr, 0);
+        PGresult* result = PQexecParams(connection_, text.c_str(), static_cast<int>(parameters.size()),
+                                        nullptr, values.data(), lengths.data(), nullptr, 0);
         const ExecStatusType status = PQresultStatus(result);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             std::string message = std::string("PostgreSQL: ") + PQerrorMessage(connection_);
@@ -40,8 +40,9 @@ public:
                 if (PQgetisnull(result, index, column)) {
                     row.emplace_back();
                 } else {
-                    row.emplace_back(std::string(PQgetvalue(result, index, column),
-                                                 static_cast<std::size_t>(PQgetlength(result, index, column))));
+                    row.emplace_back(
+                        std::string(PQgetvalue(result, index, column),
+                                    static_cast<std::size_t>(PQgetlength(result, index, column))));
                 }
             }
             rows.push_back(std::move(row));
@@ -75,11 +76,13 @@ Result<PGconn*> PostgresDatabase::Connect() const {
         return Error{message};
     }
     // Notices ("relation already exists, skipping") are not errors; they stay out of the server's log.
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return connection;
 }
 
-Result<std::unique_ptr<PostgresDatabase>> PostgresDatabase::Open(const std::string& url, int maximumConnections) {
+Result<std::unique_ptr<PostgresDatabase>> PostgresDatabase::Open(const std::string& url,
+                                                                 int maximumConnections) {
     std::unique_ptr<PostgresDatabase> database(new PostgresDatabase(url, maximumConnections));
     auto first = database->Connect();
     if (!first) return Error{first.error()};

@@ -18,7 +18,8 @@ namespace Kestrov::Server {
 class PostgresDatabase : public SqlDatabase {
 public:
     // Connects once to check the address; `url` is a libpq connection URI (postgresql://...).
-    static Engine::Result<std::unique_ptr<PostgresDatabase>> Open(const std::string& url, int maximumConnections = 32);
+    static Engine::Result<std::unique_ptr<PostgresDatabase>> Open(const std::string& url,
+                                                                  int maximumConnections = 32);
     ~PostgresDatabase() override;
 
     Dialect dialect() const override { return Dialect::PostgreSQL; }

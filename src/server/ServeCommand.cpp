@@ -1,8 +1,8 @@
 #include "server/ServeCommand.h"
 
-#include <CLI/CLI.hpp>
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -16,11 +16,13 @@ void ServeCommand::AddOptions(CLI::App& command) {
     command.add_option("--host", host, "Address to listen on (default 127.0.0.1)");
     command.add_option("--port", port, "Port to listen on; 0 picks a free one (default 8470)")
         ->check(CLI::Range(0, 65535));
-    command.add_option("--database", database,
-                       "A SQLite file, or postgresql://USER@HOST/NAME (default: server.sqlite in the data folder)");
+    command.add_option(
+        "--database", database,
+        "A SQLite file, or postgresql://USER@HOST/NAME (default: server.sqlite in the data folder)");
     command.add_option("--certificate", certificate, "PEM certificate: serve HTTPS (with --key)");
     command.add_option("--key", privateKey, "PEM private key of --certificate");
-    command.add_option("--token-lifetime", tokenLifetime, "Seconds an access token stays valid (default 7 days)")
+    command
+        .add_option("--token-lifetime", tokenLifetime, "Seconds an access token stays valid (default 7 days)")
         ->check(CLI::Range(1, 365 * 24 * 3600));
     command.add_option("--threads", threads, "Request threads (default 32)")->check(CLI::Range(1, 1024));
     command.add_flag("--quiet", quiet, "Do not log requests");
@@ -88,8 +90,8 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
         server.Stop();
     });
     const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    out << "kestrov serve: listening on " << (server.tls() ? "https" : "http") << "://" << shownHost << ":" << bound
-        << " (" << described << ")" << std::endl;
+    out << "kestrov serve: listening on " << (server.tls() ? "https" : "http") << "://" << shownHost << ":"
+        << bound << " (" << described << ")" << std::endl;
     const bool served = server.Listen();
     // Listen also ends when the server fails; the stopper thread is released either way.
     pthread_kill(stopper.native_handle(), SIGTERM);

@@ -14,24 +14,32 @@ const std::vector<ServerSchema::Migration>& ServerSchema::Migrations() {
         {1,
          "accounts, tokens, profiles and the social graph",
          {
-             "CREATE TABLE accounts (id TEXT PRIMARY KEY, backend_id TEXT NOT NULL UNIQUE, login TEXT NOT NULL "
+             "CREATE TABLE accounts (id TEXT PRIMARY KEY, backend_id TEXT NOT NULL UNIQUE, login TEXT NOT "
+             "NULL "
              "UNIQUE, name TEXT NOT NULL, password_hash TEXT NOT NULL, created_ms BIGINT NOT NULL)",
              "CREATE TABLE tokens (hash TEXT PRIMARY KEY, account_id TEXT NOT NULL REFERENCES accounts(id), "
              "kind TEXT NOT NULL, scope TEXT NOT NULL, expires_ms BIGINT NOT NULL)",
              "CREATE TABLE authorization_codes (hash TEXT PRIMARY KEY, account_id TEXT NOT NULL REFERENCES "
              "accounts(id), client_id TEXT NOT NULL, redirect_uri TEXT NOT NULL, challenge TEXT NOT NULL, "
              "scope TEXT NOT NULL, expires_ms BIGINT NOT NULL)",
-             "CREATE TABLE profiles (account_id TEXT PRIMARY KEY REFERENCES accounts(id), data TEXT NOT NULL, "
+             "CREATE TABLE profiles (account_id TEXT PRIMARY KEY REFERENCES accounts(id), data TEXT NOT "
+             "NULL, "
              "last_save_ms BIGINT NOT NULL)",
-             "CREATE TABLE friend_requests (id TEXT PRIMARY KEY, from_id TEXT NOT NULL REFERENCES accounts(id), "
+             "CREATE TABLE friend_requests (id TEXT PRIMARY KEY, from_id TEXT NOT NULL REFERENCES "
+             "accounts(id), "
              "to_id TEXT NOT NULL REFERENCES accounts(id), state TEXT NOT NULL, created_ms BIGINT NOT NULL)",
-             "CREATE TABLE friendships (account_id TEXT NOT NULL REFERENCES accounts(id), friend_id TEXT NOT NULL "
+             "CREATE TABLE friendships (account_id TEXT NOT NULL REFERENCES accounts(id), friend_id TEXT NOT "
+             "NULL "
              "REFERENCES accounts(id), PRIMARY KEY (account_id, friend_id))",
-             "CREATE TABLE invitations (id TEXT NOT NULL, from_id TEXT NOT NULL REFERENCES accounts(id), to_id "
-             "TEXT NOT NULL REFERENCES accounts(id), message TEXT NOT NULL, title TEXT NOT NULL, data TEXT NOT "
+             "CREATE TABLE invitations (id TEXT NOT NULL, from_id TEXT NOT NULL REFERENCES accounts(id), "
+             "to_id "
+             "TEXT NOT NULL REFERENCES accounts(id), message TEXT NOT NULL, title TEXT NOT NULL, data TEXT "
+             "NOT "
              "NULL, created_ms BIGINT NOT NULL, PRIMARY KEY (id, to_id))",
-             "CREATE TABLE shares (id TEXT PRIMARY KEY, account_id TEXT NOT NULL REFERENCES accounts(id), link "
-             "TEXT NOT NULL, name TEXT NOT NULL, caption TEXT NOT NULL, description TEXT NOT NULL, picture TEXT "
+             "CREATE TABLE shares (id TEXT PRIMARY KEY, account_id TEXT NOT NULL REFERENCES accounts(id), "
+             "link "
+             "TEXT NOT NULL, name TEXT NOT NULL, caption TEXT NOT NULL, description TEXT NOT NULL, picture "
+             "TEXT "
              "NOT NULL, created_ms BIGINT NOT NULL)",
          }},
         {2,
@@ -68,7 +76,8 @@ Result<void> ServerSchema::Migrate(SqlDatabase& database) {
         return outcome;
     };
     auto made = session.Query(
-        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, description TEXT NOT NULL, "
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, description TEXT NOT "
+        "NULL, "
         "applied_ms BIGINT NOT NULL)");
     if (!made) return finish(Error{made.error()});
     auto version = Version(session);

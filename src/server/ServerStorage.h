@@ -86,8 +86,8 @@ public:
     Engine::Result<std::optional<Account>> FindAccountByLogin(const std::string& login);
     Engine::Result<std::optional<Account>> FindAccount(const std::string& id);
 
-    Engine::Result<void> StoreToken(const std::string& hash, const std::string& accountId, const std::string& kind,
-                                    const std::string& scope, int64_t expiresMs);
+    Engine::Result<void> StoreToken(const std::string& hash, const std::string& accountId,
+                                    const std::string& kind, const std::string& scope, int64_t expiresMs);
     // The owner of an unexpired token of that kind.
     Engine::Result<std::optional<TokenOwner>> FindToken(const std::string& hash, const std::string& kind,
                                                         int64_t nowMs);
@@ -103,8 +103,8 @@ public:
     // In the order of their names, then ids.
     Engine::Result<std::vector<Friend>> Friends(const std::string& accountId);
     Engine::Result<bool> AreFriends(const std::string& accountId, const std::string& otherId);
-    Engine::Result<RequestOutcome> RequestFriend(const std::string& fromId, const std::string& toId, int64_t nowMs,
-                                                 std::string* requestId);
+    Engine::Result<RequestOutcome> RequestFriend(const std::string& fromId, const std::string& toId,
+                                                 int64_t nowMs, std::string* requestId);
     Engine::Result<std::vector<FriendRequest>> PendingRequestsTo(const std::string& accountId);
     Engine::Result<AcceptOutcome> AcceptRequest(const std::string& requestId, const std::string& accepterId);
 

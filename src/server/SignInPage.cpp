@@ -15,7 +15,8 @@ constexpr std::string_view Head =
 constexpr std::string_view Tail = "</main></body></html>\n";
 
 std::string Hidden(std::string_view name, std::string_view value) {
-    return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + SignInPage::Escape(value) + "\">";
+    return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + SignInPage::Escape(value) +
+           "\">";
 }
 
 }  // namespace
@@ -24,12 +25,23 @@ std::string SignInPage::Escape(std::string_view text) {
     std::string out;
     for (char character : text) {
         switch (character) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += character;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += character;
         }
     }
     return out;
@@ -44,13 +56,15 @@ std::string SignInPage::Form(const Request& request, std::string_view problem, s
             Hidden("redirect_uri", request.redirectUri) + Hidden("state", request.state) +
             Hidden("code_challenge", request.codeChallenge) + Hidden("code_challenge_method", "S256") +
             Hidden("scope", request.scope);
-    page += "<label>Login <input id=\"login\" name=\"login\" autocomplete=\"username\" value=\"" + Escape(login) +
-            "\"></label>";
-    page += "<label>Password <input id=\"password\" name=\"password\" type=\"password\" "
-            "autocomplete=\"current-password\"></label>";
+    page += "<label>Login <input id=\"login\" name=\"login\" autocomplete=\"username\" value=\"" +
+            Escape(login) + "\"></label>";
+    page +=
+        "<label>Password <input id=\"password\" name=\"password\" type=\"password\" "
+        "autocomplete=\"current-password\"></label>";
     page += "<label>Name shown to friends (new accounts) <input id=\"name\" name=\"name\"></label>";
     page += "<button id=\"signin\" name=\"action\" value=\"signin\" type=\"submit\">Sign in</button> ";
-    page += "<button id=\"register\" name=\"action\" value=\"register\" type=\"submit\">Create account</button>";
+    page +=
+        "<button id=\"register\" name=\"action\" value=\"register\" type=\"submit\">Create account</button>";
     page += "</form>";
     page += Tail;
     return page;

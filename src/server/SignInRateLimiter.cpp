@@ -4,21 +4,24 @@
 
 namespace Kestrov::Server {
 
-int SignInRateLimiter::Wait(Failures& failures, int limit, std::chrono::seconds window, Clock::time_point now) {
+int SignInRateLimiter::Wait(Failures& failures, int limit, std::chrono::seconds window,
+                            Clock::time_point now) {
     while (!failures.empty() && failures.front() + window <= now) failures.pop_front();
     if (static_cast<int>(failures.size()) < limit) return 0;
     const auto left = std::chrono::ceil<std::chrono::seconds>(failures.front() + window - now).count();
     return static_cast<int>(std::max<long long>(1, left));
 }
 
-int SignInRateLimiter::RetryAfter(const std::string& login, const std::string& address, Clock::time_point now) {
+int SignInRateLimiter::RetryAfter(const std::string& login, const std::string& address,
+                                  Clock::time_point now) {
     std::lock_guard lock(mutex_);
     const int forLogin = Wait(byLogin_[login], limits_.failuresPerLogin, limits_.loginWindow, now);
     const int forAddress = Wait(byAddress_[address], limits_.failuresPerAddress, limits_.addressWindow, now);
     return std::max(forLogin, forAddress);
 }
 
-void SignInRateLimiter::RecordFailure(const std::string& login, const std::string& address, Clock::time_point now) {
+void SignInRateLimiter::RecordFailure(const std::string& login, const std::string& address,
+                                      Clock::time_point now) {
     std::lock_guard lock(mutex_);
     byLogin_[login].push_back(now);
     byAddress_[address].push_back(now);

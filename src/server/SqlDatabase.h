@@ -21,7 +21,8 @@ class SqlSession {
 public:
     virtual ~SqlSession() = default;
     // Runs one statement with its parameters; the rows it returns (none for most writes).
-    virtual Engine::Result<SqlRows> Query(std::string_view sql, const std::vector<std::string>& parameters) = 0;
+    virtual Engine::Result<SqlRows> Query(std::string_view sql,
+                                          const std::vector<std::string>& parameters) = 0;
     Engine::Result<SqlRows> Query(std::string_view sql) { return Query(sql, {}); }
 };
 

@@ -20,8 +20,8 @@ public:
             if (character == '$') character = '?';
         }
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(connection_, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(connection_, text.c_str(), static_cast<int>(text.size()), &statement,
+                               nullptr) != SQLITE_OK) {
             return Error{std::string("SQLite: ") + sqlite3_errmsg(connection_)};
         }
         for (std::size_t index = 0; index < parameters.size(); ++index) {
@@ -44,7 +44,8 @@ public:
                     row.emplace_back();
                 } else {
                     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-                    row.emplace_back(std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+                    row.emplace_back(std::string(
+                        bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
                 }
             }
             rows.push_back(std::move(row));
@@ -71,9 +72,11 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesyst
     }
     sqlite3_busy_timeout(connection, 5000);
     char* problem = nullptr;
-    if (sqlite3_exec(connection, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
-                     nullptr, nullptr, &problem) != SQLITE_OK) {
-        std::string message = "cannot set up the database file " + file.string() + ": " + (problem ? problem : "");
+    if (sqlite3_exec(connection,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
+                     nullptr, &problem) != SQLITE_OK) {
+        std::string message =
+            "cannot set up the database file " + file.string() + ": " + (problem ? problem : "");
         sqlite3_free(problem);
         sqlite3_close(connection);
         return Error{message};

@@ -24,7 +24,8 @@ public:
 
 private:
     class Session;
-    SqliteDatabase(std::filesystem::path file, sqlite3* connection) : file_(std::move(file)), connection_(connection) {}
+    SqliteDatabase(std::filesystem::path file, sqlite3* connection)
+        : file_(std::move(file)), connection_(connection) {}
 
     std::filesystem::path file_;
     sqlite3* connection_ = nullptr;
