@@ -1,6 +1,8 @@
 #include "server/GameServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <set>
@@ -174,9 +176,8 @@ GameServer::GameServer(std::unique_ptr<ServerStorage> storage, Options options)
     http_->set_payload_max_length(options_.maximumBody);
     http_->set_keep_alive_max_count(1000);
     http_->set_read_timeout(10);
-    // An idle kept-alive connection holds a request thread; a short wait frees it soon and lets a stop
-    // finish quickly.
-    http_->set_keep_alive_timeout(1);
+    // An idle kept-alive connection holds a request thread for up to 5 seconds.
+    http_->set_keep_alive_timeout(5);
     // Answers are small: sent at once rather than held back for more (Nagle) or an acknowledgement.
     http_->set_tcp_nodelay(true);
     Route();
@@ -186,9 +187,32 @@ GameServer::~GameServer() = default;
 
 bool GameServer::valid() const { return http_->is_valid(); }
 
+namespace {
+
+// The HTTP library listens with a queue of 5 connections, so a crowd of players connecting at once
+// has its connections refused. Listening again on the same socket raises the queue (Linux keeps the
+// socket and only changes its backlog); the socket is found by its port among our descriptors.
+void RaiseListenBacklog(int port) {
+    for (int descriptor = 0; descriptor < 1024; ++descriptor) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        int bound = -1;
+        if (address.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        if (address.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (bound == port) ::listen(descriptor, SOMAXCONN);
+    }
+}
+
+}  // namespace
+
 int GameServer::Bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    if (bound > 0) RaiseListenBacklog(bound);
+    return bound;
 }
 
 bool GameServer::Listen() { return http_->listen_after_bind(); }
