@@ -50,7 +50,8 @@ bool SignUp(httplib::Client& http, Player& player, std::string& problem) {
                             {"action", "register"}};
     auto signedIn = http.Post("/signin", form);
     if (!signedIn || signedIn->status != 302) {
-        problem = "sign-up of " + player.login + " failed (" + (signedIn ? std::to_string(signedIn->status) : "no answer") + ")";
+        problem = "sign-up of " + player.login + " failed (" +
+                  (signedIn ? std::to_string(signedIn->status) : "no answer") + ")";
         return false;
     }
     const std::string location = signedIn->get_header_value("Location");
@@ -66,8 +67,9 @@ bool SignUp(httplib::Client& http, Player& player, std::string& problem) {
         return false;
     }
     const std::string access = JSONUtility::Deserialize(token->body).Get("access_token").AsString();
-    auto backend = http.Post("/backend/authenticate",
-                             JSONUtility::Serialize(JSONValue::Map{{"accessToken", access}}), "application/json");
+    auto backend =
+        http.Post("/backend/authenticate", JSONUtility::Serialize(JSONValue::Map{{"accessToken", access}}),
+                  "application/json");
     if (!backend || backend->status != 200) {
         problem = "backend authentication of " + player.login + " failed";
         return false;
@@ -83,9 +85,12 @@ int main(int argc, char** argv) {
     for (int index = 1; index + 1 < argc; index += 2) {
         const std::string flag = argv[index];
         const int value = std::atoi(argv[index + 1]);
-        if (flag == "--port") port = value;
-        else if (flag == "--players") players = value;
-        else if (flag == "--rounds") rounds = value;
+        if (flag == "--port")
+            port = value;
+        else if (flag == "--players")
+            players = value;
+        else if (flag == "--rounds")
+            rounds = value;
         else {
             std::fprintf(stderr, "server_load: unknown flag %s\n", flag.c_str());
             return 2;
@@ -126,7 +131,8 @@ int main(int argc, char** argv) {
     }
     const double signUpSeconds = std::chrono::duration<double>(Clock::now() - signUpStart).count();
     if (signUpFailures > 0) {
-        std::fprintf(stderr, "server_load: %d sign-ups failed, first: %s\n", signUpFailures.load(), firstProblem.c_str());
+        std::fprintf(stderr, "server_load: %d sign-ups failed, first: %s\n", signUpFailures.load(),
+                     firstProblem.c_str());
         return 1;
     }
 
@@ -146,7 +152,8 @@ int main(int argc, char** argv) {
                 auto timed = [&](const std::string& body) {
                     const auto before = Clock::now();
                     auto answer = http.Post("/backend/event", headers, body, "application/json");
-                    latencies[index].push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+                    latencies[index].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - before).count());
                     return answer;
                 };
                 for (int round = 0; round < rounds; ++round) {
@@ -155,13 +162,15 @@ int main(int argc, char** argv) {
                         {"device", "load"},
                         {"inventory", JSONValue::Map{{"0", round * 10}, {"1", 5}}},
                         {"score", JSONValue::Map{{"1", 1000 + round}, {"2", static_cast<int64_t>(index)}}}});
-                    auto saved = timed(JSONUtility::Serialize(JSONValue::Map{{"eventKey", "SaveUser"}, {"Data", profile}}));
+                    auto saved = timed(
+                        JSONUtility::Serialize(JSONValue::Map{{"eventKey", "SaveUser"}, {"Data", profile}}));
                     if (!saved || saved->status != 200) {
                         ++failed;
                         std::lock_guard lock(problemMutex);
                         if (firstProblem.empty()) {
-                            firstProblem = "round " + std::to_string(round) + ": " + (saved ? std::to_string(saved->status) + " " + saved->body
-                                                 : "no answer: " + httplib::to_string(saved.error()));
+                            firstProblem = "round " + std::to_string(round) + ": " +
+                                           (saved ? std::to_string(saved->status) + " " + saved->body
+                                                  : "no answer: " + httplib::to_string(saved.error()));
                         }
                         continue;
                     }
@@ -190,12 +199,14 @@ int main(int argc, char** argv) {
     std::sort(all.begin(), all.end());
     auto percentile = [&](double share) {
         if (all.empty()) return 0.0;
-        return all[std::min(all.size() - 1, static_cast<std::size_t>(share * static_cast<double>(all.size())))];
+        return all[std::min(all.size() - 1,
+                            static_cast<std::size_t>(share * static_cast<double>(all.size())))];
     };
-    std::printf("players %d, rounds %d: %zu requests in %.2f s = %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, "
-                "max %.2f ms; failed %d, lost or mixed-up profiles %d (sign-up of all players %.2f s)\n",
-                players, rounds, all.size(), seconds, static_cast<double>(all.size()) / seconds, percentile(0.5),
-                percentile(0.99), all.empty() ? 0.0 : all.back(), failed.load(), mixedUp.load(), signUpSeconds);
+    std::printf(
+        "players %d, rounds %d: %zu requests in %.2f s = %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, "
+        "max %.2f ms; failed %d, lost or mixed-up profiles %d (sign-up of all players %.2f s)\n",
+        players, rounds, all.size(), seconds, static_cast<double>(all.size()) / seconds, percentile(0.5),
+        percentile(0.99), all.empty() ? 0.0 : all.back(), failed.load(), mixedUp.load(), signUpSeconds);
     if (!firstProblem.empty()) std::printf("first failed request: %s\n", firstProblem.c_str());
     return failed == 0 && mixedUp == 0 ? 0 : 1;
 }

@@ -196,13 +196,15 @@ void RaiseListenBacklog(int port) {
     for (int descriptor = 0; descriptor < 1024; ++descriptor) {
         int listening = 0;
         socklen_t size = sizeof listening;
-        if (::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        if (::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+            continue;
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
         int bound = -1;
         if (address.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-        if (address.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (address.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
         if (bound == port) ::listen(descriptor, SOMAXCONN);
     }
 }
@@ -210,7 +212,8 @@ void RaiseListenBacklog(int port) {
 }  // namespace
 
 int GameServer::Bind(const std::string& host, int port) {
-    const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    const int bound =
+        port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
     if (bound > 0) RaiseListenBacklog(bound);
     return bound;
 }
@@ -358,8 +361,12 @@ std::string CheckAuthorizationRequest(const httplib::Request& request, SignInPag
 
 void SendPage(httplib::Response& response, int status, const std::string& page) {
     response.status = status;
-    response.set_header("Content-Security-Policy",
-                        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    // The form posts here and is then redirected to the game's loopback port, which form-action must
+    // allow too (browsers apply it to the redirect).
+    response.set_header(
+        "Content-Security-Policy",
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' http://127.0.0.1:* "
+        "http://localhost:* http://[::1]:*");
     response.set_header("X-Frame-Options", "DENY");
     response.set_header("Cache-Control", "no-store");
     response.set_content(page, "text/html; charset=utf-8");
