@@ -111,11 +111,11 @@ public:
     Engine::Result<void> AddInvitation(const std::string& id, const std::string& fromId,
                                        const std::vector<std::string>& toIds, const std::string& message,
                                        const std::string& title, const std::string& data, int64_t nowMs);
-    // Newest first.
+    // Newest first (those of one millisecond in no set order).
     Engine::Result<std::vector<Invitation>> InvitationsTo(const std::string& accountId);
 
     Engine::Result<void> AddShare(const std::string& accountId, const Share& share);
-    // Newest first.
+    // Newest first (those of one millisecond in no set order).
     Engine::Result<std::vector<Share>> SharesOf(const std::string& accountId);
 
 private:

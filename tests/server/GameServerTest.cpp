@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "engine/TempFolder.h"
@@ -239,8 +240,14 @@ TEST_P(GameServerTest, InvitationsGoToFriendsAndPostsAreListedForTheirAuthor) {
     EXPECT_EQ(all.json.Get("to").AsList().size(), 2u);
     const Answer bobs = client().Get("/apprequests", bob.accessToken);
     ASSERT_EQ(bobs.json.Get("data").AsList().size(), 2u) << bobs.body;
-    EXPECT_EQ(bobs.json.Get("data").At(1).Get("message").AsString(), "Beat me");
-    EXPECT_EQ(bobs.json.Get("data").At(1).Get("from").Get("name").AsString(), "Alice");
+    // Both were sent within the same millisecond or so: their order is not what is checked here.
+    std::set<std::string> messages;
+    for (const JSONValue& invitation : bobs.json.Get("data").AsList()) {
+        messages.insert(invitation.Get("message").AsString());
+        EXPECT_EQ(invitation.Get("from").Get("name").AsString(), "Alice");
+        EXPECT_EQ(invitation.Get("from").Get("id").AsString(), alice.id);
+    }
+    EXPECT_EQ(messages, (std::set<std::string>{"Beat me", "Come back"}));
     EXPECT_EQ(client().Get("/apprequests", dave.accessToken).json.Get("data").AsList().size(), 1u);
     EXPECT_TRUE(client().Get("/apprequests", carol.accessToken).json.Get("data").AsList().empty());
 
