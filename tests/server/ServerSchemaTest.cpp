@@ -1,11 +1,10 @@
 // The schema's migrations on a SQLite file: applied once, kept across openings, and a database from a
 // newer server refused rather than written to.
 
-#include "server/ServerSchema.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/TempFolder.h"
+#include "server/ServerSchema.h"
 #include "server/ServerStorage.h"
 #include "server/SqliteDatabase.h"
 
@@ -47,13 +46,16 @@ TEST(ServerSchema, ADatabaseOfANewerServerIsRefused) {
     ASSERT_TRUE(ServerSchema::Migrate(*database.value()).ok());
     {
         auto session = database.value()->Open();
-        ASSERT_TRUE(session.value()
-                        ->Query("INSERT INTO schema_migrations (version, description, applied_ms) VALUES (99, 'x', 0)")
-                        .ok());
+        ASSERT_TRUE(
+            session.value()
+                ->Query(
+                    "INSERT INTO schema_migrations (version, description, applied_ms) VALUES (99, 'x', 0)")
+                .ok());
     }
     auto migrated = ServerSchema::Migrate(*database.value());
     ASSERT_FALSE(migrated.ok());
-    EXPECT_NE(migrated.error().find("version 99, newer than this server's"), std::string::npos) << migrated.error();
+    EXPECT_NE(migrated.error().find("version 99, newer than this server's"), std::string::npos)
+        << migrated.error();
 }
 
 TEST(ServerSchema, ABrokenDatabaseFileIsReportedByName) {
