@@ -12,7 +12,7 @@ packages=(
 for option in "$@"; do
   case "$option" in
     --with-window) packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core) ;;
-    --with-test-tools) packages+=(chrony xvfb xauth postgresql-15 chromium chromium-driver openssl curl) ;;
+    --with-test-tools) packages+=(chrony xvfb xauth postgresql-15 chromium chromium-driver) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done
