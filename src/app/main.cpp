@@ -11,6 +11,7 @@
 #include "app/Play.h"
 #include "app/SimCommand.h"
 #include "profile/NetworkTimeServerList.h"
+#include "server/ServeCommand.h"
 #ifdef KESTROV_WITH_SDL
 #include "frontend/sdl/SdlFrontEnd.h"
 #endif
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     check->add_option("--prototypes", checkCommand.prototypes, "The prototype catalogue (default: content/prototypes.xml)");
     Kestrov::App::SimCommand simCommand;
     simCommand.AddOptions(*sim);
+    auto* serve = app.add_subcommand("serve", "Run the game's server: sign-in, cloud profiles, friends");
+    Kestrov::Server::ServeCommand serveCommand;
+    serveCommand.AddOptions(*serve);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
     }
     if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
     if (sim->parsed()) return simCommand.Run(std::cout, std::cerr);
+    if (serve->parsed()) return serveCommand.Run(std::cout, std::cerr);
     // The game is the default: without a subcommand the program plays.
     {
         if (!ntpServers.empty()) {
