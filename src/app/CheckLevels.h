@@ -12,6 +12,7 @@
 // A bad document never stops the check of the others.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     };
 
     explicit CheckLevels(const PrototypeCatalogue& catalogue) : catalogue_(catalogue) {}
+
+    // Whether the program builds the prototype of a catalogue name (its class is made). When set, a
+    // rule, bonus, goal, extension or content the catalogue knows but the program does not build is
+    // an error, as the simulator and the game refuse such a level.
+    std::function<bool(std::string_view name)> isBuilt;
 
     // Every problem of one document. `file` is the name used in the problems.
     std::vector<CheckProblem> CheckText(std::string_view text, const std::string& file) const;

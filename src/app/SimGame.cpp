@@ -19,6 +19,7 @@
 #include "rules/MatchClickRule.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/ILevelGoal.h"
+#include "session/LevelDesignNames.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
 
@@ -104,6 +105,10 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
     SimScene scene;
     if (auto built = scene.Build(*catalogue); !built) {
         result.error = built.error();
+        return result;
+    }
+    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design.value()); !unknown.empty()) {
+        result.error = unknown;
         return result;
     }
     scene.answerer->aiAnswer = setup.ai == SimAI::Random ? 1 : 0;

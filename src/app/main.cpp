@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -22,14 +23,16 @@ int main(int argc, char** argv) {
     Kestrov::App::PlayOptions playOptions;
     std::string size;
     std::string screenshots;
-    play->add_option("--level", playOptions.level, "Open this level's popup at start");
+    play->add_option("--level", playOptions.level, "Open this level's popup at start")
+        ->check(CLI::Range(1, 1000000));
     play->add_option("--ai", playOptions.ai, "Let an automatic player play the level (best or random)")
         ->check(CLI::IsMember({"best", "random"}));
     play->add_flag("--headless", playOptions.headless, "Run without a window (with --input-script or --frames)");
     play->add_option("--input-script", playOptions.inputScript, "Drive the game from a scripted input file");
     play->add_option("--screenshots", screenshots, "Folder for the script's screenshots (default: .)");
     play->add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-    play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames");
+    play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames")
+        ->check(CLI::Range(1, 1000000000));
     play->add_option("--seed", playOptions.seed, "Seed of the random source");
     std::string ntpServers;
     play->add_option(Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,
@@ -64,7 +67,14 @@ int main(int argc, char** argv) {
             }
             ::setenv(Kestrov::Profile::NetworkTimeServerList::EnvironmentVariable, ntpServers.c_str(), 1);
         }
-        if (!screenshots.empty()) playOptions.screenshots = screenshots;
+        if (!screenshots.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(screenshots, ec)) {
+                std::fprintf(stderr, "kestrov play: --screenshots \"%s\" is not a folder\n", screenshots.c_str());
+                return 2;
+            }
+            playOptions.screenshots = screenshots;
+        }
         if (!size.empty()) {
             int width = 0, height = 0;
             if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||

@@ -119,7 +119,8 @@ std::string FindDamage(sqlite3* db, const std::filesystem::path& file) {
         in.read(header, sizeof header);
         const auto length = in.gcount();
         if (length < static_cast<std::streamsize>(sizeof header))
-            return "the file is " + std::to_string(length) + " bytes long, too short to be a store";
+            return "the file is " + std::to_string(length) + (length == 1 ? " byte" : " bytes") +
+                   " long, too short to be a store";
         if (std::string(header, 16) != std::string("SQLite format 3\0", 16))
             return "the file does not begin as a SQLite database";
         // Every store is made with a write-ahead log; other numbers here are damage.

@@ -80,12 +80,39 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view resourc
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file) {
+Result<std::string> Resources::ReadFileChecked(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) return Error{file.string() + ": no such file"};
+    if (std::filesystem::is_directory(status)) return Error{file.string() + ": is a folder, not a file"};
+    if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status) ||
+        std::filesystem::is_socket(status))
+        return Error{file.string() + ": is a device, not a file"};
+    const auto tooLarge = [&] {
+        return Error{file.string() + ": is larger than the limit of " + std::to_string(maxBytes) + " bytes"};
+    };
+    if (std::filesystem::is_regular_file(status)) {
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec && size > maxBytes) return tooLarge();
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (!in) return Error{file.string() + ": cannot be read"};
+    std::string text;
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const auto got = static_cast<size_t>(in.gcount());
+        if (text.size() + got > maxBytes) return tooLarge();
+        text.append(buffer, got);
+    }
+    if (in.bad()) return Error{file.string() + ": cannot be read"};
+    return text;
+}
+
+std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file) {
+    auto text = ReadFileChecked(file);
+    if (!text) return std::nullopt;
+    return std::move(text).value();
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePath) const {

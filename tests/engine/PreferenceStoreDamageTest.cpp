@@ -67,7 +67,7 @@ std::string Patched(std::string bytes, const std::string& from, const std::strin
 
 const DamageCase kDamage[] = {
     {"empty", [](const auto&, std::string& b) { b.clear(); }, "0 bytes long"},
-    {"one byte", [](const auto&, std::string& b) { b.resize(1); }, "1 bytes long"},
+    {"one byte", [](const auto&, std::string& b) { b.resize(1); }, "1 byte long"},
     {"not a database", [](const auto&, std::string& b) { b = std::string(4096, 'x'); }, "does not begin as a SQLite"},
     {"header journal version", [](const auto&, std::string& b) { b[18] = 1; }, "journal versions 1 and 2"},
     // The table's name in the schema on page 1 changes: the table is gone from a non-empty file.
