@@ -74,7 +74,6 @@ private:
     std::string ruleClass_;  // The class of the level's rule, "" when it names none we know.
 };
 
-
 const PrototypeCatalogue::Entry* DocumentCheck::Prototype(pugi::xml_node where, const std::string& name,
                                                           Kind kind, const char* role) {
     const PrototypeCatalogue::Entry* entry = catalogue_.Find(name);
@@ -171,7 +170,8 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
     for (pugi::xml_node slot : slots.children("slot")) {
         const int line = LineOf(slot);
         auto position = Kit::int2::TryParse(slot.attribute("position").value());
-        if (slot.attribute("position") && position.ok() && Level::LevelLimits::IsCoordinateInRange(position.value())) {
+        if (slot.attribute("position") && position.ok() &&
+            Level::LevelLimits::IsCoordinateInRange(position.value())) {
             const Kit::int2 cell = position.value();
             if (!field.IsItInclude(cell))
                 Error(slot, "cell " + cell.ToString() + " is outside the " + std::to_string(field.width()) +
@@ -273,7 +273,8 @@ void DocumentCheck::CheckBlocker(pugi::xml_node content, const PrototypeCatalogu
         const int number = color ? color.attribute("color").as_int(-1) : -1;
         if (!Level::ItemColorUtils::IsPhysicalColor(static_cast<Level::ItemColor>(number)) ||
             !Level::ItemColorUtils::IsDefined(number))
-            Warning(content, "lock " + Quote(entry.name) + " has no chip colour, so no match ever reaches it");
+            Warning(content,
+                    "lock " + Quote(entry.name) + " has no chip colour, so no match ever reaches it");
     }
 }
 

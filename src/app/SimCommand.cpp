@@ -54,8 +54,10 @@ int SimCommand::Run(std::ostream& out, std::ostream& err) const { return Run(out
 Engine::Result<void> SimCommand::Validate() const {
     // NaN passes every range comparison, so finiteness is checked first.
     if (!std::isfinite(step) || step < 0.001 || step > 1.0)
-        return Engine::Error{"--step " + std::to_string(step) + ": give game seconds per frame from 0.001 to 1"};
-    if (runs < 1 || runs > 100000000) return Engine::Error{"--runs " + std::to_string(runs) + ": give 1 to 100000000"};
+        return Engine::Error{"--step " + std::to_string(step) +
+                             ": give game seconds per frame from 0.001 to 1"};
+    if (runs < 1 || runs > 100000000)
+        return Engine::Error{"--runs " + std::to_string(runs) + ": give 1 to 100000000"};
     if (threads < 0 || threads > 4096)
         return Engine::Error{"--threads " + std::to_string(threads) + ": give 0 (every core) to 4096"};
     std::error_code ec;
@@ -64,7 +66,8 @@ Engine::Result<void> SimCommand::Validate() const {
                              (std::filesystem::exists(replay, ec) ? ": is not a file" : ": no such file")};
     if (!record.empty() && std::filesystem::exists(record, ec) && !std::filesystem::is_directory(record, ec))
         return Engine::Error{"--record " + record + ": is not a folder"};
-    const std::pair<const char*, const std::string*> outputs[] = {{"--json", &json}, {"--csv", &csv}, {"--chart", &chart}};
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--json", &json}, {"--csv", &csv}, {"--chart", &chart}};
     for (const auto& [flag, path] : outputs) {
         if (path->empty()) continue;
         if (std::filesystem::is_directory(*path, ec))

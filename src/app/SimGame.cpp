@@ -107,7 +107,8 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         result.error = built.error();
         return result;
     }
-    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design.value()); !unknown.empty()) {
+    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design.value());
+        !unknown.empty()) {
         result.error = unknown;
         return result;
     }
@@ -135,7 +136,8 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         if (!current) return false;
         if (setup.replay) {
             Rules::LevelRule* rule = current->rule();
-            if (!dynamic_cast<Rules::MatchThreeSwapRule*>(rule) && !dynamic_cast<Rules::MatchClickRule*>(rule)) {
+            if (!dynamic_cast<Rules::MatchThreeSwapRule*>(rule) &&
+                !dynamic_cast<Rules::MatchClickRule*>(rule)) {
                 state.error = "recorded moves can only be replayed under the swap and click rules";
                 return false;
             }

@@ -92,11 +92,13 @@ Result<void> SetUp(sqlite3* db, const std::filesystem::path& file) {
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;"
-        "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT "
+        "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value "
+        "TEXT "
         "NOT NULL);";
     char* error = nullptr;
     if (sqlite3_exec(db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = file.string() + ": not a usable preference store: " + (error ? error : "unknown error");
+        std::string message =
+            file.string() + ": not a usable preference store: " + (error ? error : "unknown error");
         sqlite3_free(error);
         return Error{message};
     }
@@ -169,8 +171,8 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 }
 }  // namespace
 
-Result<std::unique_ptr<SqlitePreferenceBackend>> SqlitePreferenceBackend::Open(const std::filesystem::path& file,
-                                                                               const char* vfs) {
+Result<std::unique_ptr<SqlitePreferenceBackend>> SqlitePreferenceBackend::Open(
+    const std::filesystem::path& file, const char* vfs) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return Error{file.string() + ": can't make the folder: " + ec.message()};
@@ -191,7 +193,8 @@ Result<std::unique_ptr<SqlitePreferenceBackend>> SqlitePreferenceBackend::Open(c
     auto aside = backend->SetAside(problem);
     if (!aside) return Error{aside.error()};
     backend->setAsideMessage_ = file.string() + ": the preference store is damaged (" + problem +
-                                "); it was moved aside whole to " + aside.value() + " and a new store was started";
+                                "); it was moved aside whole to " + aside.value() +
+                                " and a new store was started";
     if (World* world = World::CurrentOrNull()) world->log().Warning(backend->setAsideMessage_);
     return backend;
 }
@@ -269,8 +272,9 @@ Result<void> SqlitePreferenceBackend::Commit(bool deleteAll, const std::vector<P
     };
     if (deleteAll && sqlite3_exec(db_, "DELETE FROM preferences", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("can't delete the stored values");
-    Statement upsert(db_, "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    Statement upsert(db_,
+                     "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     Statement remove(db_, "DELETE FROM preferences WHERE key = ?1");
     if (!upsert || !remove) return fail("can't prepare a write");
     for (const auto& change : changes) {
@@ -284,7 +288,8 @@ Result<void> SqlitePreferenceBackend::Commit(bool deleteAll, const std::vector<P
         }
         if (sqlite3_step(s) != SQLITE_DONE) return fail("can't write a value");
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("can't commit a write");
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("can't commit a write");
     return Ok();
 }
 

@@ -58,7 +58,7 @@ public:
     std::string Describe() const override { return "memory"; }
     Result<std::string> SetAside(const std::string& problem) override;
 
-    std::map<std::string, PreferenceValue> stored;  // What a flush made durable.
+    std::map<std::string, PreferenceValue> stored;                 // What a flush made durable.
     std::vector<std::map<std::string, PreferenceValue>> setAside;  // What `SetAside` moved away.
     int commits = 0;
     bool failNextCommit = false;  // For tests of a failing disk.

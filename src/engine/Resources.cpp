@@ -1,12 +1,14 @@
-#include "BuildPaths.h"
 #include "engine/Resources.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+
+#include "BuildPaths.h"
 
 namespace Kestrov::Engine {
 
@@ -15,13 +17,15 @@ const char* const kExtensions[] = {"", ".xml", ".txt", ".json"};
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 // A path element of a resource path may not climb out of the content folder.
 bool IsSafeElement(std::string_view element) {
-    return !element.empty() && element != "." && element != ".." && element.find('\\') == std::string_view::npos;
+    return !element.empty() && element != "." && element != ".." &&
+           element.find('\\') == std::string_view::npos;
 }
 }  // namespace
 
@@ -47,7 +51,8 @@ std::optional<std::filesystem::path> Resources::ResolveFolder(std::string_view f
     std::filesystem::path exact = root_ / std::string(folder);
     if (std::filesystem::is_directory(exact, ec)) return exact;
     for (auto& entry : std::filesystem::directory_iterator(root_, ec))
-        if (entry.is_directory() && EqualIgnoringCase(entry.path().filename().string(), folder)) return entry.path();
+        if (entry.is_directory() && EqualIgnoringCase(entry.path().filename().string(), folder))
+            return entry.path();
     return std::nullopt;
 }
 
@@ -132,7 +137,8 @@ std::vector<TextAsset> Resources::LoadAllTexts(std::string_view folder) const {
         if (!text) continue;
         assets.push_back({entry.path().stem().string(), entry.path(), std::move(*text)});
     }
-    std::sort(assets.begin(), assets.end(), [](const TextAsset& a, const TextAsset& b) { return a.file < b.file; });
+    std::sort(assets.begin(), assets.end(),
+              [](const TextAsset& a, const TextAsset& b) { return a.file < b.file; });
     return assets;
 }
 

@@ -60,8 +60,8 @@ LevelDesign LevelDesign::Deserialize(pugi::xml_node root, LevelXmlReader& reader
     bool within = true;
     auto side = [&](const char* what, int value) {
         if (value >= 1 && value <= LevelLimits::maxSide) return;
-        reader.Report(root, std::string("<level> ") + what + " " + std::to_string(value) + " is outside 1 to " +
-                                std::to_string(LevelLimits::maxSide) + " cells");
+        reader.Report(root, std::string("<level> ") + what + " " + std::to_string(value) +
+                                " is outside 1 to " + std::to_string(LevelLimits::maxSide) + " cells");
         within = false;
     };
     side("width", design.fieldSize.x);
@@ -71,14 +71,17 @@ LevelDesign LevelDesign::Deserialize(pugi::xml_node root, LevelXmlReader& reader
         int cells = 0;
         for (pugi::xml_node slot : slots.children("slot")) {
             if (++cells > LevelLimits::maxCells) {
-                reader.Report(slot, "more than " + std::to_string(LevelLimits::maxCells) + " cells in <slots>");
+                reader.Report(slot,
+                              "more than " + std::to_string(LevelLimits::maxCells) + " cells in <slots>");
                 within = false;
                 break;
             }
             int contents = 0;
-            for (pugi::xml_node content = slot.child("c"); content; content = content.next_sibling("c")) ++contents;
+            for (pugi::xml_node content = slot.child("c"); content; content = content.next_sibling("c"))
+                ++contents;
             if (contents > LevelLimits::maxContentsPerCell) {
-                reader.Report(slot, "a <slot> with " + std::to_string(contents) + " contents, more than the limit of " +
+                reader.Report(slot, "a <slot> with " + std::to_string(contents) +
+                                        " contents, more than the limit of " +
                                         std::to_string(LevelLimits::maxContentsPerCell));
                 within = false;
             }

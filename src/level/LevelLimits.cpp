@@ -32,23 +32,25 @@ bool LevelLimits::CheckDocument(const pugi::xml_document& document, LevelXmlRead
         const Visit visit = pending.back();
         pending.pop_back();
         if (++elements > maxElements) {
-            reader.Report(visit.node, "the document has more than " + std::to_string(maxElements) + " elements");
+            reader.Report(visit.node,
+                          "the document has more than " + std::to_string(maxElements) + " elements");
             return false;
         }
         for (pugi::xml_attribute attribute : visit.node.attributes()) {
             const size_t length = std::string_view(attribute.value()).size();
             if (length > maxAttributeBytes) {
-                reader.Report(visit.node, std::string("\"") + LevelXmlReader::Excerpt(attribute.name()) + "\" of " +
-                                              LevelXmlReader::Describe(visit.node) + " is " + std::to_string(length) +
-                                              " bytes long, more than the limit of " +
-                                              std::to_string(maxAttributeBytes));
+                reader.Report(visit.node,
+                              std::string("\"") + LevelXmlReader::Excerpt(attribute.name()) + "\" of " +
+                                  LevelXmlReader::Describe(visit.node) + " is " + std::to_string(length) +
+                                  " bytes long, more than the limit of " + std::to_string(maxAttributeBytes));
                 within = false;
             }
         }
         if (visit.depth > maxDepth) {
             if (!reportedDepth)
                 reader.Report(visit.node, LevelXmlReader::Describe(visit.node) + " is nested " +
-                                              std::to_string(visit.depth) + " elements deep, more than the limit of " +
+                                              std::to_string(visit.depth) +
+                                              " elements deep, more than the limit of " +
                                               std::to_string(maxDepth));
             reportedDepth = true;
             within = false;

@@ -46,7 +46,8 @@ int LevelXmlReader::LineAt(std::string_view text, std::ptrdiff_t offset) {
 Engine::Result<void> LevelXmlReader::ParseDocument(pugi::xml_document& document, std::string_view text) {
     if (text.size() > LevelLimits::maxFileBytes)
         return Engine::Error{"line 1: the document is " + std::to_string(text.size()) +
-                             " bytes long, more than the limit of " + std::to_string(LevelLimits::maxFileBytes)};
+                             " bytes long, more than the limit of " +
+                             std::to_string(LevelLimits::maxFileBytes)};
     pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
@@ -93,8 +94,8 @@ Kit::int2 LevelXmlReader::RequiredInt2(pugi::xml_node element, const char* attri
 std::optional<int> LevelXmlReader::Int(pugi::xml_node element, const char* attribute, std::string_view text) {
     auto value = ParseInteger(text);
     if (!value)
-        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" + Excerpt(text) +
-                            "\" is not an integer");
+        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" +
+                            Excerpt(text) + "\" is not an integer");
     return value;
 }
 
@@ -102,8 +103,8 @@ std::optional<float> LevelXmlReader::Float(pugi::xml_node element, const char* a
                                            std::string_view text) {
     auto value = ParseFloat(text);
     if (!value)
-        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" + Excerpt(text) +
-                            "\" is not a number");
+        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" +
+                            Excerpt(text) + "\" is not a number");
     return value;
 }
 
@@ -111,9 +112,10 @@ std::optional<Kit::int2> LevelXmlReader::Int2(pugi::xml_node element, const char
                                               std::string_view text) {
     auto value = Kit::int2::TryParse(text);
     if (!value.ok()) {
-        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": " +
-                            (text.size() <= maxExcerpt ? value.error()
-                                                       : "\"" + Excerpt(text) + "\" is not a coordinate (int,int)"));
+        Report(element,
+               std::string("\"") + attribute + "\" of " + Describe(element) + ": " +
+                   (text.size() <= maxExcerpt ? value.error()
+                                              : "\"" + Excerpt(text) + "\" is not a coordinate (int,int)"));
         return std::nullopt;
     }
     if (!LevelLimits::IsCoordinateInRange(value.value())) {

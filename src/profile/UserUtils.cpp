@@ -91,7 +91,8 @@ UserUtils::StoredProfile UserUtils::ReadProfileFromDevice(Engine::PreferenceStor
                          rejectedSaveKey + "\"");
     }
     if (stored.text.empty()) return stored;
-    auto kept = store.Transaction([&](Engine::PreferenceStore& s) { s.SetString(rejectedSaveKey, stored.text); });
+    auto kept =
+        store.Transaction([&](Engine::PreferenceStore& s) { s.SetString(rejectedSaveKey, stored.text); });
     if (!kept) Engine::LogError("profile: the rejected text could not be kept: " + kept.error());
     return stored;
 }
@@ -101,11 +102,10 @@ std::shared_ptr<CurrentUser> UserUtils::ReadProfileFromDevice() {
 }
 
 Engine::Result<void> UserUtils::RemoveProfileFromDevice() {
-    return Engine::World::Current().preferences().Transaction(
-        [](Engine::PreferenceStore& s) {
-            s.DeleteKey(userSaveKey);
-            s.DeleteKey(userCheckSumKey);
-        });
+    return Engine::World::Current().preferences().Transaction([](Engine::PreferenceStore& s) {
+        s.DeleteKey(userSaveKey);
+        s.DeleteKey(userCheckSumKey);
+    });
 }
 
 }  // namespace Kestrov::Profile

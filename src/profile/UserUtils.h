@@ -33,7 +33,7 @@ public:
         Status status = Status::Missing;
         std::shared_ptr<CurrentUser> user;  // The stored profile, or a new empty one.
         std::string problem;
-        std::string text;  // The stored text (empty when missing).
+        std::string text;      // The stored text (empty when missing).
         std::string setAside;  // Where the damaged store went (set by `ReadProfileFromDevice`).
     };
 

@@ -12,7 +12,8 @@ std::string LevelDesignNames::FindUnknown(const Level::LevelDesign& design) {
     auto need = [&](const std::string& name, const std::string& where) {
         if (Kit::Content::GetPrototype(name)) return;
         if (++unknown == 1)
-            first = where + " \"" + Level::LevelXmlReader::Excerpt(name) + "\" is not a prototype of this build";
+            first =
+                where + " \"" + Level::LevelXmlReader::Excerpt(name) + "\" is not a prototype of this build";
     };
     need(design.type, "the rule");
     if (!design.bonus.empty()) need(design.bonus, "the completion bonus");

@@ -492,9 +492,11 @@ Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::str
         if (!position) return Fail("session record: a slot has a bad position: " + position.error());
         // The record's cells are the level's: one outside its field is damage, whatever the checksum.
         if (!design.area().IsItInclude(position.value()))
-            return Fail("session record: the cell " + position.value().ToString() + " is outside the level's field");
+            return Fail("session record: the cell " + position.value().ToString() +
+                        " is outside the level's field");
         if (design.slots.size() >= static_cast<size_t>(Level::LevelLimits::maxCells))
-            return Fail("session record: more than " + std::to_string(Level::LevelLimits::maxCells) + " cells");
+            return Fail("session record: more than " + std::to_string(Level::LevelLimits::maxCells) +
+                        " cells");
         Level::SlotSettings cell(position.value());
         for (pugi::xml_node child : element.children()) {
             auto* prototype = Kit::Content::GetPrototype<Field::ISlotContent>(child.name());

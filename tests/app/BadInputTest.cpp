@@ -3,7 +3,6 @@
 // prototypes this build cannot make. Each gets a clear error naming what was wrong; nothing crashes
 // or runs forever.
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "BuildPaths.h"
 #include "app/CheckLevels.h"
 #include "app/PlayScript.h"
 #include "app/PrototypeCatalogue.h"
@@ -31,8 +31,8 @@ struct Outcome {
 };
 
 Outcome RunProgram(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 " + environment +
-                                " timeout 60 '" + KESTROV_BINARY + "' " + arguments + " 2>&1";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 " +
+                                environment + " timeout 60 '" + KESTROV_BINARY + "' " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
@@ -44,15 +44,18 @@ Outcome RunProgram(const std::string& arguments, const std::string& environment 
 }
 
 // A small sound level; `root` adds or replaces attributes of <level>, `cells` are extra <slot>s.
-std::string Level(const std::string& size = "(4, 4)", const std::string& cells = "", const std::string& extra = "") {
+std::string Level(const std::string& size = "(4, 4)", const std::string& cells = "",
+                  const std::string& extra = "") {
     std::string slots;
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y)
             slots += "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(y) +
                      ")\"><c name=\"SimpleChip\" type=\"0\" />" +
                      (y == 3 ? "<c name=\"Generator\" type=\"2\" />" : "") + "</slot>\n";
-    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" color=\"4\" "
-           "size=\"" + size + "\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"5\" path=\"\"" + extra +
+    return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" "
+           "color=\"4\" "
+           "size=\"" +
+           size + "\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"5\" path=\"\"" + extra +
            ">\n<parameters />\n<goals />\n<extensions />\n<slots>\n" + slots + cells + "</slots>\n</level>\n";
 }
 
@@ -80,7 +83,8 @@ struct LimitCase {
 
 std::vector<LimitCase> LimitCases() {
     std::string manyContents = "<slot position=\"(3, 3)\">";
-    for (int i = 0; i < Level::LevelLimits::maxContentsPerCell + 1; ++i) manyContents += "<c name=\"Ice\" type=\"1\"/>";
+    for (int i = 0; i < Level::LevelLimits::maxContentsPerCell + 1; ++i)
+        manyContents += "<c name=\"Ice\" type=\"1\"/>";
     manyContents += "</slot>";
     return {
         {"a huge field", Level("(65536, 65536)"), "(65536, 65536) is beyond the limit of 4000 cells"},
@@ -94,9 +98,11 @@ std::vector<LimitCase> LimitCases() {
                  "<bigObjects><bigObject position=\"(0, -2147483648)\"><c name=\"GummyBear\" type=\"2\" />"
                  "</bigObject></bigObjects></level>"),
          "(0, -2147483648) is beyond the limit"},
-        {"a deep level too deep", Replace(Level(), "deep=\"0\" deepHeight=\"12\"", "deep=\"1\" deepHeight=\"5000\""),
+        {"a deep level too deep",
+         Replace(Level(), "deep=\"0\" deepHeight=\"12\"", "deep=\"1\" deepHeight=\"5000\""),
          "deepHeight 5000 is outside 1 to 1000"},
-        {"too many contents in a cell", Level("(4, 4)", manyContents), "17 contents, more than the limit of 16"},
+        {"too many contents in a cell", Level("(4, 4)", manyContents),
+         "17 contents, more than the limit of 16"},
         {"nested too deep", Level("(4, 4)", Nested(20)), "more than the limit of 16"},
         {"a 10 kB attribute", Replace(Level(), "path=\"\"", "path=\"" + std::string(10000, 'x') + "\""),
          "\"path\" of <level> is 10000 bytes long, more than the limit of 4096"},
@@ -121,8 +127,10 @@ TEST(LevelLimits, EveryReaderRefusesADocumentBeyondTheLimitsWithTheSameMessage) 
         const auto problems = checker.CheckText(c.document, "doc.xml");
         bool found = false;
         for (const auto& problem : problems) {
-            EXPECT_LE(problem.message.size(), Level::LevelXmlReader::maxMessage + 3) << problem.message.substr(0, 200);
-            if (problem.severity == CheckProblem::Severity::Error && problem.message.find(c.message) != std::string::npos)
+            EXPECT_LE(problem.message.size(), Level::LevelXmlReader::maxMessage + 3)
+                << problem.message.substr(0, 200);
+            if (problem.severity == CheckProblem::Severity::Error &&
+                problem.message.find(c.message) != std::string::npos)
                 found = true;
         }
         EXPECT_TRUE(found) << "the checker did not report it";
@@ -151,7 +159,8 @@ TEST(CheckLevels, ProblemsFarIntoALargeDocumentCarryTheirOwnLines) {
     for (int i = 0; i < 2000; ++i) cells += "<slot position=\"(" + std::to_string(100 + i) + ", 0)\" />\n";
     const std::string document = Level("(4, 4)", cells);
     const auto problems = CheckLevels(catalogue.value()).CheckText(document, "doc.xml");
-    const int firstLine = Level::LineIndex(document).LineAt(static_cast<std::ptrdiff_t>(document.find("(100, 0)")));
+    const int firstLine =
+        Level::LineIndex(document).LineAt(static_cast<std::ptrdiff_t>(document.find("(100, 0)")));
     int outside = 0;
     for (const auto& problem : problems) {
         if (problem.message.find("is outside the 4x4 field") == std::string::npos) continue;
@@ -174,9 +183,10 @@ TEST(BadFlags, AreRefusedWithAMessageNamingTheFlagOrTheFile) {
         {"a step that is not a number", "sim " + level.string() + " --runs 1 --step nan", 2, "--step"},
         {"a step too large", "sim " + level.string() + " --runs 1 --step 5", 2, "--step"},
         {"a replay that is a folder", "sim --replay " + folder.path().string(), 2, "--replay"},
-        {"a report into a missing folder", "sim " + level.string() + " --runs 1 --json /nonexistent/r.json", 2,
-         "the folder /nonexistent does not exist"},
-        {"a level document that never ends", "sim /dev/zero --runs 1", 1, "/dev/zero: is a device, not a file"},
+        {"a report into a missing folder", "sim " + level.string() + " --runs 1 --json /nonexistent/r.json",
+         2, "the folder /nonexistent does not exist"},
+        {"a level document that never ends", "sim /dev/zero --runs 1", 1,
+         "/dev/zero: is a device, not a file"},
         {"a script that never ends", "play --headless --input-script /dev/zero", 2,
          "/dev/zero: is a device, not a file"},
         {"a script that is a folder", "play --headless --input-script " + folder.path().string(), 2,
@@ -201,7 +211,10 @@ TEST(BadFlags, AreRefusedWithAMessageNamingTheFlagOrTheFile) {
 TEST(PlayScript, AByteOrderMarkIsNotPartOfTheFirstCommand) {
     auto script = PlayScript::Parse("\xEF\xBB\xBFwait 3\nquit\n", "marked.txt");
     ASSERT_TRUE(script) << script.error();
-    auto unmarked = PlayScript::Parse("\xEF\xBB\xBF" "bogus 3\n", "marked.txt");
+    auto unmarked = PlayScript::Parse(
+        "\xEF\xBB\xBF"
+        "bogus 3\n",
+        "marked.txt");
     ASSERT_FALSE(unmarked);
     EXPECT_NE(unmarked.error().find("\"bogus\""), std::string::npos) << unmarked.error();
 }
@@ -221,7 +234,8 @@ TEST(UnknownNames, AreAnErrorForEveryProgram) {
 
     const Outcome sim = RunProgram("sim " + level.string() + " --runs 2 --threads 1");
     EXPECT_EQ(sim.code, 1) << sim.output;
-    EXPECT_NE(sim.output.find("content at (0, 0) \"SimpleChUp\" is not a prototype of this build"), std::string::npos)
+    EXPECT_NE(sim.output.find("content at (0, 0) \"SimpleChUp\" is not a prototype of this build"),
+              std::string::npos)
         << sim.output;
 
     // The game, over a copy of the content whose first level has the typo.
@@ -230,11 +244,13 @@ TEST(UnknownNames, AreAnErrorForEveryProgram) {
     std::string first = TempFolder::Read(content / "levels/001.xml");
     first.replace(first.find("\"SimpleChip\""), 12, "\"SimpleChUp\"");
     std::ofstream(content / "levels/001.xml", std::ios::binary | std::ios::trunc) << first;
-    const Outcome play = RunProgram("play --headless --frames 240 --level 1",
-                             "KESTROV_CONTENT=" + content.string() + " XDG_DATA_HOME=" + folder.path().string());
+    const Outcome play =
+        RunProgram("play --headless --frames 240 --level 1",
+                   "KESTROV_CONTENT=" + content.string() + " XDG_DATA_HOME=" + folder.path().string());
     EXPECT_EQ(play.code, 0) << play.output;
-    EXPECT_NE(play.output.find("Level 1 cannot be played: content at (0, 5) \"SimpleChUp\" is not a prototype"),
-              std::string::npos)
+    EXPECT_NE(
+        play.output.find("Level 1 cannot be played: content at (0, 5) \"SimpleChUp\" is not a prototype"),
+        std::string::npos)
         << play.output;
     EXPECT_EQ(play.output.find("page LevelSelectedPopup"), std::string::npos) << play.output;
 }

@@ -131,7 +131,9 @@ private:
             return Methods(f)->xFileSize(AsFile(f)->real, out);
         };
         methods_.xLock = [](sqlite3_file* f, int level) { return Methods(f)->xLock(AsFile(f)->real, level); };
-        methods_.xUnlock = [](sqlite3_file* f, int level) { return Methods(f)->xUnlock(AsFile(f)->real, level); };
+        methods_.xUnlock = [](sqlite3_file* f, int level) {
+            return Methods(f)->xUnlock(AsFile(f)->real, level);
+        };
         methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
             return Methods(f)->xCheckReservedLock(AsFile(f)->real, out);
         };
@@ -191,7 +193,8 @@ private:
         file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + RealOffset());
         file->base.pMethods = nullptr;
         // A file this open makes did not exist at the last sync.
-        if (path && !std::filesystem::exists(path) && !self.durable_.count(path)) self.durable_[path] = std::nullopt;
+        if (path && !std::filesystem::exists(path) && !self.durable_.count(path))
+            self.durable_[path] = std::nullopt;
         int rc = self.real_->xOpen(self.real_, path, file->real, flags, outFlags);
         if (rc != SQLITE_OK) {
             delete file->path;

@@ -68,7 +68,8 @@ std::string Patched(std::string bytes, const std::string& from, const std::strin
 const DamageCase kDamage[] = {
     {"empty", [](const auto&, std::string& b) { b.clear(); }, "0 bytes long"},
     {"one byte", [](const auto&, std::string& b) { b.resize(1); }, "1 byte long"},
-    {"not a database", [](const auto&, std::string& b) { b = std::string(4096, 'x'); }, "does not begin as a SQLite"},
+    {"not a database", [](const auto&, std::string& b) { b = std::string(4096, 'x'); },
+     "does not begin as a SQLite"},
     {"header journal version", [](const auto&, std::string& b) { b[18] = 1; }, "journal versions 1 and 2"},
     // The table's name in the schema on page 1 changes: the table is gone from a non-empty file.
     {"table name in the schema",
@@ -166,8 +167,9 @@ TEST(SqlitePreferenceStore, AValueOfAnUnknownTypeOrAsBytesIsReadAndKeptAsStored)
     TempFolder folder;
     const auto file = folder / "preferences.sqlite";
     MakeStore(file);
-    Sql(file, "UPDATE preferences SET type = 7 WHERE key = 'volume';"
-              "INSERT INTO preferences VALUES ('raw', 0, CAST(X'00FF61' AS BLOB));");
+    Sql(file,
+        "UPDATE preferences SET type = 7 WHERE key = 'volume';"
+        "INSERT INTO preferences VALUES ('raw', 0, CAST(X'00FF61' AS BLOB));");
     auto backend = SqlitePreferenceBackend::Open(file);
     ASSERT_TRUE(backend);
     EXPECT_EQ(backend.value()->setAsideMessage(), "");
@@ -179,7 +181,9 @@ TEST(SqlitePreferenceStore, AValueOfAnUnknownTypeOrAsBytesIsReadAndKeptAsStored)
     EXPECT_EQ(volume->text, "7");
     auto raw = store.value()->GetValue("raw");
     ASSERT_TRUE(raw);
-    EXPECT_EQ(raw->text, std::string("\0\xff" "a", 3));
+    EXPECT_EQ(raw->text, std::string("\0\xff"
+                                     "a",
+                                     3));
     EXPECT_FALSE(store.value()->GetValue("missing"));
 }
 

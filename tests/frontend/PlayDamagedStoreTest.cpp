@@ -1,7 +1,6 @@
 // `kestrov play` over a damaged preference store: the game starts, says what was wrong and where the
 // damaged file went, keeps that file byte for byte, and the next start is quiet.
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -12,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "BuildPaths.h"
 #include "engine/TempFolder.h"
 
 namespace {
@@ -24,8 +24,9 @@ struct Outcome {
 };
 
 Outcome RunPlay(const std::filesystem::path& dataHome) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 XDG_DATA_HOME='" +
-                                dataHome.string() + "' '" + KESTROV_BINARY + "' play --headless --frames 20 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 XDG_DATA_HOME='" +
+        dataHome.string() + "' '" + KESTROV_BINARY + "' play --headless --frames 20 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
@@ -57,11 +58,12 @@ TEST(PlayDamagedStore, TheGameStartsSaysWhereTheDamagedFileWentAndKeepsIt) {
          "1 byte long, too short to be a store"},
         {"a profile that does not match its checksum",
          [](const auto& f) {
-             Sql(f, "PRAGMA journal_mode=WAL;"
-                    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT "
-                    "NOT NULL);"
-                    "INSERT INTO preferences VALUES ('currentUser', 0, '<user name=\"Ada\" />'),"
-                    " ('currentUser@', 0, '12345');");
+             Sql(f,
+                 "PRAGMA journal_mode=WAL;"
+                 "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT "
+                 "NOT NULL);"
+                 "INSERT INTO preferences VALUES ('currentUser', 0, '<user name=\"Ada\" />'),"
+                 " ('currentUser@', 0, '12345');");
          },
          "does not match its checksum"},
     };
@@ -80,10 +82,12 @@ TEST(PlayDamagedStore, TheGameStartsSaysWhereTheDamagedFileWentAndKeepsIt) {
         std::filesystem::path aside;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
-            if (name.find("preferences.damaged-") == 0 && entry.path().extension() == ".sqlite") aside = entry.path();
+            if (name.find("preferences.damaged-") == 0 && entry.path().extension() == ".sqlite")
+                aside = entry.path();
         }
         ASSERT_FALSE(aside.empty()) << first.output;
-        EXPECT_NE(first.output.find("moved aside whole to " + aside.string()), std::string::npos) << first.output;
+        EXPECT_NE(first.output.find("moved aside whole to " + aside.string()), std::string::npos)
+            << first.output;
         EXPECT_EQ(TempFolder::Read(aside), damaged);
 
         const Outcome second = RunPlay(home.path());

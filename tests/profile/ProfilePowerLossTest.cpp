@@ -25,8 +25,8 @@ using Engine::Testing::TempFolder;
 
 struct Scenario {
     const char* name;
-    int levels;        // Statistics in the profile: 2 fit a page, 300 spill over several.
-    int saves;         // Saves in all, with the store closed and opened again halfway.
+    int levels;  // Statistics in the profile: 2 fit a page, 300 spill over several.
+    int saves;   // Saves in all, with the store closed and opened again halfway.
 };
 
 // Saves profiles 1, 2, ... (the number is the coin count) until one fails; returns the number of the
@@ -97,8 +97,10 @@ TEST(ProfilePowerLoss, EveryCutLeavesTheLastReturnedSaveOrTheOneInProgress) {
             ASSERT_TRUE(store);
             auto stored = UserUtils::InspectStoredProfile(*store.value());
             if (stored.status == UserUtils::StoredProfile::Status::Missing) {
-                if (returned > 0) ++lost;
-                else ++beforeAnySave;
+                if (returned > 0)
+                    ++lost;
+                else
+                    ++beforeAnySave;
                 EXPECT_EQ(returned, 0) << "cut " << cutAt << " lost the profile of save " << returned;
                 continue;
             }

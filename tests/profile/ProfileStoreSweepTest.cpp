@@ -35,12 +35,13 @@ std::shared_ptr<CurrentUser> SampleProfile() {
 
 struct Outcome {
     bool started = false;
-    bool unchanged = false;    // The profile read is the one saved.
-    bool keptAside = false;    // A file beside it holds the damaged bytes, and a warning said so.
+    bool unchanged = false;  // The profile read is the one saved.
+    bool keptAside = false;  // A file beside it holds the damaged bytes, and a warning said so.
     std::string detail;
 };
 
-Outcome StartGame(const std::filesystem::path& folder, const std::string& damaged, const std::string& savedText) {
+Outcome StartGame(const std::filesystem::path& folder, const std::string& damaged,
+                  const std::string& savedText) {
     Outcome outcome;
     Engine::World world{3};
     Engine::WorldScope scope{world};
@@ -72,7 +73,8 @@ Outcome StartGame(const std::filesystem::path& folder, const std::string& damage
             outcome.keptAside = true;
     }
     // The game goes on: its next save lands and reads back.
-    if (outcome.started && !UserUtils::WriteProfileOnDevice(*read.user, *store.value())) outcome.started = false;
+    if (outcome.started && !UserUtils::WriteProfileOnDevice(*read.user, *store.value()))
+        outcome.started = false;
     outcome.detail = read.problem;
     return outcome;
 }
@@ -95,7 +97,8 @@ TEST(ProfileStoreSweep, EveryFlippedBitReadsUnchangedOrIsKeptAsideWithAMessage) 
         store.value()->SetFloat("volume", 0.5f);
         ASSERT_TRUE(store.value()->Flush());
     }
-    ASSERT_FALSE(std::filesystem::exists(folder / "preferences.sqlite-wal")) << "the log is folded in on close";
+    ASSERT_FALSE(std::filesystem::exists(folder / "preferences.sqlite-wal"))
+        << "the log is folded in on close";
     const std::string original = TempFolder::Read(file);
     ASSERT_GE(original.size(), 4096u);
 
@@ -115,14 +118,15 @@ TEST(ProfileStoreSweep, EveryFlippedBitReadsUnchangedOrIsKeptAsideWithAMessage) 
         std::filesystem::create_directories(round);
         std::ofstream(round / "preferences.sqlite", std::ios::binary) << damaged;
         const Outcome outcome = StartGame(round, damaged, savedText);
-        ASSERT_TRUE(outcome.started) << "the game did not start with bit " << bit << " flipped: " << outcome.detail;
+        ASSERT_TRUE(outcome.started) << "the game did not start with bit " << bit
+                                     << " flipped: " << outcome.detail;
         ASSERT_TRUE(outcome.unchanged || outcome.keptAside)
             << "bit " << bit << " (byte " << bit / 8 << ") lost the profile silently: " << outcome.detail;
         (outcome.unchanged ? unchanged : keptAside) += 1;
         std::filesystem::remove_all(round);
     }
-    std::cout << "[ sweep ] " << bits.size() << " bits of a " << original.size() << "-byte store flipped: "
-              << unchanged << " read the profile unchanged, " << keptAside
+    std::cout << "[ sweep ] " << bits.size() << " bits of a " << original.size()
+              << "-byte store flipped: " << unchanged << " read the profile unchanged, " << keptAside
               << " kept the damaged file aside with a message, 0 silent losses\n";
     EXPECT_GT(keptAside, 0);
 }

@@ -150,8 +150,7 @@ TEST_F(UserUtilsTest, AProfileStoredAsAnotherTypeOrAChecksumWithoutItsTextIsDama
         {"profile stored as an int",
          [](auto& m) { m[UserUtils::userSaveKey].type = Engine::PreferenceType::Int; }, "not stored as text"},
         {"profile of an unknown type",
-         [](auto& m) { m[UserUtils::userSaveKey].type = static_cast<Engine::PreferenceType>(4); },
-         "type 4"},
+         [](auto& m) { m[UserUtils::userSaveKey].type = static_cast<Engine::PreferenceType>(4); }, "type 4"},
         {"checksum stored as a float",
          [](auto& m) { m[UserUtils::userCheckSumKey].type = Engine::PreferenceType::Float; },
          "checksum is not stored as text"},
@@ -170,7 +169,8 @@ TEST_F(UserUtilsTest, AProfileStoredAsAnotherTypeOrAChecksumWithoutItsTextIsDama
         const std::string original = backend->stored.at(UserUtils::userSaveKey).text;
         c.damage(backend->stored);
         const auto damaged = backend->stored;
-        auto reopened = Engine::PreferenceStore::Open(std::make_unique<Engine::MemoryPreferenceBackend>(*backend));
+        auto reopened =
+            Engine::PreferenceStore::Open(std::make_unique<Engine::MemoryPreferenceBackend>(*backend));
         ASSERT_TRUE(reopened);
         auto* memory = static_cast<Engine::MemoryPreferenceBackend*>(&reopened.value()->backend());
         auto read = UserUtils::ReadProfileFromDevice(*reopened.value());
