@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "engine/PowerLossVfs.h"
 #include "engine/PreferenceStore.h"
@@ -56,11 +57,13 @@ int SaveUntilTheLightsGoOut(const std::filesystem::path& file, const Scenario& s
 
 TEST(ProfilePowerLoss, EveryCutLeavesTheLastReturnedSaveOrTheOneInProgress) {
     PowerLossVfs& vfs = PowerLossVfs::Get();
-    const Scenario scenarios[] = {
-        {"small profile", 2, 160}, {"middle profile", 60, 100}, {"large profile", 300, 60}};
+    // Short runs of many profile sizes (a cut costs the saves before it): from one page to a dozen.
+    std::vector<Scenario> scenarios;
+    for (int levels : {1, 2, 4, 8, 12, 16, 24, 32, 48, 64, 80, 96, 128, 160, 200, 240, 300, 360, 420, 500})
+        scenarios.push_back({"profile", levels, 12});
     int cuts = 0, lost = 0, torn = 0, older = 0, newer = 0, exact = 0, beforeAnySave = 0;
     for (const auto& scenario : scenarios) {
-        SCOPED_TRACE(scenario.name);
+        SCOPED_TRACE(std::to_string(scenario.levels) + " levels");
         // A run without a cut counts the operations; then one run per cut point.
         int64_t total = 0;
         {

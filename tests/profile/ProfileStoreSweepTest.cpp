@@ -4,6 +4,7 @@
 //
 // Every bit of the header page's first 100 bytes and of every byte that is not zero is flipped (the
 // zero bytes are mostly free space, whose flips change nothing), plus a seeded sample of the rest.
+// Under the sanitizers, which make each start several times slower, a seeded quarter of those bits.
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,15 @@ TEST(ProfileStoreSweep, EveryFlippedBitReadsUnchangedOrIsKeptAsideWithAMessage) 
     std::vector<size_t> bits;
     std::mt19937 random(15);
     std::bernoulli_distribution sampleZero(0.02);
+#if defined(__SANITIZE_ADDRESS__)
+    std::bernoulli_distribution keep(0.25);
+#else
+    std::bernoulli_distribution keep(1.0);
+#endif
     for (size_t byte = 0; byte < original.size(); ++byte) {
         if (byte >= 100 && original[byte] == 0 && !sampleZero(random)) continue;
-        for (int bit = 0; bit < 8; ++bit) bits.push_back(byte * 8 + bit);
+        for (int bit = 0; bit < 8; ++bit)
+            if (byte < 100 || keep(random)) bits.push_back(byte * 8 + bit);
     }
 
     int unchanged = 0, keptAside = 0;
