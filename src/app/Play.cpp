@@ -173,6 +173,12 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         if (options.level > 0 && !levelOpened && scene->levelsLoaded() &&
             scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0) {
             levelOpened = true;
+            if (options.level > scene->levelCount()) {
+                std::fprintf(stderr, "kestrov play: --level %d: there is no such level (the game has %d)\n",
+                             options.level, scene->levelCount());
+                exitCode = 2;
+                break;
+            }
             scene->OpenLevel(options.level, {options.ai, options.offers});
         }
         if (const std::string page = scene->CurrentPage(); page != lastPage) {

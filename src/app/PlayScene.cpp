@@ -28,6 +28,7 @@
 #include "profile/RewardedSpinTask.h"
 #include "profile/TrueTime.h"
 #include "rules/LevelRule.h"
+#include "session/LevelDesignNames.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
@@ -221,6 +222,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
         return user->level();
     };
     ConnectProfileSources();
+    Level::LevelAssistant::hooks().findUnknownName = &Session::LevelDesignNames::FindUnknown;
     Level::LevelAssistant::hooks().hasLife = [] {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         return !user || !user->lifeSystem || user->lifeSystem->HasLife();

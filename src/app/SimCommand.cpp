@@ -1,6 +1,7 @@
 #include "app/SimCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "kit/JSONUtility.h"
+#include "level/LevelLimits.h"
 
 namespace Kestrov::App {
 
@@ -68,18 +70,48 @@ bool SimCommand::WriteFile(const std::string& path, const std::string& text, std
 
 int SimCommand::Run(std::ostream& out, std::ostream& err) const { return Run(out, err, &SimGame::Play); }
 
+Engine::Result<void> SimCommand::Validate() const {
+    // NaN passes every range comparison, so finiteness is checked first.
+    if (!std::isfinite(step) || step < 0.001 || step > 1.0)
+        return Engine::Error{"--step " + std::to_string(step) +
+                             ": give game seconds per frame from 0.001 to 1"};
+    if (runs < 1 || runs > 100000000)
+        return Engine::Error{"--runs " + std::to_string(runs) + ": give 1 to 100000000"};
+    if (threads < 0 || threads > 4096)
+        return Engine::Error{"--threads " + std::to_string(threads) + ": give 0 (every core) to 4096"};
+    std::error_code ec;
+    if (!replay.empty() && !std::filesystem::is_regular_file(replay, ec))
+        return Engine::Error{"--replay " + replay +
+                             (std::filesystem::exists(replay, ec) ? ": is not a file" : ": no such file")};
+    if (!record.empty() && std::filesystem::exists(record, ec) && !std::filesystem::is_directory(record, ec))
+        return Engine::Error{"--record " + record + ": is not a folder"};
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--json", &json}, {"--csv", &csv}, {"--chart", &chart}};
+    for (const auto& [flag, path] : outputs) {
+        if (path->empty()) continue;
+        if (std::filesystem::is_directory(*path, ec))
+            return Engine::Error{std::string(flag) + " " + *path + ": is a folder, not a file"};
+        const auto parent = std::filesystem::path(*path).parent_path();
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+            return Engine::Error{std::string(flag) + " " + *path + ": the folder " + parent.string() +
+                                 " does not exist"};
+    }
+    return Engine::Ok();
+}
+
 int SimCommand::Replay(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const {
-    auto text = Engine::Resources::ReadFile(replay);
+    auto text = Engine::Resources::ReadFileChecked(replay, Level::LevelLimits::maxFileBytes);
     if (!text) {
-        err << "kestrov sim: cannot read " << replay << "\n";
+        err << "kestrov sim: cannot read " << text.error() << "\n";
         return 2;
     }
-    auto record = SimRecording::Parse(*text);
+    auto record = SimRecording::Parse(text.value());
     if (!record) {
         err << "kestrov sim: " << replay << ": " << record.error() << "\n";
         return 2;
     }
-    auto document = Engine::Resources::ReadFile(record->file);
+    auto document = Engine::Resources::ReadFile(record->file);  // Within the document limit, or nothing.
+    if (document && document->size() > Level::LevelLimits::maxFileBytes) document.reset();
     if (!document) {
         err << "kestrov sim: " << replay << ": cannot read the level document " << record->file << "\n";
         return 1;
@@ -167,6 +199,10 @@ int SimCommand::Merge(std::ostream& out, std::ostream& err) const {
 
 int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const {
     if (merge) return Merge(out, err);
+    if (auto valid = Validate(); !valid) {
+        err << "kestrov sim: " << valid.error() << "\n";
+        return 2;
+    }
     SimShard part;
     if (!shard.empty()) {
         auto parsed = SimShard::Parse(shard);

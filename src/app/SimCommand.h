@@ -19,6 +19,7 @@
 
 #include "app/SimReport.h"
 #include "app/SimRunner.h"
+#include "engine/Result.h"
 
 namespace CLI {
 class App;
@@ -49,6 +50,10 @@ public:
 
     // Adds the subcommand's arguments to `command`, bound to this object's fields.
     void AddOptions(CLI::App& command);
+
+    // Every flag's value checked in one place, before anything runs: finite numbers within their
+    // ranges, files and folders of the right kind. The message names the flag.
+    Engine::Result<void> Validate() const;
 
     // Runs with the game's own run function (SimGame::Play).
     int Run(std::ostream& out, std::ostream& err) const;

@@ -19,6 +19,7 @@
 #include "rules/MatchClickRule.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/ILevelGoal.h"
+#include "session/LevelDesignNames.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
 
@@ -107,6 +108,11 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         result.error = built.error();
         return result;
     }
+    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design.value());
+        !unknown.empty()) {
+        result.error = unknown;
+        return result;
+    }
     scene.answerer->aiAnswer = setup.ai == SimAI::Random ? 1 : 0;
     scene.answerer->acceptOffers = setup.acceptOffers;
 
@@ -131,7 +137,8 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         if (!current) return false;
         if (setup.replay) {
             Rules::LevelRule* rule = current->rule();
-            if (!dynamic_cast<Rules::MatchThreeSwapRule*>(rule) && !dynamic_cast<Rules::MatchClickRule*>(rule)) {
+            if (!dynamic_cast<Rules::MatchThreeSwapRule*>(rule) &&
+                !dynamic_cast<Rules::MatchClickRule*>(rule)) {
                 state.error = "recorded moves can only be replayed under the swap and click rules";
                 return false;
             }

@@ -6,6 +6,7 @@
 
 #include "engine/Resources.h"
 #include "level/LevelDesign.h"
+#include "level/LevelLimits.h"
 
 namespace Kestrov::App {
 
@@ -22,12 +23,12 @@ bool IsNumber(const std::string& text, int& number) {
 SimLevel SimLevelList::ReadFile(const std::filesystem::path& file) {
     SimLevel level;
     level.file = file.string();
-    auto text = Engine::Resources::ReadFile(file);
+    auto text = Engine::Resources::ReadFileChecked(file, Level::LevelLimits::maxFileBytes);
     if (!text) {
-        level.error = "cannot read " + level.file;
+        level.error = text.error();
         return level;
     }
-    level.document = std::move(*text);
+    level.document = std::move(text).value();
     auto preloaded = Level::LevelDesign::Preload(level.document);
     if (!preloaded) {
         level.error = preloaded.error();

@@ -3,11 +3,14 @@
 // "Languages/English"). The first path element names a folder and is matched without regard to case
 // (content/levels); a file is found with or without its extension (.xml, .txt, .json).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Result.h"
 
 namespace Kestrov::Engine {
 
@@ -43,6 +46,14 @@ public:
     // Every text file in a folder, sorted by file name.
     std::vector<TextAsset> LoadAllTexts(std::string_view folder) const;
 
+    // The largest file any reader of the program takes in.
+    static constexpr std::uintmax_t maxFileBytes = 64u << 20;
+    // A whole file of at most `maxBytes`. The error names the file and says what is wrong: missing,
+    // a folder, a device (/dev/null, /dev/zero), unreadable, or larger than the limit (checked while
+    // reading, so a pipe that never ends stops there too).
+    static Result<std::string> ReadFileChecked(const std::filesystem::path& file,
+                                               std::uintmax_t maxBytes = maxFileBytes);
+    // The same without the reason.
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
 
 private:

@@ -164,10 +164,16 @@ TEST(SimCommand, EveryLevelRunningGivesExitZeroAndAReportThatCannotBeWrittenGive
     command.runs = 3;
     const CommandRun good = RunCommand(command);
     EXPECT_EQ(good.code, 0) << good.err;
-    command.json = (folder / "no" / "such" / "folder" / "r.json").string();
+    // A report that fails while it is written (a full disk) is exit 1 after the run.
+    command.json = "/dev/full";
     const CommandRun run = RunCommand(command);
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos);
+    // One into a folder that does not exist is refused before anything runs.
+    command.json = (folder / "no" / "such" / "folder" / "r.json").string();
+    const CommandRun refused = RunCommand(command);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.err.find("--json"), std::string::npos) << refused.err;
 }
 
 TEST(SimCommand, BadUsageIsExitTwo) {
