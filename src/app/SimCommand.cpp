@@ -110,12 +110,12 @@ int SimCommand::Replay(std::ostream& out, std::ostream& err, const SimRunner::Pl
         err << "kestrov sim: " << replay << ": " << record.error() << "\n";
         return 2;
     }
-    auto document = Engine::Resources::ReadFile(record->file);  // Within the document limit, or nothing.
-    if (document && document->size() > Level::LevelLimits::maxFileBytes) document.reset();
-    if (!document) {
+    auto read = Engine::Resources::ReadFileChecked(record->file, Level::LevelLimits::maxFileBytes);
+    if (!read) {
         err << "kestrov sim: " << replay << ": cannot read the level document " << record->file << "\n";
         return 1;
     }
+    const std::string* document = &read.value();
     if (SimRecording::Fingerprint(*document) != record->documentPrint) {
         err << "kestrov sim: " << replay << ": the level document " << record->file
             << " has changed since the run was recorded\n";

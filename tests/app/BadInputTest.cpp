@@ -244,15 +244,21 @@ TEST(UnknownNames, AreAnErrorForEveryProgram) {
     std::string first = TempFolder::Read(content / "levels/001.xml");
     first.replace(first.find("\"SimpleChip\""), 12, "\"SimpleChUp\"");
     std::ofstream(content / "levels/001.xml", std::ios::binary | std::ios::trunc) << first;
+    // Its popup opens; Play tells the player why the level cannot start and leads back to the list.
+    const auto script = folder / "script.txt";
+    std::ofstream(script) << "wait-until page LevelSelectedPopup 120\nwait 30\nclick 270 612\nwait 30\n"
+                             "report question\nreport page\nquit\n";
     const Outcome play =
-        RunProgram("play --headless --frames 240 --level 1",
+        RunProgram("play --headless --level 1 --input-script " + script.string(),
                    "KESTROV_CONTENT=" + content.string() + " XDG_DATA_HOME=" + folder.path().string());
     EXPECT_EQ(play.code, 0) << play.output;
     EXPECT_NE(
         play.output.find("Level 1 cannot be played: content at (0, 5) \"SimpleChUp\" is not a prototype"),
         std::string::npos)
         << play.output;
-    EXPECT_EQ(play.output.find("page LevelSelectedPopup"), std::string::npos) << play.output;
+    EXPECT_NE(play.output.find("question Not playable yet | Level 1 cannot be played:"), std::string::npos)
+        << play.output;
+    EXPECT_EQ(play.output.find("page Field"), std::string::npos) << play.output;
 }
 
 }  // namespace
