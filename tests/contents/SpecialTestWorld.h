@@ -37,7 +37,7 @@ inline std::string TeleportTo(Kit::int2 cell) {
 
 class SpecialTestWorld : public RuleTests::RuleTestWorld {
 public:
-    SpecialTestWorld() {
+    explicit SpecialTestWorld(uint64_t seed = 11) : RuleTests::RuleTestWorld(seed) {
         Contents::RegisterBombContents(*content);
         Contents::RegisterSpecialContents(*content);
         std::vector<Session::GoalPrototype> goals;
