@@ -61,13 +61,15 @@ write("Water",
       '<rect x="2" y="2" width="96" height="96" rx="10" fill="#0277BD" opacity="0.55"/>\n'
       '<path d="M10 34 Q22 24 34 34 T58 34 T82 34 T94 30 M10 62 Q22 52 34 62 T58 62 T82 62 T94 58" '
       'stroke="#B3E5FC" stroke-width="5" fill="none" opacity="0.85"/>\n')
-# A river cell: water with a chevron pointing where the chips flow (right, top, left, bottom).
+# A river cell: a water-blue frame and, in the corner, an arrow where the chips flow (right, top, left,
+# bottom); drawn over the chip, so the corner stays clear of it.
 for name, angle in (("Right", 0), ("Top", -90), ("Left", 180), ("Bottom", 90)):
     write("River" + name,
-          '<rect x="2" y="2" width="96" height="96" rx="6" fill="#4FC3F7" opacity="0.5"/>\n'
-          '<g transform="rotate({} 50 50)"><path d="M24 28 L50 50 L24 72 M52 28 L78 50 L52 72" '
-          'stroke="#E1F5FE" stroke-width="8" fill="none" stroke-linecap="round" stroke-linejoin="round" '
-          'opacity="0.9"/></g>\n'.format(angle))
+          '<rect x="3" y="3" width="94" height="94" rx="8" fill="none" stroke="#29B6F6" stroke-width="6" '
+          'opacity="0.9"/>\n'
+          '<g transform="rotate({} 50 50)"><circle cx="84" cy="84" r="13" fill="#0288D1" stroke="#E1F5FE" '
+          'stroke-width="3"/><path d="M77 77 L85 84 L77 91 M84 77 L92 84 L84 91" stroke="#FFFFFF" '
+          'stroke-width="3.5" fill="none" stroke-linecap="round" stroke-linejoin="round"/></g>\n'.format(angle))
 write("TeleportEnter",
       '<circle cx="50" cy="50" r="44" fill="#311B92" opacity="0.55"/>\n'
       '<circle cx="50" cy="50" r="40" fill="none" stroke="#B388FF" stroke-width="6"/>\n'
@@ -94,5 +96,11 @@ for colour, (fill, dark) in COLOURS.items():
           '<rect x="14" y="62" width="72" height="10" fill="#4E342E"/>\n'
           '<circle cx="50" cy="48" r="17" fill="#FFFFFF" stroke="{1}" stroke-width="3"/>\n'.format(fill, dark)
           + chip_shape(colour, 0.2, 30, 30))
+    write("Pearl" + colour,
+          '<defs><radialGradient id="p" cx="38%" cy="34%" r="70%"><stop offset="0" stop-color="#FFFFFF"/>'
+          '<stop offset="0.55" stop-color="{0}"/><stop offset="1" stop-color="{1}"/></radialGradient></defs>\n'
+          '<circle cx="50" cy="50" r="38" fill="url(#p)" stroke="#F3E5F5" stroke-width="4"/>\n'
+          '<ellipse cx="38" cy="34" rx="12" ry="7" fill="#FFFFFF" opacity="0.8" transform="rotate(-25 38 34)"/>\n'
+          .format(fill, dark) + chip_shape(colour, 0.28, 0, 6))
 write("DynamiteWarning",
       '<circle cx="50" cy="50" r="45" fill="none" stroke="#FF1744" stroke-width="6" stroke-dasharray="14 8"/>\n')

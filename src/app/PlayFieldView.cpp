@@ -58,7 +58,7 @@ std::string SpecialImageOf(const Field::ISlotContent& content) {
     if (dynamic_cast<const Contents::LavaChip*>(&content)) return "Lava";
     if (dynamic_cast<const Contents::StoneChip*>(&content)) return "Stone";
     if (dynamic_cast<const Contents::Pearl*>(&content))
-        return colorName ? std::string("Chip") + colorName : "Pearl";  // Coloured while it follows a chain.
+        return colorName ? std::string("Pearl") + colorName : "Pearl";  // Coloured until first released.
     if (dynamic_cast<const Contents::IngredientChip*>(&content)) return "Ingredient";
     if (dynamic_cast<const Contents::LifeBuoyChip*>(&content))
         return std::string("LifeBuoy") + (colorName ? colorName : "Red");
@@ -78,10 +78,11 @@ std::string SpecialImageOf(const Field::ISlotContent& content) {
     return "";
 }
 
-// Modifiers that lie under the chip (water, rivers, holders, teleports) draw below it.
+// Modifiers that lie under the chip (water, holders, teleports) draw below it; a river's frame and
+// arrow draw over it.
 bool UnderTheChip(const Field::ISlotContent& content) {
     return dynamic_cast<const Contents::IngredientHolder*>(&content) || dynamic_cast<const Contents::Water*>(&content) ||
-           dynamic_cast<const Contents::Teleport*>(&content) || dynamic_cast<const Contents::River*>(&content);
+           dynamic_cast<const Contents::Teleport*>(&content);
 }
 
 // The dynamite's countdown over its picture, red with the warning ring once few moves are left.
@@ -89,7 +90,7 @@ void ShowCountdown(Contents::Dynamite& dynamite, float cell) {
     Engine::GameObject* object = dynamite.gameObject();
     if (Engine::GameObject* counter = object->FindChild("Counter"))
         if (auto* label = counter->GetComponent<Engine::TextLabel>()) {
-            label->fontSize = cell * 0.34f;
+            label->fontSize = cell * 0.4f;
             label->weight = Engine::TextLabel::Weight::Bold;
             label->order = kBlockOrder + 1;
             label->color = dynamite.warningShown ? Engine::Color(0.83f, 0.18f, 0.18f) : Engine::Color(0.15f, 0.2f, 0.22f);
@@ -168,6 +169,10 @@ void PlayFieldView::LateUpdate() {
                 Show(content->gameObject(), ImageOf(*content), cell, kSlotOrder);
                 if (auto* teleport = dynamic_cast<Contents::Teleport*>(content))
                     if (Engine::GameObject* exit = teleport->exit.get()) Show(exit, "TeleportExit", cell, kSlotOrder);
+                continue;
+            }
+            if (dynamic_cast<Contents::River*>(content)) {
+                Show(content->gameObject(), ImageOf(*content), cell, kBlockOrder);
                 continue;
             }
             Show(content->gameObject(), ImageOf(*content), cell * kChipShare, block ? kBlockOrder : kChipOrder);

@@ -1,5 +1,6 @@
 #include "contents/Pearl.h"
 
+#include "contents/SpecialChipHelper.h"
 #include "engine/World.h"
 #include "level/ItemColorUtils.h"
 #include "level/Project.h"
@@ -16,8 +17,14 @@ std::function<Level::ItemColor()>& Pearl::stackColorSource() {
     return Engine::World::Current().State<PearlState>().stackColor;
 }
 
+void Pearl::OnSetupByContentInfo(Field::Slot*, const Level::SlotContent& info) {
+    chipColor = startColor == Level::ItemColor::Unknown ? SpecialChipHelper::ReadColor(info) : startColor;
+    Repaint(this, chipColor);
+}
+
 void Pearl::OnSetup(Field::Slot*) {
-    if (!Level::ItemColorUtils::IsPhysicalColor(chipColor)) chipColor = startColor;
+    if (!Level::ItemColorUtils::IsPhysicalColor(chipColor))
+        chipColor = startColor == Level::ItemColor::Unknown ? SpecialChipHelper::SessionColor() : startColor;
     Repaint(this, chipColor);
 }
 

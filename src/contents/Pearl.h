@@ -1,7 +1,8 @@
 #pragma once
-// The chain rule's wildcard: it keeps the colour it was made with until it is first released;
-// afterwards it is Universal and extends any chain. While pressed it takes the colour of the chain
-// being drawn (`UpdateColor`, on every change of the chain).
+// The wildcard: it keeps the colour it was made with until it is first released; afterwards it is
+// Universal, extends any chain and matches every colour. While pressed it takes the colour of the
+// chain being drawn (`UpdateColor`, on every change of the chain). The prototype's colour Unknown
+// (the shipped one) gives a pearl a colour of the session, as a plain chip gets.
 
 #include <functional>
 
@@ -25,8 +26,8 @@ class Pearl : public Field::IChip,
               public Field::IShuffled {
     KESTROV_COMPONENT(Pearl)
 public:
-    Level::ItemColor startColor = Level::ItemColor::Universal;  // The prototype's colour.
-    Level::ItemColor chipColor = Level::ItemColor::Universal;
+    Level::ItemColor startColor = Level::ItemColor::Unknown;  // The prototype's colour.
+    Level::ItemColor chipColor = Level::ItemColor::Unknown;
     int reward = 1;
 
     // The colour of the chain being drawn, set by a rule that draws chains (class-wide, per world);
@@ -49,8 +50,10 @@ public:
     Engine::Routine Destroying() override;
     std::vector<std::string> GetAnimationNames() const override { return {"Destroying"}; }
     std::vector<std::string> GetSoundNames() const override { return {"Destroying"}; }
-    // A pearl keeps the colour it was made with: the prototype's, or a physical one it was added with.
-    void OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent&) override { OnSetup(slot); }
+    // The prototype's colour; with Unknown there, the cell's colour (the one the session's start gave it).
+    void OnSetupByContentInfo(Field::Slot*, const Level::SlotContent& info) override;
+    // Added during play it keeps a physical colour it was given, else the prototype's (a session
+    // colour for Unknown).
     void OnSetup(Field::Slot* slot) override;
     void Serialize(pugi::xml_node) const override {}
     void Deserialize(pugi::xml_node, Level::SlotContent&) override {}

@@ -144,11 +144,11 @@ TEST(SpecialChipHitsTest, ChipsAddedDuringPlayTakeASessionColourAndADrawnCountdo
 TEST(SpecialChipHitsTest, APearlFollowsTheChainWhilePressedAndIsUniversalOnceReleased) {
     SpecialTestWorld w;
     BlockerLevel level{{"RGB", "G.Y", "BYR"}};
-    level.extras[{1, 1}] = ChipOf("Pearl");
+    level.extras[{1, 1}] = ChipOf("Pearl", 4);
     w.BuildLevel(level);
     auto* pearl = w.ChipAt<Contents::Pearl>(1, 1);
     ASSERT_NE(pearl, nullptr);
-    EXPECT_EQ(pearl->color(), Level::ItemColor::Universal) << "the prototype's colour";
+    EXPECT_EQ(pearl->color(), Level::ItemColor::Purple) << "the cell's colour, the prototype giving none";
     Level::ItemColor chain = Level::ItemColor::Red;
     Contents::Pearl::stackColorSource() = [&chain] { return chain; };
     pearl->OnPress();
