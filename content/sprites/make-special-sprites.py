@@ -94,7 +94,7 @@ for colour, (fill, dark) in COLOURS.items():
           '<rect x="62" y="26" width="20" height="62" rx="7" fill="{0}" stroke="{1}" stroke-width="4"/>\n'
           '<rect x="40" y="20" width="20" height="68" rx="7" fill="{0}" stroke="{1}" stroke-width="4"/>\n'
           '<rect x="14" y="62" width="72" height="10" fill="#4E342E"/>\n'
-          '<circle cx="50" cy="48" r="17" fill="#FFFFFF" stroke="{1}" stroke-width="3"/>\n'.format(fill, dark)
+          '<rect x="24" y="32" width="52" height="32" rx="14" fill="#FFFFFF" stroke="{1}" stroke-width="3"/>\n'.format(fill, dark)
           + chip_shape(colour, 0.2, 30, 30))
     write("Pearl" + colour,
           '<defs><radialGradient id="p" cx="38%" cy="34%" r="70%"><stop offset="0" stop-color="#FFFFFF"/>'

@@ -90,11 +90,11 @@ void ShowCountdown(Contents::Dynamite& dynamite, float cell) {
     Engine::GameObject* object = dynamite.gameObject();
     if (Engine::GameObject* counter = object->FindChild("Counter"))
         if (auto* label = counter->GetComponent<Engine::TextLabel>()) {
-            label->fontSize = cell * 0.4f;
+            label->fontSize = cell * 0.3f;
             label->weight = Engine::TextLabel::Weight::Bold;
             label->order = kBlockOrder + 1;
             label->color = dynamite.warningShown ? Engine::Color(0.83f, 0.18f, 0.18f) : Engine::Color(0.15f, 0.2f, 0.22f);
-            counter->localPosition = {0, -cell * 0.05f, 0};
+            counter->localPosition = {0, cell * 0.02f, 0};
         }
     if (Engine::GameObject* warning = object->FindChild("Warning"); warning && warning->activeSelf())
         Show(warning, "DynamiteWarning", cell * 0.95f, kBlockOrder);
