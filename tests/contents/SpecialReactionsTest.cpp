@@ -344,3 +344,32 @@ TEST(SpecialReactionsTest, ATeleportWithoutADestinationCellRemovesItself) {
 
 }  // namespace
 }  // namespace Kestrov::ContentsTests
+
+namespace Kestrov::ContentsTests {
+namespace {
+
+TEST(SpecialReactionsTest, DraggingLavaOntoABombMixesThemAndSpreadsLavaOverTheField) {
+    SpecialTestWorld w;
+    w.Start(RuleTests::PictureLevel({"RGBYRG", "GBYRGB", "BYRGBY", "YRGBYR", "RGBYRG", "GBYRGB"}),
+            [](Session::SessionInfo&, Rules::MatchThreeSwapRule& rule) {
+                rule.bombMixes = {{{"LavaChip", "SimpleBomb"}, "IMixableChipMix"}};
+            });
+    w.field->Add("LavaChip", Field::Slot::HasSlot({2, 2}), Level::ItemColor::Unknown);
+    w.field->Add("SimpleBomb", Field::Slot::HasSlot({3, 2}), Level::ItemColor::Red);
+    // The most lava chips on the field at once while the move runs.
+    int most = 0;
+    const int moves = w.session->GetMovesCount();
+    w.Drag({2, 2}, Kit::Side::Right);
+    ASSERT_TRUE(w.world.RunUntil(
+        [&] {
+            most = std::max(most, SpecialTestWorld::Live("LavaChip"));
+            return w.rule->GetMode() == Rules::PlayingMode::Wait && w.session->GetMovesCount() < moves;
+        },
+        60))
+        << w.Picture();
+    EXPECT_EQ(w.session->GetMovesCount(), moves - 1) << "the mix spends the move";
+    EXPECT_GE(most, 3) << "the strikes turned chips into lava";
+}
+
+}  // namespace
+}  // namespace Kestrov::ContentsTests
