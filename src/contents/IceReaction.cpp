@@ -24,7 +24,8 @@ Engine::Task<Rules::ReactionResult> IceReaction::React() {
         for (Kit::Side side : Kit::Utils::straightSides) {
             Field::Slot* near = (*s)[side];
             if (!near || !near->isActiveSlot || near->GetBlock() || !near->chip()) continue;
-            if (std::find(candidates.begin(), candidates.end(), near) == candidates.end()) candidates.push_back(near);
+            if (std::find(candidates.begin(), candidates.end(), near) == candidates.end())
+                candidates.push_back(near);
         }
     }
     auto chosen = Kit::Utils::GetRandom(candidates);

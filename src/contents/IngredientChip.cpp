@@ -16,7 +16,9 @@ struct IngredientState {
 };
 }  // namespace
 
-int& IngredientChip::lastDestroyDate() { return Engine::World::Current().State<IngredientState>().lastDestroyDate; }
+int& IngredientChip::lastDestroyDate() {
+    return Engine::World::Current().State<IngredientState>().lastDestroyDate;
+}
 
 int IngredientChip::Hit(const Field::HitContextPtr& hitContext) {
     Field::Slot* own = slot.get();
@@ -40,7 +42,8 @@ bool IngredientChip::GenerationCondition() const {
     for (auto& g : session->GetGoals())
         if ((goal = dynamic_cast<Session::IngredientsGoal*>(g.get()))) break;
     if (!goal || session->isCompleteTarget || goal->IsComplete()) return false;
-    const int live = Kit::ILiveContent::Count<IngredientChip>([](IngredientChip* c) { return !c->destroying(); });
+    const int live =
+        Kit::ILiveContent::Count<IngredientChip>([](IngredientChip* c) { return !c->destroying(); });
     if (live >= Session::IngredientsGoal::activeCount()) return false;
     if (lastDestroyDate() >= session->matchDate) return false;
     return Engine::World::Current().random().Value() > kSkipChance;
@@ -52,7 +55,8 @@ bool IngredientChip::IsCompatibleWithGoal(const Session::ILevelGoal* goal) const
 
 bool IngredientChip::IsTagVisible(const Level::SlotSettings& cell) {
     const Level::SlotContent* generator = cell.GetSlotContent("Generator");
-    const Level::LevelParameter* on = generator ? generator->FindParameter("condition_IngredientChip") : nullptr;
+    const Level::LevelParameter* on =
+        generator ? generator->FindParameter("condition_IngredientChip") : nullptr;
     return on && on->Int() == 1;
 }
 

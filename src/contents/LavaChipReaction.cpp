@@ -26,7 +26,8 @@ Engine::Task<Rules::ReactionResult> LavaChipReaction::React() {
             if (!near || !near->isActiveSlot || near->GetBlock() || burning(near)) continue;
             Field::IChip* chip = near->chip();
             if (!chip || !chip->destroyable() || chip->destroying()) continue;
-            if (std::find(candidates.begin(), candidates.end(), near) == candidates.end()) candidates.push_back(near);
+            if (std::find(candidates.begin(), candidates.end(), near) == candidates.end())
+                candidates.push_back(near);
         }
     }
     auto chosen = Kit::Utils::GetRandom(candidates);

@@ -29,7 +29,9 @@ bool LifeBuoyChip::IsCompatibleWithGoal(const Session::ILevelGoal* goal) const {
     return dynamic_cast<const Session::FloodGoal*>(goal) != nullptr;
 }
 
-void LifeBuoyChip::Serialize(pugi::xml_node element) const { SpecialChipHelper::SerializeColor(element, chipColor); }
+void LifeBuoyChip::Serialize(pugi::xml_node element) const {
+    SpecialChipHelper::SerializeColor(element, chipColor);
+}
 
 void LifeBuoyChip::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
     SpecialChipHelper::DeserializeColor(element, entry);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "contents/BlockerHelper.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
 #include "field/IDestroyable.h"
@@ -13,7 +14,6 @@
 #include "field/IGeneratedWithProbability.h"
 #include "field/INeedToBeSetup.h"
 #include "field/IShuffled.h"
-#include "contents/BlockerHelper.h"
 
 namespace Kestrov::Contents {
 

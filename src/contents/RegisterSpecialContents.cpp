@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "contents/Dynamite.h"
-#include "contents/IceReaction.h"
 #include "contents/DynamiteReaction.h"
+#include "contents/IceReaction.h"
 #include "contents/IngredientChip.h"
 #include "contents/IngredientHolder.h"
 #include "contents/IngredientReaction.h"
@@ -144,10 +144,10 @@ void RegisterSpecialContents(Kit::Content& registry) {
     const Values none;
     for (auto& [name, factory] : Factories()) {
         if (Kit::Content::GetPrototype(name)) continue;
-        factory(*registry.CreatePrototype(name, name.find("Chip") != std::string::npos || name == "Pearl" ||
-                                                        name == "Dynamite"
-                                                    ? "Chips"
-                                                    : "Modifiers"),
+        factory(*registry.CreatePrototype(
+                    name, name.find("Chip") != std::string::npos || name == "Pearl" || name == "Dynamite"
+                              ? "Chips"
+                              : "Modifiers"),
                 none);
     }
     Kit::Content::Initialize();

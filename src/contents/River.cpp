@@ -11,7 +11,7 @@ void River::OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& in
     const int side = SpecialChipHelper::ReadInt(info, "direction", static_cast<int>(moveDirection));
     if (side < 0 || side > 7) {
         Engine::LogWarning("River at " + (slot ? slot->position.ToString() : std::string("?")) +
-                             ": \"direction\" " + std::to_string(side) + " is not a side; it flows right");
+                           ": \"direction\" " + std::to_string(side) + " is not a side; it flows right");
         moveDirection = Kit::Side::Right;
         return;
     }

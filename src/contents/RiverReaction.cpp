@@ -45,7 +45,8 @@ Engine::Task<Rules::ReactionResult> RiverReaction::React() {
     moving.front()->PlaySound("Splash");
     for (River* river : moving) river->GetReady();
     Engine::World& world = Engine::World::Current();
-    for (double t = 0; t < 1; t += std::max(1e-3, static_cast<double>(world.clock().deltaTime())) / kSwimSeconds) {
+    for (double t = 0; t < 1;
+         t += std::max(1e-3, static_cast<double>(world.clock().deltaTime())) / kSwimSeconds) {
         for (River* river : moving) river->Swim(static_cast<float>(t));
         co_await Engine::WaitFrame();
     }

@@ -41,7 +41,8 @@ Engine::Task<Rules::ReactionResult> WaterReaction::React() {
         chips.emplace_back(water->slot->chip());
     }
     Engine::World& world = Engine::World::Current();
-    for (double t = 1; t > 0; t -= std::max(1e-3, static_cast<double>(world.clock().deltaTime())) / kShrinkSeconds) {
+    for (double t = 1; t > 0;
+         t -= std::max(1e-3, static_cast<double>(world.clock().deltaTime())) / kShrinkSeconds) {
         const float scale = static_cast<float>(t);
         for (auto& chip : chips)
             if (Field::IChip* c = chip.get()) c->gameObject()->localScale = {scale, scale, scale};

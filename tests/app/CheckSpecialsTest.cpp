@@ -1,13 +1,13 @@
 // The checker on levels with teleports, rivers, ingredients and the flood: each problem with its
 // line, as an error where the level cannot work and a warning where it only starts slowly.
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "app/CheckLevels.h"
 #include "app/PrototypeCatalogue.h"
 #include "engine/Resources.h"
@@ -59,15 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
              {16, Severity::Error, "river at (0, 0) flows to (-1, 0), which is off the field or a hole"},
              {18, Severity::Error, "river at (1, 0) flows to (1, 1), which is off the field or a hole"},
              {20, Severity::Error,
-              "river at (2, 0) has direction 9; it takes a side number 0 to 7 (0 right, 2 top, 4 left, 6 bottom)"}}},
+              "river at (2, 0) has direction 9; it takes a side number 0 to 7 (0 right, 2 top, 4 left, 6 "
+              "bottom)"}}},
         std::pair<std::string, std::vector<Expected>>{
             "special-goals.xml",
-            {{4, Severity::Error, "goal \"IngredientsGoal\" needs an IngredientHolder cell to bring ingredients to"},
+            {{4, Severity::Error,
+              "goal \"IngredientsGoal\" needs an IngredientHolder cell to bring ingredients to"},
              {4, Severity::Error,
-              "goal \"IngredientsGoal\" asks for 2 ingredients, the level starts with 1 and no generator makes "
+              "goal \"IngredientsGoal\" asks for 2 ingredients, the level starts with 1 and no generator "
+              "makes "
               "more (\"condition_IngredientChip\" 1)"},
              {5, Severity::Warning,
-              "goal \"FloodGoal\": no cell starts with a life buoy and no generator makes them; the first two "
+              "goal \"FloodGoal\": no cell starts with a life buoy and no generator makes them; the first "
+              "two "
               "appear only after the first move"}}}),
     [](const auto& info) {
         std::string name = info.param.first.substr(0, info.param.first.find('.'));

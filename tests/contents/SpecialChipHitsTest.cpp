@@ -44,9 +44,15 @@ TEST_P(SpecialHits, BreakOnlyWhereTheyShould) {
     const std::string name = chip->gameObject()->name();
     Engine::WeakRef<Field::IChip> alive(chip);
     switch (c.blow) {
-        case Blow::Direct: EXPECT_EQ(w.DirectHit(1, 1), c.points) << c.name; break;
-        case Blow::MatchBeside: w.MatchAll(); break;
-        case Blow::BlastBeside: w.DirectHit(1, 2); break;
+        case Blow::Direct:
+            EXPECT_EQ(w.DirectHit(1, 1), c.points) << c.name;
+            break;
+        case Blow::MatchBeside:
+            w.MatchAll();
+            break;
+        case Blow::BlastBeside:
+            w.DirectHit(1, 2);
+            break;
     }
     EXPECT_EQ(alive.get() == nullptr, c.gone) << c.name;
     EXPECT_EQ(SpecialTestWorld::Live(name), c.gone ? 0 : 1) << c.name;

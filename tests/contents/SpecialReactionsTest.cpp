@@ -212,8 +212,9 @@ TEST(SpecialReactionsTest, DynamiteCountsDownEachMoveAndAtZeroSpendsEveryMoveLef
 TEST(SpecialReactionsTest, IngredientsOnHoldersAreCollectedOnceEach) {
     SpecialTestWorld w;
     BlockerLevel level{{"RGB", "G.Y", "...", "B.R"}};
-    level.goals = "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
-                  "<param name=\"active\" value=\"2\"/></goal>";
+    level.goals =
+        "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
+        "<param name=\"active\" value=\"2\"/></goal>";
     level.extras[{0, 1}] = ChipOf("IngredientChip") + kHolder;
     level.extras[{2, 1}] = ChipOf("IngredientChip") + kHolder;
     level.extras[{1, 1}] = kHolder;
@@ -238,8 +239,9 @@ TEST(SpecialReactionsTest, IngredientsOnHoldersAreCollectedOnceEach) {
 TEST(SpecialReactionsTest, GeneratorsMakeIngredientsOnlyWhileTheGoalNeedsThemAndFewAreOnTheField) {
     SpecialTestWorld w;
     BlockerLevel level{{"RGB", "GBY", ".YR"}};
-    level.goals = "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
-                  "<param name=\"active\" value=\"2\"/></goal>";
+    level.goals =
+        "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
+        "<param name=\"active\" value=\"2\"/></goal>";
     level.extras[{0, 0}] = ChipOf("IngredientChip");
     w.BuildLevel(level);
     auto* prototype = Kit::Content::GetPrototype<Contents::IngredientChip>("IngredientChip");
@@ -304,10 +306,12 @@ TEST(SpecialReactionsTest, LavaMixedWithABombHitsItsNeighboursAndSendsThreeToEig
         w.session->matchDate += 1;
         w.RunToEnd(lava->Mixing(bomb));
         ASSERT_TRUE(w.RunUntilCalm(20));
-        for (auto& chip : neighbours) EXPECT_EQ(chip.get(), nullptr) << "every neighbour was hit; seed " << seed;
+        for (auto& chip : neighbours)
+            EXPECT_EQ(chip.get(), nullptr) << "every neighbour was hit; seed " << seed;
         int made = 0;
         for (Field::Slot* s : Field::Slot::all())
-            if (s->position != int2{2, 2} && s->position != int2{5, 4}) made += w.NameAt(s->x(), s->y()) == "LavaChip";
+            if (s->position != int2{2, 2} && s->position != int2{5, 4})
+                made += w.NameAt(s->x(), s->y()) == "LavaChip";
         EXPECT_GE(made, 3) << seed;
         EXPECT_LE(made, 8) << seed;
         EXPECT_NE(w.NameAt(0, 0), "LavaChip") << "never under a block";

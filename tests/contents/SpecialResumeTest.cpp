@@ -23,7 +23,8 @@ std::map<int2, std::string> Contents() {
         for (Field::ISlotContent* content : slot->Content()) {
             text += content->gameObject()->name();
             if (auto* d = dynamic_cast<Contents::Dynamite*>(content))
-                text += "(" + std::to_string(static_cast<int>(d->color())) + "," + std::to_string(d->layer()) + ")";
+                text += "(" + std::to_string(static_cast<int>(d->color())) + "," +
+                        std::to_string(d->layer()) + ")";
             if (auto* b = dynamic_cast<Contents::LifeBuoyChip*>(content))
                 text += "(" + std::to_string(static_cast<int>(b->color())) + ")";
             if (auto* r = dynamic_cast<Contents::River*>(content))
@@ -47,8 +48,9 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
     level.extras[{1, 0}] = ChipOf("SimpleChip", 4) + RiverOf(Kit::Side::Top);
     level.extras[{2, 0}] += "<c name=\"Water\" type=\"2\"/>";
     level.extras[{3, 0}] += TeleportTo({0, 2});
-    level.goals = "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
-                  "<param name=\"active\" value=\"2\"/></goal>";
+    level.goals =
+        "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
+        "<param name=\"active\" value=\"2\"/></goal>";
     const std::string document = BlockerDocument(level);
 
     SpecialTestWorld w;
@@ -60,7 +62,9 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
 
     auto design = Level::LevelDesign::Parse(document);
     ASSERT_TRUE(design.ok()) << design.error();
-    Session::SessionInfo::designSource() = [&](int) { return std::optional<Level::LevelDesign>(design.value()); };
+    Session::SessionInfo::designSource() = [&](int) {
+        return std::optional<Level::LevelDesign>(design.value());
+    };
     auto resumed = Session::SessionInfo::FromXml(record);
     Session::SessionInfo::designSource() = nullptr;
     ASSERT_TRUE(resumed.ok()) << resumed.error();

@@ -27,12 +27,15 @@ inline std::string ChipOf(const std::string& name, int color = -1, const std::st
 inline std::string IntParam(const std::string& name, int value) {
     return "<p name=\"" + name + "\" value=\"" + std::to_string(value) + "\"/>";
 }
-inline std::string DynamiteOf(int color, int layer) { return ChipOf("Dynamite", color, IntParam("layer", layer)); }
+inline std::string DynamiteOf(int color, int layer) {
+    return ChipOf("Dynamite", color, IntParam("layer", layer));
+}
 inline std::string RiverOf(Kit::Side side) {
     return "<c name=\"River\" type=\"2\">" + IntParam("direction", static_cast<int>(side)) + "</c>";
 }
 inline std::string TeleportTo(Kit::int2 cell) {
-    return "<c name=\"Teleport\" type=\"2\"><p name=\"target\" value=\"0\" coord=\"" + cell.ToString() + "\"/></c>";
+    return "<c name=\"Teleport\" type=\"2\"><p name=\"target\" value=\"0\" coord=\"" + cell.ToString() +
+           "\"/></c>";
 }
 
 class SpecialTestWorld : public RuleTests::RuleTestWorld {
@@ -42,7 +45,8 @@ public:
         Contents::RegisterSpecialContents(*content);
         std::vector<Session::GoalPrototype> goals;
         for (const char* target : {"StoneChip", "LavaChip", "Pearl", "Dynamite", "Ice"})
-            goals.push_back({std::string("Collect") + target, "CollectionGoal", {TextValue("target", target)}});
+            goals.push_back(
+                {std::string("Collect") + target, "CollectionGoal", {TextValue("target", target)}});
         goals.push_back({"FloodGoal", "FloodGoal", {}});
         goals.push_back({"IngredientsGoal", "IngredientsGoal", {}});
         Session::RegisterGoalContents(*content, goals);

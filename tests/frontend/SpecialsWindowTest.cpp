@@ -4,7 +4,6 @@
 // the river level carries every river loop's chips one cell along. Skipped without the window
 // front end or Xvfb.
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "BuildPaths.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ struct Board {
     int ChipColour(const Bitmap& image, int column, int row) const {
         static constexpr uint32_t colours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0x8E24AA, 0xFB8C00};
         for (int c = 0; c < 6; ++c)
-            if (image.Near(static_cast<int>(X(column)), static_cast<int>(Y(row) + cell * 0.12f), colours[c], 30))
+            if (image.Near(static_cast<int>(X(column)), static_cast<int>(Y(row) + cell * 0.12f), colours[c],
+                           30))
                 return c;
         return -1;
     }
@@ -103,13 +105,13 @@ class SpecialsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
 #ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP() << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
+        GTEST_SKIP()
+            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
 #endif
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
-        dir = fs::temp_directory_path() /
-              ("kestrov-specials-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("kestrov-specials-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -120,14 +122,16 @@ protected:
     // Opens level `level` at start, plays its popup and booster menu through to the field, runs
     // `script` there; the exit code. The output is kept for `Output()`.
     int Play(int level, const std::string& script) {
-        std::ofstream(dir / "input.txt") << "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\nwait 120\n"
-                                            "expect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
-                                            "report field\n"
-                                         << script << "quit\n";
+        std::ofstream(dir / "input.txt")
+            << "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\nwait 120\n"
+               "expect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
+               "report field\n"
+            << script << "quit\n";
         std::ostringstream command;
-        command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" KESTROV_NTP_SERVERS=127.0.0.1:9 "
-                << "KESTROV_CONTENT='" << KESTROV_CONTENT_DIR << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
-                << "' XDG_DATA_HOME='" << dir.string() << "' "
+        command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                   "KESTROV_NTP_SERVERS=127.0.0.1:9 "
+                << "KESTROV_CONTENT='" << KESTROV_CONTENT_DIR << "' SDL_AUDIODRIVER=dummy HOME='"
+                << dir.string() << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
                 << "' play --size 540x960 --seed 7 --level " << level << " --input-script '"
                 << (dir / "input.txt").string() << "' --screenshots '" << dir.string() << "' >'"
@@ -144,8 +148,8 @@ protected:
     }
     Board Field() const {
         Board board;
-        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >> board.x0 >>
-            board.y0;
+        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >>
+            board.x0 >> board.y0;
         return board;
     }
 
@@ -154,9 +158,9 @@ protected:
 
 struct Picture {
     const char* what;
-    int column, row;  // The content's cell.
-    uint32_t colour;  // A colour of its picture.
-    int atLeast;      // Pixels of that colour on its cell.
+    int column, row;            // The content's cell.
+    uint32_t colour;            // A colour of its picture.
+    int atLeast;                // Pixels of that colour on its cell.
     int plainColumn, plainRow;  // A cell of the same field without it.
 };
 
@@ -255,7 +259,8 @@ TEST_F(SpecialsWindowTest, AMoveCarriesEachRiverLoopsChipsOneCellAlong) {
                 drag << "release " << tx << " " << ty << "\n";
             }
     ASSERT_TRUE(found) << "no swap in the top rows away from the loops on this board";
-    ASSERT_EQ(Play(58, "wait 30\n" + drag.str() + "wait 240\nreport moves\nscreenshot after.bmp\n"), 0) << Output();
+    ASSERT_EQ(Play(58, "wait 30\n" + drag.str() + "wait 240\nreport moves\nscreenshot after.bmp\n"), 0)
+        << Output();
     EXPECT_EQ(Reported(Output(), "moves"), "11") << Output();
     const Bitmap after = Bitmap::Read(dir / "after.bmp");
     for (size_t l = 0; l < loops.size(); ++l)
