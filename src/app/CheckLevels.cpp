@@ -313,15 +313,16 @@ void DocumentCheck::CheckSpecials(pugi::xml_node root) {
                 const int side = static_cast<int>(value);
                 if (side < 0 || side > 7 || static_cast<float>(side) != value) {
                     Error(direction ? direction : content,
-                          "river at " + cell.ToString() + " has direction " + direction.attribute("value").value() +
+                          "river at " + cell.ToString() + " has direction " +
+                              direction.attribute("value").value() +
                               "; it takes a side number 0 to 7 (0 right, 2 top, 4 left, 6 bottom)");
                     continue;
                 }
                 const Kit::int2 next = cell + static_cast<Kit::Side>(side);
                 if (!cells_.contains(next)) {
-                    Error(direction ? direction : content,
-                          "river at " + cell.ToString() + " flows to " + next.ToString() +
-                              ", which is off the field or a hole");
+                    Error(direction ? direction : content, "river at " + cell.ToString() + " flows to " +
+                                                               next.ToString() +
+                                                               ", which is off the field or a hole");
                 }
             }
         }
@@ -331,7 +332,8 @@ void DocumentCheck::CheckSpecials(pugi::xml_node root) {
         if (!entry) continue;
         if (entry->className == "IngredientsGoal") {
             if (holders == 0)
-                Error(goal, "goal " + Quote(entry->name) + " needs an IngredientHolder cell to bring ingredients to");
+                Error(goal, "goal " + Quote(entry->name) +
+                                " needs an IngredientHolder cell to bring ingredients to");
             int target = 0;
             for (pugi::xml_node p : goal.children("param"))
                 if (std::string_view("target") == p.attribute("name").value())
@@ -340,7 +342,8 @@ void DocumentCheck::CheckSpecials(pugi::xml_node root) {
                 Error(goal, "goal " + Quote(entry->name) + " asks for " + std::to_string(target) +
                                 " ingredients, the level starts with " + std::to_string(ingredients) +
                                 " and no generator makes more (\"condition_" +
-                                (ingredientNames.empty() ? std::string("IngredientChip") : ingredientNames.front()) +
+                                (ingredientNames.empty() ? std::string("IngredientChip")
+                                                         : ingredientNames.front()) +
                                 "\" 1)");
         }
         if (entry->className == "FloodGoal" && buoys == 0 && !buoyGenerator)

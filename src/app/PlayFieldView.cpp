@@ -69,10 +69,14 @@ std::string SpecialImageOf(const Field::ISlotContent& content) {
     if (dynamic_cast<const Contents::Teleport*>(&content)) return "TeleportEnter";
     if (const auto* river = dynamic_cast<const Contents::River*>(&content)) {
         switch (river->moveDirection) {
-            case Kit::Side::Top: return "RiverTop";
-            case Kit::Side::Left: return "RiverLeft";
-            case Kit::Side::Bottom: return "RiverBottom";
-            default: return "RiverRight";
+            case Kit::Side::Top:
+                return "RiverTop";
+            case Kit::Side::Left:
+                return "RiverLeft";
+            case Kit::Side::Bottom:
+                return "RiverBottom";
+            default:
+                return "RiverRight";
         }
     }
     return "";
@@ -81,7 +85,8 @@ std::string SpecialImageOf(const Field::ISlotContent& content) {
 // Modifiers that lie under the chip (water, holders, teleports) draw below it; a river's frame and
 // arrow draw over it.
 bool UnderTheChip(const Field::ISlotContent& content) {
-    return dynamic_cast<const Contents::IngredientHolder*>(&content) || dynamic_cast<const Contents::Water*>(&content) ||
+    return dynamic_cast<const Contents::IngredientHolder*>(&content) ||
+           dynamic_cast<const Contents::Water*>(&content) ||
            dynamic_cast<const Contents::Teleport*>(&content);
 }
 
@@ -93,7 +98,8 @@ void ShowCountdown(Contents::Dynamite& dynamite, float cell) {
             label->fontSize = cell * 0.3f;
             label->weight = Engine::TextLabel::Weight::Bold;
             label->order = kBlockOrder + 1;
-            label->color = dynamite.warningShown ? Engine::Color(0.83f, 0.18f, 0.18f) : Engine::Color(0.15f, 0.2f, 0.22f);
+            label->color = dynamite.warningShown ? Engine::Color(0.83f, 0.18f, 0.18f)
+                                                 : Engine::Color(0.15f, 0.2f, 0.22f);
             counter->localPosition = {0, cell * 0.02f, 0};
         }
     if (Engine::GameObject* warning = object->FindChild("Warning"); warning && warning->activeSelf())
@@ -168,7 +174,8 @@ void PlayFieldView::LateUpdate() {
             if (UnderTheChip(*content)) {
                 Show(content->gameObject(), ImageOf(*content), cell, kSlotOrder);
                 if (auto* teleport = dynamic_cast<Contents::Teleport*>(content))
-                    if (Engine::GameObject* exit = teleport->exit.get()) Show(exit, "TeleportExit", cell, kSlotOrder);
+                    if (Engine::GameObject* exit = teleport->exit.get())
+                        Show(exit, "TeleportExit", cell, kSlotOrder);
                 continue;
             }
             if (dynamic_cast<Contents::River*>(content)) {
