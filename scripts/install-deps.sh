@@ -12,6 +12,7 @@ for option in "$@"; do
   case "$option" in
     --with-window) packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core) ;;
     --with-test-tools) packages+=(chrony xvfb xauth) ;;
+    --with-fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/PlayFastForward.h"
 #include "app/PlayScene.h"
 #include "app/PlayScript.h"
 #include "app/PlaySession.h"
@@ -26,8 +27,8 @@ bool HasDisplay() {
     return (display && *display) || (wayland && *wayland);
 }
 
-void UsePlayerPreferences(Engine::World& world) {
-    auto backend = Engine::SqlitePreferenceBackend::Open(Engine::SqlitePreferenceBackend::DefaultFile());
+void UsePlayerPreferences(Engine::World& world, const std::filesystem::path& file) {
+    auto backend = Engine::SqlitePreferenceBackend::Open(file);
     if (!backend) {
         std::fprintf(stderr, "kestrov play: settings are not kept this run: %s\n", backend.error().c_str());
         return;
@@ -77,10 +78,12 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
     Engine::World world(options.seed ? options.seed : Engine::PlatformRandom::SeedFromOperatingSystem());
     Engine::WorldScope scope(world);
     const auto started = std::chrono::steady_clock::now();
+    // The scene the script's reports read; built below.
+    const PlayScene* built = nullptr;
     if (script) {
         // "clock": game seconds, wall seconds since the start and frames, to time the game's pace.
-        script->query = [&world, started](const std::string& name) -> std::string {
-            if (name != "clock") return PlaySession::Report(name);
+        script->query = [&world, started, &built](const std::string& name) -> std::string {
+            if (name != "clock") return built ? built->Report(name) : PlaySession::Report(name);
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             char text[96];
@@ -90,8 +93,13 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         };
     }
     world.log().SetEcho(Engine::Log::Echo::Warnings);
-    // A scripted run keeps its settings in memory, so it neither reads nor changes the player's.
-    if (!script) UsePlayerPreferences(world);
+    // A scripted run keeps its settings in memory, so it neither reads nor changes the player's,
+    // unless it is given a settings file of its own.
+    if (!options.settings.empty()) {
+        UsePlayerPreferences(world, options.settings);
+    } else if (!script) {
+        UsePlayerPreferences(world, Engine::SqlitePreferenceBackend::DefaultFile());
+    }
     // Scripted runs step a fixed 1/60 s per frame so they replay the same; a player gets real time.
     if (script || options.headless) {
         world.clock().UseFixedStep(PlayScript::kFixedFrameSeconds);
@@ -115,6 +123,7 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         std::fprintf(stderr, "kestrov play: %s\n", scene.error().c_str());
         return 2;
     }
+    built = &scene.value();
     if (!options.ai.empty() && options.level <= 0)
         std::fprintf(stderr, "kestrov play: --ai needs --level N (the level the automatic player plays)\n");
 
@@ -138,11 +147,14 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
             }
         }
         world.Frame();
+        // A tap after the goals were reached hurries the rest of the level: more frames before the
+        // next drawn one.
+        PlayFastForward::Run(world);
         // The level asked for on the command line opens once the catalogue has loaded.
         if (options.level > 0 && !levelOpened && scene->levelsLoaded() &&
             scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0) {
             levelOpened = true;
-            scene->OpenLevel(options.level, !options.ai.empty());
+            scene->OpenLevel(options.level, {options.ai, options.offers});
         }
         if (const std::string page = scene->CurrentPage(); page != lastPage) {
             if (options.headless) std::printf("page %s\n", page.c_str());
@@ -165,7 +177,9 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         }
         if (step.quit || scene->quitRequested()) break;
         if (script && script->finished()) break;
-        // Pace to 60 frames per second (vsync usually does it already).
+        // Pace to 60 frames per second (vsync usually does it already). Without a window there is no
+        // picture to pace, so a headless run goes as fast as its frames allow.
+        if (options.headless) continue;
         nextFrame += std::chrono::microseconds(static_cast<int64_t>(kFrameSeconds * 1e6));
         const auto now = std::chrono::steady_clock::now();
         if (nextFrame > now) {

@@ -12,7 +12,11 @@ namespace Kestrov::App {
 
 struct PlayOptions {
     int level = 0;                            // --level N: open that level's popup at start (0 = none).
-    std::string ai;                           // --ai best|random: accepted; starts working with the session.
+    std::string ai;                           // --ai best|random: an automatic player plays the level.
+    std::string offers = "refuse";            // --offers refuse|accept|ask: the automatic player's answer to
+                                              // the extra-moves offer ("ask" leaves it to the screen).
+    std::filesystem::path settings;           // --settings FILE: where the settings are kept (default: the
+                                              // player's; a scripted run keeps them in memory).
     bool headless = false;                    // --headless: no window.
     std::string inputScript;                  // --input-script FILE (see PlayScript).
     std::filesystem::path screenshots = ".";  // --screenshots DIR.

@@ -2,12 +2,17 @@
 
 #include <cstdlib>
 
+#include "app/PlayAutomaticPlayer.h"
 #include "app/PlayGoalCounters.h"
 #include "app/PlayLevelGrid.h"
+#include "app/PlayQuestionPanel.h"
 #include "app/PlaySession.h"
+#include "app/SimQuestionAnswerer.h"
 #include "app/Version.h"
 #include "engine/Camera.h"
+#include "engine/Log.h"
 #include "engine/World.h"
+#include "kit/Content.h"
 #include "kit/ObjectTag.h"
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
@@ -22,9 +27,11 @@
 #include "profile/ProfileServices.h"
 #include "profile/RewardedSpinTask.h"
 #include "profile/TrueTime.h"
+#include "rules/LevelRule.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
+#include "ui/LocalizationAssistant.h"
 #include "ui/Reference.h"
 #include "ui/ScrollView.h"
 #include "ui/UIActions.h"
@@ -37,6 +44,7 @@ namespace Kestrov::App {
 namespace {
 struct PlayState {
     bool quit = false;
+    Engine::WeakRef<Engine::GameObject> interface;
 };
 PlayState& State() { return Engine::World::Current().State<PlayState>(); }
 
@@ -79,6 +87,31 @@ void AttachLivesMasks(Engine::GameObject* interface) {
     }
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A level whose rule this build has no class for cannot start: the player is told so through the
+// question dialog and taken back to the level list. True when the level can be played.
+bool PlayableOrTell(const Level::LevelDesign& design) {
+    if (!design.type.empty() && Kit::Content::GetPrototype<Rules::LevelRule>(design.type)) return true;
+    Engine::LogError("Level " + std::to_string(design.number) + " cannot be played: its rule \"" +
+                     design.type + "\" is not built into this game");
+    // "\n" in a phrase breaks the line.
+    auto text = [&design](const std::string& key) {
+        std::string phrase = ReplaceAll(UI::LocalizationAssistant::Text(key), "\\n", "\n");
+        return ReplaceAll(ReplaceAll(phrase, "{level}", std::to_string(design.number)), "{rule}",
+                          design.type);
+    };
+    PlayQuestionPanel::Inform(State().interface.get(), text("unplayable/title"), text("unplayable/message"),
+                              text("common/ok"), [] {
+                                  if (auto* pages = Pages()) pages->ShowPage("LevelList");
+                              });
+    return false;
+}
+
 void RegisterActions(Engine::GameObject* interface) {
     UI::UIActions::Register("page", [](const std::string& name) {
         if (auto* pages = Pages()) pages->ShowPage(name);
@@ -103,6 +136,7 @@ void RegisterActions(Engine::GameObject* interface) {
         auto& hooks = Level::LevelAssistant::hooks();
         auto* pages = Pages();
         const std::string before = pages ? pages->GetCurrentPage() ? pages->GetCurrentPage()->name : "" : "";
+        if (auto selected = Level::LevelDesign::selected(); selected && !PlayableOrTell(*selected)) return;
         if (hooks.startSession && Level::LevelDesign::selected())
             hooks.startSession(Level::LevelDesign::selected());
         if (pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name == before)
@@ -151,6 +185,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     uiCamera->clear = Engine::Camera::Clear::Nothing;
     uiCamera->target = interface;
     scene.interface_ = interface;
+    State().interface = interface;
 
     auto panels = UI::UISceneReader::LoadScene(world.resources(), interface);
     if (!panels) return Engine::Error{panels.error()};
@@ -210,6 +245,8 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     // The session comes last, once the project settings and the catalogue are awake: its flow takes
     // over the catalogue's hooks, so the level popup's Play starts the level.
     if (auto session = PlaySession::Create(fieldCamera); !session) return Engine::Error{session.error()};
+    // The question dialog's panel shows what the session's dialog asks.
+    PlayQuestionPanel::Attach(interface);
     // The goal panels go on last: their counters come from the goal prototypes the session registered.
     PlayGoalCounters::AttachPanels(interface);
     return scene;
@@ -274,15 +311,49 @@ bool PlayScene::quitRequested() const { return State().quit; }
 
 void PlayScene::SelectLevel(int number) const { UI::UIActions::Run("level:" + std::to_string(number)); }
 
-void PlayScene::OpenLevel(int number, bool withAutomaticPlayer) const {
-    if (withAutomaticPlayer) {
-        Level::LevelAssistant::RunAI();
-        Level::LevelAssistant::TestLevel(number);
-        if (CurrentPage() != "LaunchMenu") return;  // A session started.
-        Engine::LogWarning(
-            "--ai: automatic players start with the level session, which this build does not have yet");
+void PlayScene::OpenLevel(int number, const AutomaticPlayer& automatic) const {
+    if (automatic.ai.empty()) {
+        SelectLevel(number);
+        return;
     }
-    SelectLevel(number);
+    auto* catalogue = Level::LevelAssistant::main();
+    std::shared_ptr<Level::LevelDesign> design = catalogue ? catalogue->GetDesign(number) : nullptr;
+    if (!design) {
+        SelectLevel(number);  // "MoreLevels".
+        return;
+    }
+    // The catalogue holds the cheap form of a level until it is selected; its rule is read in full.
+    if (!design->IsLoaded()) {
+        auto full = design->Load();
+        if (!full) {
+            Engine::LogError("Level " + std::to_string(number) + " cannot be loaded: " + full.error());
+            return;
+        }
+        full.value().number = number;
+        if (!PlayableOrTell(full.value())) return;
+    } else if (!PlayableOrTell(*design)) {
+        return;
+    }
+    Engine::GameObject* session = Engine::GameObject::Create("AutomaticPlayer");
+    auto* answerer = session->AddComponent<SimQuestionAnswerer>();
+    answerer->aiAnswer = automatic.ai == "random" ? 1 : 0;
+    answerer->acceptOffers = automatic.offers == "accept";
+    answerer->answerOffers = automatic.offers != "ask";
+    session->AddComponent<PlayAutomaticPlayer>()->Arm();
+    // The catalogue's test entry point: the level starts at once, without its popup.
+    Level::LevelAssistant::TestLevel(number);
+}
+
+std::string PlayScene::Report(const std::string& name) const {
+    if (name == "page") return CurrentPage();
+    if (name == "question") return PlayQuestionPanel::Shown(interface_.get());
+    if (name == "coins" || name == "lives") {
+        Profile::CurrentUser* user = Profile::CurrentUser::main();
+        if (!user) return "none";
+        return std::to_string(
+            user->GetItem(name == "coins" ? Profile::ItemID::coin : Profile::LifeSystemTask::lifeID));
+    }
+    return PlaySession::Report(name);
 }
 
 bool PlayScene::levelsLoaded() const {

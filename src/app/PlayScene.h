@@ -32,9 +32,18 @@ public:
     bool quitRequested() const;
     // Selects a level as the level buttons do (shows its popup, or "MoreLevels" when there is none).
     void SelectLevel(int number) const;
+    struct AutomaticPlayer {
+        std::string ai;  // "best", "random", or "" for none.
+        std::string offers =
+            "refuse";  // The extra-moves offer: "refuse", "accept" (when coins pay) or "ask".
+    };
     // `--level N [--ai ...]`: with an automatic player the level starts at once (the catalogue's
-    // test entry points); without one, or while no session can start, its popup opens.
-    void OpenLevel(int number, bool withAutomaticPlayer) const;
+    // test entry points) and the player plays it, and every level started after it; without one
+    // its popup opens. A level that cannot be played says so and shows the level list.
+    void OpenLevel(int number, const AutomaticPlayer& automatic) const;
+    // What the input script's `report` prints: "page", "question" (the question panel's texts as
+    // shown, "title | text | answer ...", or "none"), "coins", "lives", then PlaySession's names.
+    std::string Report(const std::string& name) const;
 
     // Fills the interface's readers of the profile and trusted time in the current world: lives, the
     // life and spin timers (seconds left, or none while they show "..."), the reference values. Build

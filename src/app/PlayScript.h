@@ -11,7 +11,9 @@
 //   expect-page NAME     stop with a failure unless the current page is NAME
 //   report NAME          print "NAME VALUE" on the standard output, the value as the game reports
 //                        it: moves (left), score, field (the board's place on screen: columns rows
-//                        cell-pixels x y, the centre of the bottom-left cell), "none" without one
+//                        cell-pixels x y, the centre of the bottom-left cell), "none" without one;
+//                        in `kestrov play` also page, question (the question panel's texts),
+//                        coins, lives and board (see PlayScene::Report and PlaySession::Board)
 //   develop complete|fail   the development panel's command: complete or fail the running level
 //   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames
 //                        (a failure after that); e.g. `wait-until mode 1 600` waits for the player's turn

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/GameContents.h"
+#include "app/PlayFastForward.h"
 #include "app/PlayFieldView.h"
+#include "app/PlayFirstPassPopup.h"
+#include "app/PlayRulePresentation.h"
 #include "app/PlayGoalCounters.h"
 #include "app/PrototypeCatalogue.h"
 #include "engine/Camera.h"
@@ -12,11 +16,14 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "field/FieldAssistant.h"
+#include "field/IChip.h"
+#include "field/IColored.h"
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "kit/Content.h"
 #include "level/Project.h"
 #include "meta/Question.h"
+#include "rules/RulePresentation.h"
 #include "rules/ControlAssistant.h"
 #include "session/Feedback.h"
 #include "session/CollectionGoal.h"
@@ -37,6 +44,8 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     scene->AddComponent<Rules::ControlAssistant>();
     scene->AddComponent<Meta::Question>();
     scene->AddComponent<Session::Feedback>();
+    // The rule's texts (the extra-moves offer) in the player's language.
+    Rules::RulePresentation::Install(std::make_unique<PlayRulePresentation>());
     // Every content, rule, goal and bonus with the prototype file's values.
     auto catalogue = PrototypeCatalogue::LoadDefault();
     if (!catalogue) return Engine::Error{catalogue.error()};
@@ -95,9 +104,45 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
         if (what != "start") return;
         if (Session::SessionInfo* session = Session::SessionInfo::current()) session->boosterSelected = true;
     });
-    // The flow comes last so it finds every prototype; it takes over the catalogue's hooks.
-    Engine::GameObject::Create("SessionAssistant")->AddComponent<Session::SessionAssistant>();
+    scene->AddComponent<PlayFastForward>();
+    scene->AddComponent<PlayFirstPassPopup>();
+    // The flow comes last so it finds every prototype; it takes over the catalogue's hooks. The
+    // game keeps the resume record: an attempt interrupted by closing the window goes on at the
+    // next start.
+    auto* flow = Engine::GameObject::Create("SessionAssistant")->AddComponent<Session::SessionAssistant>();
+    flow->save_sessions = true;
+    Session::SessionInfo::saveSessions() = true;
     return scene;
+}
+
+std::string PlaySession::Board() {
+    const Field::SlotMap& slots = Field::Slot::all();
+    if (slots.empty()) return "none";
+    int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+    for (Field::Slot* slot : slots) {
+        left = std::min(left, slot->x());
+        right = std::max(right, slot->x());
+        bottom = std::min(bottom, slot->y());
+        top = std::max(top, slot->y());
+    }
+    const int width = right - left + 1;
+    std::string rows(static_cast<size_t>(width * (top - bottom + 1)), '#');
+    for (Field::Slot* slot : slots) {
+        char cell = '.';
+        if (Field::IChip* chip = slot->chip()) {
+            const auto* colored = dynamic_cast<const Field::IColored*>(chip);
+            const int color = colored ? static_cast<int>(colored->color()) : -1;
+            cell = color >= 0 && color < 10 ? static_cast<char>('0' + color) : '*';
+        }
+        if (slot->GetBlock()) cell = 'B';
+        rows[static_cast<size_t>((top - slot->y()) * width + (slot->x() - left))] = cell;
+    }
+    std::string text;
+    for (size_t at = 0; at < rows.size(); at += static_cast<size_t>(width)) {
+        if (!text.empty()) text += '/';
+        text.append(rows, at, static_cast<size_t>(width));
+    }
+    return text;
 }
 
 void PlaySession::Develop(const std::string& command) {
@@ -112,6 +157,7 @@ std::string PlaySession::Report(const std::string& name) {
     if (name == "moves") return session ? std::to_string(session->GetMovesCount()) : "none";
     if (name == "score") return session ? std::to_string(session->GetScore()) : "none";
     if (name == "mode") return session ? std::to_string(static_cast<int>(session->GetMode())) : "none";
+    if (name == "board") return Board();
     if (name != "field") return "";
     const Field::SlotMap& slots = Field::Slot::all();
     Engine::Camera* camera = Engine::Camera::main();

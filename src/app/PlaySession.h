@@ -24,6 +24,9 @@ public:
     // cell-pixels x y: the board's size and the screen centre of its bottom-left cell); "none"
     // without a session, "" for a name it does not know.
     static std::string Report(const std::string& name);
+    // "board": the field's cells, top row first, rows split by '/': a chip's colour number, '*' for
+    // a chip without a physical colour, 'B' for a block, '.' for an empty cell, '#' for a hole.
+    static std::string Board();
     // The development panel's commands: "complete" (the level) and "fail" (it).
     static void Develop(const std::string& command);
 };

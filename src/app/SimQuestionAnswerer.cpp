@@ -18,6 +18,7 @@ void SimQuestionAnswerer::Update() {
         return;
     }
     // The only other question during play is the extra-moves offer.
+    if (!answerOffers) return;
     bool buy = false;
     if (acceptOffers) {
         const Session::SessionInfo* session = Session::SessionInfo::current();

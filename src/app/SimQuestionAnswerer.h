@@ -2,7 +2,8 @@
 // Answers the question dialog for a simulated run, on the frame after a question opens: the
 // automatic player's question ("AI") with the chosen way of picking moves (0 best, 1 random), and
 // the extra-moves offer with "continue" (0) only when offers are accepted and the run's coins pay
-// for it, else "break" (1), which ends the level as lost.
+// for it, else "break" (1), which ends the level as lost. `kestrov play --ai` uses it too, and may
+// leave the offer to the person at the screen.
 
 #include "engine/Component.h"
 
@@ -13,7 +14,8 @@ class SimQuestionAnswerer : public Engine::Component {
 public:
     int aiAnswer = 0;
     bool acceptOffers = false;
-    int offersBought = 0;  // Offers answered with "continue".
+    bool answerOffers = true;  // False: the extra-moves offer is left open for someone else.
+    int offersBought = 0;      // Offers answered with "continue".
 
 protected:
     void Update() override;

@@ -25,6 +25,14 @@ int main(int argc, char** argv) {
     play->add_option("--level", playOptions.level, "Open this level's popup at start");
     play->add_option("--ai", playOptions.ai, "Let an automatic player play the level (best or random)")
         ->check(CLI::IsMember({"best", "random"}));
+    play->add_option("--offers", playOptions.offers,
+                     "With --ai: answer the extra-moves offer with refuse (the default), accept (when the coins pay) "
+                     "or leave it to be answered on screen (ask)")
+        ->check(CLI::IsMember({"refuse", "accept", "ask"}));
+    std::string settingsFile;
+    play->add_option("--settings", settingsFile,
+                     "Keep the settings (profile, progress, an interrupted level) in this file; a scripted run "
+                     "otherwise keeps them in memory");
     play->add_flag("--headless", playOptions.headless, "Run without a window (with --input-script or --frames)");
     play->add_option("--input-script", playOptions.inputScript, "Drive the game from a scripted input file");
     play->add_option("--screenshots", screenshots, "Folder for the script's screenshots (default: .)");
@@ -65,6 +73,7 @@ int main(int argc, char** argv) {
             ::setenv(Kestrov::Profile::NetworkTimeServerList::EnvironmentVariable, ntpServers.c_str(), 1);
         }
         if (!screenshots.empty()) playOptions.screenshots = screenshots;
+        if (!settingsFile.empty()) playOptions.settings = settingsFile;
         if (!size.empty()) {
             int width = 0, height = 0;
             if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||

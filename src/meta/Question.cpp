@@ -22,14 +22,16 @@ void Question::Ask(const std::string& titleText, const std::string& question,
         answerButtons[i].visible = true;
         answerButtons[i].label = answers[i];
     }
-    Level::PageSwitcher::main().SetPanelVisible(kPanelName, true, false);
     ++askSerial;
+    onChanged.Invoke();
+    Level::PageSwitcher::main().SetPanelVisible(kPanelName, true, false);
 }
 
 void Question::SetResult(int index) {
     if (index < 0 || index >= static_cast<int>(answerButtons.size()) || !answerButtons[index].visible) return;
     wainting = false;
     Result = index;
+    onChanged.Invoke();
     Level::PageSwitcher::main().SetPanelVisible(kPanelName, false, false);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "kit/ComponentAssistant.h"
 
 namespace Kestrov::Meta {
@@ -19,6 +20,17 @@ public:
     // The panel shown while a question is open.
     static constexpr const char* kPanelName = "Question";
     static constexpr const char* kNoAnswers = "Question without answers!";
+
+    Question() = default;
+    // A copy has the texts and buttons, not the listeners of the original.
+    Question(const Question& other)
+        : Kit::ComponentAssistant<Question>(other),
+          descritpion(other.descritpion),
+          title(other.title),
+          answerButtons(other.answerButtons),
+          wainting(other.wainting),
+          Result(other.Result),
+          askSerial(other.askSerial) {}
 
     struct AnswerButton {
         bool visible = false;
@@ -44,6 +56,9 @@ public:
 
     // Counts the questions opened, so an observer can tell a new question from the one it saw.
     int askSerial = 0;
+    // Raised when a question opens (after its texts and buttons are set) and when it is answered,
+    // so a screen can show the texts on the frame the question opens.
+    Engine::Event<> onChanged;
 };
 
 }  // namespace Kestrov::Meta

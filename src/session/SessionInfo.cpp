@@ -452,7 +452,7 @@ std::string SessionInfo::ToXml() const {
 }
 
 Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::string& text) {
-    using Fail = Engine::Error;
+    const auto Fail = [](std::string message) { return Engine::Error{std::move(message)}; };
     pugi::xml_document document;
     if (auto parsed = document.load_string(text.c_str()); !parsed)
         return Fail("session record: not an XML document (" + std::string(parsed.description()) + ")");
@@ -587,7 +587,10 @@ std::shared_ptr<SessionInfo> SessionInfo::Load() {
     }
     auto session = FromXml(text);
     if (!session) {
+        // Kept apart as well: a record this game cannot rebuild is not lost to the next save.
         Engine::LogWarning("The saved session cannot be resumed: " + session.error());
+        store.SetString(sessionRejectedKey, text);
+        (void)store.Flush();
         return nullptr;
     }
     Level::LevelDesign::selected() = session.value()->designShared();

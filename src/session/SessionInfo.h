@@ -155,8 +155,8 @@ public:
     static Engine::Result<std::shared_ptr<SessionInfo>> FromXml(const std::string& text);
     void Save(SaveMode mode = SaveMode::Checkpoint) const;
     // The stored session, or none: when saving is off, nothing is stored, the checksum does not
-    // match (the record is then copied under sessionRejectedKey and left in place) or the record
-    // cannot be rebuilt.
+    // match or the record cannot be rebuilt (in both cases the record is copied under
+    // sessionRejectedKey, left in place, and a warning is logged).
     static std::shared_ptr<SessionInfo> Load();
     static void RemoveSavedSession();
 

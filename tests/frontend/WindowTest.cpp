@@ -293,13 +293,19 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
     // Then the development panel's "Complete the level": the win page follows.
     ASSERT_EQ(Play(toTheField + drag.str() +
                        "report moves\nscreenshot after.bmp\n"
-                       "wait 300\nreport mode\ndevelop complete\nwait 400\nexpect-page YouWin\n"
-                       "screenshot win.bmp\nquit\n",
+                       "wait 300\nreport mode\ndevelop complete\n"
+                       // A new player's first win: the popup over the win page, whose OK leaves the win page.
+                       "wait-until page FirstPass 400\nwait 30\nscreenshot firstpass.bmp\nclick 270 576\n"
+                       "wait 30\nexpect-page YouWin\nscreenshot win.bmp\nquit\n",
                    seed),
               0)
         << Output();
     const int movesAfter = std::atoi(Reported(Output(), "moves").c_str());
     EXPECT_EQ(movesAfter, movesBefore - 1) << "the swap used a move\n" << Output();
+    const Bitmap firstPass = Bitmap::Read(dir / "firstpass.bmp");
+    ASSERT_EQ(firstPass.width, 540);
+    EXPECT_TRUE(Near(firstPass, 60, 480, 0xFFF8E1)) << "the first-pass popup's box";
+    EXPECT_GT(CountNear(firstPass, 384, 100, 440, 0xE65100), 30) << "its orange title";
     const Bitmap win = Bitmap::Read(dir / "win.bmp");
     ASSERT_EQ(win.width, 540);
     EXPECT_TRUE(Near(win, 5, 300, 0x1B5E20)) << "the win page's background";
@@ -307,6 +313,61 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
         fs::copy_file(dir / "field.bmp", fs::path(keep) / "field.bmp", fs::copy_options::overwrite_existing);
         fs::copy_file(dir / "after.bmp", fs::path(keep) / "after.bmp", fs::copy_options::overwrite_existing);
     }
+}
+
+TEST_F(WindowTest, TheBestPlayerWinsLevelOneByItself) {
+    ASSERT_EQ(Play("wait-until mode 1 900\nwait 10\nscreenshot playing.bmp\nreport moves\n"
+                   "wait-until page YouWin 4000\nreport score\nwait-until page FirstPass 120\nwait 30\nclick 270 576\n"
+                   "wait 30\nexpect-page YouWin\nscreenshot won.bmp\nquit\n",
+                   "--level 1 --ai best --seed 5"),
+              0)
+        << Output();
+    EXPECT_GT(std::atoi(Reported(Output(), "score").c_str()), 0) << Output();
+    const Bitmap playing = Bitmap::Read(dir / "playing.bmp");
+    ASSERT_EQ(playing.width, 540) << Output();
+    // The field, not the booster menu before it: chips show in the middle of the screen.
+    int chips = 0;
+    for (int x = 30; x < 510; x += 4)
+        for (uint32_t colour : kChipColours) chips += Near(playing, x, 480, colour, 30) ? 1 : 0;
+    EXPECT_GT(chips, 20) << "chip colours across the middle row";
+    const Bitmap won = Bitmap::Read(dir / "won.bmp");
+    ASSERT_EQ(won.width, 540);
+    EXPECT_TRUE(Near(won, 5, 300, 0x1B5E20)) << "the win page's background";
+}
+
+TEST_F(WindowTest, OutOfMovesTheOfferShowsItsTextsAndGivingUpLoses) {
+    // A copy of the content whose level 1 has two moves.
+    const fs::path copy = dir / "content";
+    fs::copy(content, copy, fs::copy_options::recursive);
+    content = copy;
+    {
+        std::ifstream in(copy / "levels" / "001.xml");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = text.find("moves=\"20\"");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 10, "moves=\"2\"");
+        std::ofstream(copy / "levels" / "001.xml") << text;
+    }
+    ASSERT_EQ(Play("wait-until mode 7 3000\nwait 30\nscreenshot offer.bmp\nreport question\nclick 378 528\n"
+                   "wait-until page YouLose 600\nwait 30\nscreenshot lose.bmp\nquit\n",
+                   "--level 1 --ai random --offers ask --seed 5"),
+              0)
+        << Output();
+    EXPECT_EQ(Reported(Output(), "question"), "No more moves | Buy 5 more moves for 10 coins? | Continue | Give up");
+    const Bitmap offer = Bitmap::Read(dir / "offer.bmp");
+    ASSERT_EQ(offer.width, 540) << Output();
+    EXPECT_TRUE(Near(offer, 60, 470, 0xFFFFFF)) << "the dialog's box";
+    EXPECT_GT(CountNear(offer, 312, 100, 440, 0x263238), 40) << "the title drawn";
+    EXPECT_GT(CountNear(offer, 398, 80, 460, 0x37474F), 30) << "the question drawn";
+    EXPECT_TRUE(Near(offer, 90, 528, 0x43A047)) << "the Continue button";
+    EXPECT_TRUE(Near(offer, 300, 528, 0xE53935)) << "the Give up button";
+    EXPECT_GT(CountNear(offer, 528, 100, 224, 0xFFFFFF), 5) << "Continue's label";
+    EXPECT_GT(CountNear(offer, 528, 316, 440, 0xFFFFFF), 5) << "Give up's label";
+    EXPECT_FALSE(Near(offer, 270, 672, 0x1E88E5)) << "no third button for a two-answer question";
+    const Bitmap lose = Bitmap::Read(dir / "lose.bmp");
+    ASSERT_EQ(lose.width, 540);
+    EXPECT_TRUE(Near(lose, 5, 300, 0x4E1A1A)) << "the lose page's background";
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
