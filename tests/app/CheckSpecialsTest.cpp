@@ -22,13 +22,13 @@ namespace {
 const std::filesystem::path kFolder =
     std::filesystem::path(KESTROV_FIXTURES_DIR) / "levels" / "broken-specials";
 
-struct Expected {
+struct SpecialProblem {
     int line;
     Severity severity;
     std::string message;
 };
 
-class CheckSpecialsTest : public ::testing::TestWithParam<std::pair<std::string, std::vector<Expected>>> {};
+class CheckSpecialsTest : public ::testing::TestWithParam<std::pair<std::string, std::vector<SpecialProblem>>> {};
 
 TEST_P(CheckSpecialsTest, ReportsEachProblemWithItsLine) {
     Engine::World world{1};
@@ -51,7 +51,7 @@ TEST_P(CheckSpecialsTest, ReportsEachProblemWithItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, CheckSpecialsTest,
     ::testing::Values(
-        std::pair<std::string, std::vector<Expected>>{
+        std::pair<std::string, std::vector<SpecialProblem>>{
             "special-cells.xml",
             {{9, Severity::Error, "teleport at (0, 2) leads to (3, 3), which is no cell of the field"},
              {11, Severity::Error, "teleport at (1, 2) leads to its own cell"},
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
              {20, Severity::Error,
               "river at (2, 0) has direction 9; it takes a side number 0 to 7 (0 right, 2 top, 4 left, 6 "
               "bottom)"}}},
-        std::pair<std::string, std::vector<Expected>>{
+        std::pair<std::string, std::vector<SpecialProblem>>{
             "special-goals.xml",
             {{4, Severity::Error,
               "goal \"IngredientsGoal\" needs an IngredientHolder cell to bring ingredients to"},

@@ -59,7 +59,7 @@ TEST_P(SpecialHits, BreakOnlyWhereTheyShould) {
     EXPECT_EQ(w.At(0, 2)->chip() == nullptr, c.blow == Blow::MatchBeside) << c.name;
 }
 
-const std::string kHolder = "<c name=\"IngredientHolder\" type=\"2\"/>";
+const std::string kHolderCell = "<c name=\"IngredientHolder\" type=\"2\"/>";
 
 INSTANTIATE_TEST_SUITE_P(
     EverySpecialChip, SpecialHits,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialHitCase{"LifeBuoyBesideAMatch", ChipOf("LifeBuoyChip", 2), "", Blow::MatchBeside, 0, false},
         SpecialHitCase{"PearlDirect", ChipOf("Pearl"), "", Blow::Direct, 1, true},
         SpecialHitCase{"IngredientDirectOffAHolder", ChipOf("IngredientChip"), "", Blow::Direct, 0, false},
-        SpecialHitCase{"IngredientDirectOnAHolder", ChipOf("IngredientChip"), kHolder, Blow::Direct, 1, true},
+        SpecialHitCase{"IngredientDirectOnAHolder", ChipOf("IngredientChip"), kHolderCell, Blow::Direct, 1, true},
         SpecialHitCase{"IngredientBesideAMatch", ChipOf("IngredientChip"), "", Blow::MatchBeside, 0, false},
         SpecialHitCase{"DynamiteWithSevenMovesDirect", DynamiteOf(2, 7), "", Blow::Direct, 1, true},
         SpecialHitCase{"DynamiteBesideAMatch", DynamiteOf(2, 7), "", Blow::MatchBeside, 0, false}),

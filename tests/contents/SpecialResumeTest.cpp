@@ -16,7 +16,7 @@ namespace {
 using Kit::int2;
 
 // Every content of every cell, by prototype name, with the values the saved forms keep.
-std::map<int2, std::string> Contents() {
+std::map<int2, std::string> FieldContents() {
     std::map<int2, std::string> result;
     for (Field::Slot* slot : Field::Slot::all()) {
         std::string text;
@@ -56,7 +56,7 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
     SpecialTestWorld w;
     w.Build(document);
     w.React<Contents::DynamiteReaction>();  // The dynamite is down to 5.
-    const auto before = Contents();
+    const auto before = FieldContents();
     ASSERT_NE(before.at({3, 1}).find("Dynamite(3,5)"), std::string::npos) << before.at({3, 1});
     const std::string record = w.session->ToXml();
 
@@ -75,7 +75,7 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
     Engine::RoutineHandle build = again.field->StartRoutine(again.field->CreateField());
     ASSERT_TRUE(again.world.RunUntil([&] { return !again.world.scheduler().IsRunning(build); }, 10));
     ASSERT_TRUE(again.field->buildError.empty()) << again.field->buildError;
-    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(FieldContents(), before);
     auto* teleport = again.ModifierAt<Contents::Teleport>(3, 0);
     ASSERT_NE(teleport, nullptr);
     EXPECT_EQ(teleport->target.get(), again.At(0, 2));
