@@ -53,6 +53,8 @@ private:
     void CheckBlocker(pugi::xml_node content, const PrototypeCatalogue::Entry& entry);
     // A goal that collects a content which is never destroyed can never be reached.
     void CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogue::Entry& entry);
+    // Teleports and rivers lead to cells of the field; ingredient and flood goals have what they need.
+    void CheckSpecials(pugi::xml_node root);
 
     // The entry, when the program builds it; otherwise reported at `where` and null.
     const PrototypeCatalogue::Entry* Built(pugi::xml_node where, const PrototypeCatalogue::Entry* entry,
@@ -158,6 +160,7 @@ std::vector<CheckProblem> DocumentCheck::Run() {
     CheckSlots(root.child("slots"), field);
     CheckBigObjects(root.child("bigObjects"), field);
     CheckLimits(root, design);
+    CheckSpecials(root);
     if (root.child("slots") && !hasGenerator_)
         Warning(root.child("slots"), "no cell has a generator, so the field is never refilled");
 
@@ -285,6 +288,102 @@ void DocumentCheck::CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogu
     if (content && (content->className == "UndeadBlocker" || content->className == "Shell"))
         Error(goal, "goal " + Quote(entry.name) + " asks for " + Quote(content->name) +
                         ", which is never destroyed");
+}
+
+namespace {
+pugi::xml_node ParameterOf(pugi::xml_node content, std::string_view name) {
+    for (pugi::xml_node p : content.children("p"))
+        if (name == p.attribute("name").value()) return p;
+    return {};
+}
+}  // namespace
+
+void DocumentCheck::CheckSpecials(pugi::xml_node root) {
+    int holders = 0, ingredients = 0, buoys = 0;
+    bool ingredientGenerator = false, buoyGenerator = false;
+    // The prototype names of the ingredient and life-buoy classes, as generators name them.
+    std::vector<std::string> ingredientNames, buoyNames;
+    for (const auto& entry : catalogue_.entries()) {
+        if (entry.className == "IngredientChip") ingredientNames.push_back(entry.name);
+        if (entry.className == "LifeBuoyChip") buoyNames.push_back(entry.name);
+    }
+    for (pugi::xml_node slot : root.child("slots").children("slot")) {
+        auto position = Kit::int2::TryParse(slot.attribute("position").value());
+        if (!position.ok()) continue;  // Reported by the reader.
+        const Kit::int2 cell = position.value();
+        for (pugi::xml_node content : slot.children("c")) {
+            const PrototypeCatalogue::Entry* entry = catalogue_.Find(content.attribute("name").value());
+            if (!entry) continue;  // Reported with the cell.
+            const std::string& kind = entry->className;
+            if (kind == "IngredientHolder") ++holders;
+            if (kind == "IngredientChip") ++ingredients;
+            if (kind == "LifeBuoyChip") ++buoys;
+            if (kind == "SlotGenerator") {
+                for (const std::string& name : ingredientNames)
+                    if (pugi::xml_node on = ParameterOf(content, "condition_" + name);
+                        on && on.attribute("value").as_float() >= 0.5f)
+                        ingredientGenerator = true;
+                for (const std::string& name : buoyNames)
+                    if (pugi::xml_node chance = ParameterOf(content, "probability_" + name);
+                        chance && chance.attribute("value").as_float() > 0)
+                        buoyGenerator = true;
+            }
+            if (kind == "Teleport") {
+                pugi::xml_node target = ParameterOf(content, "target");
+                auto to = Kit::int2::TryParse(target.attribute("coord").value());
+                if (!target || !to.ok()) {
+                    Error(content, "teleport at " + cell.ToString() + " has no \"target\" cell (a coord)");
+                } else if (to.value() == cell) {
+                    Error(target, "teleport at " + cell.ToString() + " leads to its own cell");
+                } else if (!cells_.contains(to.value())) {
+                    Error(target, "teleport at " + cell.ToString() + " leads to " + to.value().ToString() +
+                                      ", which is no cell of the field");
+                }
+            }
+            if (kind == "River") {
+                pugi::xml_node direction = ParameterOf(content, "direction");
+                const float value = direction ? direction.attribute("value").as_float() : 0;
+                const int side = static_cast<int>(value);
+                if (side < 0 || side > 7 || static_cast<float>(side) != value) {
+                    Error(direction ? direction : content,
+                          "river at " + cell.ToString() + " has direction " +
+                              direction.attribute("value").value() +
+                              "; it takes a side number 0 to 7 (0 right, 2 top, 4 left, 6 bottom)");
+                    continue;
+                }
+                const Kit::int2 next = cell + static_cast<Kit::Side>(side);
+                if (!cells_.contains(next)) {
+                    Error(direction ? direction : content, "river at " + cell.ToString() + " flows to " +
+                                                               next.ToString() +
+                                                               ", which is off the field or a hole");
+                }
+            }
+        }
+    }
+    for (pugi::xml_node goal : root.child("goals").children("goal")) {
+        const PrototypeCatalogue::Entry* entry = catalogue_.Find(goal.attribute("type").value());
+        if (!entry) continue;
+        if (entry->className == "IngredientsGoal") {
+            if (holders == 0)
+                Error(goal, "goal " + Quote(entry->name) +
+                                " needs an IngredientHolder cell to bring ingredients to");
+            int target = 0;
+            for (pugi::xml_node p : goal.children("param"))
+                if (std::string_view("target") == p.attribute("name").value())
+                    target = static_cast<int>(p.attribute("value").as_float());
+            if (!ingredientGenerator && ingredients < target)
+                Error(goal, "goal " + Quote(entry->name) + " asks for " + std::to_string(target) +
+                                " ingredients, the level starts with " + std::to_string(ingredients) +
+                                " and no generator makes more (\"condition_" +
+                                (ingredientNames.empty() ? std::string("IngredientChip")
+                                                         : ingredientNames.front()) +
+                                "\" 1)");
+        }
+        if (entry->className == "FloodGoal" && buoys == 0 && !buoyGenerator)
+            Warning(goal, "goal " + Quote(entry->name) +
+                              ": no cell starts with a life buoy and no generator makes them; the first two "
+                              "appear only after the first move");
+    }
 }
 
 void DocumentCheck::CheckLimits(pugi::xml_node root, const Level::LevelDesign& design) {
