@@ -1,17 +1,22 @@
 #include "app/PlayScene.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/PlayGoalCounters.h"
-#include "app/PlayLevelGrid.h"
 #include "app/PlaySession.h"
 #include "app/Version.h"
 #include "engine/Camera.h"
+#include "engine/Screen.h"
+#include "engine/Sprite.h"
 #include "engine/World.h"
 #include "kit/ObjectTag.h"
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
+#include "meta/LevelMapAssistant.h"
+#include "meta/LevelMapDisplayer.h"
+#include "meta/MapLocation.h"
 #include "profile/CurrentUser.h"
 #include "profile/DailySpinTask.h"
 #include "profile/ItemCounter.h"
@@ -23,10 +28,10 @@
 #include "profile/RewardedSpinTask.h"
 #include "profile/TrueTime.h"
 #include "ui/AudioAssistant.h"
+#include "ui/Button.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
 #include "ui/Reference.h"
-#include "ui/ScrollView.h"
 #include "ui/UIActions.h"
 #include "ui/UIAssistant.h"
 #include "ui/UISceneReader.h"
@@ -77,6 +82,29 @@ void AttachLivesMasks(Engine::GameObject* interface) {
         mask->mustBe = full ? ComparisonOperator::EqualGreater : ComparisonOperator::Less;
         mask->targets.emplace_back(object);
     }
+}
+
+// The level map on the "LevelList" page: its catalogue reads the location and button prototypes of
+// the page's data, its view scrolls the page's "Map". The profile's map refresh rebuilds it.
+void AttachLevelMap(Engine::GameObject* interface) {
+    Engine::GameObject* page = interface->FindChild("LevelList");
+    Engine::GameObject* map = page ? page->FindChild("Map") : nullptr;
+    if (!map) return;
+    auto* assistant = interface->AddComponent<Meta::LevelMapAssistant>();
+    if (Engine::GameObject* locations = page->FindChild("Locations"))
+        for (Engine::GameObject* location : locations->children())
+            assistant->locationPrototypes.emplace_back(location);
+    assistant->buttonPrototypes = page->FindChild("Buttons");
+    auto* view = map->AddComponent<Meta::LevelMapDisplayer>();
+    // The map's ends stop at the header's and the footer's edges.
+    auto barHeight = [page](const char* name) {
+        Engine::GameObject* bar = page->FindChild(name);
+        auto* sprite = bar ? bar->GetComponent<Engine::Sprite>() : nullptr;
+        return sprite ? sprite->size.y : 0.0f;
+    };
+    view->bottomInset = barHeight("Footer");
+    view->topInset = barHeight("Header");
+    Profile::ProfileServices::Current().refreshLevelMap = [] { Meta::LevelMapDisplayer::RefreshAll(); };
 }
 
 void RegisterActions(Engine::GameObject* interface) {
@@ -200,9 +228,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     });
 
     AttachLivesMasks(interface);
-    if (Engine::GameObject* list = interface->FindChild("LevelList"))
-        for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true))
-            scroll->gameObject()->AddComponent<PlayLevelGrid>();
+    AttachLevelMap(interface);
 
     RegisterActions(interface);
     interface->SetActive(true);
@@ -218,8 +244,21 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
 void PlayScene::ConnectProfileSources() {
     auto& sources = UI::UISources::current();
     // The profile's display conditions read the same named values as the labels.
-    Profile::ProfileServices::Current().referenceValue = [](const std::string& name) {
-        return UI::Reference::Get(name);
+    auto& services = Profile::ProfileServices::Current();
+    services.referenceValue = [](const std::string& name) { return UI::Reference::Get(name); };
+    // The item masks that lock buttons switch the interface's buttons (dimmed while locked).
+    services.setButtonInteractable = [](Engine::GameObject* object, bool interactable) {
+        if (!object) return;
+        for (UI::Button* button : object->GetComponentsInChildren<UI::Button>(true))
+            button->SetInteractable(interactable);
+    };
+    // "Unlock all levels" completes every level of the catalogue.
+    services.levelNumbers = [] {
+        std::vector<int> numbers;
+        if (auto* catalogue = Level::LevelAssistant::main())
+            for (const auto& design : catalogue->designs)
+                if (design) numbers.push_back(design->number);
+        return numbers;
     };
     sources.hasLife = []() -> std::optional<int> {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
@@ -262,6 +301,22 @@ void PlayScene::ConnectProfileSources() {
         if (!user || !user->lifeSystem) return std::nullopt;
         return static_cast<int>(user->lifeSystem->GetUnlimitedHours());
     };
+}
+
+std::string PlayScene::ReportMapLevel(int level) {
+    auto* pages = Pages();
+    Engine::GameObject* root = pages ? pages->gameObject() : nullptr;
+    auto* map = root ? root->GetComponentInChildren<Meta::LevelMapDisplayer>(false) : nullptr;
+    Meta::MapLocation* location = map ? map->LocationOfLevel(level) : nullptr;
+    Engine::GameObject* slot = location ? location->GetLevelButton(level) : nullptr;
+    const std::string kind = location ? location->ButtonKind(level) : "";
+    const Engine::Camera* camera = pages ? pages->camera.get() : nullptr;
+    if (!slot || kind.empty() || !camera) return "none";
+    const Engine::Vector3 at = slot->position();
+    const Engine::Vector2 pixels = camera->WorldToScreen({at.x, at.y}, Engine::Screen::current().size());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f %.0f ", pixels.x, pixels.y);
+    return text + kind;
 }
 
 std::string PlayScene::CurrentPage() const {

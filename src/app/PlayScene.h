@@ -36,6 +36,11 @@ public:
     // test entry points); without one, or while no session can start, its popup opens.
     void OpenLevel(int number, bool withAutomaticPlayer) const;
 
+    // `report map-level-N`: where level N's button is on the level map, as window pixels from the
+    // top-left, and which button it is: "X Y LevelButtonCurrent" (or LevelButton, LevelButtonLocked,
+    // LevelButtonWIP); "none" while the map does not hold it.
+    static std::string ReportMapLevel(int level);
+
     // Fills the interface's readers of the profile and trusted time in the current world: lives, the
     // life and spin timers (seconds left, or none while they show "..."), the reference values. Build
     // calls it; it reads whatever profile is current when a label asks.

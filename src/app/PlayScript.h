@@ -12,7 +12,8 @@
 //   report NAME          print "NAME VALUE" on the standard output, the value as the game reports
 //                        it: moves (left), score, field (the board's place on screen: columns rows
 //                        cell-pixels x y, the centre of the bottom-left cell), "none" without one
-//   develop complete|fail   the development panel's command: complete or fail the running level
+//   develop complete|fail|unlock|coins   a development panel command: complete or fail the running
+//                        level, unlock every level ("Unlock all levels"), add 100 coins ("Add Coins")
 //   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames
 //                        (a failure after that); e.g. `wait-until mode 1 600` waits for the player's turn
 //   trace NAME           from now on print "NAME VALUE clock ..." whenever `report NAME` changes

@@ -1,9 +1,9 @@
 // `kestrov play` in a real window on a virtual display (xvfb-run): scripted input runs click
-// through the launch menu, the level list and a level popup, start a level and drag a chip, save
-// screenshots, and the test checks pixels of each (and the moves the game reports). Skipped when the program was built without its window front end or when Xvfb is
-// not installed (bash scripts/install-deps.sh --with-test-tools).
+// through the launch menu, the level map and a level popup, start a level and drag a chip, save
+// screenshots, and the test checks pixels of each (and the moves the game reports). Skipped when the program
+// was built without its window front end or when Xvfb is not installed (bash scripts/install-deps.sh
+// --with-test-tools).
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "BuildPaths.h"
 
 namespace {
 
@@ -113,9 +115,9 @@ protected:
                 << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
                 << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
-                << "' play --size 540x960 " << extraArguments
-                << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
-                << "' >'" << (dir / "output.txt").string() << "' 2>&1";
+                << "' play --size 540x960 " << extraArguments << " --input-script '"
+                << (dir / "input.txt").string() << "' --screenshots '" << dir.string() << "' >'"
+                << (dir / "output.txt").string() << "' 2>&1";
         // The program itself ends with 0, 1 (a failed expectation) or 2 (no window); anything else
         // came from the virtual display failing to start (seen once under heavy load): try once more.
         for (int attempt = 0;; ++attempt) {
@@ -133,7 +135,15 @@ protected:
     fs::path content;
 };
 
-TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
+// A level's button on the map as `report map-level-N` gives it: window pixels and the button's kind.
+struct MapButton {
+    int x = -1, y = -1;
+    std::string kind;
+};
+std::string Reported(const std::string& output, const std::string& name);
+MapButton Button(const std::string& output, int level);
+
+TEST_F(WindowTest, TheLaunchMenuTheLevelMapAndALevelPopupAreDrawn) {
     // 540 x 960 pixels show 9 x 16 interface units: 60 pixels per unit, the centre at (270, 480).
     const int code = Play(
         "wait 30\n"
@@ -142,16 +152,15 @@ TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
         "click 270 528\n"  // Play, 0.8 units below the centre.
         "wait 40\n"
         "expect-page LevelList\n"
-        "screenshot list.bmp\n"
-        "click 90 234\n"  // Level 1: first column, first row of the grid.
-        "wait 30\n"
-        "expect-page LevelSelectedPopup\n"
-        "screenshot popup.bmp\n"
-        "back\n"
-        "wait 30\n"
-        "expect-page LevelList\n"
+        "report map-level-1\n"
+        "report map-level-3\n"
+        "screenshot map.bmp\n"
         "quit\n");
     ASSERT_EQ(code, 0) << Output();
+    const MapButton one = Button(Output(), 1), three = Button(Output(), 3);
+    // A fresh profile: the map opens on level 1, the current level; level 3 is locked.
+    EXPECT_EQ(one.kind, "LevelButtonCurrent") << Output();
+    EXPECT_EQ(three.kind, "LevelButtonLocked") << Output();
 
     const Bitmap launch = Bitmap::Read(dir / "launch.bmp");
     ASSERT_EQ(launch.width, 540) << Output();
@@ -161,18 +170,80 @@ TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
     EXPECT_GT(CountNear(launch, 170, 80, 460, 0xFFD54F), 40) << "the gold title text";
     EXPECT_TRUE(Near(launch, 84, 350, 0xE53935, 30)) << "the red chip";
 
-    const Bitmap list = Bitmap::Read(dir / "list.bmp");
-    ASSERT_EQ(list.width, 540);
-    EXPECT_TRUE(Near(list, 5, 300, 0x17324D)) << "the level list's background";
-    EXPECT_TRUE(Near(list, 400, 20, 0x0F2336)) << "the header bar";
-    EXPECT_TRUE(Near(list, 115, 234, 0xFFCC80, 24)) << "the first level button";
-    EXPECT_TRUE(Near(list, 115 + 120 * 3, 234 + 132 * 2, 0xFFCC80, 24)) << "level 12: last column, third row";
-    EXPECT_GT(CountNear(list, 54, 200, 340, 0xFFFFFF), 10) << "the white title text";
+    const Bitmap map = Bitmap::Read(dir / "map.bmp");
+    ASSERT_EQ(map.width, 540);
+    EXPECT_TRUE(Near(map, 400, 20, 0x0F2336)) << "the header bar";
+    EXPECT_TRUE(Near(map, 140, 956, 0x0F2336)) << "the bottom bar";
+    EXPECT_GT(CountNear(map, 54, 200, 340, 0xFFFFFF), 10) << "the white title text";
+    ASSERT_GT(one.y, 120) << "level 1 is below the header";
+    ASSERT_LT(one.y, 870) << "and above the bottom bar";
+    // The current level's button: its orange face (tinted light yellow) right of the number.
+    EXPECT_TRUE(Near(map, one.x + 22, one.y, 0xFFC44F, 30)) << "level 1's current button";
+    // A locked level: a grey disc with a lock.
+    EXPECT_TRUE(Near(map, three.x - 27, three.y, 0x78909C, 20)) << "level 3's locked button";
+    // The meadow around the buttons (one of its greens) between the bars.
+    int green = 0;
+    for (int y = 200; y < 800; y += 50) {
+        const Rgb p = map.At(520, y);
+        green += p.g > p.r + 20 && p.g > p.b + 40;
+    }
+    EXPECT_GE(green, 10) << "the meadow's backdrop";
 
+    // The button at the reported place opens level 1's popup.
+    ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+                   "click " +
+                   std::to_string(one.x) + " " + std::to_string(one.y) +
+                   "\n"
+                   "wait 30\n"
+                   "expect-page LevelSelectedPopup\n"
+                   "screenshot popup.bmp\n"
+                   "back\n"
+                   "wait 30\n"
+                   "expect-page LevelList\n"
+                   "quit\n"),
+              0)
+        << Output();
     const Bitmap popup = Bitmap::Read(dir / "popup.bmp");
     ASSERT_EQ(popup.width, 540);
     EXPECT_TRUE(Near(popup, 60, 480, 0xFFF3D6)) << "the popup's box";
-    EXPECT_FALSE(Near(popup, 5, 300, 0x17324D)) << "the list is dimmed behind the popup";
+    EXPECT_FALSE(Near(popup, 400, 20, 0x0F2336)) << "the map is dimmed behind the popup";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "map.bmp", fs::path(keep) / "map.bmp", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
+    // Where level 1's button is on a fresh profile's map.
+    ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\nreport map-level-1\nquit\n"), 0) << Output();
+    const MapButton one = Button(Output(), 1);
+    ASSERT_EQ(one.kind, "LevelButtonCurrent") << Output();
+    // Through its popup and the booster menu into the level, won with the development command, then
+    // the win page's map button.
+    ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\n"
+                   "click " +
+                       std::to_string(one.x) + " " + std::to_string(one.y) +
+                       "\n"
+                       "wait 30\nexpect-page LevelSelectedPopup\n"
+                       "click 270 612\nwait 120\nexpect-page BoostersMenu\n"
+                       "click 270 612\nwait 90\nexpect-page Field\n"
+                       "wait 200\ndevelop complete\nwait 400\nexpect-page YouWin\n"
+                       "click 270 726\nwait 40\nexpect-page LevelList\n"
+                       "report map-level-1\nreport map-level-2\nreport map-level-3\n"
+                       "screenshot won.bmp\nquit\n",
+                   "--seed 7"),
+              0)
+        << Output();
+    const MapButton won = Button(Output(), 1), two = Button(Output(), 2), three = Button(Output(), 3);
+    EXPECT_EQ(won.kind, "LevelButton") << Output();
+    EXPECT_EQ(two.kind, "LevelButtonCurrent") << Output();
+    EXPECT_EQ(three.kind, "LevelButtonLocked") << Output();
+    const Bitmap map = Bitmap::Read(dir / "won.bmp");
+    ASSERT_EQ(map.width, 540) << Output();
+    EXPECT_TRUE(Near(map, won.x + 22, won.y, 0xFFCC80, 24)) << "level 1's completed button";
+    EXPECT_TRUE(Near(map, two.x + 22, two.y, 0xFFC44F, 30)) << "level 2's current button";
+    // The completed level's stars under it (gold, at least the first).
+    int gold = 0;
+    for (int dx = -40; dx <= 40; ++dx) gold += Near(map, won.x + dx, won.y + 45, 0xFFD54F, 40) ? 1 : 0;
+    EXPECT_GT(gold, 5) << "level 1's stars";
 }
 
 // The value of a `report NAME` line in the program's output ("" when there is none).
@@ -184,13 +255,21 @@ std::string Reported(const std::string& output, const std::string& name) {
     return "";
 }
 
+MapButton Button(const std::string& output, int level) {
+    MapButton button;
+    std::istringstream(Reported(output, "map-level-" + std::to_string(level))) >> button.x >> button.y >>
+        button.kind;
+    return button;
+}
+
 // The six chip colours as their pictures fill them.
 constexpr uint32_t kChipColours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0x8E24AA, 0xFB8C00};
 
 // The chip colour at a cell's centre (a little below it, clear of the pictures' highlight), or -1.
 int ChipColourAt(const Bitmap& image, float x, float y, float cell) {
     for (int c = 0; c < 6; ++c)
-        if (Near(image, static_cast<int>(x), static_cast<int>(y + cell * 0.12f), kChipColours[c], 30)) return c;
+        if (Near(image, static_cast<int>(x), static_cast<int>(y + cell * 0.12f), kChipColours[c], 30))
+            return c;
     return -1;
 }
 
@@ -241,13 +320,9 @@ struct Board {
 };
 
 TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
-    // Through the launch menu and the level list to level 1's popup, then Play.
+    // Level 1's popup (opened by `--level 1`), then Play.
     const std::string toTheField =
-        "wait 30\n"
-        "click 270 528\n"
-        "wait 40\n"
-        "click 90 234\n"
-        "wait 30\n"
+        "wait 60\n"
         "expect-page LevelSelectedPopup\n"
         "click 270 612\n"  // The popup's Play, 2.2 units below the centre.
         "wait 120\n"
@@ -256,8 +331,9 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
         "wait 90\n"
         "expect-page Field\n";
     // The same seed gives the same board in both runs.
-    const std::string seed = "--seed 7";
-    ASSERT_EQ(Play(toTheField + "report field\nreport moves\nscreenshot field.bmp\nquit\n", seed), 0) << Output();
+    const std::string seed = "--seed 7 --level 1";
+    ASSERT_EQ(Play(toTheField + "report field\nreport moves\nscreenshot field.bmp\nquit\n", seed), 0)
+        << Output();
     const std::string first = Output();
     Board board = Board::Parse(Reported(first, "field"));
     ASSERT_GT(board.columns, 2) << first;
