@@ -17,6 +17,8 @@
 #include "meta/LevelMapAssistant.h"
 #include "meta/LevelMapDisplayer.h"
 #include "meta/MapLocation.h"
+#include "meta/ZelvoStore.h"
+#include "meta/ZelvoStoreItem.h"
 #include "profile/CurrentUser.h"
 #include "profile/DailySpinTask.h"
 #include "profile/ItemCounter.h"
@@ -31,6 +33,7 @@
 #include "ui/Button.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
+#include "ui/LocalizationAssistant.h"
 #include "ui/Reference.h"
 #include "ui/UIActions.h"
 #include "ui/UIAssistant.h"
@@ -105,6 +108,26 @@ void AttachLevelMap(Engine::GameObject* interface) {
     view->bottomInset = barHeight("Footer");
     view->topInset = barHeight("Header");
     Profile::ProfileServices::Current().refreshLevelMap = [] { Meta::LevelMapDisplayer::RefreshAll(); };
+}
+
+// The store page's rows from the catalogue (content/store): a catalogue that does not read is an
+// error naming the entry, and the page stays empty.
+Engine::Result<void> AttachStore(Engine::World& world, Engine::GameObject* interface) {
+    Engine::GameObject* page = interface->FindChild("Store");
+    if (!page) return {};
+    auto text = world.resources().LoadText(Meta::ZelvoStore::catalogueResource);
+    if (!text)
+        return Engine::Error{std::string("the store's catalogue \"") + Meta::ZelvoStore::catalogueResource +
+                             "\" is missing under " + world.resources().root().string()};
+    auto catalogue = Meta::ZelvoStore::ParseCatalogue(*text, Meta::ZelvoStore::catalogueResource);
+    if (!catalogue) return Engine::Error{catalogue.error()};
+    auto* store = interface->AddComponent<Meta::ZelvoStore>();
+    store->SetCatalogue(std::move(catalogue).value());
+    store->container = page->FindChild("Items");
+    store->prototypes = page->FindChild("Prototypes");
+    store->storeItemContent = "StoreItem";
+    store->storeGroupContent = "StoreGroup";
+    return {};
 }
 
 void RegisterActions(Engine::GameObject* interface) {
@@ -229,6 +252,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
 
     AttachLivesMasks(interface);
     AttachLevelMap(interface);
+    if (auto store = AttachStore(world, interface); !store) return Engine::Error{store.error()};
 
     RegisterActions(interface);
     interface->SetActive(true);
@@ -246,6 +270,7 @@ void PlayScene::ConnectProfileSources() {
     // The profile's display conditions read the same named values as the labels.
     auto& services = Profile::ProfileServices::Current();
     services.referenceValue = [](const std::string& name) { return UI::Reference::Get(name); };
+    services.localize = [](const std::string& key) { return UI::LocalizationAssistant::Text(key); };
     // The item masks that lock buttons switch the interface's buttons (dimmed while locked).
     services.setButtonInteractable = [](Engine::GameObject* object, bool interactable) {
         if (!object) return;
@@ -317,6 +342,37 @@ std::string PlayScene::ReportMapLevel(int level) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f %.0f ", pixels.x, pixels.y);
     return text + kind;
+}
+
+namespace {
+std::string PixelsOf(const Engine::GameObject* object, const std::string& tail) {
+    auto* pages = Pages();
+    const Engine::Camera* camera = pages ? pages->camera.get() : nullptr;
+    if (!object || !camera) return "none";
+    const Engine::Vector3 at = object->position();
+    const Engine::Vector2 pixels = camera->WorldToScreen({at.x, at.y}, Engine::Screen::current().size());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f %.0f ", pixels.x, pixels.y);
+    return text + tail;
+}
+}  // namespace
+
+std::string PlayScene::ReportStoreItem(const std::string& id) {
+    auto* pages = Pages();
+    Engine::GameObject* page = pages ? pages->gameObject()->FindChild("Store") : nullptr;
+    if (!page || !page->activeInHierarchy()) return "none";
+    for (auto* entry : page->GetComponentsInChildren<Meta::ZelvoStoreItem>(false))
+        if (entry->item.id == id && entry->purchaseButton)
+            return PixelsOf(entry->purchaseButton->gameObject(),
+                            entry->purchaseButton->interactable ? "1" : "0");
+    return "none";
+}
+
+std::string PlayScene::ReportItem(const std::string& name) {
+    auto item = Profile::ParseItemID(name);
+    Profile::CurrentUser* user = Profile::CurrentUser::main();
+    if (!item || !user) return "none";
+    return std::to_string(user->GetItem(*item));
 }
 
 std::string PlayScene::CurrentPage() const {

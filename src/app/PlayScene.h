@@ -40,6 +40,11 @@ public:
     // top-left, and which button it is: "X Y LevelButtonCurrent" (or LevelButton, LevelButtonLocked,
     // LevelButtonWIP); "none" while the map does not hold it.
     static std::string ReportMapLevel(int level);
+    // `report store-buy-ID`: where the buy button of the store's item ID is, and whether it can be
+    // pressed: "X Y 1" or "X Y 0"; "none" while the store page does not show it.
+    static std::string ReportStoreItem(const std::string& id);
+    // `report item-NAME`: the profile's count of the item ("none" for a name that is no item).
+    static std::string ReportItem(const std::string& name);
 
     // Fills the interface's readers of the profile and trusted time in the current world: lives, the
     // life and spin timers (seconds left, or none while they show "..."), the reference values. Build

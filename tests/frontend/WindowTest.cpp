@@ -385,6 +385,64 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
     }
 }
 
+TEST_F(WindowTest, TheStoreSellsAPackForCoinsAndTheBottomBarShowsThem) {
+    // The map's bottom bar: its store button, right of the coins, lives and spins.
+    const std::string toTheStore =
+        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+        "screenshot bar.bmp\n"
+        "click 468 918\nwait 40\nexpect-page Store\n";
+    ASSERT_EQ(Play(toTheStore + "report store-buy-extramoves3\nreport store-buy-life1\nquit\n"), 0)
+        << Output();
+    int x = 0, y = 0, pressable = 0, lx = 0, ly = 0, lifePressable = 1;
+    std::istringstream(Reported(Output(), "store-buy-extramoves3")) >> x >> y >> pressable;
+    std::istringstream(Reported(Output(), "store-buy-life1")) >> lx >> ly >> lifePressable;
+    ASSERT_GT(y, 150) << Output();
+    EXPECT_EQ(pressable, 1) << "200 coins buy a 60-coin pack";
+    EXPECT_EQ(lifePressable, 0) << "a life is for sale only while lives are not full";
+
+    ASSERT_EQ(Play(toTheStore +
+                   "report item-coin\nreport item-extramoves\nscreenshot store.bmp\n"
+                   "click " +
+                   std::to_string(x) + " " + std::to_string(y) +
+                   "\nwait 10\n"
+                   "report item-coin\nreport item-extramoves\n"
+                   "back\nwait 40\nexpect-page LevelList\nscreenshot after.bmp\nquit\n"),
+              0)
+        << Output();
+    // Two reports of each: before and after the purchase.
+    std::istringstream lines(Output());
+    std::vector<int> coins, moves;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("item-coin ", 0) == 0) coins.push_back(std::atoi(line.c_str() + 10));
+        if (line.rfind("item-extramoves ", 0) == 0) moves.push_back(std::atoi(line.c_str() + 16));
+    }
+    ASSERT_EQ(coins.size(), 2u) << Output();
+    ASSERT_EQ(moves.size(), 2u) << Output();
+    EXPECT_EQ(coins[1], coins[0] - 60) << "the pack's price";
+    EXPECT_EQ(moves[1], moves[0] + 3) << "the pack's three extra moves";
+
+    const Bitmap store = Bitmap::Read(dir / "store.bmp");
+    ASSERT_EQ(store.width, 540) << Output();
+    EXPECT_TRUE(Near(store, 5, 300, 0x263238)) << "the store's background";
+    EXPECT_TRUE(Near(store, x - 40, y, 0x43A047, 20)) << "the pack's green buy button";
+    EXPECT_TRUE(Near(store, lx - 40, ly, 0x215024, 20)) << "the life's buy button, dimmed";
+    EXPECT_GT(CountNear(store, y - 12, 90, 290, 0x3E2723), 5)
+        << "the pack's dark title text, above the middle";
+    // The bottom bar before and after: the coins' figure is redrawn (200 became 140).
+    const Bitmap before = Bitmap::Read(dir / "bar.bmp"), after = Bitmap::Read(dir / "after.bmp");
+    ASSERT_EQ(after.width, 540);
+    EXPECT_TRUE(Near(after, 140, 956, 0x0F2336)) << "the bottom bar";
+    int changed = 0;
+    for (int py = 890; py < 925; ++py)
+        for (int px = 40; px < 120; ++px) {
+            const Rgb a = before.At(px, py), b = after.At(px, py);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+        }
+    EXPECT_GT(changed, 20) << "the coins' figure changed";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "store.bmp", fs::path(keep) / "store.bmp", fs::copy_options::overwrite_existing);
+}
+
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
     EXPECT_EQ(Play("wait 5\nexpect-page Field\n"), 1) << Output();
     EXPECT_NE(Output().find("expected the page \"Field\""), std::string::npos) << Output();
