@@ -81,6 +81,11 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         // "clock": game seconds, wall seconds since the start and frames, to time the game's pace.
         script->query = [&world, started](const std::string& name) -> std::string {
             if (name.rfind("store-buy-", 0) == 0) return PlayScene::ReportStoreItem(name.substr(10));
+            if (name == "wheel") return PlayScene::ReportWheel();
+            if (name == "wheel-spinning") {
+                const std::string wheel = PlayScene::ReportWheel();
+                return wheel == "none" ? "0" : wheel.substr(wheel.size() - 1);
+            }
             if (name.rfind("item-", 0) == 0) return PlayScene::ReportItem(name.substr(5));
             if (name.rfind("map-level-", 0) == 0)
                 return PlayScene::ReportMapLevel(std::atoi(name.c_str() + 10));

@@ -17,6 +17,8 @@
 #include "meta/LevelMapAssistant.h"
 #include "meta/LevelMapDisplayer.h"
 #include "meta/MapLocation.h"
+#include "meta/SpinWheel.h"
+#include "meta/SpinWheelAssistant.h"
 #include "meta/ZelvoStore.h"
 #include "meta/ZelvoStoreItem.h"
 #include "profile/CurrentUser.h"
@@ -127,6 +129,28 @@ Engine::Result<void> AttachStore(Engine::World& world, Engine::GameObject* inter
     store->prototypes = page->FindChild("Prototypes");
     store->storeItemContent = "StoreItem";
     store->storeGroupContent = "StoreGroup";
+    return {};
+}
+
+// The spin wheel's reward table and its page.
+Engine::Result<void> AttachSpinWheel(Engine::World& world, Engine::GameObject* interface) {
+    Engine::GameObject* page = interface->FindChild("SpinWheel");
+    if (!page) return {};
+    auto text = world.resources().LoadText(Meta::SpinWheelAssistant::rewardsResource);
+    if (!text)
+        return Engine::Error{std::string("the spin wheel's rewards \"") +
+                             Meta::SpinWheelAssistant::rewardsResource + "\" are missing under " +
+                             world.resources().root().string()};
+    auto rewards = Meta::SpinWheelAssistant::ParseRewards(*text, Meta::SpinWheelAssistant::rewardsResource);
+    if (!rewards) return Engine::Error{rewards.error()};
+    interface->AddComponent<Meta::SpinWheelAssistant>()->rewards = std::move(rewards).value();
+    auto* wheel = page->AddComponent<Meta::SpinWheel>();
+    wheel->wheel = page->FindChild("Wheel");
+    wheel->spinButton = page->FindChild("Spin");
+    wheel->notEnoughSpins = page->FindChild("NotEnough");
+    wheel->rewardedSpinButton = page->FindChild("AdSpin");
+    if (Engine::GameObject* prototypes = page->FindChild("Prototypes"))
+        wheel->segmentPrototype = prototypes->FindChild("Segment");
     return {};
 }
 
@@ -253,6 +277,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     AttachLivesMasks(interface);
     AttachLevelMap(interface);
     if (auto store = AttachStore(world, interface); !store) return Engine::Error{store.error()};
+    if (auto wheel = AttachSpinWheel(world, interface); !wheel) return Engine::Error{wheel.error()};
 
     RegisterActions(interface);
     interface->SetActive(true);
@@ -366,6 +391,19 @@ std::string PlayScene::ReportStoreItem(const std::string& id) {
             return PixelsOf(entry->purchaseButton->gameObject(),
                             entry->purchaseButton->interactable ? "1" : "0");
     return "none";
+}
+
+std::string PlayScene::ReportWheel() {
+    auto* pages = Pages();
+    auto* wheel = pages ? pages->gameObject()->GetComponentInChildren<Meta::SpinWheel>(true) : nullptr;
+    const auto* assistant = Meta::SpinWheelAssistant::main();
+    if (!wheel || !assistant || wheel->drawnIndex() < 0 ||
+        wheel->drawnIndex() >= static_cast<int>(assistant->rewards.size()))
+        return "none";
+    const auto& reward = assistant->rewards[static_cast<size_t>(wheel->drawnIndex())];
+    return std::to_string(wheel->drawnIndex()) + " " + Profile::ItemIDName(reward.item) + " " +
+           std::to_string(reward.count) + " " + std::to_string(wheel->SegmentAtPointer()) + " " +
+           (wheel->spinnig ? "1" : "0");
 }
 
 std::string PlayScene::ReportItem(const std::string& name) {

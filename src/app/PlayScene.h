@@ -43,6 +43,10 @@ public:
     // `report store-buy-ID`: where the buy button of the store's item ID is, and whether it can be
     // pressed: "X Y 1" or "X Y 0"; "none" while the store page does not show it.
     static std::string ReportStoreItem(const std::string& id);
+    // `report wheel`: the spin wheel's last draw and where it stands: "DRAWN ITEM COUNT POINTER
+    // SPINNING" (the drawn segment, its item and count, the segment under the pointer, 1 while it
+    // turns); "none" before the first draw.
+    static std::string ReportWheel();
     // `report item-NAME`: the profile's count of the item ("none" for a name that is no item).
     static std::string ReportItem(const std::string& name);
 

@@ -13,7 +13,8 @@
 //                        it: moves (left), score, field (the board's place on screen: columns rows
 //                        cell-pixels x y, the centre of the bottom-left cell), "none" without one;
 //                        map-level-N (level N's map button: x y kind), store-buy-ID (the store item's
-//                        buy button: x y 1|0 for pressable or not), item-NAME (the profile's count)
+//                        buy button: x y 1|0 for pressable or not), item-NAME (the profile's count),
+//                        wheel (the spin wheel's draw: drawn item count pointer spinning)
 //   develop complete|fail|unlock|coins   a development panel command: complete or fail the running
 //                        level, unlock every level ("Unlock all levels"), add 100 coins ("Add Coins")
 //   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -441,6 +443,65 @@ TEST_F(WindowTest, TheStoreSellsAPackForCoinsAndTheBottomBarShowsThem) {
     EXPECT_GT(changed, 20) << "the coins' figure changed";
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
         fs::copy_file(dir / "store.bmp", fs::path(keep) / "store.bmp", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(WindowTest, TheWheelSpinsOntoItsPrizeAndTheBottomBarShowsIt) {
+    // Three spins from the store (a fresh profile has none), then the wheel from the bottom bar.
+    const std::string script =
+        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+        "click 468 918\nwait 40\nexpect-page Store\n"
+        "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
+        "back\nwait 40\nexpect-page LevelList\n"
+        "click 378 918\nwait 40\nexpect-page SpinWheel\n"
+        "report item-spin\nreport item-coin\nreport item-extramoves\nreport item-paint\nreport item-life\n"
+        "report item-firework\n"
+        "click 270 699\nwait 60\nreport wheel\nscreenshot spinning.bmp\n"
+        "wait-until wheel-spinning 0 1200\nwait 60\nreport wheel\n"
+        "report item-spin\nreport item-coin\nreport item-extramoves\nreport item-paint\nreport item-life\n"
+        "report item-firework\n"
+        "screenshot wheel.bmp\nquit\n";
+    ASSERT_EQ(Play(script), 0) << Output();
+    // Each item reported twice: before the spin and after it.
+    std::map<std::string, std::vector<int>> counts;
+    std::vector<std::string> wheel;
+    std::istringstream lines(Output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("item-", 0) == 0) {
+            const size_t space = line.find(' ');
+            counts[line.substr(5, space - 5)].push_back(std::atoi(line.c_str() + space + 1));
+        }
+        if (line.rfind("wheel ", 0) == 0) wheel.push_back(line.substr(6));
+    }
+    ASSERT_EQ(wheel.size(), 2u) << Output();
+    int drawn = -1, count = 0, pointer = -1, spinning = -1;
+    std::string item;
+    std::istringstream(wheel[0]) >> drawn >> item >> count >> pointer >> spinning;
+    EXPECT_EQ(spinning, 1) << "turning a second after the press: " << wheel[0];
+    std::istringstream(wheel[1]) >> drawn >> item >> count >> pointer >> spinning;
+    EXPECT_EQ(spinning, 0) << wheel[1];
+    EXPECT_EQ(pointer, drawn) << "the wheel stops on the drawn segment: " << wheel[1];
+    ASSERT_EQ(counts["spin"].size(), 2u) << Output();
+    EXPECT_EQ(counts["spin"][0], 3);
+    ASSERT_TRUE(counts.count(item)) << "the test reports " << item << "\n" << Output();
+    const int spent = item == "spin" ? 1 : 0;
+    EXPECT_EQ(counts[item][1], counts[item][0] + count - spent) << item;
+    EXPECT_EQ(counts["spin"][1], 2 + (item == "spin" ? count : 0)) << "one spin spent";
+
+    const Bitmap spinningShot = Bitmap::Read(dir / "spinning.bmp"), landed = Bitmap::Read(dir / "wheel.bmp");
+    ASSERT_EQ(landed.width, 540) << Output();
+    EXPECT_GT(CountNear(landed, 190, 250, 290, 0xE53935), 5) << "the red pointer above the wheel";
+    EXPECT_TRUE(Near(landed, 140, 956, 0x0F2336)) << "the bottom bar stays bright below the wheel";
+    // The wheel turned between the two pictures: its ring of slices looks different.
+    int changed = 0;
+    for (int a = 0; a < 360; a += 5) {
+        const int x = 270 + static_cast<int>(150 * std::cos(a * 3.14159 / 180));
+        const int y = 426 - static_cast<int>(150 * std::sin(a * 3.14159 / 180));
+        const Rgb p = spinningShot.At(x, y), q = landed.At(x, y);
+        changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+    }
+    EXPECT_GT(changed, 5);
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "wheel.bmp", fs::path(keep) / "wheel.bmp", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
