@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libsqlite3-dev libcli11-dev
+  libpugixml-dev libsqlite3-dev libcli11-dev libsystemd-dev
 )
 for option in "$@"; do
   case "$option" in
     --with-window) packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core) ;;
-    --with-test-tools) packages+=(chrony xvfb xauth) ;;
+    --with-test-tools) packages+=(chrony xvfb xauth dbus-daemon) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -10,6 +10,7 @@
 #include "app/PlayScript.h"
 #include "app/PlaySession.h"
 #include "engine/DrawList.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
@@ -123,6 +124,12 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
     if (!scene) {
         std::fprintf(stderr, "kestrov play: %s\n", scene.error().c_str());
         return 2;
+    }
+    // A player's run shows its notifications on the desktop; scripted and headless runs only record
+    // them (as they keep their settings in memory).
+    if (!script && !options.headless) {
+        if (auto desktop = PlayScene::UseDesktopNotifications(); !desktop)
+            Engine::LogWarning("notifications stay inside the game: " + desktop.error());
     }
     if (!options.ai.empty() && options.level <= 0)
         std::fprintf(stderr, "kestrov play: --ai needs --level N (the level the automatic player plays)\n");

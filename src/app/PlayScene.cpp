@@ -14,9 +14,13 @@
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
+#include "meta/DesktopNotificationSink.h"
 #include "meta/LevelMapAssistant.h"
 #include "meta/LevelMapDisplayer.h"
 #include "meta/MapLocation.h"
+#include "meta/NotificationScheduler.h"
+#include "meta/Notifications.h"
+#include "meta/RecordingNotificationSink.h"
 #include "meta/SpinWheel.h"
 #include "meta/SpinWheelAssistant.h"
 #include "meta/ZelvoStore.h"
@@ -211,6 +215,15 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     game->SetActive(false);
     game->AddComponent<Level::Project>();
     game->AddComponent<Level::LevelAssistant>();
+    // Notifications the profile schedules are shown when due (recorded only, until the program asks
+    // for the desktop); a test may have installed its own recorder.
+    auto& notificationService = Profile::ProfileServices::Current().notifications;
+    if (!notificationService) {
+        auto scheduler = std::make_shared<Meta::NotificationScheduler>(
+            std::make_shared<Meta::RecordingNotificationSink>());
+        game->AddComponent<Meta::Notifications>()->scheduler = scheduler;
+        notificationService = scheduler;
+    }
     // The player's profile, read from the preference store when it wakes, and trusted time, which
     // runs the profile's life and spin timers once the time is known.
     game->AddComponent<Profile::ProfileAssistant>();
@@ -381,6 +394,16 @@ std::string PixelsOf(const Engine::GameObject* object, const std::string& tail) 
     return text + tail;
 }
 }  // namespace
+
+Engine::Result<void> PlayScene::UseDesktopNotifications() {
+    auto scheduler = std::dynamic_pointer_cast<Meta::NotificationScheduler>(
+        Profile::ProfileServices::Current().notifications);
+    if (!scheduler) return Engine::Error{"the notifications are not the game's own"};
+    auto desktop = Meta::DesktopNotificationSink::Connect();
+    if (!desktop) return Engine::Error{desktop.error()};
+    scheduler->SetSink(std::shared_ptr<Meta::INotificationSink>(std::move(desktop).value()));
+    return {};
+}
 
 std::string PlayScene::ReportStoreItem(const std::string& id) {
     auto* pages = Pages();

@@ -50,6 +50,10 @@ public:
     // `report item-NAME`: the profile's count of the item ("none" for a name that is no item).
     static std::string ReportItem(const std::string& name);
 
+    // Shows the game's notifications on the desktop (its notification service on the session D-Bus)
+    // instead of only recording them; the error says why the desktop cannot be reached.
+    static Engine::Result<void> UseDesktopNotifications();
+
     // Fills the interface's readers of the profile and trusted time in the current world: lives, the
     // life and spin timers (seconds left, or none while they show "..."), the reference values. Build
     // calls it; it reads whatever profile is current when a label asks.
