@@ -21,6 +21,7 @@
 #include "meta/NotificationScheduler.h"
 #include "meta/Notifications.h"
 #include "meta/RecordingNotificationSink.h"
+#include "meta/ServiceAssistant.h"
 #include "meta/SpinWheel.h"
 #include "meta/SpinWheelAssistant.h"
 #include "meta/ZelvoStore.h"
@@ -224,6 +225,8 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
         game->AddComponent<Meta::Notifications>()->scheduler = scheduler;
         notificationService = scheduler;
     }
+    // The rating prompt, weighed when popup pages show.
+    game->AddComponent<Meta::ServiceAssistant>();
     // The player's profile, read from the preference store when it wakes, and trusted time, which
     // runs the profile's life and spin timers once the time is known.
     game->AddComponent<Profile::ProfileAssistant>();
