@@ -284,7 +284,12 @@ void LevelMapDisplayer::OnDestroyLocation(int order, const MapLocation* location
     RebuildWaypoints();
 }
 
-bool LevelMapDisplayer::Contains(Engine::Vector2) const { return control && isActiveAndEnabled(); }
+bool LevelMapDisplayer::Contains(Engine::Vector2) const {
+    // Only the map's own page drags it (not a popup, the store or the wheel over it).
+    const UI::UIAssistant* pages = UI::UIAssistant::main();
+    const UI::Page* page = pages && !pages->history().empty() ? pages->GetCurrentPage() : nullptr;
+    return control && isActiveAndEnabled() && page && page->name == kPageName;
+}
 
 void LevelMapDisplayer::BeginDrag() {
     if (!control) return;
