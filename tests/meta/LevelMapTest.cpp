@@ -341,3 +341,18 @@ TEST_F(LevelMapTest, OnlyLocationsNearTheViewExist) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelMapTest, OpeningALockedLevelDirectlyStillShowsItsPopup) {
+    // What `kestrov play --level N` does, for designers and tests, whatever the level's lock.
+    ASSERT_EQ(Kind(5), "LevelButtonLocked");
+    scene->OpenLevel(5, false);
+    world.RunFrames(30);
+    EXPECT_EQ(scene->CurrentPage(), "LevelSelectedPopup");
+    ASSERT_NE(Level::LevelDesign::selected(), nullptr);
+    EXPECT_EQ(Level::LevelDesign::selected()->number, 5);
+    EXPECT_EQ(Kind(5), "LevelButtonLocked") << "the map itself is unchanged";
+}
+
+}  // namespace
