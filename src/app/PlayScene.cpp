@@ -20,6 +20,7 @@
 #include "meta/MapLocation.h"
 #include "meta/NotificationScheduler.h"
 #include "meta/Notifications.h"
+#include "meta/PigInAPokeRewarder.h"
 #include "meta/RecordingNotificationSink.h"
 #include "meta/ServiceAssistant.h"
 #include "meta/SpinWheel.h"
@@ -149,6 +150,18 @@ Engine::Result<void> AttachSpinWheel(Engine::World& world, Engine::GameObject* i
     auto rewards = Meta::SpinWheelAssistant::ParseRewards(*text, Meta::SpinWheelAssistant::rewardsResource);
     if (!rewards) return Engine::Error{rewards.error()};
     interface->AddComponent<Meta::SpinWheelAssistant>()->rewards = std::move(rewards).value();
+    if (Engine::GameObject* surprisePage = interface->FindChild(Meta::PigInAPokeRewarder::pageName)) {
+        auto table = world.resources().LoadText(Meta::PigInAPokeRewarder::rewardsResource);
+        if (!table)
+            return Engine::Error{std::string("the surprise prizes \"") +
+                                 Meta::PigInAPokeRewarder::rewardsResource + "\" are missing"};
+        auto prizes =
+            Meta::SpinWheelAssistant::ParseRewards(*table, Meta::PigInAPokeRewarder::rewardsResource);
+        if (!prizes) return Engine::Error{prizes.error()};
+        auto* rewarder = interface->AddComponent<Meta::PigInAPokeRewarder>();
+        rewarder->rewards = std::move(prizes).value();
+        rewarder->page = surprisePage;
+    }
     auto* wheel = page->AddComponent<Meta::SpinWheel>();
     wheel->wheel = page->FindChild("Wheel");
     wheel->spinButton = page->FindChild("Spin");
@@ -187,6 +200,14 @@ void RegisterActions(Engine::GameObject* interface) {
             hooks.startSession(Level::LevelDesign::selected());
         if (pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name == before)
             pages->ShowPage("Field");
+    });
+    // The surprise prize, paid by watching a rewarded ad.
+    UI::UIActions::Register("surprise", [](const std::string&) {
+        auto& ads = Profile::ProfileServices::Current().rewardedAds;
+        if (!ads || ads->CountOfReadyRewardedAds() <= 0) return;
+        ads->ShowRewardedAd([] {
+            if (auto* rewarder = Meta::PigInAPokeRewarder::main()) rewarder->GetReward();
+        });
     });
     UI::UIActions::Register("quit", [](const std::string&) { State().quit = true; });
     UI::UIActions::Register("mute", [](const std::string&) {
@@ -291,6 +312,16 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     });
 
     AttachLivesMasks(interface);
+    // Buttons that pay with a rewarded ad are pressable only while one is ready.
+    auto adButtons = [root = Engine::WeakRef<Engine::GameObject>(interface)] {
+        if (!root) return;
+        auto& ads = Profile::ProfileServices::Current().rewardedAds;
+        const bool ready = ads && ads->CountOfReadyRewardedAds() > 0;
+        for (UI::Button* button : root->GetComponentsInChildren<UI::Button>(true))
+            if (button->action == "surprise") button->SetInteractable(ready);
+    };
+    adButtons();
+    (void)Profile::ItemCounter::refresh().Connect(adButtons);
     AttachLevelMap(interface);
     if (auto store = AttachStore(world, interface); !store) return Engine::Error{store.error()};
     if (auto wheel = AttachSpinWheel(world, interface); !wheel) return Engine::Error{wheel.error()};

@@ -9,6 +9,7 @@
 #include "app/PlayScene.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "meta/SpinWheel.h"
 #include "meta/SpinWheelAssistant.h"
@@ -287,6 +288,47 @@ TEST_F(SpinWheelPageTest, TheAdSpinButtonIsUnavailableWithoutAds) {
     ads->ready = 0;
     Profile::ItemCounter::RefreshAll();
     EXPECT_FALSE(ad->GetComponent<UI::Button>()->interactable);
+    Profile::ProfileServices::Current().rewardedAds = nullptr;
+}
+
+TEST_F(SpinWheelPageTest, TheSurprisePrizeComesForAnAdAndShowsOnItsPage) {
+    UI::UIAssistant::main()->ShowPage("LevelList", true);
+    world.RunFrames(2);
+    auto* surprise = scene->interface()
+                         ->FindChild("LevelList")
+                         ->FindChild("Header")
+                         ->FindChild("Surprise")
+                         ->GetComponent<UI::Button>();
+    ASSERT_NE(surprise, nullptr);
+    EXPECT_FALSE(surprise->interactable) << "no ads in this build";
+    surprise->Click();
+    world.RunFrames(2);
+    EXPECT_EQ(scene->CurrentPage(), "LevelList");
+    // With a ready ad the prize comes with its reward.
+    auto ads = std::make_shared<Profile::Testing::FakeRewardedAds>();
+    Profile::ProfileServices::Current().rewardedAds = ads;
+    Profile::ItemCounter::RefreshAll();
+    ASSERT_TRUE(surprise->interactable);
+    std::map<ItemID, int> before;
+    for (ItemID item : Profile::allItemIDs) before[item] = User().GetItem(item);
+    surprise->Click();
+    world.RunFrames(20);
+    EXPECT_EQ(ads->shown, 1);
+    EXPECT_EQ(scene->CurrentPage(), "PigInAPoke");
+    int changed = 0;
+    ItemID won = ItemID::coin;
+    for (ItemID item : Profile::allItemIDs)
+        if (User().GetItem(item) != before[item]) ++changed, won = item;
+    ASSERT_EQ(changed, 1) << "one prize";
+    const int count = User().GetItem(won) - before[won];
+    auto* description = scene->interface()
+                            ->FindChild("PigInAPoke")
+                            ->FindChild("Description")
+                            ->GetComponent<Engine::TextLabel>();
+    EXPECT_EQ(description->text, Profile::ProfileServices::Localize("id/" + Profile::ItemIDName(won)) +
+                                     " (x" + std::to_string(count) + ")");
+    EXPECT_NE(description->text.find(" (x"), std::string::npos);
+    EXPECT_EQ(description->text.find("id/"), std::string::npos) << "the item's name, not its key";
     Profile::ProfileServices::Current().rewardedAds = nullptr;
 }
 
