@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <charconv>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -40,7 +41,12 @@ bool ServiceAssistant::OpenWithDesktop(const std::string& link) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    // xdg-open hands the link to the desktop's program and ends; it is not waited for here.
+    // xdg-open hands the link to the desktop's program and ends; a helper thread collects it, so the
+    // game neither waits for it nor leaves it behind.
+    std::thread([child] {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }).detach();
     return true;
 }
 
