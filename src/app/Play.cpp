@@ -11,6 +11,7 @@
 #include "app/PlayScript.h"
 #include "app/PlaySession.h"
 #include "engine/DrawList.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
@@ -86,6 +87,15 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         script->query = [&world, &frontEnd, started, &built](const std::string& name) -> std::string {
             if (frontEnd)
                 if (std::string value = frontEnd->Report(name); !value.empty()) return value;
+            if (name.rfind("store-buy-", 0) == 0) return PlayScene::ReportStoreItem(name.substr(10));
+            if (name == "wheel") return PlayScene::ReportWheel();
+            if (name == "wheel-spinning") {
+                const std::string wheel = PlayScene::ReportWheel();
+                return wheel == "none" ? "0" : wheel.substr(wheel.size() - 1);
+            }
+            if (name.rfind("item-", 0) == 0) return PlayScene::ReportItem(name.substr(5));
+            if (name.rfind("map-level-", 0) == 0)
+                return PlayScene::ReportMapLevel(std::atoi(name.c_str() + 10));
             if (name != "clock") return built ? built->Report(name) : PlaySession::Report(name);
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -135,6 +145,12 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         return 2;
     }
     built = &scene.value();
+    // A player's run shows its notifications on the desktop; scripted and headless runs only record
+    // them (as they keep their settings in memory).
+    if (!script && !options.headless) {
+        if (auto desktop = PlayScene::UseDesktopNotifications(); !desktop)
+            Engine::LogWarning("notifications stay inside the game: " + desktop.error());
+    }
     if (!options.ai.empty() && options.level <= 0)
         std::fprintf(stderr, "kestrov play: --ai needs --level N (the level the automatic player plays)\n");
 

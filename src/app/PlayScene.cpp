@@ -1,22 +1,37 @@
 #include "app/PlayScene.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/PlayAutomaticPlayer.h"
 #include "app/PlayGoalCounters.h"
-#include "app/PlayLevelGrid.h"
 #include "app/PlayQuestionPanel.h"
 #include "app/PlaySession.h"
 #include "app/SimQuestionAnswerer.h"
 #include "app/Version.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/Sprite.h"
 #include "engine/World.h"
 #include "kit/Content.h"
 #include "kit/ObjectTag.h"
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
+#include "meta/DesktopNotificationSink.h"
+#include "meta/LevelMapAssistant.h"
+#include "meta/LevelMapDisplayer.h"
+#include "meta/MapLocation.h"
+#include "meta/NotificationScheduler.h"
+#include "meta/Notifications.h"
+#include "meta/PigInAPokeRewarder.h"
+#include "meta/RecordingNotificationSink.h"
+#include "meta/ServiceAssistant.h"
+#include "meta/SpinWheel.h"
+#include "meta/SpinWheelAssistant.h"
+#include "meta/ZelvoStore.h"
+#include "meta/ZelvoStoreItem.h"
 #include "profile/CurrentUser.h"
 #include "profile/DailySpinTask.h"
 #include "profile/ItemCounter.h"
@@ -30,11 +45,11 @@
 #include "rules/LevelRule.h"
 #include "session/LevelDesignNames.h"
 #include "ui/AudioAssistant.h"
+#include "ui/Button.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
 #include "ui/LocalizationAssistant.h"
 #include "ui/Reference.h"
-#include "ui/ScrollView.h"
 #include "ui/UIActions.h"
 #include "ui/UIAssistant.h"
 #include "ui/UISceneReader.h"
@@ -117,6 +132,83 @@ bool PlayableOrTell(const Level::LevelDesign& design) {
     return false;
 }
 
+// The level map on the "LevelList" page: its catalogue reads the location and button prototypes of
+// the page's data, its view scrolls the page's "Map". The profile's map refresh rebuilds it.
+void AttachLevelMap(Engine::GameObject* interface) {
+    Engine::GameObject* page = interface->FindChild("LevelList");
+    Engine::GameObject* map = page ? page->FindChild("Map") : nullptr;
+    if (!map) return;
+    auto* assistant = interface->AddComponent<Meta::LevelMapAssistant>();
+    if (Engine::GameObject* locations = page->FindChild("Locations"))
+        for (Engine::GameObject* location : locations->children())
+            assistant->locationPrototypes.emplace_back(location);
+    assistant->buttonPrototypes = page->FindChild("Buttons");
+    auto* view = map->AddComponent<Meta::LevelMapDisplayer>();
+    // The map's ends stop at the header's and the footer's edges.
+    auto barHeight = [page](const char* name) {
+        Engine::GameObject* bar = page->FindChild(name);
+        auto* sprite = bar ? bar->GetComponent<Engine::Sprite>() : nullptr;
+        return sprite ? sprite->size.y : 0.0f;
+    };
+    view->bottomInset = barHeight("Footer");
+    view->topInset = barHeight("Header");
+    Profile::ProfileServices::Current().refreshLevelMap = [] { Meta::LevelMapDisplayer::RefreshAll(); };
+}
+
+// The store page's rows from the catalogue (content/store): a catalogue that does not read is an
+// error naming the entry, and the page stays empty.
+Engine::Result<void> AttachStore(Engine::World& world, Engine::GameObject* interface) {
+    Engine::GameObject* page = interface->FindChild("Store");
+    if (!page) return {};
+    auto text = world.resources().LoadText(Meta::ZelvoStore::catalogueResource);
+    if (!text)
+        return Engine::Error{std::string("the store's catalogue \"") + Meta::ZelvoStore::catalogueResource +
+                             "\" is missing under " + world.resources().root().string()};
+    auto catalogue = Meta::ZelvoStore::ParseCatalogue(*text, Meta::ZelvoStore::catalogueResource);
+    if (!catalogue) return Engine::Error{catalogue.error()};
+    auto* store = interface->AddComponent<Meta::ZelvoStore>();
+    store->SetCatalogue(std::move(catalogue).value());
+    store->container = page->FindChild("Items");
+    store->prototypes = page->FindChild("Prototypes");
+    store->storeItemContent = "StoreItem";
+    store->storeGroupContent = "StoreGroup";
+    return {};
+}
+
+// The spin wheel's reward table and its page.
+Engine::Result<void> AttachSpinWheel(Engine::World& world, Engine::GameObject* interface) {
+    Engine::GameObject* page = interface->FindChild("SpinWheel");
+    if (!page) return {};
+    auto text = world.resources().LoadText(Meta::SpinWheelAssistant::rewardsResource);
+    if (!text)
+        return Engine::Error{std::string("the spin wheel's rewards \"") +
+                             Meta::SpinWheelAssistant::rewardsResource + "\" are missing under " +
+                             world.resources().root().string()};
+    auto rewards = Meta::SpinWheelAssistant::ParseRewards(*text, Meta::SpinWheelAssistant::rewardsResource);
+    if (!rewards) return Engine::Error{rewards.error()};
+    interface->AddComponent<Meta::SpinWheelAssistant>()->rewards = std::move(rewards).value();
+    if (Engine::GameObject* surprisePage = interface->FindChild(Meta::PigInAPokeRewarder::pageName)) {
+        auto table = world.resources().LoadText(Meta::PigInAPokeRewarder::rewardsResource);
+        if (!table)
+            return Engine::Error{std::string("the surprise prizes \"") +
+                                 Meta::PigInAPokeRewarder::rewardsResource + "\" are missing"};
+        auto prizes =
+            Meta::SpinWheelAssistant::ParseRewards(*table, Meta::PigInAPokeRewarder::rewardsResource);
+        if (!prizes) return Engine::Error{prizes.error()};
+        auto* rewarder = interface->AddComponent<Meta::PigInAPokeRewarder>();
+        rewarder->rewards = std::move(prizes).value();
+        rewarder->page = surprisePage;
+    }
+    auto* wheel = page->AddComponent<Meta::SpinWheel>();
+    wheel->wheel = page->FindChild("Wheel");
+    wheel->spinButton = page->FindChild("Spin");
+    wheel->notEnoughSpins = page->FindChild("NotEnough");
+    wheel->rewardedSpinButton = page->FindChild("AdSpin");
+    if (Engine::GameObject* prototypes = page->FindChild("Prototypes"))
+        wheel->segmentPrototype = prototypes->FindChild("Segment");
+    return {};
+}
+
 void RegisterActions(Engine::GameObject* interface) {
     UI::UIActions::Register("page", [](const std::string& name) {
         if (auto* pages = Pages()) pages->ShowPage(name);
@@ -147,6 +239,14 @@ void RegisterActions(Engine::GameObject* interface) {
         if (pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name == before)
             pages->ShowPage("Field");
     });
+    // The surprise prize, paid by watching a rewarded ad.
+    UI::UIActions::Register("surprise", [](const std::string&) {
+        auto& ads = Profile::ProfileServices::Current().rewardedAds;
+        if (!ads || ads->CountOfReadyRewardedAds() <= 0) return;
+        ads->ShowRewardedAd([] {
+            if (auto* rewarder = Meta::PigInAPokeRewarder::main()) rewarder->GetReward();
+        });
+    });
     UI::UIActions::Register("quit", [](const std::string&) { State().quit = true; });
     UI::UIActions::Register("mute", [](const std::string&) {
         if (auto* audio = UI::AudioAssistant::main()) audio->MuteButton();
@@ -175,6 +275,17 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     game->SetActive(false);
     game->AddComponent<Level::Project>();
     game->AddComponent<Level::LevelAssistant>();
+    // Notifications the profile schedules are shown when due (recorded only, until the program asks
+    // for the desktop); a test may have installed its own recorder.
+    auto& notificationService = Profile::ProfileServices::Current().notifications;
+    if (!notificationService) {
+        auto scheduler = std::make_shared<Meta::NotificationScheduler>(
+            std::make_shared<Meta::RecordingNotificationSink>());
+        game->AddComponent<Meta::Notifications>()->scheduler = scheduler;
+        notificationService = scheduler;
+    }
+    // The rating prompt, weighed when popup pages show.
+    game->AddComponent<Meta::ServiceAssistant>();
     // The player's profile, read from the preference store when it wakes, and trusted time, which
     // runs the profile's life and spin timers once the time is known.
     game->AddComponent<Profile::ProfileAssistant>();
@@ -240,9 +351,19 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     });
 
     AttachLivesMasks(interface);
-    if (Engine::GameObject* list = interface->FindChild("LevelList"))
-        for (UI::ScrollView* scroll : list->GetComponentsInChildren<UI::ScrollView>(true))
-            scroll->gameObject()->AddComponent<PlayLevelGrid>();
+    // Buttons that pay with a rewarded ad are pressable only while one is ready.
+    auto adButtons = [root = Engine::WeakRef<Engine::GameObject>(interface)] {
+        if (!root) return;
+        auto& ads = Profile::ProfileServices::Current().rewardedAds;
+        const bool ready = ads && ads->CountOfReadyRewardedAds() > 0;
+        for (UI::Button* button : root->GetComponentsInChildren<UI::Button>(true))
+            if (button->action == "surprise") button->SetInteractable(ready);
+    };
+    adButtons();
+    (void)Profile::ItemCounter::refresh().Connect(adButtons);
+    AttachLevelMap(interface);
+    if (auto store = AttachStore(world, interface); !store) return Engine::Error{store.error()};
+    if (auto wheel = AttachSpinWheel(world, interface); !wheel) return Engine::Error{wheel.error()};
 
     RegisterActions(interface);
     interface->SetActive(true);
@@ -260,8 +381,22 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
 void PlayScene::ConnectProfileSources() {
     auto& sources = UI::UISources::current();
     // The profile's display conditions read the same named values as the labels.
-    Profile::ProfileServices::Current().referenceValue = [](const std::string& name) {
-        return UI::Reference::Get(name);
+    auto& services = Profile::ProfileServices::Current();
+    services.referenceValue = [](const std::string& name) { return UI::Reference::Get(name); };
+    services.localize = [](const std::string& key) { return UI::LocalizationAssistant::Text(key); };
+    // The item masks that lock buttons switch the interface's buttons (dimmed while locked).
+    services.setButtonInteractable = [](Engine::GameObject* object, bool interactable) {
+        if (!object) return;
+        for (UI::Button* button : object->GetComponentsInChildren<UI::Button>(true))
+            button->SetInteractable(interactable);
+    };
+    // "Unlock all levels" completes every level of the catalogue.
+    services.levelNumbers = [] {
+        std::vector<int> numbers;
+        if (auto* catalogue = Level::LevelAssistant::main())
+            for (const auto& design : catalogue->designs)
+                if (design) numbers.push_back(design->number);
+        return numbers;
     };
     sources.hasLife = []() -> std::optional<int> {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
@@ -304,6 +439,76 @@ void PlayScene::ConnectProfileSources() {
         if (!user || !user->lifeSystem) return std::nullopt;
         return static_cast<int>(user->lifeSystem->GetUnlimitedHours());
     };
+}
+
+std::string PlayScene::ReportMapLevel(int level) {
+    auto* pages = Pages();
+    Engine::GameObject* root = pages ? pages->gameObject() : nullptr;
+    auto* map = root ? root->GetComponentInChildren<Meta::LevelMapDisplayer>(false) : nullptr;
+    Meta::MapLocation* location = map ? map->LocationOfLevel(level) : nullptr;
+    Engine::GameObject* slot = location ? location->GetLevelButton(level) : nullptr;
+    const std::string kind = location ? location->ButtonKind(level) : "";
+    const Engine::Camera* camera = pages ? pages->camera.get() : nullptr;
+    if (!slot || kind.empty() || !camera) return "none";
+    const Engine::Vector3 at = slot->position();
+    const Engine::Vector2 pixels = camera->WorldToScreen({at.x, at.y}, Engine::Screen::current().size());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f %.0f ", pixels.x, pixels.y);
+    return text + kind;
+}
+
+namespace {
+std::string PixelsOf(const Engine::GameObject* object, const std::string& tail) {
+    auto* pages = Pages();
+    const Engine::Camera* camera = pages ? pages->camera.get() : nullptr;
+    if (!object || !camera) return "none";
+    const Engine::Vector3 at = object->position();
+    const Engine::Vector2 pixels = camera->WorldToScreen({at.x, at.y}, Engine::Screen::current().size());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f %.0f ", pixels.x, pixels.y);
+    return text + tail;
+}
+}  // namespace
+
+Engine::Result<void> PlayScene::UseDesktopNotifications() {
+    auto scheduler = std::dynamic_pointer_cast<Meta::NotificationScheduler>(
+        Profile::ProfileServices::Current().notifications);
+    if (!scheduler) return Engine::Error{"the notifications are not the game's own"};
+    auto desktop = Meta::DesktopNotificationSink::Connect();
+    if (!desktop) return Engine::Error{desktop.error()};
+    scheduler->SetSink(std::shared_ptr<Meta::INotificationSink>(std::move(desktop).value()));
+    return {};
+}
+
+std::string PlayScene::ReportStoreItem(const std::string& id) {
+    auto* pages = Pages();
+    Engine::GameObject* page = pages ? pages->gameObject()->FindChild("Store") : nullptr;
+    if (!page || !page->activeInHierarchy()) return "none";
+    for (auto* entry : page->GetComponentsInChildren<Meta::ZelvoStoreItem>(false))
+        if (entry->item.id == id && entry->purchaseButton)
+            return PixelsOf(entry->purchaseButton->gameObject(),
+                            entry->purchaseButton->interactable ? "1" : "0");
+    return "none";
+}
+
+std::string PlayScene::ReportWheel() {
+    auto* pages = Pages();
+    auto* wheel = pages ? pages->gameObject()->GetComponentInChildren<Meta::SpinWheel>(true) : nullptr;
+    const auto* assistant = Meta::SpinWheelAssistant::main();
+    if (!wheel || !assistant || wheel->drawnIndex() < 0 ||
+        wheel->drawnIndex() >= static_cast<int>(assistant->rewards.size()))
+        return "none";
+    const auto& reward = assistant->rewards[static_cast<size_t>(wheel->drawnIndex())];
+    return std::to_string(wheel->drawnIndex()) + " " + Profile::ItemIDName(reward.item) + " " +
+           std::to_string(reward.count) + " " + std::to_string(wheel->SegmentAtPointer()) + " " +
+           (wheel->spinnig ? "1" : "0");
+}
+
+std::string PlayScene::ReportItem(const std::string& name) {
+    auto item = Profile::ParseItemID(name);
+    Profile::CurrentUser* user = Profile::CurrentUser::main();
+    if (!item || !user) return "none";
+    return std::to_string(user->GetItem(*item));
 }
 
 std::string PlayScene::CurrentPage() const {

@@ -45,6 +45,24 @@ public:
     // shown, "title | text | answer ...", or "none"), "coins", "lives", then PlaySession's names.
     std::string Report(const std::string& name) const;
 
+    // `report map-level-N`: where level N's button is on the level map, as window pixels from the
+    // top-left, and which button it is: "X Y LevelButtonCurrent" (or LevelButton, LevelButtonLocked,
+    // LevelButtonWIP); "none" while the map does not hold it.
+    static std::string ReportMapLevel(int level);
+    // `report store-buy-ID`: where the buy button of the store's item ID is, and whether it can be
+    // pressed: "X Y 1" or "X Y 0"; "none" while the store page does not show it.
+    static std::string ReportStoreItem(const std::string& id);
+    // `report wheel`: the spin wheel's last draw and where it stands: "DRAWN ITEM COUNT POINTER
+    // SPINNING" (the drawn segment, its item and count, the segment under the pointer, 1 while it
+    // turns); "none" before the first draw.
+    static std::string ReportWheel();
+    // `report item-NAME`: the profile's count of the item ("none" for a name that is no item).
+    static std::string ReportItem(const std::string& name);
+
+    // Shows the game's notifications on the desktop (its notification service on the session D-Bus)
+    // instead of only recording them; the error says why the desktop cannot be reached.
+    static Engine::Result<void> UseDesktopNotifications();
+
     // Fills the interface's readers of the profile and trusted time in the current world: lives, the
     // life and spin timers (seconds left, or none while they show "..."), the reference values. Build
     // calls it; it reads whatever profile is current when a label asks.

@@ -60,8 +60,9 @@ Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std:
             if (!(words >> command.name)) return fail("report needs a name");
         } else if (verb == "develop") {
             command.kind = Command::Kind::Develop;
-            if (!(words >> command.name) || (command.name != "complete" && command.name != "fail"))
-                return fail("develop needs complete or fail");
+            if (!(words >> command.name) || (command.name != "complete" && command.name != "fail" &&
+                                             command.name != "unlock" && command.name != "coins"))
+                return fail("develop needs complete, fail, unlock or coins");
         } else if (verb == "wait-until") {
             command.kind = Command::Kind::WaitUntil;
             if (!(words >> command.name >> command.value >> command.frames) || command.frames < 0)

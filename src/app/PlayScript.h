@@ -14,7 +14,11 @@
 //                        cell-pixels x y, the centre of the bottom-left cell), "none" without one;
 //                        in `kestrov play` also page, question (the question panel's texts),
 //                        coins, lives and board (see PlayScene::Report and PlaySession::Board)
-//   develop complete|fail   the development panel's command: complete or fail the running level
+//                        and map-level-N (level N's map button: x y kind), store-buy-ID (the store item's
+//                        buy button: x y 1|0 for pressable or not), item-NAME (the profile's count),
+//                        wheel (the spin wheel's draw: drawn item count pointer spinning)
+//   develop complete|fail|unlock|coins   a development panel command: complete or fail the running
+//                        level, unlock every level ("Unlock all levels"), add 100 coins ("Add Coins")
 //   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames
 //                        (a failure after that); e.g. `wait-until mode 1 600` waits for the player's turn
 //   trace NAME           from now on print "NAME VALUE clock ..." whenever `report NAME` changes

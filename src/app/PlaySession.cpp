@@ -27,6 +27,8 @@
 #include "level/ItemColorUtils.h"
 #include "level/Project.h"
 #include "meta/Question.h"
+#include "profile/ItemCounter.h"
+#include "profile/ProfileAssistant.h"
 #include "rules/RulePresentation.h"
 #include "rules/ControlAssistant.h"
 #include "session/CollectionGoal.h"
@@ -86,11 +88,14 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
             Session::ILevelGoal* goal = reference.get();
             if (!goal) continue;
             if (auto* colors = dynamic_cast<Session::ColorCollectionGoal*>(goal)) {
-                for (const auto& [color, left] : colors->colorTarget) add(Level::ItemColorUtils::Name(color), left);
+                for (const auto& [color, left] : colors->colorTarget)
+                    add(Level::ItemColorUtils::Name(color), left);
             } else if (auto* collection = dynamic_cast<Session::CollectionGoal*>(goal)) {
                 std::string name = collection->target;
-                if (name == "SimpleChip") name = "Chips";
-                else if (name.size() > 4 && name.ends_with("Chip")) name.resize(name.size() - 4);
+                if (name == "SimpleChip")
+                    name = "Chips";
+                else if (name.size() > 4 && name.ends_with("Chip"))
+                    name.resize(name.size() - 4);
                 add(name, collection->Remaining());
             } else if (goal->IsComplete()) {
                 if (!text.empty()) text += "  ";
@@ -152,6 +157,14 @@ std::string PlaySession::Board() {
 }
 
 void PlaySession::Develop(const std::string& command) {
+    // The profile's development commands.
+    if (command == "unlock" || command == "coins") {
+        const char* name = command == "unlock" ? "Unlock all levels" : "Add Coins";
+        for (const auto& entry : Profile::ProfileAssistant::DebugCommands())
+            if (entry.label == name) entry.action();
+        Profile::ItemCounter::RefreshAll();
+        return;
+    }
     auto* flow = Session::SessionAssistant::main();
     if (!flow) return;
     if (command == "complete") flow->CompleteTheLevel();
@@ -182,6 +195,9 @@ std::string PlaySession::Report(const std::string& name) {
         {(static_cast<float>(left) + 0.5f) * cell, (static_cast<float>(bottom) + 0.5f) * cell}, screen);
     const float pixels = cell / camera->UnitsPerPixel(screen);
     char text[96];
+    std::snprintf(text, sizeof text, "%d %d %.2f %.2f %.2f", right - left + 1, top - bottom + 1, pixels,
+                  first.x, first.y);
+    return text;
     std::snprintf(text, sizeof text, "%d %d %.2f %.2f %.2f", right - left + 1, top - bottom + 1, pixels, first.x,
                   first.y);
     // Then what stands on it, one line a row, top row first (the letters of FieldPicture).

@@ -26,18 +26,30 @@ void Button::Click() {
     UIActions::Run(act);
 }
 
+namespace {
+// Multiplies the sprite's tint by `k`, or divides it back out.
+void Retint(Engine::Sprite* sprite, Engine::Color k, bool apply) {
+    if (!sprite) return;
+    if (apply) {
+        sprite->tint = sprite->tint * k;
+    } else {
+        auto safe = [](float v, float f) { return f > 0 ? v / f : v; };
+        sprite->tint = {safe(sprite->tint.r, k.r), safe(sprite->tint.g, k.g), safe(sprite->tint.b, k.b),
+                        safe(sprite->tint.a, k.a)};
+    }
+}
+}  // namespace
+
 void Button::SetPressed(bool pressed) {
     if (pressed == pressed_) return;
     pressed_ = pressed;
-    if (auto* sprite = GetComponent<Engine::Sprite>()) {
-        if (pressed) {
-            sprite->tint = sprite->tint * pressedTint;
-        } else {
-            auto safe = [](float v, float k) { return k > 0 ? v / k : v; };
-            sprite->tint = {safe(sprite->tint.r, pressedTint.r), safe(sprite->tint.g, pressedTint.g),
-                            safe(sprite->tint.b, pressedTint.b), safe(sprite->tint.a, pressedTint.a)};
-        }
-    }
+    Retint(GetComponent<Engine::Sprite>(), pressedTint, pressed);
+}
+
+void Button::SetInteractable(bool value) {
+    if (value == interactable) return;
+    interactable = value;
+    Retint(GetComponent<Engine::Sprite>(), disabledTint, !value);
 }
 
 }  // namespace Kestrov::UI

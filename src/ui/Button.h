@@ -23,6 +23,7 @@ public:
           action(other.action),
           interactable(other.interactable),
           pressedTint(other.pressedTint),
+          disabledTint(other.disabledTint),
           clickSound(other.clickSound) {}
 
     Engine::Vector2 size{1, 1};
@@ -30,6 +31,8 @@ public:
     bool interactable = true;
     // The tint of the object's sprite while pressed (multiplied); white = no change.
     Engine::Color pressedTint = Engine::Color(0.85f, 0.85f, 0.85f, 1);
+    // The tint of the object's sprite while not interactable (multiplied), set by SetInteractable.
+    Engine::Color disabledTint = Engine::Color(0.5f, 0.5f, 0.5f, 1);
     std::string clickSound = "Click";  // AudioAssistant sound name; empty = silent.
 
     Engine::Event<> onClick;
@@ -38,6 +41,8 @@ public:
     // Runs the click as if pressed and released (also what the back key does to back buttons).
     void Click();
     void SetPressed(bool pressed);
+    // Makes the button clickable or not, and shows it dimmed while it is not.
+    void SetInteractable(bool value);
     bool pressed() const { return pressed_; }
     int clickCount() const { return clickCount_; }
 

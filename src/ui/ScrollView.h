@@ -3,9 +3,9 @@
 // units centred on the object. Dragging in the view (or the mouse wheel) scrolls; content rows
 // entirely outside the view are deactivated so they neither draw nor catch presses.
 
-#include "engine/Component.h"
 #include "engine/Life.h"
 #include "engine/Math.h"
+#include "ui/DragTarget.h"
 
 namespace Kestrov::Engine {
 class GameObject;
@@ -13,7 +13,7 @@ class GameObject;
 
 namespace Kestrov::UI {
 
-class ScrollView : public Engine::Component {
+class ScrollView : public DragTarget {
     KESTROV_COMPONENT(ScrollView)
 public:
     Engine::Vector2 viewSize{8, 10};
@@ -21,7 +21,9 @@ public:
     float rowHeight = 1;      // Height of one child row, for hiding rows outside the view.
     float wheelStep = 1.5f;   // Scene units per wheel step.
 
-    bool Contains(Engine::Vector2 worldPoint) const;
+    bool Contains(Engine::Vector2 worldPoint) const override;
+    void DragBy(Engine::Vector2 delta) override { ScrollBy(delta.y); }
+    void Wheel(int steps) override { ScrollBy(-steps * wheelStep); }
     // Scrolls by `delta` scene units (positive moves the content up, showing later rows).
     void ScrollBy(float delta);
     void ScrollTo(float offset);

@@ -9,7 +9,7 @@
 #include "ui/AudioAssistant.h"
 #include "ui/Button.h"
 #include "ui/CPanel.h"
-#include "ui/ScrollView.h"
+#include "ui/DragTarget.h"
 #include "ui/UIPageSwitcher.h"
 
 namespace Kestrov::UI {
@@ -185,6 +185,12 @@ Engine::Vector2 UIAssistant::PointerWorld(Engine::Vector2 pixels) const {
     return c ? c->ScreenToWorld(pixels, Engine::Screen::current().size()) : pixels;
 }
 
+std::vector<DragTarget*> UIAssistant::DragTargets() const {
+    std::vector<DragTarget*> targets = gameObject()->GetComponentsInChildren<DragTarget>(false);
+    std::erase_if(targets, [](DragTarget* t) { return !t->isActiveAndEnabled(); });
+    return targets;
+}
+
 std::vector<Button*> UIAssistant::ActiveButtons() const {
     std::vector<Button*> buttons = gameObject()->GetComponentsInChildren<Button>(false);
     for (auto& module : UImodules)
@@ -225,23 +231,24 @@ void UIAssistant::RoutePointer() {
         dragging_ = nullptr;
         dragged_ = false;
         pressWorld_ = lastWorld_ = here;
-        // A press on a scroll view may become a drag.
-        std::vector<ScrollView*> views = gameObject()->GetComponentsInChildren<ScrollView>(false);
-        for (ScrollView* view : views)
-            if (view->Contains(here)) dragging_ = view;
+        // A press on a scroll view (or the map) may become a drag.
+        for (DragTarget* target : DragTargets())
+            if (target->Contains(here)) dragging_ = target;
     }
     if (input.pointerHeld() && dragging_) {
         if (!dragged_ && Engine::Vector2::Distance(here, pressWorld_) > kDragThreshold) {
             dragged_ = true;
             if (pressed_) pressed_->SetPressed(false);
             pressed_ = nullptr;
+            dragging_->BeginDrag();
         }
-        if (dragged_) dragging_->ScrollBy(here.y - lastWorld_.y);
+        if (dragged_) dragging_->DragBy(here - lastWorld_);
     }
     lastWorld_ = here;
     if (input.pointerUp()) {
         Button* button = pressed_.get();
         pressed_ = nullptr;
+        if (dragging_ && dragged_) dragging_->EndDrag();
         dragging_ = nullptr;
         if (button) {
             button->SetPressed(false);
@@ -251,8 +258,8 @@ void UIAssistant::RoutePointer() {
     // Wheel steps the front end counted since the last frame scroll the view under the pointer.
     Engine::Screen& screen = Engine::Screen::current();
     if (screen.wheelSteps != 0) {
-        for (ScrollView* view : gameObject()->GetComponentsInChildren<ScrollView>(false))
-            if (view->Contains(here)) view->ScrollBy(-screen.wheelSteps * view->wheelStep);
+        for (DragTarget* target : DragTargets())
+            if (target->Contains(here)) target->Wheel(screen.wheelSteps);
         screen.wheelSteps = 0;
     }
 }

@@ -25,7 +25,7 @@ namespace Kestrov::UI {
 
 class Button;
 class CPanel;
-class ScrollView;
+class DragTarget;
 
 class UIAssistant : public Kit::ComponentAssistant<UIAssistant> {
     KESTROV_COMPONENT(UIAssistant)
@@ -82,10 +82,11 @@ private:
     Engine::Vector2 PointerWorld(Engine::Vector2 pixels) const;
     void RoutePointer();
     std::vector<Button*> ActiveButtons() const;
+    std::vector<DragTarget*> DragTargets() const;
 
     std::vector<std::string> history_;  // Page names, oldest first.
     Engine::WeakRef<Button> pressed_;
-    Engine::WeakRef<ScrollView> dragging_;
+    Engine::WeakRef<DragTarget> dragging_;
     Engine::Vector2 pressWorld_;
     Engine::Vector2 lastWorld_;
     bool dragged_ = false;

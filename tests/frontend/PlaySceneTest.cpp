@@ -3,16 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/PlayScene.h"
 #include "app/PlayScript.h"
 #include "engine/DrawList.h"
 #include "engine/Screen.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
+#include "profile/CurrentUser.h"
+#include "profile/ItemCounter.h"
+#include "profile/ItemID.h"
+#include "profile/ItemMask.h"
 #include "profile/ProfileTestWorld.h"
 #include "session/TargetCounter.h"
+#include "ui/Button.h"
 #include "ui/CPanel.h"
-#include "ui/ScrollView.h"
 #include "ui/UIAssistant.h"
 
 using namespace Kestrov;
@@ -70,15 +77,28 @@ TEST_F(PlaySceneTest, PlayOpensTheLevelListAndTheBackKeyReturns) {
 }
 
 TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
-    EXPECT_EQ(Run("click 270 528\nwait 40\nclick 90 234\nwait 30\nexpect-page LevelSelectedPopup\n"), "");
-    // Play starts the level: its booster menu first, whose Start (at the same place) shows the field.
-    EXPECT_EQ(Run("click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 60\nexpect-page Field\n"),
+    EXPECT_EQ(Run("click 270 528\nwait 40\n"), "");
+    // Level 1's button on the map, wherever the map's data puts it.
+    std::istringstream at(App::PlayScene::ReportMapLevel(1));
+    int x = 0, y = 0;
+    std::string kind;
+    ASSERT_TRUE(at >> x >> y >> kind) << App::PlayScene::ReportMapLevel(1);
+    EXPECT_EQ(kind, "LevelButtonCurrent");
+    EXPECT_EQ(Run("click " + std::to_string(x) + " " + std::to_string(y) +
+                  "\nwait 30\nexpect-page LevelSelectedPopup\n"),
               "");
+    // Play starts the level: its booster menu first, whose Start (at the same place) shows the field.
+    EXPECT_EQ(
+        Run("click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 60\nexpect-page Field\n"),
+        "");
     EXPECT_TRUE(Active("Field"));
     EXPECT_FALSE(Active("LevelList"));
     // Level 1 asks for plain chips: one counter with their picture and the number left.
-    auto* goals =
-        scene->interface()->FindChild("Field")->FindChild("Top")->FindChild("TargetPanel")->FindChild("Counters");
+    auto* goals = scene->interface()
+                      ->FindChild("Field")
+                      ->FindChild("Top")
+                      ->FindChild("TargetPanel")
+                      ->FindChild("Counters");
     ASSERT_NE(goals, nullptr);
     auto* counter = goals->GetComponentInChildren<Session::TargetCounter>();
     ASSERT_NE(counter, nullptr);
@@ -92,35 +112,59 @@ TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
     EXPECT_EQ(world.clock().timeScale(), 1);
 }
 
-TEST_F(PlaySceneTest, TheLevelListShowsThePlayersLivesFromTheProfile) {
+TEST_F(PlaySceneTest, TheMapsBottomBarShowsThePlayersCoinsLivesAndSpinsFromTheProfile) {
     EXPECT_EQ(Run("click 270 528\nwait 40\n"), "");
-    auto* footer =
-        scene->interface()->FindChild("LevelList")->FindChild("Footer")->GetComponent<Engine::TextLabel>();
+    auto* footer = scene->interface()->FindChild("LevelList")->FindChild("Footer");
     ASSERT_NE(footer, nullptr);
-    EXPECT_EQ(footer->text.rfind("Lives: ", 0), 0u) << footer->text;
-    EXPECT_NE(footer->text, "Lives: ...") << "the profile is read";
-    EXPECT_NE(footer->text.find_first_of("0123456789"), std::string::npos) << footer->text;
+    Profile::CurrentUser* user = Profile::CurrentUser::main();
+    ASSERT_NE(user, nullptr);
+    // The first-start inventory has coins and lives: what the bar shows is the profile's count.
+    const std::pair<const char*, Profile::ItemID> counts[] = {
+        {"Coins", Profile::ItemID::coin}, {"Lives", Profile::ItemID::life}, {"Spins", Profile::ItemID::spin}};
+    for (auto [name, item] : counts) {
+        auto* label = footer->FindChild(name)->GetComponent<Engine::TextLabel>();
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text, std::to_string(user->GetItem(item))) << name;
+    }
+    EXPECT_GT(user->GetItem(Profile::ItemID::coin), 0);
+    // A change of the profile shows at once.
+    (*user)[Profile::ItemID::spin] += 2;
+    Profile::ItemCounter::RefreshAll();
+    world.RunFrames(2);
+    EXPECT_EQ(footer->FindChild("Spins")->GetComponent<Engine::TextLabel>()->text,
+              std::to_string(user->GetItem(Profile::ItemID::spin)));
 }
 
-TEST_F(PlaySceneTest, DraggingTheLevelListScrollsItInsteadOfClicking) {
+TEST_F(PlaySceneTest, AnItemMaskLocksAndUnlocksAnInterfaceButton) {
+    // The store button of the map's bottom bar, locked while the player has fewer than 3 spins.
     EXPECT_EQ(Run("click 270 528\nwait 40\n"), "");
-    auto* grid =
-        scene->interface()->FindChild("LevelList")->FindChild("Grid")->GetComponent<UI::ScrollView>();
-    ASSERT_NE(grid, nullptr);
-    ASSERT_GT(grid->maxOffset(), 0) << "more rows than the view holds";
-    EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 580\nwait 1\nmove 90 570\nwait 1\nrelease 90 570\nwait 5\n"),
-              "");
-    EXPECT_NEAR(grid->offset(), std::min(30.0f / 60, grid->maxOffset()), 0.01f)
-        << "dragged 30 pixels up: half a unit";
-    // Dragged up far enough (5 units a drag) to pass the last row however many levels there are.
-    for (int drag = 0; drag * 5.0f < grid->maxOffset() + 5; ++drag)
-        EXPECT_EQ(Run("press 90 600\nwait 1\nmove 90 300\nwait 1\nrelease 90 300\nwait 5\n"), "");
-    EXPECT_FLOAT_EQ(grid->offset(), grid->maxOffset()) << "no farther than the last row";
-    EXPECT_EQ(scene->CurrentPage(), "LevelList") << "no level was selected";
-    // One wheel step scrolls one unit; a step more than the list is long must stop at the top.
-    const int steps = static_cast<int>(grid->maxOffset()) + 2;
-    EXPECT_EQ(Run("wheel " + std::to_string(steps) + "\nwait 2\n"), "");
-    EXPECT_EQ(grid->offset(), 0) << "the wheel scrolls back to the top, and no further";
+    Engine::GameObject* store =
+        scene->interface()->FindChild("LevelList")->FindChild("Footer")->FindChild("Store");
+    ASSERT_NE(store, nullptr);
+    auto* button = store->GetComponent<UI::Button>();
+    auto* sprite = store->GetComponent<Engine::Sprite>();
+    const Engine::Color tint = sprite->tint;
+    Profile::CurrentUser* user = Profile::CurrentUser::main();
+    (*user)[Profile::ItemID::spin] = 0;
+    auto* mask = store->parent()->AddComponent<Profile::ItemMask>();
+    mask->A.source = Profile::ComparisonSource::Item;
+    mask->A.compareItemID = Profile::ItemID::spin;
+    mask->B.value = 3;
+    mask->mustBe = Profile::ComparisonOperator::EqualGreater;
+    mask->action = Profile::ComparisonAction::LockButton;
+    mask->targets.emplace_back(store);
+    Profile::ItemCounter::RefreshAll();
+    EXPECT_FALSE(button->interactable);
+    EXPECT_LT(sprite->tint.r, tint.r) << "a locked button is dimmed";
+    EXPECT_TRUE(store->activeSelf()) << "locked, not hidden";
+    button->Click();
+    EXPECT_EQ(button->clickCount(), 0);
+    (*user)[Profile::ItemID::spin] = 3;
+    Profile::ItemCounter::RefreshAll();
+    EXPECT_TRUE(button->interactable);
+    EXPECT_FLOAT_EQ(sprite->tint.r, tint.r);
+    button->Click();
+    EXPECT_EQ(button->clickCount(), 1);
 }
 
 TEST_F(PlaySceneTest, APressOnAButtonCountsAsOverTheInterface) {
@@ -129,7 +173,7 @@ TEST_F(PlaySceneTest, APressOnAButtonCountsAsOverTheInterface) {
     Engine::Screen::PointerUp({270, 528});
     world.Frame();
     world.RunFrames(40);
-    Engine::Screen::PointerDown({5, 300});  // Bare background of the level list.
+    Engine::Screen::PointerDown({5, 300});  // Bare ground of the level map.
     EXPECT_FALSE(world.input().pointerOverInterface());
 }
 

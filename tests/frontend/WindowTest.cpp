@@ -1,18 +1,22 @@
 // `kestrov play` in a real window on a virtual display (xvfb-run): scripted input runs click
-// through the launch menu, the level list and a level popup, start a level and drag a chip, save
-// screenshots, and the test checks pixels of each (and the moves the game reports). Skipped when the program was built without its window front end or when Xvfb is
-// not installed (bash scripts/install-deps.sh --with-test-tools).
+// through the launch menu, the level map and a level popup, start a level and drag a chip, save
+// screenshots, and the test checks pixels of each (and the moves the game reports). Skipped when the program
+// was built without its window front end or when Xvfb is not installed (bash scripts/install-deps.sh
+// --with-test-tools).
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "BuildPaths.h"
 
 namespace {
 
@@ -113,9 +117,9 @@ protected:
                 << "KESTROV_CONTENT='" << content.string() << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
                 << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
-                << "' play --size 540x960 " << extraArguments
-                << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
-                << "' >'" << (dir / "output.txt").string() << "' 2>&1";
+                << "' play --size 540x960 " << extraArguments << " --input-script '"
+                << (dir / "input.txt").string() << "' --screenshots '" << dir.string() << "' >'"
+                << (dir / "output.txt").string() << "' 2>&1";
         // The program itself ends with 0, 1 (a failed expectation) or 2 (no window); anything else
         // came from the virtual display failing to start (seen once under heavy load): try once more.
         for (int attempt = 0;; ++attempt) {
@@ -133,7 +137,15 @@ protected:
     fs::path content;
 };
 
-TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
+// A level's button on the map as `report map-level-N` gives it: window pixels and the button's kind.
+struct MapButton {
+    int x = -1, y = -1;
+    std::string kind;
+};
+std::string Reported(const std::string& output, const std::string& name);
+MapButton Button(const std::string& output, int level);
+
+TEST_F(WindowTest, TheLaunchMenuTheLevelMapAndALevelPopupAreDrawn) {
     // 540 x 960 pixels show 9 x 16 interface units: 60 pixels per unit, the centre at (270, 480).
     const int code = Play(
         "wait 30\n"
@@ -142,16 +154,15 @@ TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
         "click 270 528\n"  // Play, 0.8 units below the centre.
         "wait 40\n"
         "expect-page LevelList\n"
-        "screenshot list.bmp\n"
-        "click 90 234\n"  // Level 1: first column, first row of the grid.
-        "wait 30\n"
-        "expect-page LevelSelectedPopup\n"
-        "screenshot popup.bmp\n"
-        "back\n"
-        "wait 30\n"
-        "expect-page LevelList\n"
+        "report map-level-1\n"
+        "report map-level-3\n"
+        "screenshot map.bmp\n"
         "quit\n");
     ASSERT_EQ(code, 0) << Output();
+    const MapButton one = Button(Output(), 1), three = Button(Output(), 3);
+    // A fresh profile: the map opens on level 1, the current level; level 3 is locked.
+    EXPECT_EQ(one.kind, "LevelButtonCurrent") << Output();
+    EXPECT_EQ(three.kind, "LevelButtonLocked") << Output();
 
     const Bitmap launch = Bitmap::Read(dir / "launch.bmp");
     ASSERT_EQ(launch.width, 540) << Output();
@@ -161,18 +172,80 @@ TEST_F(WindowTest, TheLaunchMenuTheLevelListAndALevelPopupAreDrawn) {
     EXPECT_GT(CountNear(launch, 170, 80, 460, 0xFFD54F), 40) << "the gold title text";
     EXPECT_TRUE(Near(launch, 84, 350, 0xE53935, 30)) << "the red chip";
 
-    const Bitmap list = Bitmap::Read(dir / "list.bmp");
-    ASSERT_EQ(list.width, 540);
-    EXPECT_TRUE(Near(list, 5, 300, 0x17324D)) << "the level list's background";
-    EXPECT_TRUE(Near(list, 400, 20, 0x0F2336)) << "the header bar";
-    EXPECT_TRUE(Near(list, 115, 234, 0xFFCC80, 24)) << "the first level button";
-    EXPECT_TRUE(Near(list, 115 + 120 * 3, 234 + 132 * 2, 0xFFCC80, 24)) << "level 12: last column, third row";
-    EXPECT_GT(CountNear(list, 54, 200, 340, 0xFFFFFF), 10) << "the white title text";
+    const Bitmap map = Bitmap::Read(dir / "map.bmp");
+    ASSERT_EQ(map.width, 540);
+    EXPECT_TRUE(Near(map, 400, 20, 0x0F2336)) << "the header bar";
+    EXPECT_TRUE(Near(map, 140, 956, 0x0F2336)) << "the bottom bar";
+    EXPECT_GT(CountNear(map, 54, 200, 340, 0xFFFFFF), 10) << "the white title text";
+    ASSERT_GT(one.y, 120) << "level 1 is below the header";
+    ASSERT_LT(one.y, 870) << "and above the bottom bar";
+    // The current level's button: its orange face (tinted light yellow) right of the number.
+    EXPECT_TRUE(Near(map, one.x + 22, one.y, 0xFFC44F, 30)) << "level 1's current button";
+    // A locked level: a grey disc with a lock.
+    EXPECT_TRUE(Near(map, three.x - 27, three.y, 0x78909C, 20)) << "level 3's locked button";
+    // The meadow around the buttons (one of its greens) between the bars.
+    int green = 0;
+    for (int y = 200; y < 800; y += 50) {
+        const Rgb p = map.At(520, y);
+        green += p.g > p.r + 20 && p.g > p.b + 40;
+    }
+    EXPECT_GE(green, 10) << "the meadow's backdrop";
 
+    // The button at the reported place opens level 1's popup.
+    ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+                   "click " +
+                   std::to_string(one.x) + " " + std::to_string(one.y) +
+                   "\n"
+                   "wait 30\n"
+                   "expect-page LevelSelectedPopup\n"
+                   "screenshot popup.bmp\n"
+                   "back\n"
+                   "wait 30\n"
+                   "expect-page LevelList\n"
+                   "quit\n"),
+              0)
+        << Output();
     const Bitmap popup = Bitmap::Read(dir / "popup.bmp");
     ASSERT_EQ(popup.width, 540);
     EXPECT_TRUE(Near(popup, 60, 480, 0xFFF3D6)) << "the popup's box";
-    EXPECT_FALSE(Near(popup, 5, 300, 0x17324D)) << "the list is dimmed behind the popup";
+    EXPECT_FALSE(Near(popup, 400, 20, 0x0F2336)) << "the map is dimmed behind the popup";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "map.bmp", fs::path(keep) / "map.bmp", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
+    // Where level 1's button is on a fresh profile's map.
+    ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\nreport map-level-1\nquit\n"), 0) << Output();
+    const MapButton one = Button(Output(), 1);
+    ASSERT_EQ(one.kind, "LevelButtonCurrent") << Output();
+    // Through its popup and the booster menu into the level, won with the development command, then
+    // the win page's map button.
+    ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\n"
+                   "click " +
+                       std::to_string(one.x) + " " + std::to_string(one.y) +
+                       "\n"
+                       "wait 30\nexpect-page LevelSelectedPopup\n"
+                       "click 270 612\nwait 120\nexpect-page BoostersMenu\n"
+                       "click 270 612\nwait 90\nexpect-page Field\n"
+                       "wait 200\ndevelop complete\nwait 400\nexpect-page YouWin\n"
+                       "click 270 726\nwait 40\nexpect-page LevelList\n"
+                       "report map-level-1\nreport map-level-2\nreport map-level-3\n"
+                       "screenshot won.bmp\nquit\n",
+                   "--seed 7"),
+              0)
+        << Output();
+    const MapButton won = Button(Output(), 1), two = Button(Output(), 2), three = Button(Output(), 3);
+    EXPECT_EQ(won.kind, "LevelButton") << Output();
+    EXPECT_EQ(two.kind, "LevelButtonCurrent") << Output();
+    EXPECT_EQ(three.kind, "LevelButtonLocked") << Output();
+    const Bitmap map = Bitmap::Read(dir / "won.bmp");
+    ASSERT_EQ(map.width, 540) << Output();
+    EXPECT_TRUE(Near(map, won.x + 22, won.y, 0xFFCC80, 24)) << "level 1's completed button";
+    EXPECT_TRUE(Near(map, two.x + 22, two.y, 0xFFC44F, 30)) << "level 2's current button";
+    // The completed level's stars under it (gold, at least the first).
+    int gold = 0;
+    for (int dx = -40; dx <= 40; ++dx) gold += Near(map, won.x + dx, won.y + 45, 0xFFD54F, 40) ? 1 : 0;
+    EXPECT_GT(gold, 5) << "level 1's stars";
 }
 
 // The value of a `report NAME` line in the program's output ("" when there is none).
@@ -184,13 +257,21 @@ std::string Reported(const std::string& output, const std::string& name) {
     return "";
 }
 
+MapButton Button(const std::string& output, int level) {
+    MapButton button;
+    std::istringstream(Reported(output, "map-level-" + std::to_string(level))) >> button.x >> button.y >>
+        button.kind;
+    return button;
+}
+
 // The six chip colours as their pictures fill them.
 constexpr uint32_t kChipColours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0x8E24AA, 0xFB8C00};
 
 // The chip colour at a cell's centre (a little below it, clear of the pictures' highlight), or -1.
 int ChipColourAt(const Bitmap& image, float x, float y, float cell) {
     for (int c = 0; c < 6; ++c)
-        if (Near(image, static_cast<int>(x), static_cast<int>(y + cell * 0.12f), kChipColours[c], 30)) return c;
+        if (Near(image, static_cast<int>(x), static_cast<int>(y + cell * 0.12f), kChipColours[c], 30))
+            return c;
     return -1;
 }
 
@@ -241,13 +322,9 @@ struct Board {
 };
 
 TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
-    // Through the launch menu and the level list to level 1's popup, then Play.
+    // Level 1's popup (opened by `--level 1`), then Play.
     const std::string toTheField =
-        "wait 30\n"
-        "click 270 528\n"
-        "wait 40\n"
-        "click 90 234\n"
-        "wait 30\n"
+        "wait 60\n"
         "expect-page LevelSelectedPopup\n"
         "click 270 612\n"  // The popup's Play, 2.2 units below the centre.
         "wait 120\n"
@@ -256,8 +333,9 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
         "wait 90\n"
         "expect-page Field\n";
     // The same seed gives the same board in both runs.
-    const std::string seed = "--seed 7";
-    ASSERT_EQ(Play(toTheField + "report field\nreport moves\nscreenshot field.bmp\nquit\n", seed), 0) << Output();
+    const std::string seed = "--seed 7 --level 1";
+    ASSERT_EQ(Play(toTheField + "report field\nreport moves\nscreenshot field.bmp\nquit\n", seed), 0)
+        << Output();
     const std::string first = Output();
     Board board = Board::Parse(Reported(first, "field"));
     ASSERT_GT(board.columns, 2) << first;
@@ -368,6 +446,123 @@ TEST_F(WindowTest, OutOfMovesTheOfferShowsItsTextsAndGivingUpLoses) {
     const Bitmap lose = Bitmap::Read(dir / "lose.bmp");
     ASSERT_EQ(lose.width, 540);
     EXPECT_TRUE(Near(lose, 5, 300, 0x4E1A1A)) << "the lose page's background";
+}
+
+TEST_F(WindowTest, TheStoreSellsAPackForCoinsAndTheBottomBarShowsThem) {
+    // The map's bottom bar: its store button, right of the coins, lives and spins.
+    const std::string toTheStore =
+        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+        "screenshot bar.bmp\n"
+        "click 468 918\nwait 40\nexpect-page Store\n";
+    ASSERT_EQ(Play(toTheStore + "report store-buy-extramoves3\nreport store-buy-life1\nquit\n"), 0)
+        << Output();
+    int x = 0, y = 0, pressable = 0, lx = 0, ly = 0, lifePressable = 1;
+    std::istringstream(Reported(Output(), "store-buy-extramoves3")) >> x >> y >> pressable;
+    std::istringstream(Reported(Output(), "store-buy-life1")) >> lx >> ly >> lifePressable;
+    ASSERT_GT(y, 150) << Output();
+    EXPECT_EQ(pressable, 1) << "200 coins buy a 60-coin pack";
+    EXPECT_EQ(lifePressable, 0) << "a life is for sale only while lives are not full";
+
+    ASSERT_EQ(Play(toTheStore +
+                   "report item-coin\nreport item-extramoves\nscreenshot store.bmp\n"
+                   "click " +
+                   std::to_string(x) + " " + std::to_string(y) +
+                   "\nwait 10\n"
+                   "report item-coin\nreport item-extramoves\n"
+                   "back\nwait 40\nexpect-page LevelList\nscreenshot after.bmp\nquit\n"),
+              0)
+        << Output();
+    // Two reports of each: before and after the purchase.
+    std::istringstream lines(Output());
+    std::vector<int> coins, moves;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("item-coin ", 0) == 0) coins.push_back(std::atoi(line.c_str() + 10));
+        if (line.rfind("item-extramoves ", 0) == 0) moves.push_back(std::atoi(line.c_str() + 16));
+    }
+    ASSERT_EQ(coins.size(), 2u) << Output();
+    ASSERT_EQ(moves.size(), 2u) << Output();
+    EXPECT_EQ(coins[1], coins[0] - 60) << "the pack's price";
+    EXPECT_EQ(moves[1], moves[0] + 3) << "the pack's three extra moves";
+
+    const Bitmap store = Bitmap::Read(dir / "store.bmp");
+    ASSERT_EQ(store.width, 540) << Output();
+    EXPECT_TRUE(Near(store, 5, 300, 0x263238)) << "the store's background";
+    EXPECT_TRUE(Near(store, x - 40, y, 0x43A047, 20)) << "the pack's green buy button";
+    EXPECT_TRUE(Near(store, lx - 40, ly, 0x215024, 20)) << "the life's buy button, dimmed";
+    EXPECT_GT(CountNear(store, y - 12, 90, 290, 0x3E2723), 5)
+        << "the pack's dark title text, above the middle";
+    // The bottom bar before and after: the coins' figure is redrawn (200 became 140).
+    const Bitmap before = Bitmap::Read(dir / "bar.bmp"), after = Bitmap::Read(dir / "after.bmp");
+    ASSERT_EQ(after.width, 540);
+    EXPECT_TRUE(Near(after, 140, 956, 0x0F2336)) << "the bottom bar";
+    int changed = 0;
+    for (int py = 890; py < 925; ++py)
+        for (int px = 40; px < 120; ++px) {
+            const Rgb a = before.At(px, py), b = after.At(px, py);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+        }
+    EXPECT_GT(changed, 20) << "the coins' figure changed";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "store.bmp", fs::path(keep) / "store.bmp", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(WindowTest, TheWheelSpinsOntoItsPrizeAndTheBottomBarShowsIt) {
+    // Three spins from the store (a fresh profile has none), then the wheel from the bottom bar.
+    const std::string script =
+        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+        "click 468 918\nwait 40\nexpect-page Store\n"
+        "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
+        "back\nwait 40\nexpect-page LevelList\n"
+        "click 378 918\nwait 40\nexpect-page SpinWheel\n"
+        "report item-spin\nreport item-coin\nreport item-extramoves\nreport item-paint\nreport item-life\n"
+        "report item-firework\n"
+        "click 270 699\nwait 60\nreport wheel\nscreenshot spinning.bmp\n"
+        "wait-until wheel-spinning 0 1200\nwait 60\nreport wheel\n"
+        "report item-spin\nreport item-coin\nreport item-extramoves\nreport item-paint\nreport item-life\n"
+        "report item-firework\n"
+        "screenshot wheel.bmp\nquit\n";
+    ASSERT_EQ(Play(script), 0) << Output();
+    // Each item reported twice: before the spin and after it.
+    std::map<std::string, std::vector<int>> counts;
+    std::vector<std::string> wheel;
+    std::istringstream lines(Output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("item-", 0) == 0) {
+            const size_t space = line.find(' ');
+            counts[line.substr(5, space - 5)].push_back(std::atoi(line.c_str() + space + 1));
+        }
+        if (line.rfind("wheel ", 0) == 0) wheel.push_back(line.substr(6));
+    }
+    ASSERT_EQ(wheel.size(), 2u) << Output();
+    int drawn = -1, count = 0, pointer = -1, spinning = -1;
+    std::string item;
+    std::istringstream(wheel[0]) >> drawn >> item >> count >> pointer >> spinning;
+    EXPECT_EQ(spinning, 1) << "turning a second after the press: " << wheel[0];
+    std::istringstream(wheel[1]) >> drawn >> item >> count >> pointer >> spinning;
+    EXPECT_EQ(spinning, 0) << wheel[1];
+    EXPECT_EQ(pointer, drawn) << "the wheel stops on the drawn segment: " << wheel[1];
+    ASSERT_EQ(counts["spin"].size(), 2u) << Output();
+    EXPECT_EQ(counts["spin"][0], 3);
+    ASSERT_TRUE(counts.count(item)) << "the test reports " << item << "\n" << Output();
+    const int spent = item == "spin" ? 1 : 0;
+    EXPECT_EQ(counts[item][1], counts[item][0] + count - spent) << item;
+    EXPECT_EQ(counts["spin"][1], 2 + (item == "spin" ? count : 0)) << "one spin spent";
+
+    const Bitmap spinningShot = Bitmap::Read(dir / "spinning.bmp"), landed = Bitmap::Read(dir / "wheel.bmp");
+    ASSERT_EQ(landed.width, 540) << Output();
+    EXPECT_GT(CountNear(landed, 190, 250, 290, 0xE53935), 5) << "the red pointer above the wheel";
+    EXPECT_TRUE(Near(landed, 140, 956, 0x0F2336)) << "the bottom bar stays bright below the wheel";
+    // The wheel turned between the two pictures: its ring of slices looks different.
+    int changed = 0;
+    for (int a = 0; a < 360; a += 5) {
+        const int x = 270 + static_cast<int>(150 * std::cos(a * 3.14159 / 180));
+        const int y = 426 - static_cast<int>(150 * std::sin(a * 3.14159 / 180));
+        const Rgb p = spinningShot.At(x, y), q = landed.At(x, y);
+        changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+    }
+    EXPECT_GT(changed, 5);
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "wheel.bmp", fs::path(keep) / "wheel.bmp", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
