@@ -195,9 +195,6 @@ std::string PlaySession::Report(const std::string& name) {
         {(static_cast<float>(left) + 0.5f) * cell, (static_cast<float>(bottom) + 0.5f) * cell}, screen);
     const float pixels = cell / camera->UnitsPerPixel(screen);
     char text[96];
-    std::snprintf(text, sizeof text, "%d %d %.2f %.2f %.2f", right - left + 1, top - bottom + 1, pixels,
-                  first.x, first.y);
-    return text;
     std::snprintf(text, sizeof text, "%d %d %.2f %.2f %.2f", right - left + 1, top - bottom + 1, pixels, first.x,
                   first.y);
     // Then what stands on it, one line a row, top row first (the letters of FieldPicture).

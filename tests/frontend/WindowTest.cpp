@@ -227,7 +227,8 @@ TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
                        "wait 30\nexpect-page LevelSelectedPopup\n"
                        "click 270 612\nwait 120\nexpect-page BoostersMenu\n"
                        "click 270 612\nwait 90\nexpect-page Field\n"
-                       "wait 200\ndevelop complete\nwait 400\nexpect-page YouWin\n"
+                       "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\n"
+                       "wait 30\nexpect-page YouWin\n"
                        "click 270 726\nwait 40\nexpect-page LevelList\n"
                        "report map-level-1\nreport map-level-2\nreport map-level-3\n"
                        "screenshot won.bmp\nquit\n",

@@ -347,7 +347,7 @@ namespace {
 TEST_F(LevelMapTest, OpeningALockedLevelDirectlyStillShowsItsPopup) {
     // What `kestrov play --level N` does, for designers and tests, whatever the level's lock.
     ASSERT_EQ(Kind(5), "LevelButtonLocked");
-    scene->OpenLevel(5, false);
+    scene->OpenLevel(5, {});
     world.RunFrames(30);
     EXPECT_EQ(scene->CurrentPage(), "LevelSelectedPopup");
     ASSERT_NE(Level::LevelDesign::selected(), nullptr);
