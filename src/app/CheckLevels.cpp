@@ -9,6 +9,7 @@
 #include "level/ItemColorUtils.h"
 #include "level/LevelDesign.h"
 #include "level/LevelLimits.h"
+#include "level/LevelParameter.h"
 #include "level/LevelXmlReader.h"
 #include "level/LineIndex.h"
 
@@ -20,6 +21,14 @@ using Kind = PrototypeCatalogue::Kind;
 using Level::LevelXmlReader;
 
 std::string Quote(std::string_view text) { return "\"" + LevelXmlReader::Excerpt(text) + "\""; }
+
+// A document's number read as the game reads a whole-number parameter: rounded, saturated to the int
+// range, NaN as 0 (so "inf" or "1e30" is reported as out of range, never converted unchecked).
+int WholeNumber(float value) {
+    Level::LevelParameter parameter;
+    parameter.Float = value;
+    return parameter.Int();
+}
 
 class DocumentCheck {
 public:
@@ -265,7 +274,7 @@ void DocumentCheck::CheckBlocker(pugi::xml_node content, const PrototypeCatalogu
     };
     if (const auto* most = entry.Value("maxLayer")) {
         if (pugi::xml_node layer = parameter("layer")) {
-            const int value = static_cast<int>(layer.attribute("value").as_float());
+            const int value = WholeNumber(layer.attribute("value").as_float());
             if (value < 1 || value > most->Int())
                 Error(layer, "content " + Quote(entry.name) + " has layer " + std::to_string(value) +
                                  "; it takes 1 to " + std::to_string(most->Int()));
@@ -343,7 +352,7 @@ void DocumentCheck::CheckSpecials(pugi::xml_node root) {
             if (kind == "River") {
                 pugi::xml_node direction = ParameterOf(content, "direction");
                 const float value = direction ? direction.attribute("value").as_float() : 0;
-                const int side = static_cast<int>(value);
+                const int side = WholeNumber(value);
                 if (side < 0 || side > 7 || static_cast<float>(side) != value) {
                     Error(direction ? direction : content,
                           "river at " + cell.ToString() + " has direction " +
@@ -370,7 +379,7 @@ void DocumentCheck::CheckSpecials(pugi::xml_node root) {
             int target = 0;
             for (pugi::xml_node p : goal.children("param"))
                 if (std::string_view("target") == p.attribute("name").value())
-                    target = static_cast<int>(p.attribute("value").as_float());
+                    target = WholeNumber(p.attribute("value").as_float());
             if (!ingredientGenerator && ingredients < target)
                 Error(goal, "goal " + Quote(entry->name) + " asks for " + std::to_string(target) +
                                 " ingredients, the level starts with " + std::to_string(ingredients) +
