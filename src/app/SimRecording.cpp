@@ -1,5 +1,6 @@
 #include "app/SimRecording.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <sstream>
@@ -120,8 +121,17 @@ Engine::Result<SimRecording> SimRecording::Parse(const std::string& text) {
     auto bad = [](size_t line, const std::string& what) {
         return Engine::Error{"line " + std::to_string(line + 1) + ": " + what};
     };
+    // A record is text: a control character (a stray carriage return, a NUL) would not be written back
+    // as it was read.
+    auto controlIn = [](const std::string& line) {
+        return std::any_of(line.begin(), line.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && c != '\t') || byte == 0x7F;
+        });
+    };
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
+        if (controlIn(line)) return bad(i, "the line holds a control character");
         const size_t space = line.find(' ');
         const std::string key = line.substr(0, space);
         const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
@@ -186,7 +196,10 @@ Engine::Result<SimRecording> SimRecording::Parse(const std::string& text) {
             if (!(in >> count) || count > lines.size() - i - 1)
                 return bad(i, "the picture has fewer lines than it announces");
             std::string picture;
-            for (size_t k = 0; k < count; ++k) picture += lines[i + 1 + k] + "\n";
+            for (size_t k = 0; k < count; ++k) {
+                if (controlIn(lines[i + 1 + k])) return bad(i + 1 + k, "the line holds a control character");
+                picture += lines[i + 1 + k] + "\n";
+            }
             record.result.picture = picture;
             i += count;
         } else if (!line.empty()) {
