@@ -253,7 +253,7 @@ TEST_F(PlayFlowTest, ADamagedRecordGivesAFreshStartAndIsKeptApart) {
 }
 
 TEST_F(PlayFlowTest, ALevelWhoseRuleCannotBePlayedSaysSoAndShowsTheLevelList) {
-    EditLevel("002.xml", "type=\"MatchThreeSwapRule\"", "type=\"MatchChainRule\"");
+    EditLevel("002.xml", "type=\"MatchThreeSwapRule\"", "type=\"MatchSpiralRule\"");
     const Outcome run =
         Play("--level 2 --seed 5",
              "wait-until page LevelSelectedPopup 120\nwait 30\nclick 270 612\nwait 30\n"
