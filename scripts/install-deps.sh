@@ -7,11 +7,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libsqlite3-dev libcli11-dev
+  libcpp-httplib-dev libsodium-dev libpq-dev
 )
 for option in "$@"; do
   case "$option" in
     --with-window) packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core) ;;
-    --with-test-tools) packages+=(chrony xvfb xauth) ;;
+    --with-test-tools) packages+=(chrony xvfb xauth slurm-wlm munge postgresql-15 chromium chromium-driver) ;;
     --with-fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac

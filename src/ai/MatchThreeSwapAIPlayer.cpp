@@ -1,5 +1,7 @@
 #include "ai/MatchThreeSwapAIPlayer.h"
 
+#include <algorithm>
+
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "rules/MatchThreeSwapRule.h"
@@ -14,6 +16,16 @@ bool MatchThreeSwapAIPlayer::IsSuitableFor(const Session::SessionInfo& session) 
 
 std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
                                                          const Session::SessionInfo& session) {
+    // What a move is worth before the goals: the larger of its own potential (both sides of the
+    // swap; 1000 for a mix of two special chips) and its solution's. The solution of a mix counts
+    // nothing by itself, so judged by the solution alone a mix would lose to any plain match and the
+    // bombs on the field would never be set off.
+    std::vector<int> base;
+    base.reserve(moves.size());
+    for (const Rules::Move& move : moves) base.push_back(std::max(move.potencial, move.solution.potential));
+    std::vector<int> before;
+    before.reserve(moves.size());
+    for (const Rules::Move& move : moves) before.push_back(move.solution.potential);
     for (const auto& reference : session.GetGoals()) {
         Session::ILevelGoal* goal = reference.get();
         if (!goal || goal->IsComplete()) continue;
@@ -26,8 +38,17 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move
     }
     std::vector<int> values;
     values.reserve(moves.size());
-    for (const Rules::Move& move : moves) values.push_back(move.solution.potential);
-    return Largest(values);
+    for (size_t i = 0; i < moves.size(); ++i) values.push_back(base[i] + moves[i].solution.potential - before[i]);
+    const std::optional<size_t> largest = Largest(values);
+    if (!largest) return largest;
+    // Among moves worth the same, the lowest on the field: the chips above it fall and may match
+    // again. The moves come top row first (the order of the field), so taking the first of equals
+    // would play at the top, where nothing falls, and lose to a player choosing at random.
+    size_t chosen = *largest;
+    auto low = [](const Rules::Move& move) { return std::min(move.from.y, move.to.y); };
+    for (size_t i = *largest + 1; i < moves.size(); ++i)
+        if (values[i] == values[*largest] && low(moves[i]) < low(moves[chosen])) chosen = i;
+    return chosen;
 }
 
 Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {

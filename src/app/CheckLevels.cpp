@@ -8,7 +8,9 @@
 #include "engine/Resources.h"
 #include "level/ItemColorUtils.h"
 #include "level/LevelDesign.h"
+#include "level/LevelLimits.h"
 #include "level/LevelXmlReader.h"
+#include "level/LineIndex.h"
 
 namespace Kestrov::App {
 
@@ -17,18 +19,21 @@ namespace {
 using Kind = PrototypeCatalogue::Kind;
 using Level::LevelXmlReader;
 
+std::string Quote(std::string_view text) { return "\"" + LevelXmlReader::Excerpt(text) + "\""; }
+
 class DocumentCheck {
 public:
-    DocumentCheck(const PrototypeCatalogue& catalogue, std::string_view text, const std::string& file)
-        : catalogue_(catalogue), text_(text), file_(file) {}
+    DocumentCheck(const PrototypeCatalogue& catalogue, const std::function<bool(std::string_view)>& isBuilt,
+                  std::string_view text, const std::string& file)
+        : catalogue_(catalogue), isBuilt_(isBuilt), text_(text), file_(file), lines_(text) {}
 
     std::vector<CheckProblem> Run();
 
 private:
-    int LineOf(pugi::xml_node node) const {
-        return LevelXmlReader::LineAt(text_, node ? node.offset_debug() : -1);
-    }
+    int LineOf(pugi::xml_node node) const { return lines_.LineAt(node ? node.offset_debug() : -1); }
     void Add(int line, CheckProblem::Severity severity, std::string message) {
+        if (message.size() > LevelXmlReader::maxMessage)
+            message = LevelXmlReader::Excerpt(message).substr(0, LevelXmlReader::maxMessage) + "...";
         problems_.push_back({file_, line, severity, std::move(message)});
     }
     void Error(pugi::xml_node where, std::string message) {
@@ -48,17 +53,28 @@ private:
     void CheckBlocker(pugi::xml_node content, const PrototypeCatalogue::Entry& entry);
     // A goal that collects a content which is never destroyed can never be reached.
     void CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogue::Entry& entry);
+    // Teleports and rivers lead to cells of the field; ingredient and flood goals have what they need.
+    void CheckSpecials(pugi::xml_node root);
+
+    // The entry, when the program builds it; otherwise reported at `where` and null.
+    const PrototypeCatalogue::Entry* Built(pugi::xml_node where, const PrototypeCatalogue::Entry* entry,
+                                           const char* role) {
+        if (!entry || !isBuilt_ || entry->kind == Kind::Physic || isBuilt_(entry->name)) return entry;
+        Error(where, std::string(role) + " " + Quote(entry->name) + " (class " + Quote(entry->className) +
+                         ") is not built by this program");
+        return nullptr;
+    }
 
     const PrototypeCatalogue& catalogue_;
+    const std::function<bool(std::string_view)>& isBuilt_;
     std::string_view text_;
     const std::string& file_;
+    Level::LineIndex lines_;
     std::vector<CheckProblem> problems_;
     std::map<Kit::int2, int> cells_;  // Cell -> line of its first <slot>.
     bool hasGenerator_ = false;
     std::string ruleClass_;  // The class of the level's rule, "" when it names none we know.
 };
-
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 const PrototypeCatalogue::Entry* DocumentCheck::Prototype(pugi::xml_node where, const std::string& name,
                                                           Kind kind, const char* role) {
@@ -73,24 +89,37 @@ const PrototypeCatalogue::Entry* DocumentCheck::Prototype(pugi::xml_node where, 
                          std::string(PrototypeCatalogue::KindName(kind)));
         return nullptr;
     }
-    return entry;
+    return Built(where, entry, role);
 }
 
 std::vector<CheckProblem> DocumentCheck::Run() {
+    if (text_.size() > Level::LevelLimits::maxFileBytes) {
+        Add(1, CheckProblem::Severity::Error,
+            "the document is " + std::to_string(text_.size()) + " bytes long, more than the limit of " +
+                std::to_string(Level::LevelLimits::maxFileBytes));
+        return std::move(problems_);
+    }
     pugi::xml_document document;
     pugi::xml_parse_result parsed =
         document.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
-        Add(LevelXmlReader::LineAt(text_, parsed.offset), CheckProblem::Severity::Error,
+        Add(lines_.LineAt(parsed.offset), CheckProblem::Severity::Error,
             std::string("the XML does not parse: ") + parsed.description());
+        return std::move(problems_);
+    }
+    if (!document.document_element()) {
+        Add(1, CheckProblem::Severity::Error, "the document has no root element (it is empty)");
         return std::move(problems_);
     }
     pugi::xml_node root = document.document_element();
     LevelXmlReader reader(LevelXmlReader::Mode::CollectAllProblems);
-    Level::LevelDesign design = Level::LevelDesign::Deserialize(root, reader);
+    // Beyond the limits nothing more is read: the game and the simulator refuse such a document too.
+    const bool within = Level::LevelLimits::CheckDocument(document, reader);
+    Level::LevelDesign design;
+    if (within) design = Level::LevelDesign::Deserialize(root, reader);
     for (const auto& problem : reader.problems())
-        Add(LevelXmlReader::LineAt(text_, problem.offset), CheckProblem::Severity::Error, problem.message);
-    if (std::string_view(root.name()) != "level") return std::move(problems_);
+        Add(lines_.LineAt(problem.offset), CheckProblem::Severity::Error, problem.message);
+    if (!within || std::string_view(root.name()) != "level") return std::move(problems_);
     if (!Level::LevelDesign::OpensWithRootTag(text_))
         Warning(pugi::xml_node(),
                 "the document does not open with its <level> tag, so the game parses all of it at "
@@ -131,6 +160,7 @@ std::vector<CheckProblem> DocumentCheck::Run() {
     CheckSlots(root.child("slots"), field);
     CheckBigObjects(root.child("bigObjects"), field);
     CheckLimits(root, design);
+    CheckSpecials(root);
     if (root.child("slots") && !hasGenerator_)
         Warning(root.child("slots"), "no cell has a generator, so the field is never refilled");
 
@@ -143,7 +173,8 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
     for (pugi::xml_node slot : slots.children("slot")) {
         const int line = LineOf(slot);
         auto position = Kit::int2::TryParse(slot.attribute("position").value());
-        if (slot.attribute("position") && position.ok()) {
+        if (slot.attribute("position") && position.ok() &&
+            Level::LevelLimits::IsCoordinateInRange(position.value())) {
             const Kit::int2 cell = position.value();
             if (!field.IsItInclude(cell))
                 Error(slot, "cell " + cell.ToString() + " is outside the " + std::to_string(field.width()) +
@@ -161,6 +192,7 @@ void DocumentCheck::CheckSlots(pugi::xml_node slots, const Kit::area& field) {
                 Error(content, "content " + Quote(name) + " is not a registered prototype");
                 continue;
             }
+            if (!Built(content, entry, "content")) continue;
             if (entry->className == "SlotGenerator" || entry->className == "SlotGeneratorExtended")
                 hasGenerator_ = true;
             // The gray bombs have no colour to match by, so only taps set them off.
@@ -193,13 +225,16 @@ void DocumentCheck::CheckBigObjects(pugi::xml_node bigObjects, const Kit::area& 
     for (pugi::xml_node big : bigObjects.children("bigObject")) {
         pugi::xml_node content = big.child("c");
         auto position = Kit::int2::TryParse(big.attribute("position").value());
-        if (!content || !content.attribute("name") || !position.ok()) continue;  // Reported by the reader.
+        if (!content || !content.attribute("name") || !position.ok() ||
+            !Level::LevelLimits::IsCoordinateInRange(position.value()))
+            continue;  // Reported by the reader.
         const std::string name = content.attribute("name").value();
         const PrototypeCatalogue::Entry* entry = catalogue_.Find(name);
         if (!entry) {
             Error(content, "multi-cell content " + Quote(name) + " is not a registered prototype");
             continue;
         }
+        if (!Built(content, entry, "multi-cell content")) continue;
         auto size = entry->BigSize();
         if (!size) {
             Error(content, Quote(name) + " is not a multi-cell content; place it in a cell");
@@ -241,7 +276,8 @@ void DocumentCheck::CheckBlocker(pugi::xml_node content, const PrototypeCatalogu
         const int number = color ? color.attribute("color").as_int(-1) : -1;
         if (!Level::ItemColorUtils::IsPhysicalColor(static_cast<Level::ItemColor>(number)) ||
             !Level::ItemColorUtils::IsDefined(number))
-            Warning(content, "lock " + Quote(entry.name) + " has no chip colour, so no match ever reaches it");
+            Warning(content,
+                    "lock " + Quote(entry.name) + " has no chip colour, so no match ever reaches it");
     }
 }
 
@@ -252,6 +288,102 @@ void DocumentCheck::CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogu
     if (content && (content->className == "UndeadBlocker" || content->className == "Shell"))
         Error(goal, "goal " + Quote(entry.name) + " asks for " + Quote(content->name) +
                         ", which is never destroyed");
+}
+
+namespace {
+pugi::xml_node ParameterOf(pugi::xml_node content, std::string_view name) {
+    for (pugi::xml_node p : content.children("p"))
+        if (name == p.attribute("name").value()) return p;
+    return {};
+}
+}  // namespace
+
+void DocumentCheck::CheckSpecials(pugi::xml_node root) {
+    int holders = 0, ingredients = 0, buoys = 0;
+    bool ingredientGenerator = false, buoyGenerator = false;
+    // The prototype names of the ingredient and life-buoy classes, as generators name them.
+    std::vector<std::string> ingredientNames, buoyNames;
+    for (const auto& entry : catalogue_.entries()) {
+        if (entry.className == "IngredientChip") ingredientNames.push_back(entry.name);
+        if (entry.className == "LifeBuoyChip") buoyNames.push_back(entry.name);
+    }
+    for (pugi::xml_node slot : root.child("slots").children("slot")) {
+        auto position = Kit::int2::TryParse(slot.attribute("position").value());
+        if (!position.ok()) continue;  // Reported by the reader.
+        const Kit::int2 cell = position.value();
+        for (pugi::xml_node content : slot.children("c")) {
+            const PrototypeCatalogue::Entry* entry = catalogue_.Find(content.attribute("name").value());
+            if (!entry) continue;  // Reported with the cell.
+            const std::string& kind = entry->className;
+            if (kind == "IngredientHolder") ++holders;
+            if (kind == "IngredientChip") ++ingredients;
+            if (kind == "LifeBuoyChip") ++buoys;
+            if (kind == "SlotGenerator") {
+                for (const std::string& name : ingredientNames)
+                    if (pugi::xml_node on = ParameterOf(content, "condition_" + name);
+                        on && on.attribute("value").as_float() >= 0.5f)
+                        ingredientGenerator = true;
+                for (const std::string& name : buoyNames)
+                    if (pugi::xml_node chance = ParameterOf(content, "probability_" + name);
+                        chance && chance.attribute("value").as_float() > 0)
+                        buoyGenerator = true;
+            }
+            if (kind == "Teleport") {
+                pugi::xml_node target = ParameterOf(content, "target");
+                auto to = Kit::int2::TryParse(target.attribute("coord").value());
+                if (!target || !to.ok()) {
+                    Error(content, "teleport at " + cell.ToString() + " has no \"target\" cell (a coord)");
+                } else if (to.value() == cell) {
+                    Error(target, "teleport at " + cell.ToString() + " leads to its own cell");
+                } else if (!cells_.contains(to.value())) {
+                    Error(target, "teleport at " + cell.ToString() + " leads to " + to.value().ToString() +
+                                      ", which is no cell of the field");
+                }
+            }
+            if (kind == "River") {
+                pugi::xml_node direction = ParameterOf(content, "direction");
+                const float value = direction ? direction.attribute("value").as_float() : 0;
+                const int side = static_cast<int>(value);
+                if (side < 0 || side > 7 || static_cast<float>(side) != value) {
+                    Error(direction ? direction : content,
+                          "river at " + cell.ToString() + " has direction " +
+                              direction.attribute("value").value() +
+                              "; it takes a side number 0 to 7 (0 right, 2 top, 4 left, 6 bottom)");
+                    continue;
+                }
+                const Kit::int2 next = cell + static_cast<Kit::Side>(side);
+                if (!cells_.contains(next)) {
+                    Error(direction ? direction : content, "river at " + cell.ToString() + " flows to " +
+                                                               next.ToString() +
+                                                               ", which is off the field or a hole");
+                }
+            }
+        }
+    }
+    for (pugi::xml_node goal : root.child("goals").children("goal")) {
+        const PrototypeCatalogue::Entry* entry = catalogue_.Find(goal.attribute("type").value());
+        if (!entry) continue;
+        if (entry->className == "IngredientsGoal") {
+            if (holders == 0)
+                Error(goal, "goal " + Quote(entry->name) +
+                                " needs an IngredientHolder cell to bring ingredients to");
+            int target = 0;
+            for (pugi::xml_node p : goal.children("param"))
+                if (std::string_view("target") == p.attribute("name").value())
+                    target = static_cast<int>(p.attribute("value").as_float());
+            if (!ingredientGenerator && ingredients < target)
+                Error(goal, "goal " + Quote(entry->name) + " asks for " + std::to_string(target) +
+                                " ingredients, the level starts with " + std::to_string(ingredients) +
+                                " and no generator makes more (\"condition_" +
+                                (ingredientNames.empty() ? std::string("IngredientChip")
+                                                         : ingredientNames.front()) +
+                                "\" 1)");
+        }
+        if (entry->className == "FloodGoal" && buoys == 0 && !buoyGenerator)
+            Warning(goal, "goal " + Quote(entry->name) +
+                              ": no cell starts with a life buoy and no generator makes them; the first two "
+                              "appear only after the first move");
+    }
 }
 
 void DocumentCheck::CheckLimits(pugi::xml_node root, const Level::LevelDesign& design) {
@@ -282,7 +414,7 @@ void DocumentCheck::CheckLimits(pugi::xml_node root, const Level::LevelDesign& d
 }  // namespace
 
 std::vector<CheckProblem> CheckLevels::CheckText(std::string_view text, const std::string& file) const {
-    return DocumentCheck(catalogue_, text, file).Run();
+    return DocumentCheck(catalogue_, isBuilt, text, file).Run();
 }
 
 Engine::Result<std::vector<std::filesystem::path>> CheckLevels::ExpandPath(
@@ -296,7 +428,7 @@ Engine::Result<std::vector<std::filesystem::path>> CheckLevels::ExpandPath(
         std::sort(files.begin(), files.end());
         return files;
     }
-    if (std::filesystem::is_regular_file(path, error)) return std::vector<std::filesystem::path>{path};
+    if (std::filesystem::exists(path, error)) return std::vector<std::filesystem::path>{path};
     return Engine::Error{path.string() + ": no such file or directory"};
 }
 
@@ -314,10 +446,10 @@ Engine::Result<CheckLevels::Summary> CheckLevels::CheckPaths(
         ++summary.levels;
         const std::string name = file.string();
         std::vector<CheckProblem> problems;
-        if (auto text = Engine::Resources::ReadFile(file)) {
-            problems = CheckText(*text, name);
+        if (auto text = Engine::Resources::ReadFileChecked(file, Level::LevelLimits::maxFileBytes)) {
+            problems = CheckText(text.value(), name);
         } else {
-            problems.push_back({name, 1, CheckProblem::Severity::Error, "the file cannot be read"});
+            problems.push_back({name, 1, CheckProblem::Severity::Error, text.error()});
         }
         for (auto& problem : problems) {
             (problem.severity == CheckProblem::Severity::Error ? summary.errors : summary.warnings)++;

@@ -3,7 +3,8 @@
 //
 // Errors (the level cannot be loaded or built as written): XML that does not parse; a missing
 // required attribute or list element; a number or coordinate that does not parse; a prototype name
-// the catalogue does not know, or one of the wrong kind for its place; two cells at one position; a
+// the catalogue does not know, one whose class the program does not build, or one of the wrong kind
+// for its place; a document beyond the limits of `Level::LevelLimits`; two cells at one position; a
 // cell or a multi-cell object outside the field; a multi-cell object over a cell that does not exist.
 // Warnings (the level loads but is probably not what its designer meant): a size outside the
 // declared limits; no generator; star thresholds that do not increase; a content listed under the
@@ -12,6 +13,7 @@
 // A bad document never stops the check of the others.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,11 @@ public:
     };
 
     explicit CheckLevels(const PrototypeCatalogue& catalogue) : catalogue_(catalogue) {}
+
+    // Whether the program builds the prototype of a catalogue name (its class is made). When set, a
+    // rule, bonus, goal, extension or content the catalogue knows but the program does not build is
+    // an error, as the simulator and the game refuse such a level.
+    std::function<bool(std::string_view name)> isBuilt;
 
     // Every problem of one document. `file` is the name used in the problems.
     std::vector<CheckProblem> CheckText(std::string_view text, const std::string& file) const;

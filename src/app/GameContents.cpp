@@ -10,6 +10,7 @@
 #include "contents/RegisterEffectContents.h"
 #include "contents/LockBlock.h"
 #include "contents/RegisterFieldContents.h"
+#include "contents/RegisterSpecialContents.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "kit/Content.h"
@@ -52,6 +53,7 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     for (auto& [className, build] : Contents::FieldPrototypeBuilders()) Catalogue(className, build);
     Contents::RegisterBlockerContents(Catalogue);
     Contents::RegisterBombContents(Catalogue);
+    Contents::RegisterSpecialContents(Catalogue);
     Contents::RegisterEffectContents(Catalogue);
     Session::RegisterSessionEffects(Catalogue);
     catalogue.BuildAll(registry);
@@ -59,6 +61,7 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     Contents::RegisterFieldContents(registry);
     Contents::RegisterBombContents(registry);
     Contents::RegisterBlockerContents(registry);
+    Contents::RegisterSpecialContents(registry);
 
     // Slots are found under the pointer by their colliders, one cell in size.
     if (Engine::GameObject* slot = Kit::Content::GetPrototype("Slot")) {

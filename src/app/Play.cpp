@@ -12,6 +12,7 @@
 #include "app/PlaySession.h"
 #include "engine/DrawList.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "ui/CPanel.h"
@@ -95,6 +96,14 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         };
     }
     world.log().SetEcho(Engine::Log::Echo::Warnings);
+    {
+        // Which content the game plays: a designer's working copy or the installed one.
+        const Engine::Resources::Found content = Engine::Resources::FindDefaultRoot();
+        world.resources().SetRoot(content.folder);
+        const std::string line = "content: " + content.Describe();
+        world.log().Message(line);
+        std::fprintf(stderr, "kestrov play: %s\n", line.c_str());
+    }
     // A scripted run keeps its settings in memory, so it neither reads nor changes the player's,
     // unless it is given a settings file of its own.
     if (!options.settings.empty()) {
@@ -164,6 +173,12 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         if (options.level > 0 && !levelOpened && scene->levelsLoaded() &&
             scene->CurrentPage() == "LaunchMenu" && UI::CPanel::uiAnimation() == 0) {
             levelOpened = true;
+            if (options.level > scene->levelCount()) {
+                std::fprintf(stderr, "kestrov play: --level %d: there is no such level (the game has %d)\n",
+                             options.level, scene->levelCount());
+                exitCode = 2;
+                break;
+            }
             scene->OpenLevel(options.level, {options.ai, options.offers});
         }
         if (const std::string page = scene->CurrentPage(); page != lastPage) {

@@ -2,11 +2,22 @@
 
 #include <algorithm>
 
+#include "contents/Dynamite.h"
+#include "contents/IngredientChip.h"
+#include "contents/IngredientHolder.h"
+#include "contents/LavaChip.h"
+#include "contents/LifeBuoyChip.h"
+#include "contents/Pearl.h"
+#include "contents/River.h"
 #include "contents/ScorePopup.h"
+#include "contents/StoneChip.h"
+#include "contents/Teleport.h"
+#include "contents/Water.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/Sprite.h"
+#include "engine/TextLabel.h"
 #include "field/IBigObject.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
@@ -74,6 +85,61 @@ void Show(Engine::GameObject* object, const std::string& image, Engine::Vector2 
 
 void Show(Engine::GameObject* object, const std::string& image, float size, int order) {
     Show(object, image, Engine::Vector2{size, size}, order);
+}
+
+// The special chips and the modifiers that act on chips, by class; "" for other contents.
+std::string SpecialImageOf(const Field::ISlotContent& content) {
+    const Level::ItemColor color = content.colored() ? content.colored()->color() : Level::ItemColor::Unknown;
+    const char* colorName = ColorName(color);
+    if (dynamic_cast<const Contents::LavaChip*>(&content)) return "Lava";
+    if (dynamic_cast<const Contents::StoneChip*>(&content)) return "Stone";
+    if (dynamic_cast<const Contents::Pearl*>(&content))
+        return colorName ? std::string("Pearl") + colorName : "Pearl";  // Coloured until first released.
+    if (dynamic_cast<const Contents::IngredientChip*>(&content)) return "Ingredient";
+    if (dynamic_cast<const Contents::LifeBuoyChip*>(&content))
+        return std::string("LifeBuoy") + (colorName ? colorName : "Red");
+    if (dynamic_cast<const Contents::Dynamite*>(&content))
+        return std::string("Dynamite") + (colorName ? colorName : "Red");
+    if (dynamic_cast<const Contents::IngredientHolder*>(&content)) return "IngredientHolder";
+    if (dynamic_cast<const Contents::Water*>(&content)) return "Water";
+    if (dynamic_cast<const Contents::Teleport*>(&content)) return "TeleportEnter";
+    if (const auto* river = dynamic_cast<const Contents::River*>(&content)) {
+        switch (river->moveDirection) {
+            case Kit::Side::Top:
+                return "RiverTop";
+            case Kit::Side::Left:
+                return "RiverLeft";
+            case Kit::Side::Bottom:
+                return "RiverBottom";
+            default:
+                return "RiverRight";
+        }
+    }
+    return "";
+}
+
+// Modifiers that lie under the chip (water, holders, teleports) draw below it; a river's frame and
+// arrow draw over it.
+bool UnderTheChip(const Field::ISlotContent& content) {
+    return dynamic_cast<const Contents::IngredientHolder*>(&content) ||
+           dynamic_cast<const Contents::Water*>(&content) ||
+           dynamic_cast<const Contents::Teleport*>(&content);
+}
+
+// The dynamite's countdown over its picture, red with the warning ring once few moves are left.
+void ShowCountdown(Contents::Dynamite& dynamite, float cell) {
+    Engine::GameObject* object = dynamite.gameObject();
+    if (Engine::GameObject* counter = object->FindChild("Counter"))
+        if (auto* label = counter->GetComponent<Engine::TextLabel>()) {
+            label->fontSize = cell * 0.3f;
+            label->weight = Engine::TextLabel::Weight::Bold;
+            label->order = kBlockOrder + 1;
+            label->color = dynamite.warningShown ? Engine::Color(0.83f, 0.18f, 0.18f)
+                                                 : Engine::Color(0.15f, 0.2f, 0.22f);
+            counter->localPosition = {0, cell * 0.02f, 0};
+        }
+    if (Engine::GameObject* warning = object->FindChild("Warning"); warning && warning->activeSelf())
+        Show(warning, "DynamiteWarning", cell * 0.95f, kBlockOrder);
 }
 
 // A content over several cells is drawn over the rectangle of its cells: its object moves to the
@@ -171,9 +237,11 @@ std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
         if (name.find("Lock") != std::string::npos) return "Lock";
         return "Ice";
     }
+    if (std::string special = SpecialImageOf(content); !special.empty()) return special;
     if (content.kind() != Field::ISlotContent::Kind::Chip) return "";
     if (const auto* colored = dynamic_cast<const Field::IColored*>(&content)) {
-        if (colored->color() == Level::ItemColor::Universal) return "RainbowBomb";
+        // A wildcard chip shows every colour, unlike the colour bomb's rainbow.
+        if (colored->color() == Level::ItemColor::Universal) return "ChipAny";
         if (const char* color = ColorName(colored->color())) return std::string("Chip") + color;
     }
     return "Circle";
@@ -203,7 +271,14 @@ void PlayFieldView::LateUpdate() {
             const int order = content->kind() == Kind::Block  ? kBlockOrder
                               : content->kind() == Kind::Chip ? kChipOrder
                                                               : kModifierOrder;
-            if (const auto* big = dynamic_cast<const Field::IBigObject*>(content)) {
+            if (UnderTheChip(*content)) {
+                Show(content->gameObject(), ImageOf(*content), cell, kModifierOrder);
+                if (auto* teleport = dynamic_cast<Contents::Teleport*>(content))
+                    if (Engine::GameObject* exit = teleport->exit.get())
+                        Show(exit, "TeleportExit", cell, kModifierOrder);
+            } else if (dynamic_cast<Contents::River*>(content)) {
+                Show(content->gameObject(), ImageOf(*content), cell, kBlockOrder);
+            } else if (const auto* big = dynamic_cast<const Field::IBigObject*>(content)) {
                 // Drawn once, from the cell it belongs to.
                 if (content->slot.get() == slot) ShowBig(*content, *big, cell, order);
             } else if (content->kind() == Kind::Chip) {
@@ -213,7 +288,10 @@ void PlayFieldView::LateUpdate() {
                      cell * (order == kModifierOrder ? kModifierShare : kChipShare), order);
             }
         }
-        if (Field::IChip* chip = slot->chip(); chip && chip->gameObject()) showChip(*chip);
+        if (Field::IChip* chip = slot->chip(); chip && chip->gameObject()) {
+            showChip(*chip);
+            if (auto* dynamite = dynamic_cast<Contents::Dynamite*>(chip)) ShowCountdown(*dynamite, cell);
+        }
     }
     ShowChainLine(chainRule, cell);
     for (Field::Slot* slot : slots) {

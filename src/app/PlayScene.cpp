@@ -28,6 +28,7 @@
 #include "profile/RewardedSpinTask.h"
 #include "profile/TrueTime.h"
 #include "rules/LevelRule.h"
+#include "session/LevelDesignNames.h"
 #include "ui/AudioAssistant.h"
 #include "ui/CPanel.h"
 #include "ui/LanguageSelector.h"
@@ -93,22 +94,26 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-// A level whose rule this build has no class for cannot start: the player is told so through the
-// question dialog and taken back to the level list. True when the level can be played.
+// A level whose rule, or any other prototype it names, this build cannot make cannot start: the
+// player is told so through the question dialog and taken back to the level list. True when the level
+// can be played.
 bool PlayableOrTell(const Level::LevelDesign& design) {
-    if (!design.type.empty() && Kit::Content::GetPrototype<Rules::LevelRule>(design.type)) return true;
-    Engine::LogError("Level " + std::to_string(design.number) + " cannot be played: its rule \"" +
-                     design.type + "\" is not built into this game");
+    const bool ruleKnown = !design.type.empty() && Kit::Content::GetPrototype<Rules::LevelRule>(design.type);
+    const std::string unknown = ruleKnown ? Session::LevelDesignNames::FindUnknown(design) : std::string();
+    if (ruleKnown && unknown.empty()) return true;
+    Engine::LogError("Level " + std::to_string(design.number) + " cannot be played: " +
+                     (ruleKnown ? unknown : "its rule \"" + design.type + "\" is not built into this game"));
     // "\n" in a phrase breaks the line.
     auto text = [&design](const std::string& key) {
         std::string phrase = ReplaceAll(UI::LocalizationAssistant::Text(key), "\\n", "\n");
         return ReplaceAll(ReplaceAll(phrase, "{level}", std::to_string(design.number)), "{rule}",
                           design.type);
     };
-    PlayQuestionPanel::Inform(State().interface.get(), text("unplayable/title"), text("unplayable/message"),
-                              text("common/ok"), [] {
-                                  if (auto* pages = Pages()) pages->ShowPage("LevelList");
-                              });
+    const std::string message =
+        ruleKnown ? ReplaceAll(text("unplayable/unknown"), "{problem}", unknown) : text("unplayable/message");
+    PlayQuestionPanel::Inform(State().interface.get(), text("unplayable/title"), message, text("common/ok"), [] {
+        if (auto* pages = Pages()) pages->ShowPage("LevelList");
+    });
     return false;
 }
 

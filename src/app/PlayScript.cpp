@@ -12,7 +12,9 @@ using Command = PlayScript::Command;
 
 Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std::string& fileName) {
     PlayScript script;
-    std::istringstream lines(text);
+    // A byte-order mark some editors put first is not part of the first command.
+    const bool marked = text.starts_with("\xEF\xBB\xBF");
+    std::istringstream lines(marked ? text.substr(3) : text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {
@@ -84,9 +86,9 @@ Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std:
 }
 
 Engine::Result<PlayScript> PlayScript::Load(const std::string& file) {
-    auto text = Engine::Resources::ReadFile(file);
-    if (!text) return Engine::Error{"Cannot read the input script " + file};
-    return Parse(*text, file);
+    auto text = Engine::Resources::ReadFileChecked(file, kMaxScriptBytes);
+    if (!text) return Engine::Error{"Cannot read the input script " + text.error()};
+    return Parse(text.value(), file);
 }
 
 PlayScript::Step PlayScript::Advance(const std::string& currentPage) {

@@ -23,6 +23,7 @@
 //                        does) or steps a fixed 1/60 s per frame (the scripted default, replayable)
 //   quit                 end the run (exit code 0 unless an expectation failed)
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ public:
     std::function<void(const std::string&)> develop;
 
     static Engine::Result<PlayScript> Parse(const std::string& text, const std::string& fileName);
+    // The largest script file read.
+    static constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
     static Engine::Result<PlayScript> Load(const std::string& file);
 
     // Runs the commands due this frame, feeding input into the current world. `currentPage` names

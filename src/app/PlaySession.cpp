@@ -20,6 +20,7 @@
 #include "field/FieldAssistant.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "field/FieldPicture.h"
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "kit/Content.h"
@@ -183,7 +184,10 @@ std::string PlaySession::Report(const std::string& name) {
     char text[96];
     std::snprintf(text, sizeof text, "%d %d %.2f %.2f %.2f", right - left + 1, top - bottom + 1, pixels, first.x,
                   first.y);
-    return text;
+    // Then what stands on it, one line a row, top row first (the letters of FieldPicture).
+    std::string picture = Field::FieldPicture::Draw();
+    if (!picture.empty() && picture.back() == '\n') picture.pop_back();
+    return std::string(text) + "\n" + picture;
 }
 
 }  // namespace Kestrov::App

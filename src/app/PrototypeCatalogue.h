@@ -16,8 +16,8 @@
 //       <param name="left" value="1"/> <param name="right" value="1"/>
 //     </prototype>
 //   </prototypes>
-// A name whose class has no factory yet is still a known name: documents using it are valid, the
-// prototype just is not built.
+// A name whose class has no factory yet is still a name of the catalogue, but the prototype is not
+// built: the checker (told what is built), the simulator and the game refuse documents that use it.
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,10 @@
 #pragma once
 // `kestrov sim [LEVEL|DIR]... [--runs N] [--ai best|random] [--threads T] [--seed S] [--json FILE]
-// [--csv FILE] [--chart FILE.svg] [--step SECONDS] [--accept-offers] [--record DIR] [--replay FILE]`:
-// plays levels headless with an automatic player many times and reports their difficulty.
+// [--csv FILE] [--chart FILE.svg] [--step SECONDS] [--accept-offers] [--record DIR] [--replay FILE]
+// [--shard I/N]`: plays levels headless with an automatic player many times and reports their
+// difficulty. With `--shard I/N` it plays only shard I's runs and its JSON is a shard report;
+// `kestrov sim merge SHARD.json... [--json FILE] [--csv FILE] [--chart FILE.svg]` merges the reports
+// of all N shards into the report of the whole simulation.
 //
 // Exit status: 0 when every level ran, 1 when any level failed (its document does not load, no
 // automatic player suits its rule) or a report could not be written, or a replay did not end as
@@ -9,11 +12,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/SimReport.h"
 #include "app/SimRunner.h"
+#include "engine/Result.h"
 
 namespace CLI {
 class App;
@@ -35,11 +41,19 @@ public:
     bool acceptOffers = false;
     std::string record;  // Folder for one record per run.
     std::string replay;  // A record to play back.
+    std::string shard;   // "I/N": play only shard I of N; empty: every run.
+    // `sim merge`: the shard reports to merge (the report goes to json, csv and chart as above).
+    bool merge = false;
+    std::vector<std::string> shardReports;
     // Where shipped levels are found (default: the content folder's levels).
     std::filesystem::path shippedFolder;
 
     // Adds the subcommand's arguments to `command`, bound to this object's fields.
     void AddOptions(CLI::App& command);
+
+    // Every flag's value checked in one place, before anything runs: finite numbers within their
+    // ranges, files and folders of the right kind. The message names the flag.
+    Engine::Result<void> Validate() const;
 
     // Runs with the game's own run function (SimGame::Play).
     int Run(std::ostream& out, std::ostream& err) const;
@@ -48,6 +62,11 @@ public:
 
 private:
     int Replay(std::ostream& out, std::ostream& err, const SimRunner::PlayFunction& play) const;
+    int Merge(std::ostream& out, std::ostream& err) const;
+    // Prints the table, writes the JSON (with `extra` added to it), CSV and chart; false when a file
+    // could not be written.
+    bool Publish(const SimReport& report, const std::function<void(Kit::JSONValue&)>& extra, std::ostream& out,
+                 std::ostream& err) const;
     static bool WriteFile(const std::string& path, const std::string& text, std::ostream& err);
 };
 

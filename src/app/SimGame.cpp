@@ -20,6 +20,7 @@
 #include "rules/MatchClickRule.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/ILevelGoal.h"
+#include "session/LevelDesignNames.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
 
@@ -89,7 +90,8 @@ void Capture(SimRunResult& result, const Session::SessionInfo& session, const Ru
     result.unfinishedGoals.clear();
     for (const auto& reference : session.GetGoals()) {
         Session::ILevelGoal* goal = reference.get();
-        if (goal && !goal->IsComplete()) result.unfinishedGoals.emplace_back(goal->TypeName());
+        if (!goal) continue;
+        for (std::string& open : goal->OpenParts()) result.unfinishedGoals.push_back(std::move(open));
     }
     if (keepPicture) result.picture = Field::FieldPicture::Draw();
 }
@@ -121,6 +123,11 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
     SimScene scene;
     if (auto built = scene.Build(*catalogue); !built) {
         result.error = built.error();
+        return result;
+    }
+    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design.value());
+        !unknown.empty()) {
+        result.error = unknown;
         return result;
     }
     scene.answerer->aiAnswer = setup.ai == SimAI::Random ? 1 : 0;

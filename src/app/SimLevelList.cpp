@@ -6,6 +6,7 @@
 
 #include "engine/Resources.h"
 #include "level/LevelDesign.h"
+#include "level/LevelLimits.h"
 
 namespace Kestrov::App {
 
@@ -22,12 +23,12 @@ bool IsNumber(const std::string& text, int& number) {
 SimLevel SimLevelList::ReadFile(const std::filesystem::path& file) {
     SimLevel level;
     level.file = file.string();
-    auto text = Engine::Resources::ReadFile(file);
+    auto text = Engine::Resources::ReadFileChecked(file, Level::LevelLimits::maxFileBytes);
     if (!text) {
-        level.error = "cannot read " + level.file;
+        level.error = text.error();
         return level;
     }
-    level.document = std::move(*text);
+    level.document = std::move(text).value();
     auto preloaded = Level::LevelDesign::Preload(level.document);
     if (!preloaded) {
         level.error = preloaded.error();
@@ -90,6 +91,7 @@ Engine::Result<std::vector<SimLevel>> SimLevelList::Gather(const std::vector<std
                 return Engine::Error{"there is no level " + input + " (the catalogue has " +
                                      std::to_string(shipped.size()) + ")"};
             picked.push_back(shipped[static_cast<size_t>(number - 1)]);
+            picked.back().name = std::to_string(number);
         } else if (std::filesystem::is_directory(input, ec)) {
             auto levels = ReadFolder(input);
             if (!levels) return Engine::Error{levels.error()};
@@ -101,6 +103,8 @@ Engine::Result<std::vector<SimLevel>> SimLevelList::Gather(const std::vector<std
         }
     }
     std::vector<SimLevel> levels = Number(std::move(documents));
+    // Files given are told apart by their names, not by the numbers they are given here.
+    for (auto& level : levels) level.name = level.file;
     for (auto& level : picked) levels.push_back(std::move(level));
     return levels;
 }

@@ -1,5 +1,6 @@
 #include "app/SimReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -43,12 +44,17 @@ bool SimReport::AnyLevelFailed() const {
 }
 
 std::string SimReport::Table() const {
-    std::string text = Format("%5s  %-20s %5s %6s %15s  %-19s %9s %6s %5s %6s %8s %5s  %s\n", "level", "rule",
-                              "runs", "win%", "95% interval", "stars 0/1/2/3 %", "score", "moves", "best5",
-                              "best15", "game s", "stuck", "unfinished (lost runs)");
+    // The first column names each level as it was given, so two files can be told apart.
+    auto label = [](const SimLevelStatistics& s) { return s.name.empty() ? std::to_string(s.level) : s.name; };
+    int width = 5;
+    for (const auto& s : levels) width = std::max(width, static_cast<int>(label(s).size()));
+    std::string text = Format("%-*s  %-20s %5s %6s %15s  %-19s %9s %6s %5s %6s %8s %5s  %s\n", width, "level",
+                              "rule", "runs", "win%", "95% interval", "stars 0/1/2/3 %", "score", "moves",
+                              "best5", "best15", "game s", "stuck", "unfinished (lost runs)");
     for (const auto& s : levels) {
+        const std::string name = label(s);
         if (s.Failed()) {
-            text += Format("%5d  %-20s failed: %s (%s)\n", s.level, s.rule.empty() ? "-" : s.rule.c_str(),
+            text += Format("%-*s  %-20s failed: %s (%s)\n", width, name.c_str(), s.rule.empty() ? "-" : s.rule.c_str(),
                            s.error.c_str(), s.file.c_str());
             continue;
         }
@@ -58,10 +64,10 @@ std::string SimReport::Table() const {
                    Percent(s.stars[2], s.runs), Percent(s.stars[3], s.runs));
         const std::string interval = Format("[%.1f, %.1f]", 100 * s.winLow, 100 * s.winHigh);
         const std::string unfinished = goal.empty() ? "-" : Format("%s %d", goal.c_str(), count);
-        text += Format("%5d  %-20s %5d %6.1f %15s  %-19s %9.1f %6.2f %5d %6d %8.1f %5d  %s\n", s.level,
-                       s.rule.c_str(), s.runs, 100 * s.WinRate(), interval.c_str(), stars.c_str(),
-                       s.meanScore, s.meanMovesUsed, s.best5MovesLeft, s.best15MovesLeft, s.meanGameSeconds,
-                       s.stuck, unfinished.c_str());
+        text += Format("%-*s  %-20s %5d %6.1f %15s  %-19s %9.1f %6.2f %5d %6d %8.1f %5d  %s\n", width, name.c_str(),
+                       s.rule.c_str(), s.runs, 100 * s.WinRate(), interval.c_str(), stars.c_str(), s.meanScore,
+                       s.meanMovesUsed, s.best5MovesLeft, s.best15MovesLeft, s.meanGameSeconds, s.stuck,
+                       unfinished.c_str());
     }
     return text + TotalLine();
 }
@@ -82,6 +88,7 @@ Kit::JSONValue SimReport::ToJSON() const {
         Kit::JSONValue::Map level;
         level.Set("level", s.level);
         level.Set("file", s.file);
+        if (!s.name.empty()) level.Set("name", s.name);
         level.Set("rule", s.rule);
         if (s.Failed()) level.Set("error", s.error);
         level.Set("runs", s.runs);

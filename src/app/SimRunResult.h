@@ -38,7 +38,8 @@ struct SimRunResult {
     int movesUsed = 0;
     int movesLeft = 0;
     double gameSeconds = 0;
-    // Class names of the goals not complete when the run was lost or got stuck, in goal order.
+    // The open parts of the goals not complete when the run was lost or got stuck, in goal order, by
+    // prototype name ("CollectIce", "ColorCollectionGoal Red").
     std::vector<std::string> unfinishedGoals;
     std::string error;  // Why an Error run could not be played.
 

@@ -28,25 +28,40 @@ int SimRunner::ThreadCount(int requested) {
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+std::vector<SimRunResult> SimRunner::Results::PlayedRuns(size_t level) const {
+    std::vector<SimRunResult> played;
+    for (int run = 0; run < runsPerLevel; ++run)
+        if (Played(level, run)) played.push_back(runs[level][static_cast<size_t>(run)]);
+    return played;
+}
+
 SimRunner::Results SimRunner::Run(const std::vector<SimLevel>& levels, const Settings& settings,
                                   const PlayFunction& play, const ProgressFunction& progress) const {
     const auto started = std::chrono::steady_clock::now();
     const int runsPerLevel = std::max(0, settings.runs);
-    const int total = static_cast<int>(levels.size()) * runsPerLevel;
 
     Results results;
+    results.shard = settings.shard;
+    results.runsPerLevel = runsPerLevel;
     results.runs.resize(levels.size());
     for (auto& level : results.runs) level.resize(static_cast<size_t>(runsPerLevel));
+    // The pairs of this shard, in pair order; the threads take them one after another.
+    std::vector<long long> pairs;
+    const long long allPairs = static_cast<long long>(levels.size()) * runsPerLevel;
+    for (long long pair = settings.shard.index; pair < allPairs; pair += settings.shard.count)
+        pairs.push_back(pair);
+    const int total = static_cast<int>(pairs.size());
     results.threads = std::max(1, std::min(ThreadCount(settings.threads), std::max(total, 1)));
 
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     auto work = [&] {
         for (;;) {
-            const int index = next.fetch_add(1, std::memory_order_relaxed);
-            if (index >= total) return;
+            const int taken = next.fetch_add(1, std::memory_order_relaxed);
+            if (taken >= total) return;
+            const long long index = pairs[static_cast<size_t>(taken)];
             const size_t levelIndex = static_cast<size_t>(index / runsPerLevel);
-            const int run = index % runsPerLevel;
+            const int run = static_cast<int>(index % runsPerLevel);
             const SimLevel& level = levels[levelIndex];
             SimRunResult result;
             if (!level.error.empty()) {

@@ -12,6 +12,7 @@
 #include "app/SimLevel.h"
 #include "app/SimRunResult.h"
 #include "app/SimRunSetup.h"
+#include "app/SimShard.h"
 
 namespace Kestrov::App {
 
@@ -27,14 +28,27 @@ public:
         int threads = 0;    // 0: every core.
         uint64_t seed = 1;  // The simulation seed S.
         SimRunSetup base;    // AI, step, limits and switches every run shares.
+        SimShard shard;      // Which of the (level, run) pairs to play; by default all.
     };
 
     struct Results {
-        // runs[i][r] is run r of levels[i].
+        // runs[i][r] is run r of levels[i]; a run outside the shard is left as it was made (an
+        // Error without a message) and counts for nothing.
         std::vector<std::vector<SimRunResult>> runs;
         double wallSeconds = 0;
         int threads = 0;
+        SimShard shard;
+        // Whether run r of levels[i] was played (is in the shard).
+        bool Played(size_t level, int run) const { return shard.Contains(PairIndex(level, run, runsPerLevel)); }
+        // The runs of levels[i] that were played, in run order.
+        std::vector<SimRunResult> PlayedRuns(size_t level) const;
+        int runsPerLevel = 0;
     };
+
+    // The index of run `run` of the level at `level` in the fixed order of (level, run) pairs.
+    static long long PairIndex(size_t level, int run, int runsPerLevel) {
+        return static_cast<long long>(level) * runsPerLevel + run;
+    }
 
     // The setup of run `run` of `level`: the shared settings with the level and its seeds.
     static SimRunSetup SetupFor(const Settings& settings, const SimLevel& level, int run);

@@ -1,5 +1,7 @@
 #include "app/SimScene.h"
 
+#include <chrono>
+
 #include "app/GameContents.h"
 #include "app/PrototypeCatalogue.h"
 #include "app/SimQuestionAnswerer.h"
@@ -13,6 +15,7 @@
 #include "rules/HeadlessRulePresentation.h"
 #include "session/Feedback.h"
 #include "profile/CurrentUser.h"
+#include "profile/ProfileServices.h"
 #include "session/SessionAssistant.h"
 
 namespace Kestrov::App {
@@ -39,6 +42,16 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     if (auto registered = RegisterGameContents(*content, catalogue, options); !registered)
         return Engine::Error{registered.error()};
     sessions->FillPrototypeLists();
+
+    // The device clock of a run is its own game clock from a fixed moment, so nothing the profile
+    // decides depends on the day the simulation runs.
+    Profile::ProfileServices& services = Profile::ProfileServices::Current();
+    services.deviceUtcNow = [] {
+        const double seconds = Engine::World::Current().clock().time();
+        return Profile::DateTime::FromDate(2024, 1, 1) +
+               std::chrono::duration_cast<Profile::TimeSpan>(std::chrono::duration<double>(seconds));
+    };
+    services.deviceZone = [] { return Profile::TimeSpan::zero(); };
 
     user = Profile::CurrentUser::Create();
     Profile::CurrentUser::SetMain(user);

@@ -17,6 +17,7 @@ namespace Kestrov::App {
 struct SimLevelStatistics {
     int level = 0;
     std::string file;
+    std::string name;  // What the table calls the level (the file or the number given); "": `level`.
     std::string rule;
     std::string error;  // The first run's error, in run order; the level then failed.
     int runs = 0;       // Runs that were played (not errors).
@@ -32,7 +33,8 @@ struct SimLevelStatistics {
     int best15MovesLeft = 0;  // The same for the best 15%.
     double meanGameSeconds = 0;
     double totalGameSeconds = 0;
-    // Goal class name -> lost or stuck runs that left it unfinished, by name.
+    // Open goal (its prototype name, with the colour for colour goals) -> lost or stuck runs that left it
+    // unfinished.
     std::map<std::string, int> unfinishedGoals;
 
     double WinRate() const { return runs > 0 ? static_cast<double>(wins) / runs : 0; }

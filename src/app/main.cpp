@@ -1,9 +1,9 @@
 // kestrov: the game, the level simulator and the level checker in one program.
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -11,6 +11,7 @@
 #include "app/Play.h"
 #include "app/SimCommand.h"
 #include "profile/NetworkTimeServerList.h"
+#include "server/ServeCommand.h"
 #ifdef KESTROV_WITH_SDL
 #include "frontend/sdl/SdlFrontEnd.h"
 #endif
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     Kestrov::App::PlayOptions playOptions;
     std::string size;
     std::string screenshots;
-    play->add_option("--level", playOptions.level, "Open this level's popup at start");
+    play->add_option("--level", playOptions.level, "Open this level's popup at start")
+        ->check(CLI::Range(1, 1000000));
     play->add_option("--ai", playOptions.ai, "Let an automatic player play the level (best or random)")
         ->check(CLI::IsMember({"best", "random"}));
     play->add_option("--offers", playOptions.offers,
@@ -33,23 +35,32 @@ int main(int argc, char** argv) {
     play->add_option("--settings", settingsFile,
                      "Keep the settings (profile, progress, an interrupted level) in this file; a scripted run "
                      "otherwise keeps them in memory");
-    play->add_flag("--headless", playOptions.headless, "Run without a window (with --input-script or --frames)");
+    play->add_flag("--headless", playOptions.headless,
+                   "Run without a window (with --input-script or --frames)");
     play->add_option("--input-script", playOptions.inputScript, "Drive the game from a scripted input file");
     play->add_option("--screenshots", screenshots, "Folder for the script's screenshots (default: .)");
     play->add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-    play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames");
+    play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames")
+        ->check(CLI::Range(1, 1000000000));
     play->add_option("--seed", playOptions.seed, "Seed of the random source");
     std::string ntpServers;
-    play->add_option(Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,
-                     "Network time servers to ask, host[:port], comma-separated (replaces KESTROV_NTP_SERVERS)");
-    auto* sim = app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty");
+    play->add_option(
+        Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,
+        "Network time servers to ask, host[:port], comma-separated (replaces KESTROV_NTP_SERVERS)");
+    auto* sim =
+        app.add_subcommand("sim", "Play levels headless with automatic players and report their difficulty");
     auto* check = app.add_subcommand("check", "Check level documents and report every problem");
     Kestrov::App::CheckCommand checkCommand;
-    check->add_option("paths", checkCommand.paths, "Level documents or folders of them (default: content/levels)");
+    check->add_option("paths", checkCommand.paths,
+                      "Level documents or folders of them (default: content/levels)");
     check->add_flag("--json", checkCommand.json, "Print the problems as a JSON array");
-    check->add_option("--prototypes", checkCommand.prototypes, "The prototype catalogue (default: content/prototypes.xml)");
+    check->add_option("--prototypes", checkCommand.prototypes,
+                      "The prototype catalogue (default: content/prototypes.xml)");
     Kestrov::App::SimCommand simCommand;
     simCommand.AddOptions(*sim);
+    auto* serve = app.add_subcommand("serve", "Run the game's server: sign-in, cloud profiles, friends");
+    Kestrov::Server::ServeCommand serveCommand;
+    serveCommand.AddOptions(*serve);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -59,6 +70,7 @@ int main(int argc, char** argv) {
     }
     if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
     if (sim->parsed()) return simCommand.Run(std::cout, std::cerr);
+    if (serve->parsed()) return serveCommand.Run(std::cout, std::cerr);
     // The game is the default: without a subcommand the program plays.
     {
         if (!ntpServers.empty()) {
@@ -72,13 +84,22 @@ int main(int argc, char** argv) {
             }
             ::setenv(Kestrov::Profile::NetworkTimeServerList::EnvironmentVariable, ntpServers.c_str(), 1);
         }
-        if (!screenshots.empty()) playOptions.screenshots = screenshots;
+        if (!screenshots.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(screenshots, ec)) {
+                std::fprintf(stderr, "kestrov play: --screenshots \"%s\" is not a folder\n",
+                             screenshots.c_str());
+                return 2;
+            }
+            playOptions.screenshots = screenshots;
+        }
         if (!settingsFile.empty()) playOptions.settings = settingsFile;
         if (!size.empty()) {
             int width = 0, height = 0;
             if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
                 width > 8192 || height > 8192) {
-                std::fprintf(stderr, "kestrov play: --size \"%s\" is not WIDTHxHEIGHT between 64 and 8192\n", size.c_str());
+                std::fprintf(stderr, "kestrov play: --size \"%s\" is not WIDTHxHEIGHT between 64 and 8192\n",
+                             size.c_str());
                 return 2;
             }
             playOptions.width = width;

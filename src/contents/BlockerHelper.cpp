@@ -4,6 +4,7 @@
 #include <string>
 
 #include "contents/ScorePopup.h"
+#include "contents/StoneChip.h"
 #include "engine/Log.h"
 #include "field/IChip.h"
 #include "field/IContentAnimator.h"
@@ -23,6 +24,7 @@ bool BlockerHelper::IsMatchedChip(Field::ISlotContent* content, Kit::int2& cell)
 
 bool BlockerHelper::IsStone(const Field::ISlotContent* content) {
     if (!content) return false;
+    if (dynamic_cast<const StoneChip*>(content)) return true;
     const Kit::ILiveContent* source = content->original() ? content->original() : content;
     const Engine::GameObject* prototype = source->gameObject();
     if (!prototype) return false;

@@ -22,13 +22,15 @@ Engine::Routine SimpleChip::Destroying() {
 void SimpleChip::OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) {
     const Level::LevelParameter* parameter = info.FindParameter("color");
     chipColor = parameter ? parameter->ItemColor : Level::ItemColor::Unknown;
-    // A cell entry without a physical colour (none given, or a number that is no colour) would leave
-    // a chip that matches nothing: it takes a colour of the session instead, as a chip added in play.
+    // A designer's wildcard (matches every colour) and colourless chip stay as placed. A cell entry
+    // without a colour (none given, "decided at play", or a number that is no colour) takes a colour
+    // of the session instead, as a chip added in play.
     OnSetup(slot);
 }
 
 void SimpleChip::OnSetup(Field::Slot* /*slot*/) {
-    if (!Level::ItemColorUtils::IsPhysicalColor(chipColor)) {
+    const bool placedAsIs = chipColor == Level::ItemColor::Universal || chipColor == Level::ItemColor::Uncolored;
+    if (!placedAsIs && !Level::ItemColorUtils::IsPhysicalColor(chipColor)) {
         std::vector<Level::ItemColor> inPlay;
         if (const Session::SessionInfo* session = Session::SessionInfo::current())
             for (auto& [key, value] : session->colorMask) inPlay.push_back(value);

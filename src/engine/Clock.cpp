@@ -8,7 +8,7 @@ namespace Kestrov::Engine {
 void Clock::Advance() {
     double raw = fixedStep_;
     if (mode_ == Mode::Real) {
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = WallClock::Now();
         if (!realStarted_) {
             lastReal_ = now;
             realStarted_ = true;

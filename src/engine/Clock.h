@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "engine/WallClock.h"
+
 namespace Kestrov::Engine {
 
 class Clock {
@@ -25,7 +27,7 @@ public:
     }
     void UseRealTime() {
         mode_ = Mode::Real;
-        lastReal_ = std::chrono::steady_clock::now();
+        lastReal_ = WallClock::Now();
         realStarted_ = true;
     }
     Mode mode() const { return mode_; }

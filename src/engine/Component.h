@@ -37,7 +37,7 @@ struct CloneMap {
 class Component {
 public:
     Component() = default;
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : enabled_(other.enabled_), updatesNothing_(other.updatesNothing_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -71,7 +71,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Called once a frame. A component that does not override it is called once, learns here that
+    // it has nothing to do each frame and leaves the world's update list for good.
+    virtual void Update() { updatesNothing_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // For engine-level bases (single-instance components, live objects) that must act before Awake
@@ -93,7 +95,8 @@ private:
     bool started_ = false;
     bool enabledInScene_ = false;  // OnEnable was called and OnDisable not yet.
     bool destroying_ = false;
-    int updateIndex_ = -1;  // Place in the world's update list, or -1.
+    int updateIndex_ = -1;         // Place in the world's update list, or -1.
+    bool updatesNothing_ = false;  // Its Update is the empty one of this class.
 };
 
 #define KESTROV_COMPONENT(Type)                                           \

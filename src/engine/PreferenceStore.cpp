@@ -4,7 +4,12 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <sstream>
+
+#include "engine/Log.h"
+#include "engine/World.h"
 
 namespace Kestrov::Engine {
 
@@ -25,6 +30,12 @@ Result<void> MemoryPreferenceBackend::Commit(bool deleteAll, const std::vector<P
     }
     ++commits;
     return Ok();
+}
+
+Result<std::string> MemoryPreferenceBackend::SetAside(const std::string&) {
+    setAside.push_back(std::move(stored));
+    stored.clear();
+    return "memory (set aside " + std::to_string(setAside.size()) + ")";
 }
 
 // ---- SQLite backend ----
@@ -58,53 +69,200 @@ std::filesystem::path SqlitePreferenceBackend::DefaultFile() {
     return base / "kestrov" / "preferences.sqlite";
 }
 
-Result<std::unique_ptr<SqlitePreferenceBackend>> SqlitePreferenceBackend::Open(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return Error{file.string() + ": can't make the folder: " + ec.message()};
+namespace {
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
+    return std::filesystem::path(file.string() + suffix);
+}
+
+Result<sqlite3*> OpenConnection(const std::filesystem::path& file, const std::string& vfs) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK) {
         std::string message = SqliteMessage(db, file, "can't open the preference store");
         sqlite3_close(db);
         return Error{message};
     }
     sqlite3_busy_timeout(db, 5000);
-    // The write-ahead log with full sync: a commit that returned survives a crash or power loss, and
-    // a crash during a commit leaves the previous state.
+    return db;
+}
+
+// The write-ahead log with full sync: a commit that returned survives a crash or power loss, and
+// a crash during a commit leaves the previous state.
+Result<void> SetUp(sqlite3* db, const std::filesystem::path& file) {
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;"
-        "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);";
+        "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value "
+        "TEXT "
+        "NOT NULL);";
     char* error = nullptr;
     if (sqlite3_exec(db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = file.string() + ": not a usable preference store: " + (error ? error : "unknown error");
+        std::string message =
+            file.string() + ": not a usable preference store: " + (error ? error : "unknown error");
         sqlite3_free(error);
-        sqlite3_close(db);
         return Error{message};
     }
-    return std::unique_ptr<SqlitePreferenceBackend>(new SqlitePreferenceBackend(db, file));
+    Statement mode(db, "PRAGMA journal_mode");
+    if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW)
+        return Error{SqliteMessage(db, file, "can't read the journal mode")};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+    if (!text || std::string(text) != "wal")
+        return Error{file.string() + ": the store can't use a write-ahead log (journal mode " +
+                     (text ? text : "unknown") + ")"};
+    return Ok();
+}
+
+// What is wrong with an existing store file, read before anything is written to it; empty when it
+// is sound.
+std::string FindDamage(sqlite3* db, const std::filesystem::path& file) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        char header[100] = {};
+        in.read(header, sizeof header);
+        const auto length = in.gcount();
+        if (length < static_cast<std::streamsize>(sizeof header))
+            return "the file is " + std::to_string(length) + (length == 1 ? " byte" : " bytes") +
+                   " long, too short to be a store";
+        if (std::string(header, 16) != std::string("SQLite format 3\0", 16))
+            return "the file does not begin as a SQLite database";
+        // Every store is made with a write-ahead log; other numbers here are damage.
+        if (header[18] != 2 || header[19] != 2)
+            return "the file's header gives journal versions " + std::to_string(header[18]) + " and " +
+                   std::to_string(header[19]) + " where a store has 2 and 2";
+    }
+    {
+        Statement check(db, "PRAGMA integrity_check");
+        if (!check) return std::string("the integrity check can't run: ") + sqlite3_errmsg(db);
+        int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return std::string("the integrity check failed: ") + sqlite3_errmsg(db);
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        const std::string verdict = first ? first : "";
+        if (verdict != "ok" || sqlite3_step(check.get()) != SQLITE_DONE)
+            return "the integrity check found damage: " + verdict.substr(0, 200);
+    }
+    Statement select(db, "SELECT key, type, value FROM preferences");
+    if (!select) return std::string("the preferences table can't be read: ") + sqlite3_errmsg(db);
+    int rc;
+    int row = 0;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        ++row;
+        const int valueType = sqlite3_column_type(select.get(), 2);
+        if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT ||
+            sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
+            (valueType != SQLITE_TEXT && valueType != SQLITE_BLOB))
+            return "row " + std::to_string(row) + " of the preferences table holds values of the wrong kind";
+    }
+    if (rc != SQLITE_DONE) return std::string("the preferences table can't be read: ") + sqlite3_errmsg(db);
+    return "";
+}
+
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    const std::string stem = (file.parent_path() / file.stem()).string() + ".damaged-" + date;
+    const std::string extension = file.extension().string();
+    std::filesystem::path aside = stem + extension;
+    for (int n = 2; std::filesystem::exists(aside) || std::filesystem::exists(WithSuffix(aside, "-wal")); ++n)
+        aside = stem + "-" + std::to_string(n) + extension;
+    return aside;
+}
+}  // namespace
+
+Result<std::unique_ptr<SqlitePreferenceBackend>> SqlitePreferenceBackend::Open(
+    const std::filesystem::path& file, const char* vfs) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return Error{file.string() + ": can't make the folder: " + ec.message()};
+    const bool existed = std::filesystem::exists(file, ec);
+    if (existed && !std::filesystem::is_regular_file(file, ec))
+        return Error{file.string() + ": the preference store is not a regular file"};
+    auto opened = OpenConnection(file, vfs ? vfs : "");
+    if (!opened) return Error{opened.error()};
+    std::unique_ptr<SqlitePreferenceBackend> backend(
+        new SqlitePreferenceBackend(opened.value(), file, vfs ? vfs : ""));
+    const std::string problem = existed ? FindDamage(backend->db_, file) : "";
+    if (problem.empty()) {
+        // A sound file that can't be set up (a full or failing disk) stays as it is.
+        auto setUp = SetUp(backend->db_, file);
+        if (!setUp) return Error{setUp.error()};
+        return backend;
+    }
+    auto aside = backend->SetAside(problem);
+    if (!aside) return Error{aside.error()};
+    backend->setAsideMessage_ = file.string() + ": the preference store is damaged (" + problem +
+                                "); it was moved aside whole to " + aside.value() +
+                                " and a new store was started";
+    if (World* world = World::CurrentOrNull()) world->log().Warning(backend->setAsideMessage_);
+    return backend;
+}
+
+Result<std::string> SqlitePreferenceBackend::SetAside(const std::string&) {
+    if (db_) {
+        // Closing would copy the log into the damaged file; it goes aside as it is.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    const std::filesystem::path aside = AsideName(file_);
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) return Error{file_.string() + ": can't move the damaged store aside: " + ec.message()};
+    for (const char* companion : {"-wal", "-journal"}) {
+        if (std::filesystem::exists(WithSuffix(file_, companion))) {
+            std::filesystem::rename(WithSuffix(file_, companion), WithSuffix(aside, companion), ec);
+            if (ec) return Error{file_.string() + companion + ": can't move it aside: " + ec.message()};
+        }
+    }
+    std::filesystem::remove(WithSuffix(file_, "-shm"), ec);
+    auto opened = OpenConnection(file_, vfs_);
+    if (!opened) return Error{opened.error()};
+    db_ = opened.value();
+    auto setUp = SetUp(db_, file_);
+    if (!setUp) return Error{setUp.error()};
+    return aside.string();
+}
+
+std::string SqlitePreferenceBackend::JournalMode() const {
+    Statement mode(db_, "PRAGMA journal_mode");
+    if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW) return "";
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+    return text ? text : "";
+}
+
+int SqlitePreferenceBackend::SynchronousLevel() const {
+    Statement level(db_, "PRAGMA synchronous");
+    if (!level || sqlite3_step(level.get()) != SQLITE_ROW) return -1;
+    return sqlite3_column_int(level.get(), 0);
 }
 
 SqlitePreferenceBackend::~SqlitePreferenceBackend() { sqlite3_close(db_); }
 
 Result<std::map<std::string, PreferenceValue>> SqlitePreferenceBackend::LoadAll() {
+    if (!db_) return Error{file_.string() + ": the preference store is closed"};
     Statement select(db_, "SELECT key, type, value FROM preferences");
     if (!select) return Error{SqliteMessage(db_, file_, "can't read the preference store")};
     std::map<std::string, PreferenceValue> values;
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+        const int keyLength = sqlite3_column_bytes(select.get(), 0);
         const int type = sqlite3_column_int(select.get(), 1);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 2));
+        // The value's bytes as stored, text or not.
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 2));
         const int length = sqlite3_column_bytes(select.get(), 2);
-        if (!key || type < 0 || type > 2) continue;
-        values[key] = PreferenceValue{static_cast<PreferenceType>(type), std::string(text ? text : "", length)};
+        if (!key) continue;
+        values[std::string(key, keyLength)] =
+            PreferenceValue{static_cast<PreferenceType>(type), std::string(bytes ? bytes : "", length)};
     }
     if (rc != SQLITE_DONE) return Error{SqliteMessage(db_, file_, "can't read the preference store")};
     return values;
 }
 
 Result<void> SqlitePreferenceBackend::Commit(bool deleteAll, const std::vector<PreferenceChange>& changes) {
+    if (!db_) return Error{file_.string() + ": the preference store is closed"};
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Error{SqliteMessage(db_, file_, "can't start a write")};
     auto fail = [&](const char* what) -> Result<void> {
@@ -114,8 +272,9 @@ Result<void> SqlitePreferenceBackend::Commit(bool deleteAll, const std::vector<P
     };
     if (deleteAll && sqlite3_exec(db_, "DELETE FROM preferences", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("can't delete the stored values");
-    Statement upsert(db_, "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    Statement upsert(db_,
+                     "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     Statement remove(db_, "DELETE FROM preferences WHERE key = ?1");
     if (!upsert || !remove) return fail("can't prepare a write");
     for (const auto& change : changes) {
@@ -129,7 +288,8 @@ Result<void> SqlitePreferenceBackend::Commit(bool deleteAll, const std::vector<P
         }
         if (sqlite3_step(s) != SQLITE_DONE) return fail("can't write a value");
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("can't commit a write");
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("can't commit a write");
     return Ok();
 }
 
@@ -196,6 +356,21 @@ void PreferenceStore::SetFloat(const std::string& key, float value) {
 void PreferenceStore::DeleteKey(const std::string& key) {
     values_.erase(key);
     pending_[key] = std::nullopt;
+}
+
+std::optional<PreferenceValue> PreferenceStore::GetValue(const std::string& key) const {
+    const PreferenceValue* v = Find(key);
+    if (!v) return std::nullopt;
+    return *v;
+}
+
+Result<std::string> PreferenceStore::SetAside(const std::string& problem) {
+    auto aside = backend_->SetAside(problem);
+    if (!aside) return aside;
+    values_.clear();
+    pending_.clear();
+    deleteAll_ = false;
+    return aside;
 }
 
 void PreferenceStore::DeleteAll() {

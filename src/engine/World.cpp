@@ -13,6 +13,11 @@ int NextStateId() {
 }
 }  // namespace detail
 
+uint64_t World::NextStateGeneration() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 void WorldScope::ClearCurrent() { World::current_ = nullptr; }
 
 World::World() : World(PlatformRandom::SeedFromOperatingSystem()) {}
@@ -27,6 +32,8 @@ World::~World() {
     current_ = this;
     scheduler_.StopEverything();
     tearingDown_ = true;
+    // What was remembered of the states no longer holds once they start to go.
+    stateGeneration_ = NextStateGeneration();
     // Destroy the scene while the world is current, last root first.
     while (!roots_.empty()) GameObject::DestroyImmediate(roots_.back().get());
     scheduler_.StopEverything();
@@ -36,7 +43,7 @@ World::~World() {
 }
 
 void World::AddUpdatable(Component* component) {
-    if (component->updateIndex_ >= 0) return;
+    if (component->updateIndex_ >= 0 || component->updatesNothing_) return;
     component->updateIndex_ = static_cast<int>(updatables_.size());
     updatables_.push_back(component);
 }
@@ -76,15 +83,19 @@ void World::RunStarts() {
 
 void World::RunUpdates() {
     // A snapshot: components enabled during the pass first update next frame.
+    // The list keeps only components that update: one whose Update is the empty default leaves it
+    // after its first call. The snapshot's storage is kept from frame to frame.
     CompactUpdatables();
-    std::vector<WeakRef<Component>> snapshot;
-    snapshot.reserve(updatables_.size());
+    updateSnapshot_.clear();
     for (Component* c : updatables_)
-        if (c->started_) snapshot.emplace_back(c);
-    for (auto& ref : snapshot) {
+        if (c->started_) updateSnapshot_.emplace_back(c);
+    for (auto& ref : updateSnapshot_) {
         Component* c = ref.get();
-        if (c && c->enabledInScene_ && !c->destroying_ && c->updateIndex_ >= 0) c->Update();
+        if (!c || !c->enabledInScene_ || c->destroying_ || c->updateIndex_ < 0) continue;
+        c->Update();
+        if (ref.get() && c->updatesNothing_ && c->updateIndex_ >= 0) RemoveUpdatable(c);
     }
+    updateSnapshot_.clear();
 }
 
 void World::RunDestroys() {

@@ -62,13 +62,19 @@ public:
     // (in reverse order of making).
     template <class T>
     T& State() {
+        // Asked for every frame by many contents: the last answer on this thread is remembered with
+        // the generation of the states it came from, which no other world and no later teardown shares.
+        thread_local StateCache<T> cache;
+        if (cache.generation == stateGeneration_) return *cache.value;
         const int id = detail::StateId<T>();
         if (id >= static_cast<int>(states_.size())) states_.resize(id + 1);
         if (!states_[id]) {
             states_[id] = std::make_unique<Holder<T>>();
             stateOrder_.push_back(id);
         }
-        return static_cast<Holder<T>*>(states_[id].get())->value;
+        T& value = static_cast<Holder<T>*>(states_[id].get())->value;
+        if (!tearingDown_) cache = {stateGeneration_, &value};
+        return value;
     }
 
     // One frame: advance the clock, Start new components, Update, resume routines, then destroy
@@ -95,6 +101,12 @@ private:
     struct Holder : HolderBase {
         T value{};
     };
+    template <class T>
+    struct StateCache {
+        uint64_t generation = 0;  // 0: nothing remembered.
+        T* value = nullptr;
+    };
+    static uint64_t NextStateGeneration();
 
     void AddUpdatable(Component* component);
     void RemoveUpdatable(Component* component);
@@ -120,11 +132,13 @@ private:
     size_t objectCount_ = 0;
     std::vector<Component*> updatables_;  // In order of enabling; null where one was removed.
     size_t updatableHoles_ = 0;
+    std::vector<WeakRef<Component>> updateSnapshot_;  // RunUpdates' list, kept for its storage.
     std::vector<WeakRef<Component>> startQueue_;
     std::vector<WeakRef<GameObject>> destroyQueue_;
     std::vector<WeakRef<Component>> componentDestroyQueue_;
     std::vector<std::unique_ptr<HolderBase>> states_;
     std::vector<int> stateOrder_;
+    uint64_t stateGeneration_ = NextStateGeneration();  // Unique to this world until its teardown.
     bool tearingDown_ = false;
 };
 

@@ -31,8 +31,9 @@ Engine::Vector3 FieldAssistant::CellPosition(Kit::int2 cell) {
 
 Engine::Routine FieldAssistant::CreateField() {
     buildError.clear();
-    // Wall-clock slices: the gate grants the first check at once, then once per slice.
-    Kit::DelayedAccess access(kBuildSlice);
+    // Slices of the world's pace (wall-clock time in a window, frame time headless): the gate grants
+    // the first check at once, then once per slice.
+    Kit::DelayedAccess access(Kit::DelayedAccess::WorldPace(), kBuildSlice);
     auto check = [&access] { return access.GetAccess(); };
 
     // Held for the whole build: the design is read across frames.

@@ -24,7 +24,8 @@ class FieldAssistant : public Kit::ComponentAssistant<FieldAssistant> {
 public:
     static constexpr const char* kNoSlotPrototype =
         "The slot prototype is missing: register a \"Slot\" prototype";
-    // Wall-clock span of one slice of the build before it yields a frame, seconds.
+    // Span of one slice of the build before it yields a frame, seconds: wall-clock time when the
+    // world's clock follows real time, the world's frame time otherwise.
     static constexpr float kBuildSlice = 0.05f;
 
     Engine::WeakRef<Engine::GameObject> sceneFolder;

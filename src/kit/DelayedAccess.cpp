@@ -1,8 +1,8 @@
 #include "kit/DelayedAccess.h"
 
-#include <chrono>
 #include <cmath>
 
+#include "engine/WallClock.h"
 #include "engine/World.h"
 
 namespace Kestrov::Kit {
@@ -15,13 +15,16 @@ DelayedAccess::DelayedAccess(TimeSource source, float seconds, bool startTimer)
     if (startTimer) lastGrant_ = NowMilliseconds();
 }
 
-double DelayedAccess::SteadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double DelayedAccess::SteadySeconds() { return Engine::WallClock::Seconds(); }
 
 DelayedAccess::TimeSource DelayedAccess::WorldRealtime() {
     return [] { return Engine::World::Current().clock().realtimeSinceStartup(); };
+}
+
+DelayedAccess::TimeSource DelayedAccess::WorldPace() {
+    Engine::World* world = Engine::World::CurrentOrNull();
+    if (!world || world->clock().mode() == Engine::Clock::Mode::Real) return &SteadySeconds;
+    return WorldRealtime();
 }
 
 int64_t DelayedAccess::NowMilliseconds() const { return std::llround(source_() * 1000.0); }

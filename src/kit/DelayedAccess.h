@@ -32,6 +32,10 @@ public:
     // The current world's real time since start in seconds (the fixed step in headless runs), read
     // at each request.
     static TimeSource WorldRealtime();
+    // The pace of the current world's clock, chosen when called: the device's steady clock when the
+    // world follows real time (a window), the world's real time otherwise, so headless work that
+    // this gate slices yields on the same frames on any machine under any load.
+    static TimeSource WorldPace();
 
 private:
     int64_t NowMilliseconds() const;

@@ -97,6 +97,12 @@ std::shared_ptr<LevelDesign> LevelAssistant::LoadDesign(int number) {
         Engine::LogError("Level " + std::to_string(number) + " cannot be loaded: " + loadedDesign.error());
         return nullptr;
     }
+    if (hooks().findUnknownName) {
+        if (const std::string unknown = hooks().findUnknownName(loadedDesign.value()); !unknown.empty()) {
+            Engine::LogError("Level " + std::to_string(number) + " cannot be played: " + unknown);
+            return nullptr;
+        }
+    }
     // The catalogue's number wins over the document's (the documents are renumbered at start-up).
     loadedDesign.value().number = number;
     auto full = std::make_shared<LevelDesign>(std::move(loadedDesign.value()));

@@ -48,6 +48,9 @@ public:
         std::function<void(std::shared_ptr<LevelDesign>)> startSession;
         // Whether the player has a life to play with.
         std::function<bool()> hasLife;
+        // A message naming a prototype the design uses that this build cannot make, or "" (then
+        // the level is played). Without it every name counts as known.
+        std::function<std::string(const LevelDesign&)> findUnknownName;
         // Creates the automatic player that suits the current session and starts it; false when
         // none suits.
         std::function<bool()> startAIPlayer;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/World.h"
+#include "level/LevelLimits.h"
 
 namespace Kestrov::Level {
 
@@ -55,6 +56,38 @@ LevelDesign LevelDesign::Deserialize(pugi::xml_node root, LevelXmlReader& reader
         }
     }
     if (reader.ShouldStop()) return design;
+    // The field's sides, then the counts of cells and contents, within the limits every reader keeps.
+    bool within = true;
+    auto side = [&](const char* what, int value) {
+        if (value >= 1 && value <= LevelLimits::maxSide) return;
+        reader.Report(root, std::string("<level> ") + what + " " + std::to_string(value) +
+                                " is outside 1 to " + std::to_string(LevelLimits::maxSide) + " cells");
+        within = false;
+    };
+    side("width", design.fieldSize.x);
+    side("height", design.fieldSize.y);
+    if (design.deep) side("deepHeight", design.deepHeight);
+    if (pugi::xml_node slots = root.child("slots")) {
+        int cells = 0;
+        for (pugi::xml_node slot : slots.children("slot")) {
+            if (++cells > LevelLimits::maxCells) {
+                reader.Report(slot,
+                              "more than " + std::to_string(LevelLimits::maxCells) + " cells in <slots>");
+                within = false;
+                break;
+            }
+            int contents = 0;
+            for (pugi::xml_node content = slot.child("c"); content; content = content.next_sibling("c"))
+                ++contents;
+            if (contents > LevelLimits::maxContentsPerCell) {
+                reader.Report(slot, "a <slot> with " + std::to_string(contents) +
+                                        " contents, more than the limit of " +
+                                        std::to_string(LevelLimits::maxContentsPerCell));
+                within = false;
+            }
+        }
+    }
+    if (!within) return design;
 
     pugi::xml_node parameters = reader.RequiredChild(root, "parameters");
     pugi::xml_node goals = reader.RequiredChild(root, "goals");

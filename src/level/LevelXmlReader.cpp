@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "level/LevelLimits.h"
+#include "level/LineIndex.h"
+
 namespace Kestrov::Level {
 
 namespace {
@@ -18,8 +21,16 @@ std::string_view Trim(std::string_view text) {
 }
 }  // namespace
 
+std::string LevelXmlReader::Excerpt(std::string_view text) {
+    if (text.size() <= maxExcerpt) return std::string(text);
+    size_t cut = maxExcerpt;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // Whole characters.
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void LevelXmlReader::Report(pugi::xml_node where, std::string message) {
     if (ShouldStop()) return;
+    if (message.size() > maxMessage) message = Excerpt(message).substr(0, maxMessage) + "...";
     problems_.push_back({where ? where.offset_debug() : -1, std::move(message)});
 }
 
@@ -33,11 +44,19 @@ int LevelXmlReader::LineAt(std::string_view text, std::ptrdiff_t offset) {
 }
 
 Engine::Result<void> LevelXmlReader::ParseDocument(pugi::xml_document& document, std::string_view text) {
+    if (text.size() > LevelLimits::maxFileBytes)
+        return Engine::Error{"line 1: the document is " + std::to_string(text.size()) +
+                             " bytes long, more than the limit of " +
+                             std::to_string(LevelLimits::maxFileBytes)};
     pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
         return Engine::Error{"line " + std::to_string(LineAt(text, parsed.offset)) +
                              ": the XML does not parse (" + parsed.description() + ")"};
+    LevelXmlReader reader;
+    if (!LevelLimits::CheckDocument(document, reader))
+        return Engine::Error{"line " + std::to_string(LineAt(text, reader.problems().front().offset)) + ": " +
+                             reader.problems().front().message};
     return Engine::Ok();
 }
 
@@ -76,7 +95,7 @@ std::optional<int> LevelXmlReader::Int(pugi::xml_node element, const char* attri
     auto value = ParseInteger(text);
     if (!value)
         Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" +
-                            std::string(text) + "\" is not an integer");
+                            Excerpt(text) + "\" is not an integer");
     return value;
 }
 
@@ -85,7 +104,7 @@ std::optional<float> LevelXmlReader::Float(pugi::xml_node element, const char* a
     auto value = ParseFloat(text);
     if (!value)
         Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": \"" +
-                            std::string(text) + "\" is not a number");
+                            Excerpt(text) + "\" is not a number");
     return value;
 }
 
@@ -93,7 +112,16 @@ std::optional<Kit::int2> LevelXmlReader::Int2(pugi::xml_node element, const char
                                               std::string_view text) {
     auto value = Kit::int2::TryParse(text);
     if (!value.ok()) {
-        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": " + value.error());
+        Report(element,
+               std::string("\"") + attribute + "\" of " + Describe(element) + ": " +
+                   (text.size() <= maxExcerpt ? value.error()
+                                              : "\"" + Excerpt(text) + "\" is not a coordinate (int,int)"));
+        return std::nullopt;
+    }
+    if (!LevelLimits::IsCoordinateInRange(value.value())) {
+        Report(element, std::string("\"") + attribute + "\" of " + Describe(element) + ": " +
+                            value.value().ToString() + " is beyond the limit of " +
+                            std::to_string(LevelLimits::maxCoordinate) + " cells either way");
         return std::nullopt;
     }
     return value.value();

@@ -56,14 +56,20 @@ public:
     static std::optional<int> ParseInteger(std::string_view text);
     static std::optional<float> ParseFloat(std::string_view text);
 
-    // The 1-based line of a byte offset in a text (1 for an unknown offset).
+    // The 1-based line of a byte offset in a text (1 for an unknown offset). For many offsets into
+    // one text, build a `LineIndex` once.
     static int LineAt(std::string_view text, std::ptrdiff_t offset);
-    // Parses a whole document; a text that is not well-formed XML gives an error naming the
-    // problem and its line.
+    // Parses a whole document; a text that is not well-formed XML, is larger than the limit, or is
+    // beyond any other limit of `LevelLimits` gives an error naming the problem and its line.
     static Engine::Result<void> ParseDocument(pugi::xml_document& document, std::string_view text);
 
     // "<name>" of an element, used in messages.
     static std::string Describe(pugi::xml_node element);
+    // A text from a document as a message quotes it: cut to `maxExcerpt` bytes, the cut said.
+    static constexpr size_t maxExcerpt = 80;
+    static std::string Excerpt(std::string_view text);
+    // Messages are cut to this length (a document's text can make them long).
+    static constexpr size_t maxMessage = 400;
 
 private:
     Mode mode_;

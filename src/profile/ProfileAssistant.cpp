@@ -109,6 +109,7 @@ void ProfileAssistant::ClearData() {
         store.DeleteKey(lastSessionKey);
         store.DeleteKey(lastSessionCheckSumKey);
         store.DeleteKey(UserUtils::userSaveKey);
+        store.DeleteKey(UserUtils::userCheckSumKey);
     });
     if (!removed) Engine::LogError("profile: Clear Data: " + removed.error());
     CurrentUser::SetMain(CurrentUser::Create());

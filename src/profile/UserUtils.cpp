@@ -34,21 +34,31 @@ Engine::Result<void> UserUtils::WriteProfileOnDevice(const CurrentUser& user,
 
 UserUtils::StoredProfile UserUtils::InspectStoredProfile(const Engine::PreferenceStore& store) {
     StoredProfile stored;
-    if (!store.HasKey(userSaveKey)) {
-        stored.user = CurrentUser::Create();
-        return stored;
-    }
-    stored.text = store.GetString(userSaveKey);
     auto reject = [&](std::string problem) {
         stored.status = StoredProfile::Status::Rejected;
         stored.problem = std::move(problem);
         stored.user = CurrentUser::Create();
         return stored;
     };
-    if (!store.HasKey(userCheckSumKey)) return reject("the stored profile has no checksum");
+    const std::optional<Engine::PreferenceValue> text = store.GetValue(userSaveKey);
+    const std::optional<Engine::PreferenceValue> sum = store.GetValue(userCheckSumKey);
+    if (!text) {
+        // A checksum whose text is gone is damage (a key name changed on disk), not a new player.
+        if (sum) return reject("the stored profile's checksum is there but its text is not");
+        stored.user = CurrentUser::Create();
+        return stored;
+    }
+    stored.text = text->text;  // Kept byte for byte whatever its stored type.
+    if (text->type != Engine::PreferenceType::String)
+        return reject("the stored profile is not stored as text (type " +
+                      std::to_string(static_cast<int>(text->type)) + ")");
+    if (!sum) return reject("the stored profile has no checksum");
+    if (sum->type != Engine::PreferenceType::String)
+        return reject("the stored profile's checksum is not stored as text (type " +
+                      std::to_string(static_cast<int>(sum->type)) + ")");
     const std::string expected =
         Kit::Utils::CheckSumText(Kit::Utils::CheckSum(std::string_view(stored.text)));
-    const std::string checkSum = store.GetString(userCheckSumKey);
+    const std::string& checkSum = sum->text;
     if (checkSum != expected)
         return reject("the stored profile does not match its checksum (stored " + checkSum + ", text gives " +
                       expected + ")");
@@ -67,14 +77,23 @@ UserUtils::StoredProfile UserUtils::InspectStoredProfile(const Engine::Preferenc
 UserUtils::StoredProfile UserUtils::ReadProfileFromDevice(Engine::PreferenceStore& store) {
     StoredProfile stored = InspectStoredProfile(store);
     if (stored.status != StoredProfile::Status::Rejected) return stored;
-    Engine::LogWarning("profile: " + stored.problem +
-                       "; a new profile is used and the stored text is kept under \"" + rejectedSaveKey +
-                       "\"");
-    if (store.GetString(rejectedSaveKey) != stored.text || !store.HasKey(rejectedSaveKey)) {
-        auto kept =
-            store.Transaction([&](Engine::PreferenceStore& s) { s.SetString(rejectedSaveKey, stored.text); });
-        if (!kept) Engine::LogError("profile: the rejected text could not be kept: " + kept.error());
+    // The damaged store is not written into: it goes aside whole, and the new store keeps a copy of
+    // the rejected text so the next save does not hide it.
+    auto aside = store.SetAside("profile: " + stored.problem);
+    if (aside) {
+        stored.setAside = aside.value();
+        Engine::LogWarning("profile: " + stored.problem + "; the damaged store was moved aside whole to " +
+                           aside.value() + ", a new profile is used and the stored text is kept under \"" +
+                           rejectedSaveKey + "\"");
+    } else {
+        Engine::LogError("profile: " + stored.problem + "; the damaged store could not be moved aside (" +
+                         aside.error() + "); a new profile is used and the stored text is kept under \"" +
+                         rejectedSaveKey + "\"");
     }
+    if (stored.text.empty()) return stored;
+    auto kept =
+        store.Transaction([&](Engine::PreferenceStore& s) { s.SetString(rejectedSaveKey, stored.text); });
+    if (!kept) Engine::LogError("profile: the rejected text could not be kept: " + kept.error());
     return stored;
 }
 
@@ -83,8 +102,10 @@ std::shared_ptr<CurrentUser> UserUtils::ReadProfileFromDevice() {
 }
 
 Engine::Result<void> UserUtils::RemoveProfileFromDevice() {
-    return Engine::World::Current().preferences().Transaction(
-        [](Engine::PreferenceStore& s) { s.DeleteKey(userSaveKey); });
+    return Engine::World::Current().preferences().Transaction([](Engine::PreferenceStore& s) {
+        s.DeleteKey(userSaveKey);
+        s.DeleteKey(userCheckSumKey);
+    });
 }
 
 }  // namespace Kestrov::Profile

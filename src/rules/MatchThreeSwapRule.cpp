@@ -47,7 +47,7 @@ struct SharedSwaps {
     std::vector<Engine::WeakRef<Slot>> slots;
 };
 
-std::string KindName(const ISlotContent* content) {
+std::string_view KindName(const ISlotContent* content) {
     if (!content) return {};
     if (const Kit::ILiveContent* prototype = content->original()) return prototype->gameObject()->name();
     return content->gameObject()->name();
@@ -442,8 +442,8 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
 
 int MatchThreeSwapRule::MixIndex(const ISlotContent* first, const ISlotContent* second) const {
     if (bombMixes.empty() || !first || !second) return -1;
-    const std::string a = KindName(first);
-    const std::string b = KindName(second);
+    const std::string_view a = KindName(first);
+    const std::string_view b = KindName(second);
     for (size_t i = 0; i < bombMixes.size(); ++i)
         if (bombMixes[i].Matches(a, b)) return static_cast<int>(i);
     return -1;

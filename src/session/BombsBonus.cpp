@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contents/IBomb.h"
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
 #include "field/IChip.h"
@@ -18,6 +19,9 @@ namespace Kestrov::Session {
 std::vector<Field::ISlotContent*> BombsBonus::FindPowerups() const {
     return Kit::ILiveContent::GetAll<Field::ISlotContent>([this](Field::ISlotContent* c) {
         if (!c->exists() || !c->isActiveContent()) return false;
+        // Every bomb on the field goes off, those of other kinds that stood there before the
+        // bonus too, not only the kinds the bonus places.
+        if (dynamic_cast<Contents::IBomb*>(c) && c->destroyable()) return true;
         const std::string name = ILevelGoal::PrototypeName(c);
         return std::find(bombTypes.begin(), bombTypes.end(), name) != bombTypes.end();
     });

@@ -3,8 +3,8 @@
 // brought by a flying effect from the moves counter when there is one, then sets off every bomb
 // on the field one by one.
 //
-// Bombs are the live contents of the `bombTypes` prototypes; setting one off destroys it (a bomb's
-// blast is its destruction).
+// Bombs are the live, active bombs of every kind (and contents of the `bombTypes` prototypes); setting
+// one off destroys it (a bomb's blast is its destruction).
 
 #include <string>
 #include <vector>

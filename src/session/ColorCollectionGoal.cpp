@@ -56,6 +56,17 @@ void ColorCollectionGoal::OnPrepareToDestroy(Field::ISlotContent* content) {
     });
 }
 
+std::vector<std::string> ColorCollectionGoal::OpenParts() {
+    std::vector<std::string> open;
+    const std::string name = info.type.empty() ? std::string(TypeName()) : info.type;
+    for (size_t i = 0; i < designOrder_.size(); ++i) {
+        auto it = colorTarget.find(designOrder_[i]);
+        if (it == colorTarget.end() || it->second <= 0) continue;
+        open.push_back(name + " " + std::string(Level::ItemColorUtils::Name(DesignColor(static_cast<int>(i)))));
+    }
+    return open;
+}
+
 bool ColorCollectionGoal::IsComplete() {
     for (const auto& [color, left] : colorTarget)
         if (left > 0) return false;

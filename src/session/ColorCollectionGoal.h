@@ -28,6 +28,8 @@ public:
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const override;
     std::string_view TypeName() const override { return "ColorCollectionGoal"; }
+    // One entry for each colour still to collect, by its design colour ("ColorCollectionGoal Red").
+    std::vector<std::string> OpenParts() override;
 
     static std::string CountName(int index) { return "count_" + std::to_string(index); }
 

@@ -11,6 +11,11 @@
 
 namespace Kestrov::Session {
 
+std::vector<std::string> ILevelGoal::OpenParts() {
+    if (IsComplete()) return {};
+    return {info.type.empty() ? std::string(TypeName()) : info.type};
+}
+
 ILevelGoal::ILevelGoal(const ILevelGoal& other)
     : Kit::ILiveContent(other),
       counter(other.counter),

@@ -74,6 +74,9 @@ public:
     virtual void Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const = 0;
     // The goal's class name ("CollectionGoal" ...).
     virtual std::string_view TypeName() const { return ""; }
+    // What of the goal is still open, as a designer names it: its prototype ("CollectIce"); a goal
+    // made of parts names each open one ("ColorCollectionGoal Red"). Empty once complete.
+    virtual std::vector<std::string> OpenParts();
 
     void SubsribeToUpdate(TargetCounter* counter);
     // Drops counters that are gone, shows the value on every counter not yet complete, and stops

@@ -1,6 +1,7 @@
 #include "session/SessionAssistant.h"
 
 #include "contents/IBomb.h"
+#include "contents/RocketChip.h"
 #include "engine/Log.h"
 #include "field/FieldAssistant.h"
 #include "field/IBlock.h"
@@ -62,6 +63,16 @@ void SessionAssistant::FillPrototypeLists() {
     for (auto* p : Kit::Content::GetPrototypeList<Rules::LevelRule>()) rules.emplace_back(p);
 }
 
+int SessionAssistant::AssessForOpenGoals(const Field::Slot* slot) {
+    SessionInfo* session = SessionInfo::current();
+    if (!session || !slot) return 0;
+    int weight = 0;
+    for (const auto& reference : session->GetGoals())
+        if (ILevelGoal* goal = reference.get(); goal && goal->exists() && !goal->IsComplete())
+            weight += goal->GetAssess(slot);
+    return weight;
+}
+
 bool SessionAssistant::PanelsAnimate() { return PageSwitcher::main().uiAnimation() > 0; }
 
 void SessionAssistant::StartSession(const Level::LevelDesign& design) {
@@ -91,6 +102,8 @@ void SessionAssistant::StartSession(std::shared_ptr<SessionInfo> session) {
     // A new attempt has a bonus of its own.
     CompleteBonus::current() = nullptr;
     SessionInfo::SetCurrent(session);
+    // Rockets fly to the cells the open goals of the running attempt want most.
+    Contents::RocketChip::SetAssessor([](Field::Slot* slot) { return AssessForOpenGoals(slot); });
     Rules::LevelRule* rule = session->rule();
     if (!rule) {
         Engine::LogError("The level's rule \"" +

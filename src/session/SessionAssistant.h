@@ -7,7 +7,7 @@
 //
 // Contents
 //   prototype lists      chips, blocks, slot modifiers and rules of the registry, filled on creation
-//   StartSession         for a design, for a session (or the selected design)
+//   StartSession         for a design, for a session (or the selected design); aims the rockets
 //   navigation           PlayLevelRoutine, PlayNextLevel, RestartLevel, Continue
 //   Quit                 giving up: events, field, record, life, statistics, analytics, profile
 //   OnApplicationPause / OnShowPage
@@ -28,6 +28,7 @@ class IChip;
 class IBlock;
 class ISlotContent;
 class ISlotModifier;
+class Slot;
 }  // namespace Kestrov::Field
 namespace Kestrov::Rules {
 class LevelRule;
@@ -72,6 +73,10 @@ public:
     void CompleteTheLevel();
     void FailTheLevel();
     Field::ISlotContent* AddABomb();
+
+    // How much the open goals of the current attempt want a cell: the sum of their assessments.
+    // Installed as the rockets' measure whenever an attempt starts.
+    static int AssessForOpenGoals(const Field::Slot* slot);
 
 protected:
     void Awake() override;

@@ -26,6 +26,7 @@
 #include "kit/Utils.h"
 #include "level/ItemColorUtils.h"
 #include "level/LevelAssistant.h"
+#include "level/LevelLimits.h"
 #include "level/Project.h"
 #include "profile/CurrentUser.h"
 #include "profile/ProfileServices.h"
@@ -489,6 +490,13 @@ Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::str
     for (pugi::xml_node element : root.child("slots").children("slot")) {
         auto position = int2::TryParse(element.attribute("position").as_string());
         if (!position) return Fail("session record: a slot has a bad position: " + position.error());
+        // The record's cells are the level's: one outside its field is damage, whatever the checksum.
+        if (!design.area().IsItInclude(position.value()))
+            return Fail("session record: the cell " + position.value().ToString() +
+                        " is outside the level's field");
+        if (design.slots.size() >= static_cast<size_t>(Level::LevelLimits::maxCells))
+            return Fail("session record: more than " + std::to_string(Level::LevelLimits::maxCells) +
+                        " cells");
         Level::SlotSettings cell(position.value());
         for (pugi::xml_node child : element.children()) {
             auto* prototype = Kit::Content::GetPrototype<Field::ISlotContent>(child.name());
@@ -508,6 +516,9 @@ Engine::Result<std::shared_ptr<SessionInfo>> SessionInfo::FromXml(const std::str
         auto position = int2::TryParse(child.attribute("position").as_string());
         if (!position)
             return Fail("session record: a multi-cell object has a bad position: " + position.error());
+        if (!design.area().IsItInclude(position.value()))
+            return Fail("session record: the multi-cell object at " + position.value().ToString() +
+                        " is outside the level's field");
         Level::BigObjectSettings big;
         big.position = position.value();
         big.content = Level::SlotContent(child.name(), ContentType(prototype));

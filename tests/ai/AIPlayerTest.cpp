@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ai/AIPlayer.h"
 #include "ai/MatchClickAIPlayer.h"
 #include "ai/MatchThreeSwapAIPlayer.h"
@@ -139,34 +141,78 @@ TEST_F(AIPlayerWorld, TheCataloguesTestRunAttachesThePlayerWhenTheLevelStarts) {
     EXPECT_EQ(Meta::Question::main()->title, "AI");
 }
 
+// The move the best player must take for these values: the largest, and among equals the lowest on the
+// field (then the first listed).
+size_t BestOf(const std::vector<Rules::Move>& moves, const std::vector<int>& values) {
+    size_t chosen = 0;
+    auto low = [&](size_t i) { return std::min(moves[i].from.y, moves[i].to.y); };
+    for (size_t i = 1; i < values.size(); ++i)
+        if (values[i] > values[chosen] || (values[i] == values[chosen] && low(i) < low(chosen))) chosen = i;
+    return chosen;
+}
+
 TEST_F(AIPlayerWorld, TheBestMoveAddsTheOpenGoalsAssessmentsOfTheMatchedCells) {
     Start(PictureLevel(kField, "ColumnGoal"));
     std::vector<Rules::Move> moves = rule->FindMoves();
     ASSERT_GE(moves.size(), 2u);
-    std::vector<int> expected;
+    std::vector<int> expected, values;
     for (const auto& move : moves) {
-        int value = move.solution.potential;
+        int assessed = 0;
         for (const auto& content : move.solution.contents)
-            if (content.get() && content->slot.get()) value += content->slot->position.x == 0 ? 100 : 0;
-        expected.push_back(value);
+            if (content.get() && content->slot.get()) assessed += content->slot->position.x == 0 ? 100 : 0;
+        expected.push_back(move.solution.potential + assessed);
+        values.push_back(std::max(move.potencial, move.solution.potential) + assessed);
     }
     std::vector<Rules::Move> scored = moves;
     const auto chosen = AI::MatchThreeSwapAIPlayer::SelectBest(scored, *session);
     ASSERT_TRUE(chosen.has_value());
     for (size_t i = 0; i < scored.size(); ++i) EXPECT_EQ(scored[i].solution.potential, expected[i]) << i;
-    EXPECT_EQ(*chosen, *AI::AIPlayer::Largest(expected));
+    EXPECT_EQ(*chosen, BestOf(moves, values));
     bool touchesColumnZero = false;
     for (const auto& content : scored[*chosen].solution.contents)
         touchesColumnZero |= content.get() && content->slot->position.x == 0;
     EXPECT_TRUE(touchesColumnZero);
 
-    // With every goal complete the rule's own potentials decide.
+    // With every goal complete the moves' own worth decides.
     Goal()->complete = true;
     std::vector<Rules::Move> plain = moves;
-    std::vector<int> potentials;
-    for (const auto& move : moves) potentials.push_back(move.solution.potential);
-    EXPECT_EQ(AI::MatchThreeSwapAIPlayer::SelectBest(plain, *session), AI::AIPlayer::Largest(potentials));
+    std::vector<int> potentials, own;
+    for (const auto& move : moves) {
+        potentials.push_back(move.solution.potential);
+        own.push_back(std::max(move.potencial, move.solution.potential));
+    }
+    EXPECT_EQ(AI::MatchThreeSwapAIPlayer::SelectBest(plain, *session), BestOf(moves, own));
     for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i].solution.potential, potentials[i]);
+}
+
+// Judged by its solution alone a mix of two special chips is worth nothing, and ties went to the top
+// of the field where nothing falls: that "best" player lost to the random one on most levels.
+TEST_F(AIPlayerWorld, TheBestMoveSetsOffABombMixAndPlaysLowAmongEquals) {
+    Start(PictureLevel(kField, "ColumnGoal"));
+    Goal()->complete = true;
+    std::vector<Rules::Move> moves = rule->FindMoves();
+    ASSERT_GE(moves.size(), 2u);
+    // Equal plain matches: the lowest is taken.
+    int lowest = 1 << 20, top = -1;
+    std::vector<int> worth;
+    for (const auto& move : moves) worth.push_back(std::max(move.potencial, move.solution.potential));
+    const int most = *std::max_element(worth.begin(), worth.end());
+    for (size_t i = 0; i < moves.size(); ++i)
+        if (worth[i] == most) {
+            lowest = std::min(lowest, std::min(moves[i].from.y, moves[i].to.y));
+            top = std::max(top, std::min(moves[i].from.y, moves[i].to.y));
+        }
+    std::vector<Rules::Move> copy = moves;
+    const auto plain = AI::MatchThreeSwapAIPlayer::SelectBest(copy, *session);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(std::min(moves[*plain].from.y, moves[*plain].to.y), lowest) << "the best moves span rows " << lowest
+                                                                           << " to " << top;
+    // A mix move, as the rule lists it (worth 1000, its solution the two chips), beats every match.
+    Rules::Move mix = moves.back();
+    mix.potencial = 1000;
+    mix.solution = Rules::Solution{};
+    moves.push_back(mix);
+    EXPECT_EQ(AI::MatchThreeSwapAIPlayer::SelectBest(moves, *session), moves.size() - 1);
 }
 
 TEST_F(AIPlayerWorld, ThePlayerAsksHowToChooseThenSwapsOncePerSecondWhileTheRuleWaits) {

@@ -210,6 +210,46 @@ TEST(CheckCommandTest, TheShippedLevelsPass) {
     EXPECT_EQ(byDefault.out, run.out);
 }
 
+// A bare `kestrov check` checks the content of the folder the designer stands in: KESTROV_CONTENT
+// first, else the working directory's content/, else the installed one; it says which on stderr.
+TEST(CheckCommandTest, ABareCheckReadsTheWorkingCopyItIsRunIn) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::temp_directory_path() / ("kestrov-working-copy-" + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::create_directories(copy / "content" / "levels");
+    fs::create_directories(copy / "elsewhere");
+    fs::copy_file(fs::path(KESTROV_CONTENT_DIR) / "prototypes.xml", copy / "content" / "prototypes.xml");
+    fs::copy_file(kBroken / "unknown-names.xml", copy / "content" / "levels" / "099.xml");
+    struct Case {
+        std::string where;        // Working directory.
+        std::string environment;  // KESTROV_CONTENT, "" for none.
+        int status;
+        std::string source;       // Named on stderr.
+        bool namesTheDraft;
+    };
+    const std::vector<Case> cases = {
+        {copy.string(), "", 1, "(from the working directory)", true},
+        {copy.string(), KESTROV_CONTENT_DIR, 0, "(from KESTROV_CONTENT)", false},
+        {(copy / "elsewhere").string(), "", 0, "(from the installation)", false},
+    };
+    for (const Case& c : cases) {
+        const std::string environment =
+            c.environment.empty() ? "env -u KESTROV_CONTENT" : "env KESTROV_CONTENT='" + c.environment + "'";
+        const std::string command = "cd '" + c.where + "' && " + environment + " '" + KESTROV_BINARY + "' check 2>&1";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::array<char, 4096> buffer;
+        size_t read;
+        while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), read);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.where << "\n" << out;
+        EXPECT_NE(out.find(c.source), std::string::npos) << out;
+        EXPECT_EQ(out.find("099.xml:") != std::string::npos, c.namesTheDraft) << out;
+    }
+    fs::remove_all(copy);
+}
+
 TEST(CheckCommandTest, BrokenDocumentsAreNamedOneProblemPerLineAndFail) {
     ProgramRun run = RunKestrov("check " + kBroken.string());
     EXPECT_EQ(run.status, 1);

@@ -127,6 +127,35 @@ TEST(SimCommand, AFailedLevelIsReportedWhileTheOthersStillRunAndTheExitIsOne) {
     EXPECT_NE(run.out.find("total: 12 runs of 4 levels"), std::string::npos) << run.out;
 }
 
+TEST(SimCommand, TheTableNamesEachLevelByTheFileOrTheNumberGiven) {
+    TempFolder folder;
+    // Two drafts of one level, both numbered 7 inside: only their files tell them apart.
+    folder.Write("drafts/easy.xml", Document(7));
+    folder.Write("drafts/hard.xml", Document(7));
+    folder.Write("shipped/1.xml", Document(10));
+    folder.Write("shipped/2.xml", Document(20));
+    SimCommand command;
+    command.inputs = {(folder / "drafts").string(), "2"};
+    command.shippedFolder = folder / "shipped";
+    command.runs = 3;
+    command.threads = 1;
+    const CommandRun run = RunCommand(command);
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        names.push_back(first);
+    }
+    ASSERT_GE(names.size(), 4u) << run.out;
+    EXPECT_EQ(names[0], "level");
+    EXPECT_EQ(names[1], (folder / "drafts" / "easy.xml").string()) << run.out;
+    EXPECT_EQ(names[2], (folder / "drafts" / "hard.xml").string()) << run.out;
+    EXPECT_EQ(names[3], "2") << "a catalogue number stays a number\n" << run.out;
+}
+
 TEST(SimCommand, EveryLevelRunningGivesExitZeroAndAReportThatCannotBeWrittenGivesOne) {
     TempFolder folder;
     folder.Write("1.xml", Document(1));
@@ -135,10 +164,16 @@ TEST(SimCommand, EveryLevelRunningGivesExitZeroAndAReportThatCannotBeWrittenGive
     command.runs = 3;
     const CommandRun good = RunCommand(command);
     EXPECT_EQ(good.code, 0) << good.err;
-    command.json = (folder / "no" / "such" / "folder" / "r.json").string();
+    // A report that fails while it is written (a full disk) is exit 1 after the run.
+    command.json = "/dev/full";
     const CommandRun run = RunCommand(command);
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos);
+    // One into a folder that does not exist is refused before anything runs.
+    command.json = (folder / "no" / "such" / "folder" / "r.json").string();
+    const CommandRun refused = RunCommand(command);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.err.find("--json"), std::string::npos) << refused.err;
 }
 
 TEST(SimCommand, BadUsageIsExitTwo) {

@@ -165,6 +165,26 @@ TEST(SimGame, TheExtraMovesOfferIsBoughtOnlyWhenOffersAreAccepted) {
     EXPECT_EQ(bought.movesUsed, 2 + 10 * 5);
 }
 
+TEST(SimGame, ALostRunNamesTheGoalsLeftOpenByPrototypeAndColour) {
+    SimRunSetup setup = SetupFor(0, 0);
+    const size_t from = setup.document.find("<goals>"), to = setup.document.find("</goals>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    // Red and blue out of reach, green done from the start; as many chips as never fall in two moves.
+    setup.document.replace(from, to - from,
+                           "<goals><goal type=\"ColorCollectionGoal\"><param name=\"count\" value=\"3\" />"
+                           "<param name=\"count_0\" value=\"500\" /><param name=\"count_1\" value=\"0\" />"
+                           "<param name=\"count_2\" value=\"500\" /></goal>"
+                           "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"1000\" /></goal>");
+    const size_t moves = setup.document.find("moves=\"");
+    ASSERT_NE(moves, std::string::npos);
+    setup.document.replace(moves + 7, setup.document.find('"', moves + 7) - moves - 7, "2");
+    const SimRunResult r = PlayInFreshWorld(setup);
+    ASSERT_EQ(r.outcome, SimOutcome::Lose) << r.error;
+    EXPECT_EQ(r.unfinishedGoals,
+              (std::vector<std::string>{"ColorCollectionGoal Red", "ColorCollectionGoal Blue", "CollectSimpleChip"}));
+}
+
 struct BrokenLevel {
     std::string document;
     std::string message;

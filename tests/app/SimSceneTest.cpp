@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "kit/Content.h"
+#include "rules/LevelRule.h"
 #include "session/RegisterSessionEffects.h"
 
 using namespace Kestrov;
@@ -69,6 +71,32 @@ TEST_F(SimSceneTest, TheShippedSceneMakesEveryPrototypeOnce) {
          {"IMixableChipMix", "NodeEffect", "RocketEffect", "LineExplosionEffect", "WideCrossExplosionMix",
           "SimpleBomb", "CrossExplosionMix", "ChipBurst", "Explosion"})
         EXPECT_EQ(CountNamed(name), 1) << name;
+}
+
+// The rules call their score bonuses by name; a name the prototype does not list pays nothing.
+TEST_F(SimSceneTest, TheShippedRulesPayEveryScoreBonusTheyCall) {
+    Build(shippedText);
+    struct Case {
+        const char* rule;
+        std::vector<std::string> bonuses;
+    };
+    const std::vector<Case> cases = {
+        {"MatchThreeSwapRule", {"Mix", "Multimatch", "Megamatch"}},
+        {"MatchClickRule", {"Mix"}},
+    };
+    for (const Case& c : cases) {
+        auto* rule = Kit::Content::GetPrototype<Rules::LevelRule>(c.rule);
+        ASSERT_NE(rule, nullptr) << c.rule;
+        std::map<std::string, int> points;
+        for (const auto& bonus : rule->scoreBonus) points.emplace(bonus.name, bonus.score);
+        for (const std::string& name : c.bonuses)
+            EXPECT_GT(points[name], 1) << c.rule << " " << name;
+    }
+    auto* swap = Kit::Content::GetPrototype<Rules::LevelRule>("MatchThreeSwapRule");
+    ASSERT_NE(swap, nullptr);
+    std::map<std::string, int> points;
+    for (const auto& bonus : swap->scoreBonus) points.emplace(bonus.name, bonus.score);
+    EXPECT_LT(points["Multimatch"], points["Megamatch"]) << "ten matches in a move pay more than six";
 }
 
 TEST_F(SimSceneTest, ThePrototypeFileValuesWinOverTheBombDefaults) {

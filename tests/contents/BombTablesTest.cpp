@@ -12,6 +12,7 @@
 #include "contents/CrossExplosionMix.h"
 #include "contents/IChipMix.h"
 #include "contents/NodeBomb.h"
+#include "contents/RegisterSpecialContents.h"
 #include "contents/RocketChip.h"
 #include "contents/StrikeEffect.h"
 #include "rules/MatchThreeSwapRule.h"
@@ -35,6 +36,13 @@ protected:
         ASSERT_TRUE(file.ok()) << file.error();
         catalogue = std::move(file.value());
         Contents::RegisterBombContents([](const std::string& className, Contents::BombFactory factory) {
+            PrototypeCatalogue::RegisterFactory(
+                className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
+                    factory(prototype, entry.values);
+                });
+        });
+        // The mix table names lava too.
+        Contents::RegisterSpecialContents([](const std::string& className, Contents::BlockerFactory factory) {
             PrototypeCatalogue::RegisterFactory(
                 className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
                     factory(prototype, entry.values);

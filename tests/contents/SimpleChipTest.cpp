@@ -51,11 +51,21 @@ TEST(SimpleChipTest, AChipAddedWithAColourKeepsItAndOneWithoutTakesASessionColou
     std::set<Level::ItemColor> inPlay, seen;
     for (auto& [key, value] : t.session->colorMask) inPlay.insert(value);
     for (int i = 0; i < 60; ++i) {
+        // On an empty cell, so there is no old chip whose colour the new one would take.
+        t.At(0, 0)->chip()->Hide();
         auto* chip =
-            dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Uncolored));
+            dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), Level::ItemColor::Unknown));
+        ASSERT_NE(chip, nullptr);
         seen.insert(chip->color());
     }
     EXPECT_EQ(seen, inPlay) << "every session colour comes up, and nothing else";
+
+    // A wildcard or a colourless chip asked for is one.
+    for (Level::ItemColor kept : {Level::ItemColor::Universal, Level::ItemColor::Uncolored}) {
+        auto* chip = dynamic_cast<SimpleChip*>(t.field->Add("SimpleChip", t.At(0, 0), kept));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->color(), kept);
+    }
 }
 
 TEST(SimpleChipTest, ReplacingAChipWithAnUnknownColourKeepsTheOldColour) {
@@ -144,17 +154,23 @@ TEST(SimpleChipTest, TheSavedColourIsItsNumberAndReadsBackAsTheColourParameter) 
 
 namespace {
 
-TEST(SimpleChipTest, ALevelChipWithoutAColourTakesASessionColour) {
+TEST(SimpleChipTest, ALevelChipWithoutAColourTakesASessionColourAndAPlacedWildcardStays) {
     FieldTestWorld t;
-    t.Load(FieldTests::LevelDocument(2, 1,
+    t.Load(FieldTests::LevelDocument(4, 1,
                                      "<slot position=\"(0, 0)\"><c name=\"SimpleChip\" type=\"0\"/></slot>"
                                      "<slot position=\"(1, 0)\"><c name=\"SimpleChip\" type=\"0\">"
-                                     "<p name=\"color\" color=\"101\"/></c></slot>",
+                                     "<p name=\"color\" color=\"100\"/></c></slot>"
+                                     "<slot position=\"(2, 0)\"><c name=\"SimpleChip\" type=\"0\">"
+                                     "<p name=\"color\" color=\"101\"/></c></slot>"
+                                     "<slot position=\"(3, 0)\"><c name=\"SimpleChip\" type=\"0\">"
+                                     "<p name=\"color\" color=\"102\"/></c></slot>",
                                      "Straight", "", 3));
     std::set<Level::ItemColor> inPlay;
     for (auto& [key, value] : t.session->colorMask) inPlay.insert(value);
-    EXPECT_TRUE(inPlay.count(t.At(0, 0)->color())) << t.Picture();
-    EXPECT_TRUE(inPlay.count(t.At(1, 0)->color())) << t.Picture();
+    EXPECT_TRUE(inPlay.count(t.At(0, 0)->color())) << "no colour given\n" << t.Picture();
+    EXPECT_TRUE(inPlay.count(t.At(1, 0)->color())) << "decided at play\n" << t.Picture();
+    EXPECT_EQ(t.At(2, 0)->color(), Level::ItemColor::Uncolored) << t.Picture();
+    EXPECT_EQ(t.At(3, 0)->color(), Level::ItemColor::Universal) << t.Picture();
 }
 
 }  // namespace

@@ -214,23 +214,28 @@ void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
 
 class SqliteDamagedFile : public testing::TestWithParam<DamagedCase> {};
 
-TEST_P(SqliteDamagedFile, GivesAnErrorNamingTheFileAndLeavesItAsItWas) {
+TEST_P(SqliteDamagedFile, IsSetAsideUntouchedWithAMessageNamingTheFile) {
     TempFolder folder;
     const std::string content = GetParam().makeContent(folder);
     const auto file = folder.Write("preferences.sqlite", content);
     auto backend = SqlitePreferenceBackend::Open(file);
-    std::string error;
-    if (backend) {
-        auto store = PreferenceStore::Open(std::move(backend.value()));
-        ASSERT_FALSE(store) << "a damaged file opened as a store";
-        error = store.error();
-    } else {
-        error = backend.error();
-    }
-    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-    EXPECT_EQ(TempFolder::Read(file), content);
-    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal") &&
-                 std::filesystem::file_size(file.string() + "-wal") > 0);
+    ASSERT_TRUE(backend) << backend.error();
+    const std::string message = backend.value()->setAsideMessage();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    // The damaged bytes are kept whole beside the new store, under the name the message gives.
+    std::filesystem::path aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().filename().string().starts_with("preferences.damaged-") &&
+            entry.path().extension() == ".sqlite")
+            aside = entry.path();
+    ASSERT_FALSE(aside.empty()) << message;
+    EXPECT_NE(message.find(aside.string()), std::string::npos) << message;
+    EXPECT_EQ(TempFolder::Read(aside), content);
+    EXPECT_FALSE(std::filesystem::exists(aside.string() + "-wal") &&
+                 std::filesystem::file_size(aside.string() + "-wal") > 0);
+    auto store = PreferenceStore::Open(std::move(backend.value()));
+    ASSERT_TRUE(store) << store.error();
+    EXPECT_TRUE(store.value()->Keys().empty());
 }
 
 namespace {

@@ -10,11 +10,18 @@ namespace Kestrov::Engine::Testing {
 
 class TempFolder {
 public:
-    TempFolder() {
+    TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+    explicit TempFolder(const std::filesystem::path& base) {
         std::random_device device;
-        path_ = std::filesystem::temp_directory_path() /
-                ("kestrov-test-" + std::to_string(device()) + "-" + std::to_string(device()));
+        path_ = base / ("kestrov-test-" + std::to_string(device()) + "-" + std::to_string(device()));
         std::filesystem::create_directories(path_);
+    }
+    // A folder in memory where the system has one (/dev/shm), for tests that sync files thousands of
+    // times and test what the program does, not what the disk keeps.
+    static std::filesystem::path MemoryBase() {
+        std::error_code ec;
+        if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+        return std::filesystem::temp_directory_path();
     }
     ~TempFolder() {
         std::error_code ec;

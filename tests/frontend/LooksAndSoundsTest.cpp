@@ -295,7 +295,7 @@ TEST_F(LooksAndSoundsTest, EachGameSoundStartsAtItsMomentAndTheMusicFollowsThePa
     for (int i = 1; i <= 4; ++i) drag << "move " << x << " " << y + (ty - y) * i / 4 << "\nwait 1\n";
     drag << "release " << x << " " << ty << "\n";
     ASSERT_EQ(Play("trace sounds\ntrace music\n" + ToTheField() + drag.str() +
-                       "wait 600\nexpect-page YouWin\nquit\n",
+                       "wait-until page YouWin 600\nwait-until page FirstPass 600\nquit\n",
                    "--level 1"),
               0)
         << Output();
@@ -458,7 +458,10 @@ TEST_F(LooksAndSoundsTest, ALongTitleIsWrappedInsideTheWindow) {
                     "text=\"Level complete! Wonderfully played, champion\"");
     std::ofstream(english) << phrases;
     ASSERT_EQ(
-        Play(ToTheField() + "develop complete\nwait 240\nexpect-page YouWin\nscreenshot win.bmp\nquit\n",
+        // A first win shows the "first level passed" popup over the win page; its button leads back.
+        Play(ToTheField() +
+                 "develop complete\nwait-until page FirstPass 400\nwait 30\nclick 270 576\nwait 60\n"
+                 "expect-page YouWin\nscreenshot win.bmp\nquit\n",
              "--level 1"),
         0)
         << Output();

@@ -421,12 +421,12 @@ bool FindChainOfThree(const std::string& board, std::vector<std::pair<int, int>>
 }  // namespace
 
 TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
-    // Level 51 is a chain level; its popup's Play, then the booster menu's Start.
+    // Level 62 is a chain level; its popup's Play, then the booster menu's Start.
     const std::string toTheField =
         "wait-until page LevelSelectedPopup 200\nwait 30\nclick 270 612\n"
         "wait-until page BoostersMenu 300\nwait 30\nclick 270 612\n"
         "wait-until mode 1 900\nwait 30\n";
-    const std::string seed = "--level 51 --seed 7";
+    const std::string seed = "--level 62 --seed 7";
     ASSERT_EQ(Play(toTheField + "report field\nreport board\nreport moves\nreport score\nquit\n", seed), 0)
         << Output();
     const std::string first = Output();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/WallClock.h"
 #include "engine/World.h"
 #include "kit/DelayedAccess.h"
 
@@ -90,4 +91,30 @@ TEST(DelayedAccess, OnTheSteadyClockGrantsTheFirstRequestAndThenWaits) {
     DelayedAccess gate(60.0f);
     EXPECT_TRUE(gate.GetAccess());
     EXPECT_FALSE(gate.GetAccess());
+}
+
+// The world's pace: on a machine whose clock races ahead (every read a second later), a gate of a
+// headless world still counts frames, while in a world that follows real time it counts real time.
+TEST(DelayedAccess, TheWorldsPaceIsFrameTimeHeadlessAndRealTimeInAWindow) {
+    Engine::ScopedWallClockSlowdown slow(1.0);
+    {
+        Engine::World world(1);
+        DelayedAccess gate(DelayedAccess::WorldPace(), 0.05f);
+        std::vector<int64_t> grants;
+        for (int frame = 0; frame < 9; ++frame) {
+            for (int check = 0; check < 3; ++check)
+                if (gate.GetAccess()) grants.push_back(world.clock().frameCount());
+            world.Frame();
+        }
+        // 1/60 s frames: a grant on the first check of every third frame.
+        EXPECT_EQ(grants, (std::vector<int64_t>{0, 3, 6}));
+    }
+    {
+        Engine::World world(1);
+        world.clock().UseRealTime();
+        DelayedAccess gate(DelayedAccess::WorldPace(), 0.05f);
+        int granted = 0;
+        for (int check = 0; check < 5; ++check) granted += gate.GetAccess() ? 1 : 0;
+        EXPECT_EQ(granted, 5);  // Each read is a second later.
+    }
 }

@@ -1,3 +1,6 @@
+#include <functional>
+#include <map>
+
 #include "ProfileTestWorld.h"
 #include "kit/Utils.h"
 #include "profile/UserUtils.h"
@@ -86,7 +89,10 @@ TEST_F(UserUtilsTest, ADamagedProfileGivesAnEmptyOneAndItsTextIsKeptBeforeTheNex
         EXPECT_TRUE(read.user->IsEmpty());
         EXPECT_EQ(read.user->level(), 1);
         EXPECT_TRUE(read.user->inventory.empty());
-        // Kept durably, and still there after the empty profile is saved over the damaged one.
+        // The damaged store went aside untouched; the new one keeps the text durably, and still after
+        // the empty profile is saved.
+        ASSERT_FALSE(backend->setAside.empty());
+        EXPECT_EQ(backend->setAside.back().at(UserUtils::userSaveKey).text, damaged);
         EXPECT_EQ(backend->stored.at(UserUtils::rejectedSaveKey).text, damaged);
         ASSERT_TRUE(read.user->Save());
         EXPECT_EQ(backend->stored.at(UserUtils::rejectedSaveKey).text, damaged);
@@ -124,12 +130,58 @@ TEST_F(UserUtilsTest, NoStoredProfileGivesANewOneWithoutKeepingAnything) {
     EXPECT_EQ(backend->commits, 0);
 }
 
-TEST_F(UserUtilsTest, RemovingTheProfileLeavesItsChecksum) {
+TEST_F(UserUtilsTest, RemovingTheProfileRemovesItsChecksumSoTheNextStartIsANewPlayer) {
     Saved();
     ASSERT_TRUE(UserUtils::RemoveProfileFromDevice());
     EXPECT_FALSE(backend->stored.count(UserUtils::userSaveKey));
-    EXPECT_TRUE(backend->stored.count(UserUtils::userCheckSumKey));
+    EXPECT_FALSE(backend->stored.count(UserUtils::userCheckSumKey));
     EXPECT_EQ(UserUtils::InspectStoredProfile(Store()).status, UserUtils::StoredProfile::Status::Missing);
+}
+
+// Damage below the text: the value's stored type or a key name changed on disk. Each is damage (the
+// store goes aside with the text's bytes exactly), never a missing or an empty-text profile.
+TEST_F(UserUtilsTest, AProfileStoredAsAnotherTypeOrAChecksumWithoutItsTextIsDamageNotANewPlayer) {
+    struct Case {
+        const char* name;
+        std::function<void(std::map<std::string, Engine::PreferenceValue>&)> damage;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"profile stored as an int",
+         [](auto& m) { m[UserUtils::userSaveKey].type = Engine::PreferenceType::Int; }, "not stored as text"},
+        {"profile of an unknown type",
+         [](auto& m) { m[UserUtils::userSaveKey].type = static_cast<Engine::PreferenceType>(4); }, "type 4"},
+        {"checksum stored as a float",
+         [](auto& m) { m[UserUtils::userCheckSumKey].type = Engine::PreferenceType::Float; },
+         "checksum is not stored as text"},
+        {"profile key renamed",
+         [](auto& m) {
+             m["currentUsar"] = m[UserUtils::userSaveKey];
+             m.erase(UserUtils::userSaveKey);
+         },
+         "checksum is there but its text is not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->stored.clear();
+        backend->setAside.clear();
+        Saved();
+        const std::string original = backend->stored.at(UserUtils::userSaveKey).text;
+        c.damage(backend->stored);
+        const auto damaged = backend->stored;
+        auto reopened =
+            Engine::PreferenceStore::Open(std::make_unique<Engine::MemoryPreferenceBackend>(*backend));
+        ASSERT_TRUE(reopened);
+        auto* memory = static_cast<Engine::MemoryPreferenceBackend*>(&reopened.value()->backend());
+        auto read = UserUtils::ReadProfileFromDevice(*reopened.value());
+        EXPECT_EQ(read.status, UserUtils::StoredProfile::Status::Rejected);
+        EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+        ASSERT_EQ(memory->setAside.size(), 1u);
+        EXPECT_EQ(memory->setAside[0], damaged) << "the damaged store is set aside as it was";
+        if (damaged.count(UserUtils::userSaveKey)) {
+            EXPECT_EQ(memory->stored.at(UserUtils::rejectedSaveKey).text, original) << "bytes kept exactly";
+        }
+    }
 }
 
 TEST_F(UserUtilsTest, TheStartOfTheGameReadsTheStoredProfileAndMakesItCurrent) {

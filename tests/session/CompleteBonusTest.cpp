@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "contents/IBomb.h"
+#include "contents/RegisterBombContents.h"
 #include "session/AirstrikeBonus.h"
 #include "session/AutoPlayBonus.h"
 #include "session/BombsBonus.h"
@@ -124,6 +126,25 @@ TEST(CompleteBonusTest, BombsArePlacedOnePerMoveAndSetOffWithTheOnesAlreadyThere
     EXPECT_GE(bonus->setOff, 1);
     EXPECT_TRUE(bonus->FindPowerups().empty()) << "every bomb went off, the old one too";
     EXPECT_EQ(t.session()->GetMovesCount(), 0);
+}
+
+TEST(CompleteBonusTest, BombsOfOtherKindsOnTheFieldGoOffWithThePlacedOnes) {
+    SessionAssistantTestWorld t;
+    Contents::RegisterBombContents(*t.content);
+    t.Build(SwapLevel(Board(), kFarGoal, "BombsBonus", 2));
+    // Bombs the bonus never places (its kind is TestBomb), standing on the field before it starts.
+    for (const char* kind : {"SimpleBomb", "HorizontalBomb"})
+        ASSERT_NE(t.field->Add(kind, nullptr, Level::ItemColor::Unknown), nullptr) << kind;
+    EXPECT_EQ(t.RunBonusStages(), (std::vector<PlayingMode>{PlayingMode::Gravity, PlayingMode::YouWin}));
+    auto* bonus = LiveBonus<Session::BombsBonus>();
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(bonus->placed, 2);
+    EXPECT_GE(bonus->setOff, 3) << "the two old bombs and at least one new one";
+    EXPECT_EQ(Kit::ILiveContent::Count<Field::ISlotContent>([](Field::ISlotContent* c) {
+                  return c->exists() && dynamic_cast<Contents::IBomb*>(c);
+              }),
+              0)
+        << "no bomb is left on the field";
 }
 
 TEST(CompleteBonusTest, BombsFlyFromTheMovesCounterWhenThereIsOne) {

@@ -171,3 +171,29 @@ TEST_F(ResumeFixture, ARecordOfALevelNotInTheCatalogueCannotBeRebuilt) {
     ASSERT_FALSE(direct.ok());
     EXPECT_NE(direct.error().find("level 99"), std::string::npos) << direct.error();
 }
+
+// A record whose checksum matches but whose cells lie at the ends of the integers (made by hand, or
+// damaged before its checksum was taken) is refused as a whole, never built.
+TEST_F(ResumeFixture, ARecordWithCellsOutsideTheFieldIsRefusedEvenWithAMatchingChecksum) {
+    auto& store = t.world.preferences();
+    const std::string original = store.GetString("lastSession");
+    const auto at = original.find("position=\"(");
+    ASSERT_NE(at, std::string::npos);
+    const auto end = original.find('"', at + 10);
+    const std::pair<const char*, const char*> cases[] = {
+        {"(2147483647, 0)", "(2147483647, 0) is outside the level's field"},
+        {"(-2147483648, -2147483648)", "(-2147483648, -2147483648) is outside the level's field"},
+        {"(0, 12)", "(0, 12) is outside the level's field"},
+    };
+    for (const auto& [position, message] : cases) {
+        SCOPED_TRACE(position);
+        std::string text = original;
+        text.replace(at + 10, end - at - 10, position);
+        store.SetString("lastSession", text);
+        store.SetString("lastSession@", Kit::Utils::CheckSumText(Kit::Utils::CheckSum(text)));
+        auto direct = SessionInfo::FromXml(text);
+        ASSERT_FALSE(direct.ok());
+        EXPECT_NE(direct.error().find(message), std::string::npos) << direct.error();
+        EXPECT_EQ(Resume(), nullptr);
+    }
+}

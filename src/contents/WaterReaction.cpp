@@ -1,0 +1,59 @@
+#include "contents/WaterReaction.h"
+
+#include <algorithm>
+
+#include "contents/Water.h"
+#include "engine/World.h"
+#include "field/FieldAssistant.h"
+#include "field/IChip.h"
+#include "field/IEffect.h"
+#include "field/Slot.h"
+
+namespace Kestrov::Contents {
+
+namespace {
+constexpr double kShrinkSeconds = 0.6;
+constexpr double kLongestWave = 3;  // A wave effect that never ends is not waited for longer.
+}  // namespace
+
+Engine::Task<Rules::ReactionResult> WaterReaction::React() {
+    std::vector<Water*> wet;
+    for (Water* water : Kit::ILiveContent::GetAll<Water>()) {
+        Field::Slot* cell = water->slot.get();
+        if (cell && cell->isActiveSlot && cell->GetCurrentContent() &&
+            cell->GetCurrentContent() == static_cast<Field::ISlotContent*>(cell->chip()))
+            wet.push_back(water);
+    }
+    if (wet.empty()) co_return Rules::ReactionResult::Complete;
+    Engine::GameObject* folder = nullptr;
+    if (Field::FieldAssistant* field = Field::FieldAssistant::main()) folder = field->sceneFolder.get();
+    Engine::WeakRef<Engine::GameObject> firstWave;
+    std::vector<Engine::WeakRef<Field::IChip>> chips;
+    for (Water* water : wet) {
+        water->PlaySound("Drop");
+        water->PlayClip("Drop");
+        if (!water->waveEffect.empty())
+            if (Field::IEffect* effect =
+                    Field::IEffect::Emit(water->waveEffect, water->gameObject()->position(), folder)) {
+                effect->Play();
+                if (!firstWave.get()) firstWave = effect->gameObject();
+            }
+        chips.emplace_back(water->slot->chip());
+    }
+    Engine::World& world = Engine::World::Current();
+    for (double t = 1; t > 0;
+         t -= std::max(1e-3, static_cast<double>(world.clock().deltaTime())) / kShrinkSeconds) {
+        const float scale = static_cast<float>(t);
+        for (auto& chip : chips)
+            if (Field::IChip* c = chip.get()) c->gameObject()->localScale = {scale, scale, scale};
+        co_await Engine::WaitFrame();
+    }
+    for (Water* water : wet)
+        if (Field::Slot* cell = water->slot.get())
+            if (Field::IChip* chip = cell->chip()) chip->Hide();
+    const double until = world.clock().time() + kLongestWave;
+    while (firstWave.get() && world.clock().time() < until) co_await Engine::WaitFrame();
+    co_return Rules::ReactionResult::Gravity;
+}
+
+}  // namespace Kestrov::Contents

@@ -1,0 +1,274 @@
+// The special chips and modifiers in a real window on a virtual display (xvfb-run): each level that
+// brings one in is opened with --level, and its screenshot shows the content's picture on its cell
+// (counted pixels of the picture's own colours, against a plain cell of the same field). A move on
+// the river level carries every river loop's chips one cell along. Skipped without the window
+// front end or Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BuildPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// A 24- or 32-bit BMP as SDL writes it, top row first.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+
+    static Bitmap Read(const fs::path& file) {
+        Bitmap bitmap;
+        std::ifstream in(file, std::ios::binary);
+        std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto u32 = [&](size_t at) {
+            return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);
+        };
+        if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return bitmap;
+        const uint32_t offset = u32(10);
+        const int width = static_cast<int32_t>(u32(18));
+        const int rawHeight = static_cast<int32_t>(u32(22));
+        const int bits = d[28] | d[29] << 8;
+        if (bits != 32 && bits != 24) return bitmap;
+        const int height = std::abs(rawHeight);
+        const size_t stride = ((static_cast<size_t>(width) * bits / 8) + 3) / 4 * 4;
+        if (d.size() < offset + stride * height) return bitmap;
+        bitmap.width = width;
+        bitmap.height = height;
+        bitmap.pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const int row = rawHeight > 0 ? height - 1 - y : y;
+            for (int x = 0; x < width; ++x) {
+                const size_t at = offset + row * stride + static_cast<size_t>(x) * (bits / 8);
+                bitmap.pixels[static_cast<size_t>(y) * width + x] = {d[at + 2], d[at + 1], d[at]};
+            }
+        }
+        return bitmap;
+    }
+    bool Near(int x, int y, uint32_t colour, int tolerance) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        const Rgb p = pixels[static_cast<size_t>(y) * width + x];
+        return std::abs(p.r - static_cast<int>(colour >> 16 & 0xFF)) <= tolerance &&
+               std::abs(p.g - static_cast<int>(colour >> 8 & 0xFF)) <= tolerance &&
+               std::abs(p.b - static_cast<int>(colour & 0xFF)) <= tolerance;
+    }
+};
+
+// The field's place as `report field` gives it: columns, rows, a cell's pixels, the bottom-left
+// cell's centre.
+struct Board {
+    int columns = 0, rows = 0;
+    float cell = 0, x0 = 0, y0 = 0;
+    float X(int column) const { return x0 + column * cell; }
+    float Y(int row) const { return y0 - row * cell; }
+    // Pixels of the cell close to a colour.
+    int Count(const Bitmap& image, int column, int row, uint32_t colour, int tolerance = 30) const {
+        int n = 0;
+        const int half = static_cast<int>(cell / 2);
+        for (int y = static_cast<int>(Y(row)) - half; y < static_cast<int>(Y(row)) + half; ++y)
+            for (int x = static_cast<int>(X(column)) - half; x < static_cast<int>(X(column)) + half; ++x)
+                n += image.Near(x, y, colour, tolerance);
+        return n;
+    }
+    // The plain chip colour at a cell's centre (a little below it), or -1.
+    int ChipColour(const Bitmap& image, int column, int row) const {
+        static constexpr uint32_t colours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0x8E24AA, 0xFB8C00};
+        for (int c = 0; c < 6; ++c)
+            if (image.Near(static_cast<int>(X(column)), static_cast<int>(Y(row) + cell * 0.12f), colours[c],
+                           30))
+                return c;
+        return -1;
+    }
+};
+
+std::string Reported(const std::string& output, const std::string& name) {
+    std::istringstream lines(output);
+    std::string line, value;
+    while (std::getline(lines, line))
+        if (line.rfind(name + " ", 0) == 0) value = line.substr(name.size() + 1);
+    return value;
+}
+
+class SpecialsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef KESTROV_PROGRAM_HAS_WINDOW
+        GTEST_SKIP()
+            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
+#endif
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
+        dir = fs::temp_directory_path() / ("kestrov-specials-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Opens level `level` at start, plays its popup and booster menu through to the field, runs
+    // `script` there; the exit code. The output is kept for `Output()`.
+    int Play(int level, const std::string& script) {
+        std::ofstream(dir / "input.txt")
+            << "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\nwait 120\n"
+               "expect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
+               "report field\n"
+            << script << "quit\n";
+        std::ostringstream command;
+        command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                   "KESTROV_NTP_SERVERS=127.0.0.1:9 "
+                << "KESTROV_CONTENT='" << KESTROV_CONTENT_DIR << "' SDL_AUDIODRIVER=dummy HOME='"
+                << dir.string() << "' XDG_DATA_HOME='" << dir.string() << "' "
+                << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
+                << "' play --size 540x960 --seed 7 --level " << level << " --input-script '"
+                << (dir / "input.txt").string() << "' --screenshots '" << dir.string() << "' >'"
+                << (dir / "output.txt").string() << "' 2>&1";
+        for (int attempt = 0;; ++attempt) {
+            const int status = std::system(command.str().c_str());
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if ((code >= 0 && code <= 2) || attempt == 1) return code;
+        }
+    }
+    std::string Output() const {
+        std::ifstream in(dir / "output.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    Board Field() const {
+        Board board;
+        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >>
+            board.x0 >> board.y0;
+        return board;
+    }
+
+    fs::path dir;
+};
+
+struct Picture {
+    const char* what;
+    int column, row;            // The content's cell.
+    uint32_t colour;            // A colour of its picture.
+    int atLeast;                // Pixels of that colour on its cell.
+    int plainColumn, plainRow;  // A cell of the same field without it.
+};
+
+struct LevelPictures {
+    int level;
+    std::vector<Picture> pictures;
+};
+
+class SpecialPictures : public SpecialsWindowTest, public ::testing::WithParamInterface<LevelPictures> {};
+
+TEST_P(SpecialPictures, EachSpecialContentIsDrawnOnItsCell) {
+    const LevelPictures& c = GetParam();
+    ASSERT_EQ(Play(c.level, "wait 30\nscreenshot field.bmp\n"), 0) << Output();
+    const Bitmap image = Bitmap::Read(dir / "field.bmp");
+    ASSERT_EQ(image.width, 540) << Output();
+    const Board board = Field();
+    ASSERT_GT(board.cell, 10) << Output();
+    for (const Picture& p : c.pictures) {
+        const int on = board.Count(image, p.column, p.row, p.colour);
+        const int off = board.Count(image, p.plainColumn, p.plainRow, p.colour);
+        EXPECT_GE(on, p.atLeast) << p.what << " on level " << c.level;
+        EXPECT_LT(off, p.atLeast / 3 + 1) << p.what << ": a plain cell does not show it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SpecialPictures,
+    ::testing::Values(LevelPictures{51, {{"stone", 2, 4, 0x8D8D8D, 300, 0, 0}}},
+                      LevelPictures{53, {{"lava", 3, 4, 0x3E2723, 300, 0, 0}}},
+                      LevelPictures{54, {{"life buoy's white bands", 2, 5, 0xFFFFFF, 100, 0, 0}}},
+                      LevelPictures{55, {{"pearl's rim", 1, 5, 0xF3E5F5, 100, 0, 0}}},
+                      LevelPictures{56,
+                                    {{"ingredient", 3, 7, 0xA1887F, 200, 3, 6},
+                                     {"ingredient holder's frame", 0, 0, 0x7C7265, 100, 0, 1}}},
+                      LevelPictures{57,
+                                    {{"dynamite's countdown digits", 2, 5, 0x263338, 150, 0, 0},
+                                     {"dynamite's countdown badge", 2, 5, 0xFFFFFF, 40, 0, 0}}},
+                      LevelPictures{58, {{"river's frame", 1, 5, 0x29B6F6, 200, 0, 0}}},
+                      LevelPictures{59, {{"water's waves", 2, 4, 0xB3E5FC, 40, 0, 0}}},
+                      LevelPictures{60,
+                                    {{"teleport entry", 0, 0, 0xB388FF, 200, 0, 1},
+                                     {"teleport exit under the ice", 4, 7, 0x69F0AE, 5, 4, 6}}}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+TEST_F(SpecialsWindowTest, AMoveCarriesEachRiverLoopsChipsOneCellAlong) {
+    // Level 58's loops, each listed along its flow: (1, 5) (2, 5) (2, 4) (1, 4), and so on.
+    const std::vector<std::vector<std::pair<int, int>>> loops{
+        {{1, 5}, {2, 5}, {2, 4}, {1, 4}}, {{5, 5}, {6, 5}, {6, 4}, {5, 4}}, {{2, 2}, {3, 2}, {3, 1}, {2, 1}}};
+    ASSERT_EQ(Play(58, "wait 30\nscreenshot before.bmp\n"), 0) << Output();
+    const Board board = Field();
+    ASSERT_EQ(board.columns, 8) << Output();
+    const Bitmap before = Bitmap::Read(dir / "before.bmp");
+    std::vector<std::vector<int>> colours;
+    for (const auto& loop : loops) {
+        colours.emplace_back();
+        for (auto [c, r] : loop) colours.back().push_back(board.ChipColour(before, c, r));
+    }
+    // A swap that lines up three in the top three rows away from the loops' cells, so nothing the
+    // match moves lies in a loop.
+    auto inLoop = [&](int c, int r) {
+        for (const auto& loop : loops)
+            for (auto [lc, lr] : loop)
+                if (lc == c && lr == r) return true;
+        return false;
+    };
+    auto free = [&](int c, int r) { return c >= 0 && c < 8 && r >= 5 && r < 8 && !inLoop(c, r); };
+    std::vector<int> grid(64, -1);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) grid[r * 8 + c] = board.ChipColour(before, c, r);
+    auto line = [&](int c, int r) {
+        const int colour = grid[r * 8 + c];
+        if (colour < 0) return false;
+        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}})
+            for (int start = -2; start <= 0; ++start) {
+                bool all = true;
+                for (int k = start; k < start + 3 && all; ++k)
+                    all = free(c + dx * k, r + dy * k) && grid[(r + dy * k) * 8 + c + dx * k] == colour;
+                if (all) return true;
+            }
+        return false;
+    };
+    std::ostringstream drag;
+    bool found = false;
+    for (int r = 5; r < 8 && !found; ++r)
+        for (int c = 0; c < 8 && !found; ++c)
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                if (found || !free(c, r) || !free(c + dx, r + dy)) continue;
+                std::swap(grid[r * 8 + c], grid[(r + dy) * 8 + c + dx]);
+                found = line(c, r) || line(c + dx, r + dy);
+                std::swap(grid[r * 8 + c], grid[(r + dy) * 8 + c + dx]);
+                if (!found) continue;
+                const float x = board.X(c), y = board.Y(r), tx = board.X(c + dx), ty = board.Y(r + dy);
+                drag << "press " << x << " " << y << "\nwait 2\n";
+                for (int i = 1; i <= 4; ++i)
+                    drag << "move " << x + (tx - x) * i / 4 << " " << y + (ty - y) * i / 4 << "\nwait 1\n";
+                drag << "release " << tx << " " << ty << "\n";
+            }
+    ASSERT_TRUE(found) << "no swap in the top rows away from the loops on this board";
+    ASSERT_EQ(Play(58, "wait 30\n" + drag.str() + "wait 240\nreport moves\nscreenshot after.bmp\n"), 0)
+        << Output();
+    EXPECT_EQ(Reported(Output(), "moves"), "11") << Output();
+    const Bitmap after = Bitmap::Read(dir / "after.bmp");
+    for (size_t l = 0; l < loops.size(); ++l)
+        for (size_t i = 0; i < loops[l].size(); ++i) {
+            auto [c, r] = loops[l][(i + 1) % loops[l].size()];
+            EXPECT_EQ(board.ChipColour(after, c, r), colours[l][i])
+                << "loop " << l << ": the chip of its cell " << i << " is now one cell along";
+        }
+}
+
+}  // namespace
