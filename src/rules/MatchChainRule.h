@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Life.h"
 #include "engine/Result.h"
 #include "kit/int2.h"
