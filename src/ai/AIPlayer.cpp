@@ -1,5 +1,6 @@
 #include "ai/AIPlayer.h"
 
+#include "ai/MatchChainAIPlayer.h"
 #include "ai/MatchClickAIPlayer.h"
 #include "ai/MatchThreeSwapAIPlayer.h"
 #include "engine/Log.h"
@@ -25,6 +26,7 @@ const std::vector<std::unique_ptr<AIPlayer>>& AIPlayer::players() {
     if (!registry.built) {
         registry.players.push_back(std::make_unique<MatchClickAIPlayer>());
         registry.players.push_back(std::make_unique<MatchThreeSwapAIPlayer>());
+        registry.players.push_back(std::make_unique<MatchChainAIPlayer>());
         registry.built = true;
     }
     return registry.players;

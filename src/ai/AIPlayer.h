@@ -70,6 +70,8 @@ public:
     std::function<int(int count)> randomIndex;
     // Told of every move the player starts: the two cells of a swap, or the tapped cell twice.
     std::function<void(Kit::int2 from, Kit::int2 to)> onMove;
+    // Told of every chain the chain player draws, its cells in drawing order.
+    std::function<void(const std::vector<Kit::int2>& cells)> onChain;
 
 protected:
     // Steps 1 and 2 of every Work: asks the question dialog and waits for the answer. None when
@@ -78,6 +80,9 @@ protected:
     int RandomIndex(int count) const;
     void ReportMove(Kit::int2 from, Kit::int2 to) const {
         if (onMove) onMove(from, to);
+    }
+    void ReportChain(const std::vector<Kit::int2>& cells) const {
+        if (onChain) onChain(cells);
     }
 };
 

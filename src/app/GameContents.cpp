@@ -8,6 +8,7 @@
 #include "contents/RegisterBlockerContents.h"
 #include "contents/RegisterBombContents.h"
 #include "contents/RegisterEffectContents.h"
+#include "contents/LockBlock.h"
 #include "contents/RegisterFieldContents.h"
 #include "contents/RegisterSpecialContents.h"
 #include "engine/Collider2D.h"
@@ -15,10 +16,12 @@
 #include "kit/Content.h"
 #include "level/LevelParameter.h"
 #include "level/Project.h"
+#include "rules/MatchChainRule.h"
 #include "rules/RegisterRules.h"
 #include "session/RegisterBonusContents.h"
 #include "session/RegisterGoalContents.h"
 #include "session/RegisterSessionEffects.h"
+#include "session/SessionInfo.h"
 
 namespace Kestrov::App {
 
@@ -69,7 +72,14 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     }
 
     auto rules = Rules::RegisterRules(registry, ValuesOf(catalogue, "MatchThreeSwapRule"),
-                                      ValuesOf(catalogue, "MatchClickRule"));
+                                      ValuesOf(catalogue, "MatchClickRule"), ValuesOf(catalogue, "MatchChainRule"));
+
+    // Locks count the plain chips of the chain being drawn in the current session.
+    Contents::LockBlock::chainSource() = [] {
+        Session::SessionInfo* session = Session::SessionInfo::current();
+        auto* rule = session ? dynamic_cast<Rules::MatchChainRule*>(session->rule()) : nullptr;
+        return rule ? rule->stack() : std::vector<Field::Slot*>{};
+    };
 
     std::vector<Session::GoalPrototype> goals;
     std::vector<Session::BonusPrototype> bonuses;

@@ -26,7 +26,10 @@
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "level/Project.h"
+#include "rules/MatchChainRule.h"
 #include "rules/MatchClickRule.h"
+#include "rules/RealColors.h"
+#include "engine/Line.h"
 #include "session/ScoreEffect.h"
 #include "session/SessionInfo.h"
 
@@ -48,6 +51,12 @@ constexpr float kModifierShare = 0.98f;
 // A bomb hint is this share of its cell, over the middle of the chip.
 constexpr float kHintShare = 0.5f;
 constexpr const char* kHintName = "Hint";
+// The chain rule's line through the chain being drawn, over the chips, and how much a pressed
+// (chained or lit) chip grows.
+constexpr const char* kChainLineName = "ChainLine";
+constexpr int kChainLineOrder = 5;
+constexpr float kChainLineShare = 0.18f;
+constexpr float kPressedGrowth = 1.12f;
 
 const char* ColorName(Level::ItemColor color) {
     switch (color) {
@@ -169,6 +178,33 @@ void ShowHint(Engine::GameObject* chip, const std::string& image, float cell) {
     hint->localPosition = {};
     Show(hint, image, cell * kHintShare, kHintOrder);
 }
+// The chain rule's line through the cells of the chain being drawn, in the chain's colour, on an
+// object beside the slots (under their parent, so the points share the slots' frame).
+void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
+    const Field::SlotMap& all = Field::Slot::all();
+    if (all.empty()) return;
+    Field::Slot* any = *all.begin();
+    Engine::GameObject* root = any && any->gameObject() ? any->gameObject()->parent() : nullptr;
+    if (!root) return;
+    Engine::GameObject* holder = root->FindChild(kChainLineName);
+    if (!rule) {
+        if (holder) holder->SetActive(false);
+        return;
+    }
+    if (!holder) {
+        holder = Engine::GameObject::Create(kChainLineName, root);
+        holder->AddComponent<Engine::Line>();
+    }
+    holder->SetActive(true);
+    auto* line = holder->GetComponent<Engine::Line>();
+    if (!line) return;
+    const Engine::Vector2 origin = root->position().xy();
+    line->points.clear();
+    for (Engine::Vector2 point : rule->LinePoints()) line->points.push_back(point - origin);
+    line->width = cell * kChainLineShare;
+    line->color = Rules::RealColors::Get(rule->GetStackColor());
+    line->order = kChainLineOrder;
+}
 }  // namespace
 
 void PlayFieldView::Awake() {
@@ -219,8 +255,11 @@ void PlayFieldView::LateUpdate() {
     int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
     const Session::SessionInfo* session = Session::SessionInfo::current();
     const auto* tapRule = session ? dynamic_cast<const Rules::MatchClickRule*>(session->rule()) : nullptr;
+    const auto* chainRule = session ? dynamic_cast<const Rules::MatchChainRule*>(session->rule()) : nullptr;
     auto showChip = [&](Field::ISlotContent& chip) {
-        Show(chip.gameObject(), ImageOf(chip), cell * kChipShare, kChipOrder);
+        const Field::Slot* home = chip.slot.get();
+        const float grow = chainRule && home && home->isPressed ? kPressedGrowth : 1.0f;
+        Show(chip.gameObject(), ImageOf(chip), cell * kChipShare * grow, kChipOrder);
         ShowHint(chip.gameObject(), tapRule ? tapRule->HelperOf(&chip) : std::string(), cell);
     };
     for (Field::Slot* slot : Field::Slot::all()) {
@@ -254,6 +293,7 @@ void PlayFieldView::LateUpdate() {
             if (auto* dynamite = dynamic_cast<Contents::Dynamite*>(chip)) ShowCountdown(*dynamite, cell);
         }
     }
+    ShowChainLine(chainRule, cell);
     for (Field::Slot* slot : slots) {
         left = std::min(left, slot->x());
         right = std::max(right, slot->x());

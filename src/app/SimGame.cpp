@@ -16,6 +16,7 @@
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "rules/LevelRule.h"
+#include "rules/MatchChainRule.h"
 #include "rules/MatchClickRule.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/ILevelGoal.h"
@@ -35,16 +36,30 @@ struct RunState {
 };
 
 // Makes the recorded moves: each at its game time, once the rule waits for the player. A move whose
-// two cells are one cell is a tap of the click rule; any other a swap of the swap rule.
+// two cells are one cell is a tap of the click rule; a move with chain cells a chain of the chain
+// rule; any other a swap of the swap rule.
 Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::LevelRule* rule) {
     auto& clock = Engine::World::Current().clock();
     auto* swapRule = dynamic_cast<Rules::MatchThreeSwapRule*>(rule);
     auto* clickRule = dynamic_cast<Rules::MatchClickRule*>(rule);
+    auto* chainRule = dynamic_cast<Rules::MatchChainRule*>(rule);
     for (const SimMove& move : *moves) {
         co_await Engine::WaitUntil(
             [&clock, &move] { return Engine::Clock::Reached(clock.time(), move.gameTime); });
         Field::Slot* from = Field::Slot::allActive().Find(move.from);
         Field::Slot* to = Field::Slot::allActive().Find(move.to);
+        if (!move.chain.empty()) {
+            std::vector<Field::Slot*> cells;
+            for (Kit::int2 cell : move.chain)
+                if (Field::Slot* slot = Field::Slot::allActive().Find(cell)) cells.push_back(slot);
+            if (!chainRule || rule->GetMode() != Rules::PlayingMode::Wait || cells.size() != move.chain.size() ||
+                !chainRule->MakeChain(cells)) {
+                Engine::LogWarning("The replay has diverged from its record at game time " +
+                                   std::to_string(move.gameTime));
+                co_return;
+            }
+            continue;
+        }
         const bool tap = move.from == move.to;
         if (rule->GetMode() != Rules::PlayingMode::Wait || !from || !to || (tap ? !clickRule : !swapRule)) {
             // The game no longer matches the record; the run plays on without moves and its end
@@ -68,6 +83,8 @@ void Capture(SimRunResult& result, const Session::SessionInfo& session, const Ru
     result.movesUsed = session.swapEvent;
     if (const auto* click = dynamic_cast<const Rules::MatchClickRule*>(session.rule()))
         result.movesUsed += click->acceptedTaps;
+    if (const auto* chain = dynamic_cast<const Rules::MatchChainRule*>(session.rule()))
+        result.movesUsed += chain->acceptedChains;
     result.movesLeft = state.movesLeftAtWin >= 0 ? state.movesLeftAtWin : session.GetMovesCount();
     result.stars = state.outcome == SimOutcome::Win ? session.GetStarCount() : 0;
     result.unfinishedGoals.clear();
@@ -137,9 +154,9 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         if (!current) return false;
         if (setup.replay) {
             Rules::LevelRule* rule = current->rule();
-            if (!dynamic_cast<Rules::MatchThreeSwapRule*>(rule) &&
-                !dynamic_cast<Rules::MatchClickRule*>(rule)) {
-                state.error = "recorded moves can only be replayed under the swap and click rules";
+            if (!dynamic_cast<Rules::MatchThreeSwapRule*>(rule) && !dynamic_cast<Rules::MatchClickRule*>(rule) &&
+                !dynamic_cast<Rules::MatchChainRule*>(rule)) {
+                state.error = "recorded moves can only be replayed under the swap, click and chain rules";
                 return false;
             }
             rule->StartRoutine(ReplayMoves(setup.replay, rule));
@@ -148,7 +165,10 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         const bool started = AI::AIPlayer::StartFor(*current, [&](AI::AIPlayer& player) {
             player.randomIndex = [&playerRandom](int count) { return playerRandom.Range(0, count); };
             player.onMove = [&result, &world](Kit::int2 from, Kit::int2 to) {
-                result.moves.push_back({from, to, world.clock().time()});
+                result.moves.push_back({from, to, world.clock().time(), {}});
+            };
+            player.onChain = [&result, &world](const std::vector<Kit::int2>& cells) {
+                result.moves.push_back({cells.front(), cells.back(), world.clock().time(), cells});
             };
         });
         if (!started)

@@ -96,10 +96,17 @@ std::string SimRecording::ToText() const {
     text += "step " + Number(stepSeconds) + "\n";
     text += "limit " + Number(gameSecondsLimit) + "\n";
     text += std::string("offers ") + (acceptOffers ? "1" : "0") + "\n";
-    for (const SimMove& move : moves)
+    for (const SimMove& move : moves) {
+        if (!move.chain.empty()) {
+            text += "chain " + Number(move.gameTime) + " " + std::to_string(move.chain.size());
+            for (Kit::int2 cell : move.chain) text += " " + std::to_string(cell.x) + " " + std::to_string(cell.y);
+            text += "\n";
+            continue;
+        }
         text += "move " + std::to_string(move.from.x) + " " + std::to_string(move.from.y) + " " +
                 std::to_string(move.to.x) + " " + std::to_string(move.to.y) + " " + Number(move.gameTime) +
                 "\n";
+    }
     text += std::string("result ") + SimOutcomeName(result.outcome) + "\n";
     text += "stars " + std::to_string(result.stars) + "\n";
     text += "score " + std::to_string(result.score) + "\n";
@@ -170,6 +177,21 @@ Engine::Result<SimRecording> SimRecording::Parse(const std::string& text) {
             SimMove move;
             if (!(in >> move.from.x >> move.from.y >> move.to.x >> move.to.y >> move.gameTime))
                 return bad(i, "a move needs four cell coordinates and a game time");
+            record.moves.push_back(move);
+        } else if (key == "chain") {
+            SimMove move;
+            int count = 0;
+            if (!(in >> move.gameTime >> count) || count < 1 || count > 1000)
+                return bad(i, "a chain needs a game time and a number of cells from 1 to 1000");
+            for (int cell = 0; cell < count; ++cell) {
+                Kit::int2 at;
+                if (!(in >> at.x >> at.y)) return bad(i, "a chain has fewer cells than its count");
+                move.chain.push_back(at);
+            }
+            std::string extra;
+            if (in >> extra) return bad(i, "a chain has more cells than its count");
+            move.from = move.chain.front();
+            move.to = move.chain.back();
             record.moves.push_back(move);
         } else if (key == "result") {
             if (rest == "Win") {

@@ -20,12 +20,14 @@ enum class SimOutcome {
 
 const char* SimOutcomeName(SimOutcome outcome);
 
-// One move the automatic player made: the two cells of a swap (`from` = `to` for a tap) and the game
-// time in seconds at which it was started.
+// One move the automatic player made: the two cells of a swap (`from` = `to` for a tap), or the
+// cells of a chain in drawing order (`chain` not empty; `from` and `to` are then its ends), and the
+// game time in seconds at which it was started.
 struct SimMove {
     Kit::int2 from;
     Kit::int2 to;
     double gameTime = 0;
+    std::vector<Kit::int2> chain;
 };
 
 struct SimRunResult {

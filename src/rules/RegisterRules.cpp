@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "kit/Content.h"
+#include "rules/MatchChainRule.h"
 #include "rules/MatchClickRule.h"
 #include "rules/MatchThreeSwapRule.h"
 
@@ -43,9 +44,24 @@ const std::vector<Level::LevelParameter>& ClickRuleDefaults() {
     return rows;
 }
 
+const std::vector<Level::LevelParameter>& ChainRuleDefaults() {
+    static const std::vector<Level::LevelParameter> rows = {
+        Row("soundTrack", 0, "Taps"),
+        Row("maxStackSize", 7, ""),
+        // A released chain of this shape turns a random chip into the bomb: value = least cells.
+        Row("combination", 6, "VerticalBomb 3 0 upright"),
+        Row("combination", 6, "HorizontalBomb 0 3 lying"),
+        Row("scoreBonus", 10, "LongLine1||Long line"),
+        Row("scoreBonus", 20, "LongLine2||Long line x2"),
+        Row("scoreBonus", 30, "LongLine3||Long line x3"),
+    };
+    return rows;
+}
+
 Engine::Result<void> RegisterRules(Kit::Content& registry,
                                    const std::vector<Level::LevelParameter>& swapRuleValues,
-                                   const std::vector<Level::LevelParameter>& clickRuleValues) {
+                                   const std::vector<Level::LevelParameter>& clickRuleValues,
+                                   const std::vector<Level::LevelParameter>& chainRuleValues) {
     auto* swap = registry.CreatePrototype(MatchThreeSwapRule::kPrototypeName, "Rules")
                      ->AddComponent<MatchThreeSwapRule>();
     auto swapRead = swap->ReadPrototypeValues(swapRuleValues);
@@ -53,9 +69,14 @@ Engine::Result<void> RegisterRules(Kit::Content& registry,
         registry.CreatePrototype(MatchClickRule::kPrototypeName, "Rules")->AddComponent<MatchClickRule>();
     auto clickRead =
         click->ReadPrototypeValues(clickRuleValues.empty() ? ClickRuleDefaults() : clickRuleValues);
+    auto* chain =
+        registry.CreatePrototype(MatchChainRule::kPrototypeName, "Rules")->AddComponent<MatchChainRule>();
+    auto chainRead =
+        chain->ReadPrototypeValues(chainRuleValues.empty() ? ChainRuleDefaults() : chainRuleValues);
     Kit::Content::Initialize();
     if (!swapRead) return swapRead;
-    return clickRead;
+    if (!clickRead) return clickRead;
+    return chainRead;
 }
 
 Engine::Result<void> BuildSwapRulePrototype(Engine::GameObject& prototype,

@@ -118,7 +118,7 @@ TEST(AIPlayerLargest, TakesTheFirstElementThatBeatsAllBeforeIt) {
 
 TEST_F(AIPlayerWorld, TheRegistryHoldsOnePlayerPerClassAndTheSwapRuleGetsTheSwapPlayer) {
     const auto& players = AI::AIPlayer::players();
-    ASSERT_EQ(players.size(), 2u);
+    ASSERT_EQ(players.size(), 3u);
     EXPECT_EQ(&players, &AI::AIPlayer::players());
     Start(PictureLevel(kField, "ColumnGoal"));
     auto player = AI::AIPlayer::Create(*session);

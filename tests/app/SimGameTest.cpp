@@ -208,7 +208,7 @@ std::string WithRule(const std::string& rule) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SimGameBroken,
                          testing::Values(BrokenLevel{"<level number=\"1\"", "XML"},
-                                         BrokenLevel{WithRule("MatchChainRule"), "MatchChainRule"},
+                                         BrokenLevel{WithRule("MatchSpiralRule"), "MatchSpiralRule"},
                                          BrokenLevel{WithRule(""), "the rule \"\""}));
 
 }  // namespace

@@ -253,7 +253,7 @@ TEST_F(PlayFlowTest, ADamagedRecordGivesAFreshStartAndIsKeptApart) {
 }
 
 TEST_F(PlayFlowTest, ALevelWhoseRuleCannotBePlayedSaysSoAndShowsTheLevelList) {
-    EditLevel("002.xml", "type=\"MatchThreeSwapRule\"", "type=\"MatchChainRule\"");
+    EditLevel("002.xml", "type=\"MatchThreeSwapRule\"", "type=\"MatchSpiralRule\"");
     const Outcome run =
         Play("--level 2 --seed 5",
              "wait-until page LevelSelectedPopup 120\nwait 30\nclick 270 612\nwait 30\n"
@@ -262,7 +262,7 @@ TEST_F(PlayFlowTest, ALevelWhoseRuleCannotBePlayedSaysSoAndShowsTheLevelList) {
     ASSERT_EQ(run.code, 0) << run.output;
     const auto question = ReportedAll(run.output, "question");
     ASSERT_EQ(question.size(), 2u) << run.output;
-    EXPECT_NE(question[0].find("Not playable yet | Level 2 is played by the rule\\n\"MatchChainRule\""),
+    EXPECT_NE(question[0].find("Not playable yet | Level 2 is played by the rule\\n\"MatchSpiralRule\""),
               std::string::npos)
         << run.output;
     EXPECT_NE(question[0].find("| OK"), std::string::npos) << run.output;
@@ -274,7 +274,7 @@ TEST_F(PlayFlowTest, ALevelWhoseRuleCannotBePlayedSaysSoAndShowsTheLevelList) {
     // The automatic player is not started on it either.
     const Outcome automatic = Play("--level 2 --ai best --seed 5", "wait 30\nreport question\nquit\n");
     ASSERT_EQ(automatic.code, 0) << automatic.output;
-    EXPECT_NE(ReportedAll(automatic.output, "question").at(0).find("MatchChainRule"), std::string::npos)
+    EXPECT_NE(ReportedAll(automatic.output, "question").at(0).find("MatchSpiralRule"), std::string::npos)
         << automatic.output;
 }
 

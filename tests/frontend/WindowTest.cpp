@@ -572,3 +572,120 @@ TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of three touching cells of one colour on a reported board ("report board": top row
+// first, rows split by '/'), as (column, row) with row 0 at the bottom; false when none shows.
+bool FindChainOfThree(const std::string& board, std::vector<std::pair<int, int>>& chain) {
+    std::vector<std::string> rows;
+    std::string row;
+    for (char c : board + "/") {
+        if (c == '/') {
+            rows.push_back(row);
+            row.clear();
+        } else {
+            row += c;
+        }
+    }
+    const int height = static_cast<int>(rows.size());
+    auto colour = [&](int column, int r) -> char {
+        if (r < 0 || r >= height || column < 0) return 0;
+        const std::string& line = rows[static_cast<size_t>(height - 1 - r)];
+        if (column >= static_cast<int>(line.size())) return 0;
+        const char c = line[static_cast<size_t>(column)];
+        return c >= '0' && c <= '5' ? c : 0;
+    };
+    const std::pair<int, int> sides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < static_cast<int>(rows[0].size()); ++c) {
+            const char first = colour(c, r);
+            if (!first) continue;
+            for (auto [dx, dy] : sides) {
+                if (colour(c + dx, r + dy) != first) continue;
+                for (auto [ex, ey] : sides) {
+                    const int x3 = c + dx + ex, y3 = r + dy + ey;
+                    if ((x3 == c && y3 == r) || colour(x3, y3) != first) continue;
+                    chain = {{c, r}, {c + dx, r + dy}, {x3, y3}};
+                    return true;
+                }
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
+    // Level 62 is a chain level; its popup's Play, then the booster menu's Start.
+    const std::string toTheField =
+        "wait-until page LevelSelectedPopup 200\nwait 30\nclick 270 612\n"
+        "wait-until page BoostersMenu 300\nwait 30\nclick 270 612\n"
+        "wait-until mode 1 900\nwait 30\n";
+    const std::string seed = "--level 62 --seed 7";
+    ASSERT_EQ(Play(toTheField + "report field\nreport board\nreport moves\nreport score\nquit\n", seed), 0)
+        << Output();
+    const std::string first = Output();
+    const Board board = Board::Parse(Reported(first, "field"));
+    ASSERT_GT(board.cell, 10) << first;
+    const int movesBefore = std::atoi(Reported(first, "moves").c_str());
+    ASSERT_GT(movesBefore, 0) << first;
+    const std::string cells = Reported(first, "board");
+    std::vector<std::pair<int, int>> chain;
+    ASSERT_TRUE(FindChainOfThree(cells, chain)) << cells;
+
+    // Press on the first cell, move through the other two in steps, take a picture while the chain
+    // is drawn, release.
+    std::ostringstream drag;
+    drag << "press " << board.X(chain[0].first) << " " << board.Y(chain[0].second) << "\nwait 2\n";
+    for (size_t k = 1; k < chain.size(); ++k) {
+        const float x0 = board.X(chain[k - 1].first), y0 = board.Y(chain[k - 1].second);
+        const float x1 = board.X(chain[k].first), y1 = board.Y(chain[k].second);
+        for (int i = 1; i <= 4; ++i)
+            drag << "move " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\nwait 1\n";
+    }
+    drag << "wait 5\nscreenshot chain.bmp\nreport moves\n";
+    drag << "release " << board.X(chain.back().first) << " " << board.Y(chain.back().second) << "\n";
+    drag << "wait-until mode 1 600\nwait 10\nreport moves\nreport score\nscreenshot after.bmp\nquit\n";
+    ASSERT_EQ(Play(toTheField + drag.str(), seed), 0) << Output();
+    const auto moves = Output();
+    std::vector<std::string> reportedMoves;
+    for (size_t at = moves.find("moves "); at != std::string::npos; at = moves.find("moves ", at + 1)) {
+        if (at > 0 && moves[at - 1] != '\n') continue;
+        reportedMoves.push_back(moves.substr(at + 6, moves.find('\n', at) - at - 6));
+    }
+    ASSERT_EQ(reportedMoves.size(), 2u) << moves;
+    EXPECT_EQ(std::atoi(reportedMoves[0].c_str()), movesBefore) << "drawing a chain spends nothing";
+    EXPECT_EQ(std::atoi(reportedMoves[1].c_str()), movesBefore - 1) << "the released chain spent one move\n"
+                                                                      << moves;
+    EXPECT_GT(std::atoi(Reported(moves, "score").c_str()), std::atoi(Reported(first, "score").c_str()))
+        << "the chain's chips were destroyed for points\n"
+        << moves;
+
+    // The line joins the chain's cells: halfway between the first two cells the picture shows the
+    // line's colour, the chain colour's screen colour.
+    const uint32_t lineColours[] = {0xD91C00, 0x96E617, 0x0A69FC, 0xFFD600, 0xF217FA, 0xFF6300};
+    const int chainColour = [&] {
+        std::vector<std::string> rows;
+        std::string row;
+        for (char c : cells + "/") {
+            if (c == '/') {
+                rows.push_back(row);
+                row.clear();
+            } else {
+                row += c;
+            }
+        }
+        return rows[rows.size() - 1 - static_cast<size_t>(chain[0].second)][static_cast<size_t>(chain[0].first)] - '0';
+    }();
+    const Bitmap drawn = Bitmap::Read(dir / "chain.bmp");
+    ASSERT_EQ(drawn.width, 540) << moves;
+    const int mx = static_cast<int>((board.X(chain[0].first) + board.X(chain[1].first)) / 2);
+    const int my = static_cast<int>((board.Y(chain[0].second) + board.Y(chain[1].second)) / 2);
+    EXPECT_TRUE(Near(drawn, mx, my, lineColours[chainColour], 30)) << "the line between the first two cells";
+    const Bitmap after = Bitmap::Read(dir / "after.bmp");
+    ASSERT_EQ(after.width, 540);
+    EXPECT_FALSE(Near(after, mx, my, lineColours[chainColour], 30)) << "the line is gone after the release";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "chain.bmp", fs::path(keep) / "chain.bmp", fs::copy_options::overwrite_existing);
+}

@@ -343,7 +343,8 @@ TEST_F(LevelDesignTest, EveryShippedLevelSurvivesARoundTrip) {
     for (const auto& document : documents) {
         auto design = LevelDesign::Parse(document.text);
         ASSERT_TRUE(design.ok()) << document.file << ": " << design.error();
-        EXPECT_TRUE(design.value().type == "MatchThreeSwapRule" || design.value().type == "MatchClickRule")
+        EXPECT_TRUE(design.value().type == "MatchThreeSwapRule" || design.value().type == "MatchClickRule" ||
+                    design.value().type == "MatchChainRule")
             << document.file << ": " << design.value().type;
         const std::string written = design.value().ToXml();
         auto again = LevelDesign::Parse(written);

@@ -1,0 +1,33 @@
+#pragma once
+// The automatic player of the chain rule: when the rule waits, it takes the rule's chains (the
+// longest found from each start cell), chooses one (the best by the open goals, or at random),
+// draws and releases it, then waits until the mode has left Wait and one second more.
+
+#include <optional>
+#include <vector>
+
+#include "ai/AIPlayer.h"
+
+namespace Kestrov::Field {
+class Slot;
+}
+
+namespace Kestrov::AI {
+
+class MatchChainAIPlayer : public AIPlayer {
+public:
+    using Chain = std::vector<Field::Slot*>;
+
+    bool IsSuitableFor(const Session::SessionInfo& session) const override;
+    Engine::Routine Work(Session::SessionInfo& session) override;
+    std::unique_ptr<AIPlayer> NewInstance() const override { return std::make_unique<MatchChainAIPlayer>(); }
+
+    // The best-chain selector: a chain's value is the sum over the slots its release destroys (the
+    // chain, or every lit cell of a long line) of every open goal's assessment, plus one per slot so
+    // that longer chains win ties of the goals; the largest value wins (ties go to the chain listed
+    // first). None for no chains.
+    static std::optional<size_t> SelectBest(const std::vector<std::vector<Field::Slot*>>& released,
+                                            const Session::SessionInfo& session);
+};
+
+}  // namespace Kestrov::AI

@@ -1,0 +1,542 @@
+#include "rules/MatchChainRule.h"
+
+// Contents: copying and data / combinations / initialisation and the rule stage / input / the
+// chain / release / whole chains / possible moves and colours / session record.
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "field/FieldAssistant.h"
+#include "field/HitContext.h"
+#include "field/IChip.h"
+#include "field/IColored.h"
+#include "field/ISlotContent.h"
+#include "field/Slot.h"
+#include "kit/Utils.h"
+#include "level/ItemColorUtils.h"
+#include "level/Project.h"
+#include "session/Feedback.h"
+#include "session/SessionInfo.h"
+
+namespace Kestrov::Rules {
+
+using Engine::Vector2;
+using Field::ISlotContent;
+using Field::Slot;
+using Kit::int2;
+using Kit::Side;
+using Kit::Utils;
+using Level::ItemColor;
+using Level::ItemColorUtils;
+using Level::Project;
+using Session::SessionInfo;
+
+namespace {
+
+float ChainFrameTime() { return Engine::World::Current().clock().deltaTime(); }
+
+std::vector<std::string> ChainWords(const std::string& text, char separator) {
+    std::vector<std::string> result;
+    std::string word;
+    for (char c : text + separator) {
+        if (c == separator) {
+            while (!word.empty() && word.front() == ' ') word.erase(word.begin());
+            while (!word.empty() && word.back() == ' ') word.pop_back();
+            if (!word.empty() || separator != ' ') result.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return result;
+}
+
+bool ChainColorsJoin(ItemColor a, ItemColor b) {
+    return a == b || a == ItemColor::Universal || b == ItemColor::Universal;
+}
+
+bool IsChainBomb(const ISlotContent* content) {
+    return content && content->gameObject() && content->gameObject()->tag() == "Bomb";
+}
+
+bool AreStraightNeighbours(const Slot* a, const Slot* b) {
+    for (Side side : Utils::straightSides)
+        if ((*a)[side] == b) return true;
+    return false;
+}
+
+// A cell a chain may hold: active, interactive and of a matchable colour.
+bool ChainableSlot(const Slot* slot) {
+    return slot && slot->isActiveSlot && slot->IsInteractive() &&
+           ItemColorUtils::IsMatchableColor(slot->color());
+}
+
+Slot* SlotUnderPoint(Vector2 at) {
+    Engine::Collider2D* hit = Engine::Physics2D::Raycast(at);
+    return hit ? hit->gameObject()->GetComponent<Slot>() : nullptr;
+}
+
+}  // namespace
+
+// Copying and data.
+
+MatchChainRule::MatchChainRule(const MatchChainRule& other)
+    : LevelRule(other), combinations(other.combinations), maxStackSize(other.maxStackSize) {}
+
+Engine::Result<void> MatchChainRule::ReadPrototypeValues(const std::vector<Level::LevelParameter>& values) {
+    std::vector<Combination> readCombinations;
+    std::vector<ScoreBonus> readBonus;
+    int price = movesOfferPrice;
+    int count = movesOfferCount;
+    int longest = maxStackSize;
+    std::string track = soundTrack;
+    for (const Level::LevelParameter& value : values) {
+        const std::string& name = value.name;
+        if (name == "combination") {
+            const auto parts = ChainWords(value.Text, ' ');
+            auto number = [](const std::string& word, int& out) {
+                if (word.empty() || word.size() > 3 || word.find_first_not_of("0123456789") != std::string::npos)
+                    return false;
+                out = std::stoi(word);
+                return true;
+            };
+            Combination row;
+            row.minCount = value.Int();
+            if (parts.size() != 4 || !number(parts[1], row.minVCount) || !number(parts[2], row.minHCount) ||
+                (parts[3] != "upright" && parts[3] != "lying"))
+                return Engine::Error{
+                    "MatchChainRule: a combination needs the text \"<bomb> <minVCount> <minHCount> "
+                    "upright|lying\", not \"" +
+                    value.Text + "\""};
+            row.bomb = parts[0];
+            row.vert = parts[3] == "upright";
+            readCombinations.push_back(std::move(row));
+        } else if (name == "maxStackSize") {
+            if (value.Int() < 2)
+                return Engine::Error{"MatchChainRule: maxStackSize must be 2 or more, not " +
+                                     std::to_string(value.Int())};
+            longest = value.Int();
+        } else if (name == "scoreBonus") {
+            const auto parts = ChainWords(value.Text, '|');
+            if (parts.size() != 3 || parts[0].empty())
+                return Engine::Error{
+                    "MatchChainRule: a score bonus needs the text \"<name>|<sound>|<caption>\", not \"" +
+                    value.Text + "\""};
+            readBonus.push_back(ScoreBonus{parts[0], value.Int(), parts[1], parts[2]});
+        } else if (name == "movesOfferPrice") {
+            price = value.Int();
+        } else if (name == "movesOfferCount") {
+            count = value.Int();
+        } else if (name == "soundTrack") {
+            track = value.Text;
+        } else {
+            return Engine::Error{"MatchChainRule: unknown value \"" + name + "\""};
+        }
+    }
+    combinations = std::move(readCombinations);
+    scoreBonus = std::move(readBonus);
+    movesOfferPrice = price;
+    movesOfferCount = count;
+    maxStackSize = longest;
+    soundTrack = track;
+    return Engine::Ok();
+}
+
+// Combinations.
+
+bool MatchChainRule::Combination::IsSuitable(const std::vector<int2>& cells) const {
+    if (static_cast<int>(cells.size()) < minCount) return false;
+    int xmin = 100, ymin = 100, xmax = -100, ymax = -100;
+    for (int2 cell : cells) {
+        xmin = std::min(xmin, cell.x);
+        ymin = std::min(ymin, cell.y);
+        xmax = std::max(xmax, cell.x);
+        ymax = std::max(ymax, cell.y);
+    }
+    const int rows = ymax - ymin + 1;
+    const int columns = xmax - xmin + 1;
+    if (rows < minVCount || columns < minHCount) return false;
+    return minVCount == minHCount || (columns <= rows) == vert;
+}
+
+bool MatchChainRule::Combination::IsSuitable(const std::vector<Slot*>& slots) const {
+    std::vector<int2> cells;
+    cells.reserve(slots.size());
+    for (const Slot* slot : slots)
+        if (slot) cells.push_back(slot->position);
+    return IsSuitable(cells);
+}
+
+const MatchChainRule::Combination* MatchChainRule::SuitableCombination(const std::vector<Slot*>& slots) const {
+    for (const Combination& combination : combinations)
+        if (combination.IsSuitable(slots)) return &combination;
+    return nullptr;
+}
+
+// Initialisation and the rule stage.
+
+void MatchChainRule::Initialize() {
+    LevelRule::Initialize();
+    listeners_.clear();
+    listeners_.emplace_back(Project::onStackCountChanged().Connect([this] { OnStackSizeChanged(); }));
+    listeners_.emplace_back(Project::onAllTargetsIsReached().Connect([this] { OnAllTargetsIsReached(); }));
+}
+
+Engine::Task<PlayingMode> MatchChainRule::SessionModes(PlayingMode currentMode) {
+    switch (currentMode) {
+        case PlayingMode::Wait:
+            if (longLineTrick >= 1) {
+                longLineTrick = std::min(longLineTrick, kMaxLongLineTrick);
+                Session::Feedback::Play("LongLine" + std::to_string(longLineTrick));
+            }
+            break;
+        case PlayingMode::Matching: {
+            // The release hits its cells over several frames; the common stage may only look for
+            // a quiet field once the routine is over.
+            auto idle = [this] { return !releasing && !ISlotContent::IsGravityLocked(); };
+            if (idle()) break;
+            float quiet = 0;
+            while (quiet < kQuietTime) {
+                co_await Engine::WaitFrame{};
+                quiet = idle() ? quiet + ChainFrameTime() : 0;
+            }
+            co_return PlayingMode::Gravity;
+        }
+        default:
+            break;
+    }
+    co_return PlayingMode::NA;
+}
+
+// Input.
+
+void MatchChainRule::Control(bool isBegan, bool isPress, bool IsOverUI, Vector2 point) {
+    if (isBegan) {
+        if (IsOverUI) return;
+        if (Engine::Physics2D::Raycast(point)) StartFillingStack();
+    }
+    if (!filling) return;
+    if (!isPress) {
+        ReleaseStack();
+        return;
+    }
+    if (IsOverUI) return;
+    Vector2 probe = point;
+    const Chain chain = stack();
+    if (!chain.empty()) {
+        const Project* project = Project::main();
+        const float cell = project ? project->slot_offset : 0.7f;
+        const Vector2 last = chain.back()->gameObject()->position().xy();
+        const Vector2 toward = point - last;
+        const float distance = std::sqrt(toward.x * toward.x + toward.y * toward.y);
+        // A fast finger never skips a cell: the probe stays one cell from the chain's end.
+        if (distance > cell) probe = last + toward * (cell / distance);
+    }
+    if (Slot* slot = SlotUnderPoint(probe)) AddSlotToStack(slot);
+}
+
+// The chain.
+
+bool MatchChainRule::CanIWait() const {
+    const SessionInfo* session = SessionInfo::current();
+    return mode == PlayingMode::Wait && session && session->isPlaying;
+}
+
+MatchChainRule::Chain MatchChainRule::stack() const {
+    Chain chain;
+    chain.reserve(slot_stack.size());
+    for (const auto& ref : slot_stack)
+        if (Slot* slot = ref.get()) chain.push_back(slot);
+    return chain;
+}
+
+std::vector<Vector2> MatchChainRule::LinePoints() const {
+    std::vector<Vector2> points;
+    for (Slot* slot : stack()) points.push_back(slot->gameObject()->position().xy());
+    return points;
+}
+
+void MatchChainRule::UnpressAllBut(const Chain& keep) {
+    for (Slot* slot : Slot::allActive())
+        if (slot->isPressed && std::find(keep.begin(), keep.end(), slot) == keep.end()) slot->OnUnpress();
+}
+
+void MatchChainRule::StartFillingStack() {
+    if (!CanIWait()) return;
+    slot_stack.clear();
+    filling = true;
+    stackColor = ItemColor::Unknown;
+    Project::onStartFillingStack().Invoke();
+}
+
+void MatchChainRule::AddSlotToStack(Slot* slot) {
+    if (!filling || !ChainableSlot(slot)) return;
+    Chain chain = stack();
+    const ItemColor color = slot->color();
+    const float longest = static_cast<float>(std::max(1, maxStackSize));
+    if (chain.empty()) {
+        slot_stack.emplace_back(slot);
+        stackColor = color;
+        slot->OnPress();
+        SetTint(1.0f / longest);
+        Project::onStackCountChanged().Invoke();
+        return;
+    }
+    const bool inChain = std::find(chain.begin(), chain.end(), slot) != chain.end();
+    if (!inChain && ChainColorsJoin(color, stackColor) && AreStraightNeighbours(chain.back(), slot)) {
+        slot_stack.emplace_back(slot);
+        chain.push_back(slot);
+        if ((stackColor == ItemColor::Unknown || stackColor == ItemColor::Universal) && color != stackColor) {
+            stackColor = color;
+            UnpressAllBut(chain);
+        }
+        slot->OnPress();
+        Project::onStackCountChanged().Invoke();
+        SetTint(static_cast<float>(chain.size()) / longest);
+    } else if (chain.size() >= 2 && slot == chain[chain.size() - 2]) {
+        // The finger went back: the last cell leaves the chain.
+        Slot* last = chain.back();
+        slot_stack.pop_back();
+        chain.pop_back();
+        last->OnUnpress();
+        stackColor = ItemColor::Universal;
+        for (Slot* kept : chain)
+            if (kept->color() != ItemColor::Universal) {
+                stackColor = kept->color();
+                break;
+            }
+        Project::onStackCountChanged().Invoke();
+        SetTint(static_cast<float>(chain.size()) / longest);
+    }
+}
+
+void MatchChainRule::OnStackSizeChanged() {
+    SessionInfo* session = SessionInfo::current();
+    if (!session || session->rule() != this) return;
+    const Chain chain = stack();
+    if (static_cast<int>(chain.size()) < maxStackSize) {
+        UnpressAllBut(chain);
+        return;
+    }
+    for (Slot* slot : Slot::allActive()) {
+        if (slot->isPressed || std::find(chain.begin(), chain.end(), slot) != chain.end()) continue;
+        const ItemColor color = slot->color();
+        const bool lit = stackColor == ItemColor::Universal ? ItemColorUtils::IsColored(color) && color != ItemColor::Unknown
+                                                            : color == stackColor;
+        if (lit && slot->IsInteractive()) slot->OnPress();
+    }
+}
+
+std::vector<Slot*> MatchChainRule::ReleasedBy(const Chain& chain) const {
+    if (static_cast<int>(chain.size()) < maxStackSize) return chain;
+    ItemColor color = ItemColor::Universal;
+    for (Slot* slot : chain)
+        if (slot->color() != ItemColor::Universal) {
+            color = slot->color();
+            break;
+        }
+    std::vector<Slot*> released = chain;
+    for (Slot* slot : Slot::allActive()) {
+        if (std::find(chain.begin(), chain.end(), slot) != chain.end() || !slot->IsInteractive()) continue;
+        const ItemColor other = slot->color();
+        const bool lit = color == ItemColor::Universal
+                             ? ItemColorUtils::IsPhysicalColor(other)
+                             : other == color;
+        if (lit) released.push_back(slot);
+    }
+    return released;
+}
+
+// Release.
+
+void MatchChainRule::ReleaseStack() {
+    Project::onReleaseStack().Invoke(stack());
+    StartRoutine(ReleaseStackRoutine());
+}
+
+Engine::Routine MatchChainRule::ReleaseStackRoutine() {
+    filling = false;
+    Chain chain = stack();
+    lastStackSize = static_cast<int>(chain.size());
+    if (chain.size() < 2) {
+        UnpressAllBut({});
+        slot_stack.clear();
+        SetTint(0);
+        stackColor = ItemColor::Unknown;
+        co_return;
+    }
+    SessionInfo* session = SessionInfo::current();
+    // Out of moves: the chain stays drawn until the next one starts.
+    if (!session || session->OutOfLimit()) co_return;
+    releasing = true;
+    session->BurnMove();
+    ++acceptedChains;
+    SetMode(PlayingMode::Matching);
+
+    std::vector<Slot*> pressed;
+    for (Slot* slot : Slot::allActive())
+        if (slot->isPressed) pressed.push_back(slot);
+    const Combination* combo = SuitableCombination(pressed);
+    const ItemColor color = stackColor;
+    const float longest = static_cast<float>(std::max(1, maxStackSize));
+    // The release is a wave of its own, counted before its hits: contents born in the previous wave
+    // are hit by this one.
+    ++matchDate();
+
+    if (static_cast<int>(pressed.size()) < maxStackSize) {
+        auto context = Field::HitContext::Make(chain, Field::HitReason::Matching);
+        for (size_t i = chain.size(); i-- > 0;) {
+            SetTint(static_cast<float>(i + 1) / longest);
+            Engine::WeakRef<Slot> cell(chain[i]);
+            if (i < slot_stack.size()) slot_stack.resize(i);
+            if (Slot* slot = cell.get()) {
+                slot->OnUnpress();
+                slot->HitAndScore(context);
+            }
+            if (i > 0) co_await Engine::WaitSeconds(kHitInterval);
+        }
+        longLineTrick = 0;
+    } else {
+        Project::onSuperMatch().Invoke();
+        auto context = Field::HitContext::Make(pressed, Field::HitReason::Matching);
+        std::vector<Engine::WeakRef<Slot>> cells(pressed.begin(), pressed.end());
+        for (auto& ref : cells)
+            if (Slot* slot = ref.get()) {
+                slot->OnUnpress();
+                slot->HitAndScore(context);
+            }
+        ++longLineTrick;
+    }
+    slot_stack.clear();
+    if (combo) PlaceRecipeBomb(*combo, color);
+    stackColor = ItemColor::Unknown;
+    SetTint(0);
+    releasing = false;
+}
+
+void MatchChainRule::PlaceRecipeBomb(const Combination& combo, ItemColor color) {
+    std::vector<Slot*> targets;
+    for (Slot* slot : Slot::allActive()) {
+        Field::IChip* chip = slot->chip();
+        if (!chip || slot->GetBlock() || chip->destroying() || IsChainBomb(chip) || !chip->destroyable())
+            continue;
+        const Field::IColored* colored = chip->colored();
+        if (!colored || !ItemColorUtils::IsPhysicalColor(colored->color())) continue;
+        targets.push_back(slot);
+    }
+    auto chosen = Utils::GetRandom(targets);
+    if (!chosen) return;
+    Slot* target = *chosen;
+    Field::FieldAssistant* field = Field::FieldAssistant::main();
+    if (!field) return;
+    Field::IChip::Explode(target->gameObject()->position().xy(), kBombPushRadius, kBombPushForce);
+    if (ISlotContent* made = field->Add(combo.bomb, target, color)) made->birthDate = matchDate();
+}
+
+// Whole chains.
+
+bool MatchChainRule::MakeChain(const Chain& cells) {
+    if (!CanIWait() || cells.empty()) return false;
+    StartFillingStack();
+    for (Slot* slot : cells) AddSlotToStack(slot);
+    const bool whole = stack() == cells;
+    const bool spends = cells.size() >= 2 && whole && !SessionInfo::current()->OutOfLimit();
+    ReleaseStack();
+    return whole && (spends || cells.size() < 2);
+}
+
+std::vector<MatchChainRule::Chain> MatchChainRule::FindChains() const {
+    // A depth-first walk through straight neighbours of a joining colour, keeping the longest path;
+    // the walk's steps are bounded, so a large field of one colour stays cheap.
+    constexpr int kStepBudget = 400;
+    std::vector<Chain> chains;
+    for (Slot* start : Slot::allActive()) {
+        if (!ChainableSlot(start)) continue;
+        Chain path{start}, best{start};
+        std::vector<ItemColor> colors{start->color()};
+        int steps = 0;
+        auto walk = [&](auto& self) -> void {
+            if (path.size() > best.size()) best = path;
+            if (static_cast<int>(best.size()) >= maxStackSize || ++steps > kStepBudget) return;
+            Slot* last = path.back();
+            for (Side side : Utils::straightSides) {
+                Slot* next = (*last)[side];
+                if (!ChainableSlot(next) || std::find(path.begin(), path.end(), next) != path.end()) continue;
+                const ItemColor current = colors.back();
+                const ItemColor color = next->color();
+                if (!ChainColorsJoin(color, current)) continue;
+                path.push_back(next);
+                colors.push_back(current == ItemColor::Universal ? color : current);
+                self(self);
+                path.pop_back();
+                colors.pop_back();
+                if (static_cast<int>(best.size()) >= maxStackSize || steps > kStepBudget) return;
+            }
+        };
+        walk(walk);
+        if (best.size() >= 2) chains.push_back(std::move(best));
+    }
+    return chains;
+}
+
+// Possible moves and colours for new chips.
+
+bool MatchChainRule::IsThereAnyMoves() {
+    for (Slot* slot : Slot::allActive()) {
+        const ItemColor color = slot->color();
+        if (!ItemColorUtils::IsMatchableColor(color)) continue;
+        for (Side side : Utils::straightSides) {
+            Slot* near = (*slot)[side];
+            if (near && near->isActiveSlot && ItemColorUtils::IsMatchWith(color, near->color())) return true;
+        }
+    }
+    return false;
+}
+
+std::optional<LevelRule::Colors> MatchChainRule::ColorGeneration(const Colors& colors, const Nears& nears,
+                                                                 GenerationType type) {
+    switch (type) {
+        case GenerationType::AllUnkonwn: {
+            Colors result;
+            for (ItemColor color : colors) {
+                bool matches = false;
+                for (Side side : Utils::straightSides)
+                    if (auto it = nears.find(side);
+                        it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
+                        matches = true;
+                if (!matches) result.push_back(color);
+            }
+            return result;
+        }
+        case GenerationType::EvenSlots:
+        case GenerationType::OddSlots: {
+            Colors pool = colors;
+            if (pool.empty())
+                for (const auto& [side, color] : nears)
+                    if (std::find(pool.begin(), pool.end(), color) == pool.end()) pool.push_back(color);
+            auto chosen = Utils::GetRandom(pool);
+            if (!chosen) return Colors{};
+            return Colors{*chosen};
+        }
+        case GenerationType::EvenFinal:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Session record.
+
+void MatchChainRule::Serialize(pugi::xml_node element) const {
+    element.append_attribute("longLineTrick") = std::to_string(longLineTrick).c_str();
+}
+
+void MatchChainRule::Deserialize(pugi::xml_node element) {
+    if (pugi::xml_attribute attribute = element.attribute("longLineTrick"))
+        longLineTrick = std::clamp(attribute.as_int(0), 0, 1000);
+}
+
+}  // namespace Kestrov::Rules

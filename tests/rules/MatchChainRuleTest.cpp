@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "field/IChip.h"
+#include "field/IColored.h"
+#include "rules/ClickTestWorld.h"
+#include "rules/MatchChainRule.h"
+#include "rules/RegisterRules.h"
+
+using namespace Kestrov;
+using namespace Kestrov::RuleTests;
+using Kit::int2;
+using Level::ItemColor;
+using Rules::MatchChainRule;
+using Rules::PlayingMode;
+using ChainCombination = Rules::MatchChainRule::Combination;
+
+// Pictures are drawn top row first; cell (x, y) counts y from the bottom row.
+
+namespace {
+
+std::string ChainLevel(const std::vector<std::string>& rows, int moves = 20, const std::string& extensions = "") {
+    std::string text = PictureLevel(rows, moves, "", false);
+    const std::string swap = "MatchThreeSwapRule";
+    text.replace(text.find(swap), swap.size(), MatchChainRule::kPrototypeName);
+    if (!extensions.empty())
+        text.replace(text.find("<extensions/>"), 13, "<extensions>" + extensions + "</extensions>");
+    return text;
+}
+
+// The click rule's world (its test block and bombs) with a chain level built and waiting.
+class ChainTestWorld : public ClickTestWorld {
+public:
+    MatchChainRule* chain = nullptr;
+
+    void BuildChain(const std::string& documentText) {
+        auto design = Level::LevelDesign::Parse(documentText);
+        ASSERT_TRUE(design.ok()) << design.error();
+        session = std::make_shared<Session::SessionInfo>(design.value());
+        Session::SessionInfo::SetCurrent(session);
+        chain = dynamic_cast<MatchChainRule*>(session->rule());
+        ASSERT_NE(chain, nullptr);
+        chain->combinations.clear();
+        Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
+        ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));
+        ASSERT_TRUE(field->buildError.empty()) << field->buildError;
+        session->isPlaying = true;
+        chain->mode = PlayingMode::Wait;
+    }
+    void Feed(const std::vector<int2>& cells) {
+        chain->StartFillingStack();
+        for (int2 cell : cells) chain->AddSlotToStack(Field::Slot::HasSlot(cell));
+    }
+    std::vector<int2> StackCells() const {
+        std::vector<int2> cells;
+        for (Field::Slot* slot : chain->stack()) cells.push_back(slot->position);
+        return cells;
+    }
+    std::vector<int2> PressedCells() const {
+        std::vector<int2> cells;
+        for (Field::Slot* slot : Field::Slot::allActive())
+            if (slot->isPressed) cells.push_back(slot->position);
+        std::sort(cells.begin(), cells.end(), [](int2 a, int2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        return cells;
+    }
+    // Releases the chain and runs the release to its end, then lets destructions finish.
+    void ReleaseNow(int settleFrames = 60) {
+        chain->filling = true;
+        Level::Project::onReleaseStack().Invoke(chain->stack());
+        Engine::RoutineHandle handle = chain->StartRoutine(chain->ReleaseStackRoutine());
+        world.RunUntil([&] { return !world.scheduler().IsRunning(handle); }, 10);
+        world.RunFrames(settleFrames);
+    }
+    bool Destroying(int2 cell) const {
+        Field::Slot* slot = Field::Slot::HasSlot(cell);
+        Field::IChip* chip = slot ? slot->chip() : nullptr;
+        return !chip || chip->destroying();
+    }
+};
+
+struct StackCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<int2> fed;
+    std::vector<int2> expected;
+    ItemColor color;
+    std::string extensions = "";
+};
+
+class ChainStack : public testing::TestWithParam<StackCase> {};
+
+TEST_P(ChainStack, TheChainGrowsThroughStraightNeighboursOfItsColourAndStepsBack) {
+    const StackCase& c = GetParam();
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel(c.rows, 20, c.extensions));
+    // Universal chips ('U') are painted after the build, as a pearl would be.
+    const int height = static_cast<int>(c.rows.size());
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < static_cast<int>(c.rows[static_cast<size_t>(row)].size()); ++x)
+            if (c.rows[static_cast<size_t>(row)][static_cast<size_t>(x)] == 'U')
+                t.ContentAt(x, height - 1 - row)->colored()->SetColor(ItemColor::Universal);
+    t.Feed(c.fed);
+    EXPECT_EQ(t.StackCells(), c.expected) << t.Picture();
+    EXPECT_EQ(t.chain->GetStackColor(), c.color);
+    std::vector<int2> pressed = t.StackCells();
+    std::sort(pressed.begin(), pressed.end(), [](int2 a, int2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    EXPECT_EQ(t.PressedCells(), pressed) << "below full length exactly the chain is pressed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChainStack,
+    testing::Values(
+        StackCase{"ANeighbourOfTheColourJoins", {"RRB"}, {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, ItemColor::Red},
+        StackCase{"AnotherColourIsRefused", {"RBR"}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}}, ItemColor::Red},
+        StackCase{"ADiagonalIsNoNeighbour", {"RB", "BR"}, {{0, 1}, {1, 0}}, {{0, 1}}, ItemColor::Red},
+        StackCase{"ACellFartherAwayIsRefused", {"RGR"}, {{0, 0}, {2, 0}}, {{0, 0}}, ItemColor::Red},
+        StackCase{"SteppingBackDropsTheLastCell", {"RRR"}, {{0, 0}, {1, 0}, {2, 0}, {1, 0}}, {{0, 0}, {1, 0}},
+                  ItemColor::Red},
+        StackCase{"ACellAlreadyInTheChainIsNotTakenAgain", {"RR", "RR"},
+                  {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, ItemColor::Red},
+        StackCase{"AHoleBreaksTheRow", {"R R"}, {{0, 0}, {2, 0}}, {{0, 0}}, ItemColor::Red},
+        StackCase{"AWallBetweenNeighbours", {"RR"}, {{0, 0}, {1, 0}}, {{0, 0}}, ItemColor::Red,
+                  Walls({{{1, 0}, "v"}})},
+        StackCase{"AUniversalStartTakesTheFirstRealColour", {"URR"}, {{0, 0}, {1, 0}, {2, 0}},
+                  {{0, 0}, {1, 0}, {2, 0}}, ItemColor::Red},
+        StackCase{"BackToUniversalCellsOnlyIsUniversalAgain", {"UUR"}, {{0, 0}, {1, 0}, {2, 0}, {1, 0}},
+                  {{0, 0}, {1, 0}}, ItemColor::Universal},
+        StackCase{"AUniversalCellJoinsButKeepsTheColour", {"RUB"}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {1, 0}},
+                  ItemColor::Red}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatchChainRule, AChainAtFullLengthLightsItsColourAndItsReleaseDestroysThemAllAtOnce) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"RRRRB", "GBGBR", "RGBGB"}, 20));
+    t.chain->maxStackSize = 4;
+    int superMatches = 0;
+    auto listener = Level::Project::onSuperMatch().Connect([&] { ++superMatches; });
+    t.Feed({{0, 2}, {1, 2}, {2, 2}});
+    EXPECT_EQ(t.PressedCells().size(), 3u) << "one short of full length lights nothing else";
+    t.chain->AddSlotToStack(Field::Slot::HasSlot({3, 2}));
+    EXPECT_EQ(t.PressedCells(), (std::vector<int2>{{0, 0}, {4, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    // Stepping back below full length puts the lit cells out again.
+    t.chain->AddSlotToStack(Field::Slot::HasSlot({2, 2}));
+    EXPECT_EQ(t.PressedCells().size(), 3u);
+    t.chain->AddSlotToStack(Field::Slot::HasSlot({3, 2}));
+    t.ReleaseNow(0);
+    EXPECT_EQ(superMatches, 1);
+    for (int2 cell : {int2{0, 0}, int2{4, 1}, int2{0, 2}, int2{3, 2}}) EXPECT_TRUE(t.Destroying(cell)) << cell.x;
+    EXPECT_FALSE(t.Destroying({1, 1}));
+    EXPECT_EQ(t.session->GetMovesCount(), 19) << "a long line is one move";
+    EXPECT_EQ(t.chain->longLineTrick, 1);
+    EXPECT_TRUE(t.PressedCells().empty());
+}
+
+TEST(MatchChainRule, ANormalChainIsHitFromItsLastCellToItsFirstAndEndsTheStreak) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"GBGBG", "RRRBG"}, 20));
+    t.chain->longLineTrick = 2;
+    t.Feed({{0, 0}, {1, 0}, {2, 0}});
+    t.chain->filling = true;
+    Engine::RoutineHandle handle = t.chain->StartRoutine(t.chain->ReleaseStackRoutine());
+    EXPECT_EQ(t.chain->GetMode(), PlayingMode::Matching);
+    EXPECT_TRUE(t.Destroying({2, 0}));
+    EXPECT_FALSE(t.Destroying({1, 0})) << "the next cell waits for its turn";
+    EXPECT_FALSE(t.Destroying({0, 0}));
+    // 0.05 s later the middle cell goes, then the first.
+    t.world.RunUntil([&] { return t.Destroying({1, 0}); }, 1);
+    EXPECT_FALSE(t.Destroying({0, 0}));
+    EXPECT_GE(t.world.clock().time(), Rules::MatchChainRule::kHitInterval * 0.99);
+    ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(handle); }, 1));
+    EXPECT_TRUE(t.Destroying({0, 0}));
+    EXPECT_EQ(t.session->GetMovesCount(), 19);
+    EXPECT_EQ(t.chain->longLineTrick, 0);
+    EXPECT_EQ(t.chain->lastStackSize, 3);
+    EXPECT_TRUE(t.chain->stack().empty());
+}
+
+TEST(MatchChainRule, ALoneCellSpendsNoMoveAndChangesNothing) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"RRB"}, 20));
+    t.Feed({{0, 0}});
+    t.ReleaseNow();
+    EXPECT_EQ(t.session->GetMovesCount(), 20);
+    EXPECT_EQ(t.chain->GetMode(), PlayingMode::Wait);
+    EXPECT_FALSE(t.Destroying({0, 0}));
+    EXPECT_TRUE(t.PressedCells().empty());
+    EXPECT_EQ(t.chain->acceptedChains, 0);
+}
+
+struct ShapeCase {
+    const char* name;
+    ChainCombination combination;
+    std::vector<int2> cells;
+    bool suitable;
+};
+
+class ChainShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ChainShapes, ARecipeCountsTheCellsOfTheBoundingBox) {
+    EXPECT_EQ(GetParam().combination.IsSuitable(GetParam().cells), GetParam().suitable);
+}
+
+const std::vector<int2> kRowOfFour{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+const std::vector<int2> kColumnOfFour{{0, 0}, {0, 1}, {0, 2}, {0, 3}};
+const std::vector<int2> kSquareOfFour{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChainShapes,
+    testing::Values(ShapeCase{"DefaultsTakeARowOfFour", ChainCombination{}, kRowOfFour, true},
+                    ShapeCase{"DefaultsRefuseAColumnOfFour", ChainCombination{}, kColumnOfFour, false},
+                    ShapeCase{"DefaultsRefuseASquare", ChainCombination{}, kSquareOfFour, false},
+                    ShapeCase{"TooFewCells", ChainCombination{"B", 5, 1, 0, false}, kRowOfFour, false},
+                    ShapeCase{"UprightTakesAColumn", ChainCombination{"B", 4, 3, 0, true}, kColumnOfFour, true},
+                    ShapeCase{"TooFewRows", ChainCombination{"B", 4, 5, 0, true}, kColumnOfFour, false},
+                    ShapeCase{"EqualMinimumsIgnorePosture", ChainCombination{"B", 4, 2, 2, true}, kSquareOfFour,
+                              true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+int ContentsNamed(const std::string& name) {
+    int count = 0;
+    for (Field::Slot* slot : Field::Slot::allActive())
+        if (Field::ISlotContent* content = slot->GetCurrentContent())
+            if (content->gameObject()->name() == name && !content->destroying()) ++count;
+    return count;
+}
+
+TEST(MatchChainRule, AChainOfARecipesShapeTurnsARandomChipIntoItsBombOfTheChainsColour) {
+    for (bool lying : {true, false}) {
+        ChainTestWorld t;
+        t.BuildChain(lying ? ChainLevel({"GBGBG", "BGBGB", "RRRRG"}) : ChainLevel({"RGBGB", "RBGBG", "RGBGB", "RBGBG"}));
+        t.chain->combinations = {ChainCombination{"BombA", 4, 1, 0, false}};
+        if (lying) {
+            t.Feed({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+        } else {
+            t.Feed({{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+        }
+        t.ReleaseNow();
+        EXPECT_EQ(ContentsNamed("BombA"), lying ? 1 : 0) << t.Picture();
+        if (lying) {
+            for (Field::Slot* slot : Field::Slot::allActive()) {
+                Field::ISlotContent* content = slot->GetCurrentContent();
+                if (content && content->gameObject()->name() == "BombA") {
+                    EXPECT_EQ(content->colored()->color(), ItemColor::Red);
+                }
+            }
+        }
+    }
+}
+
+TEST(MatchChainRule, APossibleMoveIsTwoTouchingCellsOfAColour) {
+    ChainTestWorld none;
+    none.BuildChain(ChainLevel({"RGR", "GRG"}));
+    EXPECT_FALSE(none.chain->IsThereAnyMoves());
+    EXPECT_TRUE(none.chain->FindChains().empty());
+    ChainTestWorld one;
+    one.BuildChain(ChainLevel({"RGR", "GRR"}));
+    EXPECT_TRUE(one.chain->IsThereAnyMoves());
+    // The reds (2, 1), (2, 0), (1, 0) touch in an L: from either end the whole L, from its corner a pair.
+    const auto chains = one.chain->FindChains();
+    std::vector<size_t> sizes;
+    for (const auto& found : chains) {
+        sizes.push_back(found.size());
+        for (size_t i = 1; i < found.size(); ++i) {
+            const int2 step = found[i]->position - found[i - 1]->position;
+            EXPECT_EQ(std::abs(step.x) + std::abs(step.y), 1) << "a chain steps to a straight neighbour";
+        }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 3, 3}));
+}
+
+TEST(MatchChainRule, TheProbeStaysOneCellFromTheChainsEndSoAFastSwipeSkipsNoCell) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"RRRRB"}));
+    t.chain->Control(true, true, false, t.CellCenter({0, 0}));
+    t.chain->Control(false, true, false, t.CellCenter({3, 0}));
+    EXPECT_EQ(t.StackCells(), (std::vector<int2>{{0, 0}, {1, 0}}));
+    t.chain->Control(false, true, false, t.CellCenter({3, 0}));
+    t.chain->Control(false, true, false, t.CellCenter({3, 0}));
+    EXPECT_EQ(t.StackCells(), (std::vector<int2>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    // A press over the interface starts nothing; a release ends the chain and spends the move.
+    t.chain->Control(false, false, false, {});
+    t.world.RunFrames(30);
+    EXPECT_EQ(t.session->GetMovesCount(), 19);
+    EXPECT_FALSE(t.chain->IsFillingStack());
+}
+
+TEST(MatchChainRule, TheLongLineStreakIsKeptInTheSessionRecord) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"RRB"}));
+    t.chain->longLineTrick = 2;
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("rule");
+    t.chain->Serialize(element);
+    EXPECT_STREQ(element.attribute("longLineTrick").value(), "2");
+    t.chain->longLineTrick = 0;
+    t.chain->Deserialize(element);
+    EXPECT_EQ(t.chain->longLineTrick, 2);
+}
+
+TEST(MatchChainRule, TheShippedValuesReadAndABadRowIsNamed) {
+    MatchChainRule rule;
+    ASSERT_TRUE(rule.ReadPrototypeValues(Rules::ChainRuleDefaults()).ok());
+    EXPECT_EQ(rule.maxStackSize, 7);
+    EXPECT_EQ(rule.combinations.size(), 2u);
+    EXPECT_EQ(rule.scoreBonus.size(), 3u);
+    Level::LevelParameter bad("combination");
+    bad.Float = 4;
+    bad.Text = "VerticalBomb three 0 upright";
+    auto read = rule.ReadPrototypeValues({bad});
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().find("VerticalBomb three 0 upright"), std::string::npos) << read.error();
+    EXPECT_EQ(rule.combinations.size(), 2u) << "the rule is left as it was";
+    Level::LevelParameter unknown("maxChain");
+    EXPECT_NE(rule.ReadPrototypeValues({unknown}).error().find("maxChain"), std::string::npos);
+}
+
+}  // namespace
