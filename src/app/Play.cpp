@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/PlayFastForward.h"
+#include "app/PlayOnline.h"
 #include "app/PlayScene.h"
 #include "app/PlayScript.h"
 #include "app/PlaySession.h"
@@ -16,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "online/Online.h"
 #include "ui/CPanel.h"
 
 namespace Kestrov::App {
@@ -51,6 +53,12 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
             "kestrov play: this build has no window front end (configure with -DKESTROV_FRONTEND=ON, "
             "or use scripts/run.sh)\n");
         return 2;
+    }
+    if (!options.server.empty() && options.server != "none") {
+        if (const std::string problem = PlayOnline::CheckServer(options.server); !problem.empty()) {
+            std::fprintf(stderr, "kestrov play: --server %s\n", problem.c_str());
+            return 2;
+        }
     }
     if (!options.headless && !HasDisplay()) {
         std::fprintf(
@@ -94,6 +102,7 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
                 return wheel == "none" ? "0" : wheel.substr(wheel.size() - 1);
             }
             if (name.rfind("item-", 0) == 0) return PlayScene::ReportItem(name.substr(5));
+            if (std::string online = PlayOnline::Report(name); !online.empty()) return online;
             if (name.rfind("map-level-", 0) == 0)
                 return PlayScene::ReportMapLevel(std::atoi(name.c_str() + 10));
             if (name != "clock") return built ? built->Report(name) : PlaySession::Report(name);
@@ -145,6 +154,26 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         return 2;
     }
     built = &scene.value();
+    {
+        // The server: the flag's, kept as the setting for the runs after; else the setting's.
+        auto& preferences = world.preferences();
+        std::string server = options.server;
+        if (server == "none") {
+            preferences.SetString(Online::Online::serverSetting, "");
+            server.clear();
+        } else if (!server.empty()) {
+            preferences.SetString(Online::Online::serverSetting, server);
+        } else {
+            server = preferences.GetString(Online::Online::serverSetting);
+            if (const std::string problem = server.empty() ? "" : PlayOnline::CheckServer(server); !problem.empty()) {
+                Engine::LogWarning("the setting " + std::string(Online::Online::serverSetting) + " is not used: " +
+                                   problem);
+                server.clear();
+            }
+        }
+        if (!server.empty()) std::fprintf(stderr, "kestrov play: server %s\n", server.c_str());
+        PlayOnline::Attach(scene->interface(), server, PlayOnline::DefaultAvatarFolder());
+    }
     // A player's run shows its notifications on the desktop; scripted and headless runs only record
     // them (as they keep their settings in memory).
     if (!script && !options.headless) {

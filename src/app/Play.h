@@ -24,6 +24,7 @@ struct PlayOptions {
     int height = 960;
     int maxFrames = 0;  // --frames N: stop after N frames (0 = until closed).
     uint64_t seed = 0;  // --seed: 0 = from the operating system.
+    std::string server;  // --server URL: the game's server (kept as the setting); "none" forgets it.
 };
 
 // The exit code of `kestrov play`. `frontEnd` is null in a build without a window front end.

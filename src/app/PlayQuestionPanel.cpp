@@ -32,7 +32,8 @@ void Write(Engine::GameObject* object, const std::string& text) {
 }  // namespace
 
 std::string PlayQuestionPanel::Plain(const std::string& text) {
-    // `<sprite name="IL_Gem">` is the coin icon of the price.
+    // `<sprite name="IL_Gem">` is the coin icon of a price, "IL_Spin" and "IL_Life" those of spins
+    // and lives; a word between a number and what follows gets a space.
     std::string out;
     size_t at = 0;
     for (;;) {
@@ -41,7 +42,15 @@ std::string PlayQuestionPanel::Plain(const std::string& text) {
         const size_t close = text.find('>', open);
         if (close == std::string::npos) break;
         out.append(text, at, open - at);
-        out += "coins";
+        const std::string tag = text.substr(open, close - open);
+        const char* word = tag.find("IL_Spin") != std::string::npos   ? "spins"
+                           : tag.find("IL_Life") != std::string::npos ? "lives"
+                                                                      : "coins";
+        if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+        out += word;
+        if (close + 1 < text.size() && text[close + 1] != ' ' && text[close + 1] != '\n' &&
+            text[close + 1] != '?' && text[close + 1] != '.')
+            out += ' ';
         at = close + 1;
     }
     out.append(text, at, std::string::npos);

@@ -26,6 +26,7 @@
 #include "meta/NotificationScheduler.h"
 #include "meta/Notifications.h"
 #include "meta/PigInAPokeRewarder.h"
+#include "meta/Question.h"
 #include "meta/RecordingNotificationSink.h"
 #include "meta/ServiceAssistant.h"
 #include "meta/SpinWheel.h"
@@ -557,6 +558,7 @@ void PlayScene::OpenLevel(int number, const AutomaticPlayer& automatic) const {
 std::string PlayScene::Report(const std::string& name) const {
     if (name == "page") return CurrentPage();
     if (name == "question") return PlayQuestionPanel::Shown(interface_.get());
+    if (name == "question-open") return Meta::Question::main() && Meta::Question::main()->Wait() ? "1" : "0";
     if (name == "coins" || name == "lives") {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         if (!user) return "none";

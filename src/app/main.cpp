@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames")
         ->check(CLI::Range(1, 1000000000));
     play->add_option("--seed", playOptions.seed, "Seed of the random source");
+    play->add_option("--server", playOptions.server,
+                     "The game's server (http://HOST:PORT), kept as the setting for later runs; none forgets it");
     std::string ntpServers;
     play->add_option(
         Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,

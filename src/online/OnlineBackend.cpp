@@ -9,6 +9,12 @@ namespace Kestrov::Online {
 using Kit::JSONUtility;
 using Kit::JSONValue;
 
+namespace {
+std::string ErrorText(const std::string& message) {
+    return JSONUtility::Serialize(JSONValue::Map{{"error", JSONValue::Map{{"code", 0}, {"message", message}}}});
+}
+}  // namespace
+
 OnlineBackend::OnlineBackend(std::string server) : server_(std::move(server)) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
     worker_ = std::thread([this] { Work(); });
@@ -58,7 +64,7 @@ void OnlineBackend::Work() {
 }
 
 void OnlineBackend::Send(Reply& reply, const std::string& method, const std::string& path,
-                         const std::string& token, const std::string& body) {
+                         const std::string& token, const std::string& body, bool expectJson) {
     httplib::Client http(server_);
     http.set_connection_timeout(10);
     http.set_read_timeout(30);
@@ -85,6 +91,25 @@ void OnlineBackend::Send(Reply& reply, const std::string& method, const std::str
                                                           {"message", "The server answered " +
                                                                           std::to_string(answer->status)}}}});
         return;
+    }
+    if (expectJson) {
+        // A garbled answer is an error that says what was wrong with it, never an empty success.
+        const std::string route = path.substr(0, path.find('?'));
+        if (!json) {
+            reply.error_ = ErrorText("The server's answer to " + route + " is not JSON (" +
+                                     (answer->get_header_value("Content-Type").empty()
+                                          ? std::string("no content type")
+                                          : answer->get_header_value("Content-Type")) +
+                                     ")");
+            return;
+        }
+        auto read = JSONUtility::Read(answer->body);
+        if (!read || !read.value().IsMap()) {
+            reply.error_ = ErrorText("The server's answer to " + route + " does not read: " +
+                                     (read ? std::string("it is no JSON object") : read.error()));
+            return;
+        }
+        parsed = std::move(read).value();
     }
     reply.data_ = std::move(parsed);
 }
@@ -118,6 +143,10 @@ OnlineBackend::Ticket OnlineBackend::LogEvent(const std::string& eventKey, JSONV
         for (auto& [name, value] : attributes) body.Set(name, value);
         Send(reply, "POST", "/backend/event", token, JSONUtility::Serialize(body));
         if (reply.error_.empty()) {
+            if (!reply.data_.Get("scriptData").IsMap()) {
+                reply.error_ = ErrorText("The server's answer to " + eventKey + " has no \"scriptData\" object");
+                return;
+            }
             JSONValue scriptData = reply.data_.Get("scriptData");
             reply.data_ = std::move(scriptData);
         }
@@ -130,8 +159,13 @@ OnlineBackend::Ticket OnlineBackend::Graph(const std::string& path, const std::s
 
 OnlineBackend::Ticket OnlineBackend::Picture(const std::string& userId, const std::string& accessToken) {
     return Queue([this, userId, accessToken](Reply& reply) {
-        Send(reply, "GET", "/" + userId + "/picture?type=large", accessToken, "");
+        Send(reply, "GET", "/" + userId + "/picture?type=large", accessToken, "", false);
     });
+}
+
+OnlineBackend::Ticket OnlineBackend::PostSocial(const std::string& path, const std::string& accessToken,
+                                                const std::string& body) {
+    return Queue([this, path, accessToken, body](Reply& reply) { Send(reply, "POST", path, accessToken, body); });
 }
 
 void OnlineBackend::Reset() {

@@ -8,6 +8,7 @@
 //   LogEvent(key, attributes)   "SaveUser", "LoadUser", "GetFriends": answers the event's script data
 //   Graph(path, accessToken)    a social graph query such as "/me?fields=id,first_name,friends"
 //   Picture(id, accessToken)    a player's picture ("/ID/picture?type=large"), its bytes in raw()
+//   PostSocial(path, token, body)  an invitation ("/apprequests") or a shared post ("/feed")
 //
 // Failures are texts: the server's error object as JSON (so a log line shows what it said), or what
 // kept the request from being answered.
@@ -57,6 +58,8 @@ public:
     Ticket LogEvent(const std::string& eventKey, Kit::JSONValue::Map attributes = {});
     Ticket Graph(const std::string& path, const std::string& accessToken);
     Ticket Picture(const std::string& userId, const std::string& accessToken);
+    // A social-network request with a JSON body ("/apprequests", "/feed").
+    Ticket PostSocial(const std::string& path, const std::string& accessToken, const std::string& body);
 
     // Whether an authentication succeeded since the last Reset.
     bool authenticated() const { return authenticated_.load(); }
@@ -70,8 +73,9 @@ private:
     };
     Ticket Queue(std::function<void(Reply&)> run);
     void Work();
+    // `json`: the answer must be a JSON object (a picture's need not).
     void Send(Reply& reply, const std::string& method, const std::string& path, const std::string& token,
-              const std::string& body);
+              const std::string& body, bool json = true);
 
     std::string server_;
     std::atomic<bool> authenticated_{false};

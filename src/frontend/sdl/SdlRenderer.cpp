@@ -469,9 +469,12 @@ void SdlRenderer::Evict() {
 }
 
 SDL_Surface* SdlRenderer::LoadSvg(std::string_view name, int width, int height) {
-    const std::string file = (spriteFolder_ / (std::string(name) + ".svg")).string();
+    // "file:PATH" is a picture the game fetched (a player's avatar, a BMP), read as it is.
+    const bool picture = name.rfind("file:", 0) == 0;
+    const std::string file =
+        picture ? std::string(name.substr(5)) : (spriteFolder_ / (std::string(name) + ".svg")).string();
     SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    SDL_Surface* surface = source ? IMG_LoadSizedSVG_RW(source, width, height) : nullptr;
+    SDL_Surface* surface = !source ? nullptr : picture ? IMG_Load_RW(source, 0) : IMG_LoadSizedSVG_RW(source, width, height);
     if (source) SDL_RWclose(source);
     if (!surface && missing_.insert(std::string(name)).second)
         Engine::LogWarning("Sprite \"" + std::string(name) + "\" not drawn: " + file + ": " + SDL_GetError());
@@ -521,10 +524,7 @@ SdlRenderer::CachedTexture* SdlRenderer::Baked(const Engine::DrawCommand& comman
     }
     CachedTexture cached;
     cached.lastUsed = frame_;
-    const std::string file = (spriteFolder_ / (std::string(command.image) + ".svg")).string();
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    SDL_Surface* loaded = source ? IMG_LoadSizedSVG_RW(source, width, height) : nullptr;
-    if (source) SDL_RWclose(source);
+    SDL_Surface* loaded = LoadSvg(command.image, width, height);
     SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     if (surface && (surface->w != width || surface->h != height)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Replays a frame's draw list on an SDL renderer (a window's, or a software renderer on a surface):
-// sprites from content/sprites/<name>.svg rasterised by SDL2_image, plain rectangles, radial and
+// sprites from content/sprites/<name>.svg rasterised by SDL2_image (or a fetched picture, "file:PATH",
+// read as it is), plain rectangles, radial and
 // horizontal fills, polylines, and texts with the DejaVu fonts through SDL2_ttf.
 //
 // Where the time goes in software is moving pixels, so the renderer moves as few as it can:

@@ -1,0 +1,28 @@
+#pragma once
+// Shares the player's result on the social network's feed (the server keeps the post): the level
+// and the session's score in the caption, the project's link and picture. An offline player is first
+// asked to sign in.
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Routine.h"
+
+namespace Kestrov::Online {
+
+class ShareButton : public Engine::Component {
+    KESTROV_COMPONENT(ShareButton)
+public:
+    ShareButton() = default;
+    ShareButton(const ShareButton& other) : Engine::Component(other) {}
+
+    Engine::Routine Share();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override { click_.Disconnect(); }
+
+private:
+    Engine::ScopedConnection click_;
+};
+
+}  // namespace Kestrov::Online
