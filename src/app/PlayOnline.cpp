@@ -9,10 +9,12 @@
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "kit/ObjectTag.h"
+#include "meta/MapLocation.h"
 #include "online/FacebookModeMask.h"
 #include "online/Leaderboard.h"
 #include "online/LeaderboardInvite.h"
 #include "online/LeaderboardItem.h"
+#include "online/LevelMapAvatars.h"
 #include "online/Online.h"
 #include "online/ShareButton.h"
 #include "online/UserAvatar.h"
@@ -109,6 +111,19 @@ void AttachLeaderboard(Engine::GameObject* object, Engine::GameObject* holder) {
     board->invitePrototype = invite;
 }
 
+// Up to three pictures over a map button: the players on that level.
+Engine::GameObject* MakeMapAvatars(Engine::GameObject* holder) {
+    auto* object = Engine::GameObject::Create("LevelMapAvatars", holder);
+    auto* avatars = object->AddComponent<Online::LevelMapAvatars>();
+    for (int i = 0; i < 3; ++i) {
+        auto* slot = Picture(object, ("Avatar" + std::to_string(i + 1)).c_str(), {-0.56f + 0.56f * i, 0.98f, 0},
+                             "AvatarMe", {0.52f, 0.52f}, 14);
+        slot->gameObject()->AddComponent<Online::UserAvatar>()->defaultPicture = "AvatarMe";
+        avatars->avatars.emplace_back(slot->gameObject());
+    }
+    return object;
+}
+
 void ShowStatus(Engine::TextLabel* label) {
     const auto* online = Online::Online::main();
     if (!online || !label) return;
@@ -171,9 +186,22 @@ void PlayOnline::Attach(Engine::GameObject* interface, const std::string& server
     UI::UIActions::Register("signout", [](const std::string&) {
         if (auto* current = Online::Online::main()) current->Logout();
     });
-    // Hidden prototypes of the rows.
+    // Hidden prototypes of the rows and the map's pictures.
     auto* prototypes = Engine::GameObject::Create("Prototypes", holder);
     prototypes->SetActive(false);
+    Engine::WeakRef<Engine::GameObject> mapAvatars(MakeMapAvatars(prototypes));
+    Meta::MapLocation::decorateButton() = [mapAvatars](int level, Engine::GameObject* button) {
+        const auto* current = Online::Online::main();
+        if (!current || !mapAvatars) return;
+        std::vector<std::string> ids;
+        for (const auto& player : current->players)
+            if (player && player->level() == level) ids.push_back(player->facebookID);
+        if (ids.empty()) return;
+        Engine::GameObject* copy = mapAvatars->Clone(button);
+        copy->localPosition = {0, 0, 0};
+        copy->SetActive(true);
+        copy->GetComponent<Online::LevelMapAvatars>()->Set(ids);
+    };
     for (Kit::ObjectTag* tag : interface->GetComponentsInChildren<Kit::ObjectTag>(true)) {
         Engine::GameObject* object = tag->gameObject();
         if (tag->tag == "Leaderboard") {

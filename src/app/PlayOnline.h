@@ -2,8 +2,9 @@
 // The online side of `kestrov play`: the `Online` component with the server's address, the
 // generated players and their pictures; the launch menu's sign-in and sign-out buttons and status
 // line (objects tagged "OnlineSignIn", "OnlineSignOut", "OnlineStatus"); the level popup's
-// leaderboard (the object tagged "Leaderboard") with its row and invite prototypes; the win page's
-// share button (tagged "Share"); the profile's cloud save.
+// leaderboard (the object tagged "Leaderboard") with its row and invite prototypes; the players'
+// pictures over the map's level buttons; the win page's share button (tagged "Share"); the
+// profile's cloud save.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "level/LevelAssistant.h"
 #include "meta/LevelButton.h"
 #include "meta/LevelMapAssistant.h"
@@ -41,6 +42,16 @@ std::string MapLocation::ButtonKind(int level) const {
     return "";
 }
 
+namespace {
+struct MapButtonDecoration {
+    std::function<void(int, Engine::GameObject*)> decorate;
+};
+}  // namespace
+
+std::function<void(int level, Engine::GameObject* button)>& MapLocation::decorateButton() {
+    return Engine::World::Current().State<MapButtonDecoration>().decorate;
+}
+
 void MapLocation::CreateButtons() {
     if (!buttons) return;
     Engine::GameObject* slots = gameObject()->FindChild("Buttons");
@@ -75,6 +86,7 @@ void MapLocation::CreateButtons() {
                     auto* levelButton = button->AddComponent<LevelButton>();
                     levelButton->level = level;
                     levelButton->Initialize();
+                    if (auto& decorate = decorateButton()) decorate(level, button);
                 }
             }
             waypoints.emplace_back(slot);

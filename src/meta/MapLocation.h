@@ -4,6 +4,7 @@
 // map scrolls, asks for its neighbours once a connector comes near the view and goes away once both
 // connectors are beyond the same edge.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ class LevelMapDisplayer;
 class MapLocation : public Engine::Component {
     KESTROV_COMPONENT(MapLocation)
 public:
+    // Called for every level button made (not the "soon" marker) with its level, so parts built on
+    // the map (the friends' pictures) can add to it. One per World; unset: nothing.
+    static std::function<void(int level, Engine::GameObject* button)>& decorateButton();
+
     // Local points where the next location is attached above and the previous one below.
     Engine::Vector2 nextLocationConnector;
     Engine::Vector2 previousLocationConnector;

@@ -22,7 +22,8 @@ void LeaderboardInvite::Awake() {
     if (auto* button = gameObject()->GetComponent<UI::Button>()) {
         Engine::WeakRef<LeaderboardInvite> self(this);
         click_ = button->onClick.Connect([self] {
-            if (self && self->isActiveAndEnabled()) self->StartRoutine(self->Invite());
+            if (!self || !self->isActiveAndEnabled()) return;
+            if (auto* online = Online::main()) online->StartRoutine(Invite());
         });
     }
 }

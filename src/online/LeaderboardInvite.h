@@ -18,7 +18,9 @@ public:
 
     // A text cut to `limit` characters: its first limit - 3 and "..." when it is longer.
     static std::string Shorten(const std::string& text, size_t limit);
-    Engine::Routine Invite();
+    // Runs as a routine of `Online`, so a rebuilt row (the players change once signed in) does not
+    // end it.
+    static Engine::Routine Invite();
 
 protected:
     void Awake() override;

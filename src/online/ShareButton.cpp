@@ -24,7 +24,8 @@ void ShareButton::Awake() {
     if (auto* button = gameObject()->GetComponent<UI::Button>()) {
         Engine::WeakRef<ShareButton> self(this);
         click_ = button->onClick.Connect([self] {
-            if (self && self->isActiveAndEnabled()) self->StartRoutine(self->Share());
+            if (!self || !self->isActiveAndEnabled()) return;
+            if (auto* online = Online::main()) online->StartRoutine(Share());
         });
     }
 }

@@ -15,7 +15,9 @@ public:
     ShareButton() = default;
     ShareButton(const ShareButton& other) : Engine::Component(other) {}
 
-    Engine::Routine Share();
+    // Runs as a routine of `Online`, so a rebuilt row (the players change once signed in) does not
+    // end it.
+    static Engine::Routine Share();
 
 protected:
     void Awake() override;

@@ -213,7 +213,9 @@ TEST_F(OnlineWindowTest, AFriendsScoreAndPictureShowOnTheLeaderboardOfLevelOne) 
                        std::string(kAnswer0) +
                        "wait-until online-mode Online 5000\nwait-until online-friends 1 5000\nwait 10\n"
                        "wait-until avatar-orders 0 5000\nwait 40\nreport online\nreport leaderboard\n"
-                       "report leaderboard-avatar-0\nscreenshot online.bmp\nquit\n",
+                       "report leaderboard-avatar-0\nscreenshot online.bmp\nback\nwait 40\nclick 270 528\nwait 60\n"
+                       "expect-page LevelList\n"
+                       "report map-level-2\nscreenshot map.bmp\nquit\n",
                    "--level 1 --seed 7"),
               0)
         << Output();
@@ -227,6 +229,11 @@ TEST_F(OnlineWindowTest, AFriendsScoreAndPictureShowOnTheLeaderboardOfLevelOne) 
     // Bob's 9876 is above every generated player's score on level 1.
     const std::string online = Reported("leaderboard");
     EXPECT_EQ(online.rfind("invite crown1:Bob:9876 crown2:", 0), 0u) << online;
+
+    // The invitation that signed Alice in went to her friend once she was online.
+    const auto invitations = client.Get("/apprequests", bob.accessToken);
+    ASSERT_EQ(invitations.status, 200) << invitations.body;
+    EXPECT_NE(invitations.body.find("Come and play with me!"), std::string::npos) << invitations.body;
 
     // Bob's picture from the server's picture route, kept on disk and drawn in the first row.
     std::istringstream avatar(Reported("leaderboard-avatar-0"));
@@ -246,6 +253,13 @@ TEST_F(OnlineWindowTest, AFriendsScoreAndPictureShowOnTheLeaderboardOfLevelOne) 
     ASSERT_EQ(shot.width, 540) << Output();
     EXPECT_TRUE(Near(shot, x - 20, y - 20, background, 24)) << "Bob's picture's background";
     EXPECT_TRUE(Near(shot, x, y - 7, 0xF5F5F5, 24)) << "the head of Bob's picture";
+    // On the map, Bob's picture stands over level 2, the level he has reached.
+    std::istringstream two(Reported("map-level-2"));
+    int mapX = 0, mapY = 0;
+    two >> mapX >> mapY;
+    const Bitmap map = Bitmap::Read(dir / "map.bmp");
+    ASSERT_EQ(map.width, 540) << Output();
+    EXPECT_TRUE(Near(map, mapX - 34 - 11, mapY - 59 - 11, background, 24)) << "Bob's picture over level 2";
     const Bitmap before = Bitmap::Read(dir / "offline.bmp");
     ASSERT_EQ(before.width, 540);
     EXPECT_FALSE(Near(before, x - 20, y - 20, background, 8)) << "no picture of Bob before signing in";
