@@ -5,7 +5,6 @@
 #include "kit/JSONValue.h"
 #include "online/Online.h"
 #include "profile/ProfileServices.h"
-#include "ui/Button.h"
 
 namespace Kestrov::Online {
 
@@ -19,13 +18,7 @@ std::string LeaderboardInvite::Shorten(const std::string& text, size_t limit) {
 }
 
 void LeaderboardInvite::Awake() {
-    if (auto* button = gameObject()->GetComponent<UI::Button>()) {
-        Engine::WeakRef<LeaderboardInvite> self(this);
-        click_ = button->onClick.Connect([self] {
-            if (!self || !self->isActiveAndEnabled()) return;
-            if (auto* online = Online::main()) online->StartRoutine(Invite());
-        });
-    }
+    click_ = Online::StartOnClick(*this, &Invite);
 }
 
 Engine::Routine LeaderboardInvite::Invite() {

@@ -20,6 +20,7 @@
 #include "profile/ItemCounter.h"
 #include "profile/ProfileServices.h"
 #include "profile/TrueTime.h"
+#include "ui/Button.h"
 
 // The routines wait with plain loops over WaitFrame: GCC 12 releases a lambda's captured shared
 // pointer twice when the lambda is a temporary of a co_await expression (seen under
@@ -565,6 +566,16 @@ Engine::Routine Online::PostSocial(std::string path, JSONValue body, std::shared
     result->error = answer->error();
     Engine::LogMessage("Online: " + path + ": " + (answer->IsSuccess() ? JSONUtility::Serialize(answer->data())
                                                                          : answer->error()));
+}
+
+Engine::Connection Online::StartOnClick(Engine::Component& owner, Engine::Routine (*routine)()) {
+    auto* button = owner.gameObject()->GetComponent<UI::Button>();
+    if (!button) return {};
+    Engine::WeakRef<Engine::Component> self(&owner);
+    return button->onClick.Connect([self, routine] {
+        if (!self || !self->isActiveAndEnabled()) return;
+        if (auto* online = main()) online->StartRoutine(routine());
+    });
 }
 
 void Online::OrderAvatar(const std::string& userID) {

@@ -108,6 +108,10 @@ public:
     // error stays empty on success.
     Engine::Routine PostSocial(std::string path, Kit::JSONValue body, std::shared_ptr<Result> result);
 
+    // Makes a click of the button on `owner`'s object start `routine` as a routine of `Online` (so
+    // the owner going, a rebuilt row, does not end it); the connection ends the subscription.
+    static Engine::Connection StartOnClick(Engine::Component& owner, Engine::Routine (*routine)());
+
     // 1970-01-01 00:00:00 UTC plus `value` milliseconds.
     static Profile::DateTime ServerTimeParse(int64_t value);
     // "dd.MM.yyyy HH:mm".

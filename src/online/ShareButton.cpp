@@ -8,7 +8,6 @@
 #include "online/Online.h"
 #include "profile/ProfileServices.h"
 #include "session/SessionInfo.h"
-#include "ui/Button.h"
 
 namespace Kestrov::Online {
 
@@ -21,13 +20,7 @@ std::string ReplaceInShare(std::string text, const std::string& from, const std:
 }  // namespace
 
 void ShareButton::Awake() {
-    if (auto* button = gameObject()->GetComponent<UI::Button>()) {
-        Engine::WeakRef<ShareButton> self(this);
-        click_ = button->onClick.Connect([self] {
-            if (!self || !self->isActiveAndEnabled()) return;
-            if (auto* online = Online::main()) online->StartRoutine(Share());
-        });
-    }
+    click_ = Online::StartOnClick(*this, &Share);
 }
 
 Engine::Routine ShareButton::Share() {

@@ -332,6 +332,33 @@ TEST_F(OnlineWindowTest, TheProfileSavedToTheCloudLoadsOnAFreshDevice) {
     EXPECT_TRUE(Near(shot, 200, 609, 0x5E35B1, 30)) << "the sign-out button in place of the sign-in one";
 }
 
+TEST_F(OnlineWindowTest, TheWinPagesShareAsksToSignInAndPostsTheScore) {
+    ServerClient client(server->port());
+    const Player alice = client.Connect("alice", "register", "Alice");
+    browser->SignInAs(alice);
+    // Level 1 won with the development command, then Share on the win page, signed in from its question.
+    ASSERT_EQ(Play("wait-until page LevelSelectedPopup 600\nwait-until online-mode Offline 5000\nwait 30\n"
+                   "click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
+                   "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\nwait 30\n"
+                   "expect-page YouWin\nreport score\nscreenshot win.bmp\nclick 270 816\n"
+                   "wait-until question-open 1 5000\nwait 20\nreport question\n" +
+                       std::string(kAnswer0) + "wait-until online-mode Online 5000\nwait 240\nquit\n",
+                   "--level 1 --seed 7"),
+              0)
+        << Output();
+    EXPECT_EQ(Reported("question"), "Offline | Sign in to keep your progress online. | Sign in | Not now");
+    const std::string score = Reported("score");
+    ASSERT_FALSE(score.empty()) << Output();
+    // The post may land just after the game ended its script.
+    Kestrov::Server::Testing::Answer feed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        feed = client.Get("/feed", alice.accessToken);
+        if (feed.body.find("on level 1!") != std::string::npos) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_NE(feed.body.find("I scored " + score + " on level 1!"), std::string::npos) << feed.body;
+}
+
 TEST_F(OnlineWindowTest, WithTheServerDownTheGamePlaysOfflineAndSaysSoOnce) {
     server->Stop();
     ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 5000\nwait 10\n" + std::string(kSignIn) +
