@@ -193,7 +193,9 @@ protected:
     std::unique_ptr<ScriptedBrowser> browser;
 };
 
-// The launch menu's sign-in button, and the question dialog's answers.
+// The launch menu's sign-in button, and the question dialog's answers. Waits for the server count
+// frames generously (60,000): a headless run's frames are not paced, and the server's password
+// hashing is slow under the sanitizers; the run's own timeout still bounds a failure.
 constexpr const char* kSignIn = "click 270 609\n";
 constexpr const char* kAnswer0 = "click 162 528\n";
 constexpr const char* kAnswer1 = "click 378 528\n";
@@ -207,12 +209,12 @@ TEST_F(OnlineWindowTest, AFriendsScoreAndPictureShowOnTheLeaderboardOfLevelOne) 
     browser->SignInAs(alice);
 
     // Offline first: the generated players and the invitation, whose question signs in.
-    ASSERT_EQ(Play("wait-until page LevelSelectedPopup 600\nwait-until online-mode Offline 5000\nwait 40\nreport online-mode\nreport leaderboard\n"
-                   "screenshot offline.bmp\nclick 135 774\nwait-until question-open 1 5000\nwait 20\n"
+    ASSERT_EQ(Play("wait-until page LevelSelectedPopup 600\nwait-until online-mode Offline 60000\nwait 40\nreport online-mode\nreport leaderboard\n"
+                   "screenshot offline.bmp\nclick 135 774\nwait-until question-open 1 60000\nwait 20\n"
                    "report question\n" +
                        std::string(kAnswer0) +
-                       "wait-until online-mode Online 5000\nwait-until online-friends 1 5000\nwait 10\n"
-                       "wait-until avatar-orders 0 5000\nwait 40\nreport online\nreport leaderboard\n"
+                       "wait-until online-mode Online 60000\nwait-until online-friends 1 60000\nwait 10\n"
+                       "wait-until avatar-orders 0 60000\nwait 40\nreport online\nreport leaderboard\n"
                        "report leaderboard-avatar-0\nscreenshot online.bmp\nback\nwait 40\nclick 270 528\nwait 60\n"
                        "expect-page LevelList\n"
                        "report map-level-2\nscreenshot map.bmp\nquit\n",
@@ -271,10 +273,10 @@ TEST_F(OnlineWindowTest, TheConflictQuestionKeepsTheCloudCopyOrTheDevicesOne) {
     ASSERT_EQ(client.SaveUser(alice, R"({"name":"Alice","inventory":{"0":777},"score":{"1":1500}})").status, 200);
     browser->SignInAs(alice);
     // The device's game has 100 coins more than a new one: it differs from the cloud's.
-    const std::string start = "wait-until page LaunchMenu 300\nwait-until online-mode Offline 5000\nwait 10\ndevelop coins\nreport item-coin\n" +
-                              std::string(kSignIn) + "wait-until question-open 1 5000\nwait 20\nreport question\n";
+    const std::string start = "wait-until page LaunchMenu 300\nwait-until online-mode Offline 60000\nwait 10\ndevelop coins\nreport item-coin\n" +
+                              std::string(kSignIn) + "wait-until question-open 1 60000\nwait 20\nreport question\n";
     ASSERT_EQ(Play(start + "screenshot conflict.bmp\n" + kAnswer0 +
-                   "wait-until online-mode Online 5000\nwait 10\nreport item-coin\nquit\n"),
+                   "wait-until online-mode Online 60000\nwait 10\nreport item-coin\nquit\n"),
               0)
         << Output();
     const std::string device = Reported("item-coin", 0);
@@ -290,13 +292,13 @@ TEST_F(OnlineWindowTest, TheConflictQuestionKeepsTheCloudCopyOrTheDevicesOne) {
     EXPECT_EQ(Reported("item-coin"), "777") << "the cloud copy kept: " << Output();
 
     // The device's copy this time: it stays, and the cloud gets it.
-    ASSERT_EQ(Play(start + kAnswer1 + "wait-until online-mode Online 5000\nwait 10\nreport item-coin\nquit\n"), 0)
+    ASSERT_EQ(Play(start + kAnswer1 + "wait-until online-mode Online 60000\nwait 10\nreport item-coin\nquit\n"), 0)
         << Output();
     EXPECT_EQ(Reported("item-coin"), device);
     EXPECT_EQ(Cloud(alice).Get("inventory").Get("0").AsInt(), std::stoi(device));
 
     // Cancel: the game stays offline with the device's profile, the cloud copy as it was.
-    ASSERT_EQ(Play(start + "click 270 624\nwait-until online-mode Offline 5000\nwait 10\nreport item-coin\nquit\n"),
+    ASSERT_EQ(Play(start + "click 270 624\nwait-until online-mode Offline 60000\nwait 10\nreport item-coin\nquit\n"),
               0)
         << Output();
     EXPECT_EQ(Reported("item-coin"), device);
@@ -308,9 +310,9 @@ TEST_F(OnlineWindowTest, TheProfileSavedToTheCloudLoadsOnAFreshDevice) {
     const Player alice = client.Connect("alice", "register", "Alice");
     browser->SignInAs(alice);
     // A device game with 300 coins more: no cloud copy yet, so it is kept and uploaded.
-    ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 5000\nwait 10\ndevelop coins\ndevelop coins\ndevelop coins\n" +
+    ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 60000\nwait 10\ndevelop coins\ndevelop coins\ndevelop coins\n" +
                    std::string(kSignIn) +
-                   "wait-until online-mode Online 5000\nwait 10\nreport item-coin\nreport question\nquit\n"),
+                   "wait-until online-mode Online 60000\nwait 10\nreport item-coin\nreport question\nquit\n"),
               0)
         << Output();
     const std::string coins = Reported("item-coin", 0);
@@ -319,8 +321,8 @@ TEST_F(OnlineWindowTest, TheProfileSavedToTheCloudLoadsOnAFreshDevice) {
 
     // A fresh device (a scripted run keeps its settings in memory): signing in brings the cloud copy
     // without a question, the new profile being empty.
-    ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 5000\nwait 10\nreport item-coin\n" + std::string(kSignIn) +
-                   "wait-until online-mode Online 5000\nwait 10\nreport question\nscreenshot signedin.bmp\n"
+    ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 60000\nwait 10\nreport item-coin\n" + std::string(kSignIn) +
+                   "wait-until online-mode Online 60000\nwait 10\nreport question\nscreenshot signedin.bmp\n"
                    "report item-coin\nquit\n"),
               0)
         << Output();
@@ -337,12 +339,12 @@ TEST_F(OnlineWindowTest, TheWinPagesShareAsksToSignInAndPostsTheScore) {
     const Player alice = client.Connect("alice", "register", "Alice");
     browser->SignInAs(alice);
     // Level 1 won with the development command, then Share on the win page, signed in from its question.
-    ASSERT_EQ(Play("wait-until page LevelSelectedPopup 600\nwait-until online-mode Offline 5000\nwait 30\n"
+    ASSERT_EQ(Play("wait-until page LevelSelectedPopup 600\nwait-until online-mode Offline 60000\nwait 30\n"
                    "click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
                    "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\nwait 30\n"
                    "expect-page YouWin\nreport score\nscreenshot win.bmp\nclick 270 816\n"
-                   "wait-until question-open 1 5000\nwait 20\nreport question\n" +
-                       std::string(kAnswer0) + "wait-until online-mode Online 5000\nwait 240\nquit\n",
+                   "wait-until question-open 1 60000\nwait 20\nreport question\n" +
+                       std::string(kAnswer0) + "wait-until online-mode Online 60000\nwait 240\nquit\n",
                    "--level 1 --seed 7"),
               0)
         << Output();
@@ -361,11 +363,11 @@ TEST_F(OnlineWindowTest, TheWinPagesShareAsksToSignInAndPostsTheScore) {
 
 TEST_F(OnlineWindowTest, WithTheServerDownTheGamePlaysOfflineAndSaysSoOnce) {
     server->Stop();
-    ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 5000\nwait 10\n" + std::string(kSignIn) +
-                   "wait-until question-open 1 5000\nwait 20\nreport question\nreport online-mode\n"
+    ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 60000\nwait 10\n" + std::string(kSignIn) +
+                   "wait-until question-open 1 60000\nwait 20\nreport question\nreport online-mode\n"
                    "screenshot down.bmp\nclick 270 528\nwait 30\n" +
                    kSignIn +
-                   "wait-until online-mode Processing 5000\nwait-until online-mode Offline 5000\nwait 30\n"
+                   "wait-until online-mode Processing 60000\nwait-until online-mode Offline 60000\nwait 30\n"
                    "report question\nreport page\nquit\n"),
               0)
         << Output();
