@@ -2,6 +2,7 @@
 // and are read once done, in the order the requests were made.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <thread>
@@ -110,6 +111,50 @@ TEST_F(OnlineBackendTest, FailuresAreTextsThatSayWhat) {
     const auto lost = down.Authenticate(alice.accessToken);
     ASSERT_TRUE(Await(lost));
     EXPECT_NE(lost->error().find("No answer from " + address_), std::string::npos) << lost->error();
+}
+
+TEST(OnlineBackendGarbledTest, AnAnswerThatDoesNotReadIsAnErrorThatSaysSo) {
+    // A server of our own on a free loopback port that answers every route with the wrong thing.
+    httplib::Server garbled;
+    garbled.Post("/backend/authenticate", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"userId":"u1","authToken":"t1"})", "application/json");
+    });
+    garbled.Post("/backend/event", [](const httplib::Request& request, httplib::Response& response) {
+        if (request.body.find("LoadUser") != std::string::npos)
+            response.set_content(R"({"scriptData":{"profile":)", "application/json");
+        else if (request.body.find("GetFriends") != std::string::npos)
+            response.set_content(R"({"scriptData":[1,2]})", "application/json");
+        else
+            response.set_content("<html>busy</html>", "text/html");
+    });
+    garbled.Get("/me", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"([])", "application/json");
+    });
+    const int port = garbled.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { garbled.listen_after_bind(); });
+    while (!garbled.is_running()) std::this_thread::sleep_for(1ms);
+    {
+        OnlineBackend backend("http://127.0.0.1:" + std::to_string(port));
+        ASSERT_TRUE(Await(backend.Authenticate("a")));
+        const struct {
+            OnlineBackend::Ticket reply;
+            std::string fragment;
+        } cases[] = {
+            {backend.LogEvent("LoadUser"), "The server's answer to /backend/event does not read"},
+            {backend.LogEvent("GetFriends"), "The server's answer to GetFriends has no"},
+            {backend.LogEvent("SaveUser", {{"Data", "{}"}}), "is not JSON (text/html)"},
+            {backend.Graph("/me?fields=id", "a"), "The server's answer to /me does not read: it is no JSON object"},
+        };
+        for (const auto& one : cases) {
+            ASSERT_TRUE(Await(one.reply));
+            EXPECT_FALSE(one.reply->IsSuccess());
+            EXPECT_NE(one.reply->error().find(one.fragment), std::string::npos) << one.reply->error();
+            EXPECT_TRUE(JSONUtility::Deserialize(one.reply->error()).Get("error").IsMap()) << one.reply->error();
+        }
+    }
+    garbled.stop();
+    serving.join();
 }
 
 }  // namespace

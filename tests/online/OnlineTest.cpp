@@ -10,6 +10,7 @@
 #include "kit/JSONUtility.h"
 #include "level/LevelAssistant.h"
 #include "level/LevelDesign.h"
+#include "online/Leaderboard.h"
 #include "online/LeaderboardInvite.h"
 #include "online/LeaderboardItem.h"
 #include "online/Online.h"
@@ -217,6 +218,99 @@ TEST(OnlineTest, TopPlacesWearCrownsAndTheOthersANumber) {
         EXPECT_EQ(item->nameLabel->text, "Bo");
         EXPECT_EQ(item->scoreLabel->text, "2500");
     }
+}
+
+// A leaderboard under a container, with a row prototype that has a name and a score label.
+struct LeaderboardWorld {
+    Engine::World world{5};
+    Engine::WorldScope scope{world};
+    Online* online = nullptr;
+    Leaderboard* board = nullptr;
+
+    LeaderboardWorld() {
+        online = Engine::GameObject::Create("Online")->AddComponent<Online>();
+        auto* prototypes = Engine::GameObject::Create("Prototypes");
+        prototypes->SetActive(false);
+        auto* item = Engine::GameObject::Create("Item", prototypes);
+        auto* row = item->AddComponent<LeaderboardItem>();
+        row->nameLabel = Engine::GameObject::Create("Name", item)->AddComponent<Engine::TextLabel>();
+        row->scoreLabel = Engine::GameObject::Create("Score", item)->AddComponent<Engine::TextLabel>();
+        row->placeLabel = Engine::GameObject::Create("Place", item)->AddComponent<Engine::TextLabel>();
+        for (int i = 0; i < 3; ++i) row->crowns.emplace_back(Engine::GameObject::Create("Crown", item));
+        auto* invite = Engine::GameObject::Create("Invite", prototypes);
+        auto* container = Engine::GameObject::Create("Board");
+        container->SetActive(false);
+        board = container->AddComponent<Leaderboard>();
+        board->itemPrototype = item;
+        board->invitePrototype = invite;
+        auto design = std::make_shared<Level::LevelDesign>();
+        design->number = 2;
+        Level::LevelDesign::selected() = design;
+    }
+    void Player(const std::string& name, int score) {
+        auto user = std::make_shared<Profile::FriendUser>();
+        user->name = name;
+        if (score > 0) user->sessions[2].bestScore = score;
+        user->sessions[1].bestScore = 5000;  // Another level's score never counts.
+        online->players.push_back(user);
+    }
+    std::string Shown() {
+        board->gameObject()->SetActive(true);
+        world.RunUntil([] { return false; }, 1);
+        return board->Describe();
+    }
+};
+
+TEST(OnlineTest, TheLeaderboardListsTheLevelsScoresBestFirstAfterTheInvitation) {
+    LeaderboardWorld t;
+    t.world.Frame();
+    t.online->mode = FacebookMode::Offline;
+    t.Player("Ann", 300);
+    t.Player("Bo", 0);
+    t.Player("Cy", 900);
+    t.Player("Di", 600);
+    t.Player("Ed", 100);
+    t.Player("Fay", 50);
+    // Four rows at most; Bo, without a score on level 2, is not listed.
+    EXPECT_EQ(t.Shown(), "invite crown1:Cy:900 crown2:Di:600 crown3:Ann:300 4:Ed:100");
+}
+
+TEST(OnlineTest, ALevelNobodyHasCompletedShowsNoRowsAndNoInvitation) {
+    LeaderboardWorld t;
+    t.world.Frame();
+    t.online->mode = FacebookMode::Offline;
+    t.Player("Bo", 0);
+    EXPECT_EQ(t.Shown(), "none");
+}
+
+TEST(OnlineTest, WithoutAServerTheLeaderboardHasNoInvitation) {
+    LeaderboardWorld t;
+    t.world.Frame();
+    EXPECT_EQ(t.online->mode, FacebookMode::Disabled);
+    t.Player("Ann", 300);
+    EXPECT_EQ(t.Shown(), "crown1:Ann:300");
+}
+
+TEST(OnlineTest, AnAvatarAskedForTwiceIsOrderedOnceAndBothAreCalledBack) {
+    Engine::World world{5};
+    Engine::WorldScope scope(world);
+    auto* online = Engine::GameObject::Create("Online")->AddComponent<Online>();
+    online->me = {"You", "AvatarMe"};
+    world.Frame();
+    std::vector<std::string> called;
+    auto remember = [&called](const std::string& id, const std::string& picture) { called.push_back(id + "=" + picture); };
+    EXPECT_FALSE(online->GetOrOrderAvatar("p1", remember));
+    EXPECT_FALSE(online->GetOrOrderAvatar("p1", remember));
+    EXPECT_EQ(online->avatarOrders.size(), 1u);
+    EXPECT_EQ(online->GetOrOrderAvatar("ME", remember), std::optional<std::string>("AvatarMe"));
+    EXPECT_FALSE(online->GetOrOrderAvatar("", remember));
+    EXPECT_EQ(online->avatarOrders.size(), 1u);
+    // The picture arrives (as a download stores it): both who asked hear of it, once each.
+    online->avatars["p1"] = "file:/cache/p1.bmp";
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(called, (std::vector<std::string>{"p1=file:/cache/p1.bmp", "p1=file:/cache/p1.bmp"}));
+    EXPECT_TRUE(online->avatarOrders.empty());
 }
 
 TEST(OnlineTest, InvitationTextsAreCutToTheirLimits) {
