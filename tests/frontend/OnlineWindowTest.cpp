@@ -285,7 +285,7 @@ TEST_F(OnlineWindowTest, TheConflictQuestionKeepsTheCloudCopyOrTheDevicesOne) {
         << question;
     EXPECT_NE(question.find("ONLINE ("), std::string::npos) << question;
     EXPECT_NE(question.find("THIS DEVICE (-)"), std::string::npos) << question;
-    EXPECT_NE(question.find("\\ncoins 777 spins 0 lives 5\\nTHIS DEVICE (-)\\nLevel 1\\ncoins " + device), std::string::npos)
+    EXPECT_NE(question.find("\\ncoins 777 spins 0 lives 5\\n\\nTHIS DEVICE (-)\\nLevel 1\\ncoins " + device), std::string::npos)
         << question;
     EXPECT_NE(question.find("Level 2"), std::string::npos) << "the cloud copy has level 1 won: " << question;
     EXPECT_NE(question.find("| Online | This device | Cancel"), std::string::npos) << question;
@@ -323,11 +323,14 @@ TEST_F(OnlineWindowTest, TheProfileSavedToTheCloudLoadsOnAFreshDevice) {
     // without a question, the new profile being empty.
     ASSERT_EQ(Play("wait-until page LaunchMenu 300\nwait-until online-mode Offline 60000\nwait 10\nreport item-coin\n" + std::string(kSignIn) +
                    "wait-until online-mode Online 60000\nwait 10\nreport question\nscreenshot signedin.bmp\n"
-                   "report item-coin\nquit\n"),
+                   "report item-coin\n" +
+                       std::string(kSignIn) + "wait-until online-mode Offline 600\nwait 10\nreport item-coin\nquit\n"),
               0)
         << Output();
     EXPECT_EQ(Reported("question"), "none");
-    EXPECT_EQ(Reported("item-coin"), coins) << Output();
+    EXPECT_EQ(Reported("item-coin", 1), coins) << Output();
+    // Signing out (the same place as the sign-in button) leaves a new profile on the device.
+    EXPECT_EQ(Reported("item-coin", 2), Reported("item-coin", 0)) << Output();
     if (!windowed) return;
     const Bitmap shot = Bitmap::Read(dir / "signedin.bmp");
     ASSERT_EQ(shot.width, 540) << Output();
@@ -371,7 +374,7 @@ TEST_F(OnlineWindowTest, WithTheServerDownTheGamePlaysOfflineAndSaysSoOnce) {
                    "report question\nreport page\nquit\n"),
               0)
         << Output();
-    EXPECT_NE(Reported("question", 0).find("does not answer. The game plays on offline."), std::string::npos)
+    EXPECT_NE(Reported("question", 0).find("does not answer.\\nThe game plays on offline."), std::string::npos)
         << Output();
     EXPECT_EQ(Reported("online-mode"), "Offline");
     EXPECT_EQ(Reported("question", 1), "none") << "told once a run";
