@@ -285,7 +285,7 @@ TEST_F(OnlineWindowTest, TheConflictQuestionKeepsTheCloudCopyOrTheDevicesOne) {
         << question;
     EXPECT_NE(question.find("ONLINE ("), std::string::npos) << question;
     EXPECT_NE(question.find("THIS DEVICE (-)"), std::string::npos) << question;
-    EXPECT_NE(question.find("\\ncoins 777 spins 0 lives 5\\n\\nTHIS DEVICE (-)\\nLevel 1\\ncoins " + device), std::string::npos)
+    EXPECT_NE(question.find("\\ncoins 777 spins 0 lives 5\\nTHIS DEVICE (-)\\nLevel 1\\ncoins " + device), std::string::npos)
         << question;
     EXPECT_NE(question.find("Level 2"), std::string::npos) << "the cloud copy has level 1 won: " << question;
     EXPECT_NE(question.find("| Online | This device | Cancel"), std::string::npos) << question;
