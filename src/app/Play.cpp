@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/PlayFastForward.h"
+#include "app/PlayBoosters.h"
 #include "app/PlayScene.h"
 #include "app/PlayScript.h"
 #include "app/PlaySession.h"
@@ -94,6 +95,7 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
                 return wheel == "none" ? "0" : wheel.substr(wheel.size() - 1);
             }
             if (name.rfind("item-", 0) == 0) return PlayScene::ReportItem(name.substr(5));
+            if (name.rfind("booster-", 0) == 0) return PlayBoosters::Report(name.substr(8));
             if (name.rfind("map-level-", 0) == 0)
                 return PlayScene::ReportMapLevel(std::atoi(name.c_str() + 10));
             if (name != "clock") return built ? built->Report(name) : PlaySession::Report(name);
