@@ -62,6 +62,16 @@ std::string PlayBoosters::Report(const std::string& prototypeName) {
     UI::UIAssistant* pages = UI::UIAssistant::main();
     const Engine::Camera* camera = pages ? pages->camera.get() : nullptr;
     if (!pages || !camera) return "none";
+    if (prototypeName == "cancel") {
+        Boosters::BoosterUI* overlay = Boosters::BoosterUI::main();
+        Engine::GameObject* cancel = overlay ? overlay->cancel.get() : nullptr;
+        if (!cancel || !cancel->activeInHierarchy()) return "none";
+        const Engine::Vector3 at = cancel->position();
+        const Engine::Vector2 pixels = camera->WorldToScreen({at.x, at.y}, Engine::Screen::current().size());
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f %.0f", pixels.x, pixels.y);
+        return text;
+    }
     for (auto* panel : pages->gameObject()->GetComponentsInChildren<Boosters::BoosterPanel>(false))
         for (Boosters::BoosterButton* button : panel->Buttons()) {
             Boosters::IBooster* booster = button->booster();

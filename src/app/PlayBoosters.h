@@ -16,7 +16,8 @@ class PlayBoosters {
 public:
     static void Attach(Engine::GameObject* interface);
     // `report booster-NAME` for scripts: the button of booster prototype NAME on the panel shown now
-    // as "x y count chosen" (window pixels of its centre; chosen 1 or 0), or "none".
+    // as "x y count chosen" (window pixels of its centre; chosen 1 or 0), or "none";
+    // `report booster-cancel`: "x y" of the running booster's Cancel button, or "none".
     static std::string Report(const std::string& prototypeName);
 };
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "field/FieldAssistant.h"
 #include "kit/ObjectTag.h"
 #include "session/CollectionFlight.h"
 #include "session/SessionInfo.h"
@@ -23,9 +22,8 @@ Engine::Routine ExtraMovesBooster::Logic() {
     while (count >= 1) {
         --count;
         if (!effect.empty() && emitter && counter && emitter->activeInHierarchy()) {
-            Field::FieldAssistant* field = Field::FieldAssistant::main();
-            Engine::GameObject* root = field ? field->sceneFolder.get() : nullptr;
-            Session::CollectionFlight::Launch(effect, emitter->position(), root, counter, addMove);
+            // The moves display is interface, not field: its flight carries no picture of the field's.
+            Session::CollectionFlight::Launch(effect, emitter->position(), nullptr, counter, addMove);
         } else {
             addMove();
         }

@@ -35,27 +35,19 @@ Engine::Routine FireworkBooster::Logic() {
     Engine::GameObject* aim = Engine::GameObject::Create("FireworkBurst", root);
     aim->SetPosition(burst);
     auto exploded = std::make_shared<bool>(false);
-    Session::CollectionFlight* rocket = Session::CollectionFlight::Launch(
-        rocketEffect, {burst.x - 4, burst.y - 12, 0}, root, aim, [exploded] { *exploded = true; });
-    if (rocket) {
-        rocket->speed = 12 / kRiseTime;
-        rocket->color = color;
-    }
+    Session::CollectionFlight* rocket =
+        Fly(rocketEffect, {burst.x - 4, burst.y - 12, 0}, aim, color, [exploded] { *exploded = true; });
+    if (rocket) rocket->speed = 12 / kRiseTime;
     while (!*exploded && Session::SessionInfo::current()) co_await Engine::WaitFrame{};
     Rules::RulePresentation::main().PlaySound("Bomb");
     for (auto& target : struck) {
         Field::Slot* cell = target.get();
         if (!cell) continue;
-        Session::CollectionFlight* strike = Session::CollectionFlight::Launch(
-            strikeEffect, burst, root, cell->gameObject(), [target] {
-                if (Field::Slot* hit = target.get()) hit->HitAndScore();
-            });
-        if (strike) {
-            strike->color = color;
-            strike->picture = "SimpleChip";
-            // No chip falls into a struck cell before its strike lands.
-            Field::ISlotContent::AddGravityLocker(strike);
-        }
+        Session::CollectionFlight* strike = Fly(strikeEffect, burst, cell->gameObject(), color, [target] {
+            if (Field::Slot* hit = target.get()) hit->HitAndScore();
+        });
+        // No chip falls into a struck cell before its strike lands.
+        if (strike) Field::ISlotContent::AddGravityLocker(strike);
     }
     Engine::GameObject::Destroy(aim);
     Session::SessionInfo* session = Session::SessionInfo::current();

@@ -15,10 +15,19 @@
 #include "kit/ILiveContent.h"
 #include "profile/ItemID.h"
 
+#include <functional>
+
+#include "engine/GameObject.h"
+#include "level/ItemColor.h"
+
 namespace Kestrov::Field {
 class IContentAnimator;
 class IContentSound;
 }  // namespace Kestrov::Field
+
+namespace Kestrov::Session {
+class CollectionFlight;
+}
 
 namespace Kestrov::Boosters {
 
@@ -54,6 +63,12 @@ public:
     std::string Description() const;
     // The localized text of a key (the key itself where no language table has it).
     static std::string Localize(const std::string& key);
+
+    // A booster's flight (a move, a paint drop, a firework's rocket or strike) from `from` to `to`
+    // under the field's scene folder, drawn as a sparkle in `color` (white for none); `arrive` runs
+    // when it lands. `effect` names its prototype (a bare flight when that is not registered).
+    static Session::CollectionFlight* Fly(const std::string& effect, Engine::Vector3 from, Engine::GameObject* to,
+                                          Level::ItemColor color, std::function<void()> arrive);
 
     Field::IContentAnimator* animator() const { return animator_; }
     Field::IContentSound* sound() const { return sound_; }

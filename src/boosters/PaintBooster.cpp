@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "field/FieldAssistant.h"
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "kit/ObjectTag.h"
@@ -12,7 +11,6 @@
 #include "rules/MatchChainRule.h"
 #include "rules/MatchClickRule.h"
 #include "rules/RulePresentation.h"
-#include "session/CollectionFlight.h"
 #include "session/SessionInfo.h"
 
 namespace Kestrov::Boosters {
@@ -68,8 +66,6 @@ Engine::Routine PaintBooster::Logic() {
     lastPatch.clear();
     co_await Engine::WaitSeconds(0.1);
     Engine::GameObject* emitter = Kit::ObjectTag::GetFirst("BottomDeep");
-    Field::FieldAssistant* field = Field::FieldAssistant::main();
-    Engine::GameObject* root = field ? field->sceneFolder.get() : nullptr;
     auto left = std::make_shared<int>(static_cast<int>(patch.size()));
     for (Field::Slot* cell : patch) {
         Engine::WeakRef<Field::Slot> target(cell);
@@ -82,12 +78,7 @@ Engine::Routine PaintBooster::Logic() {
             --*left;
         };
         if (!rocektEffect.empty() && emitter && emitter->activeInHierarchy()) {
-            Session::CollectionFlight* drop =
-                Session::CollectionFlight::Launch(rocektEffect, emitter->position(), root, cell->gameObject(), paint);
-            if (drop) {
-                drop->color = color;
-                drop->picture = "SimpleChip";
-            }
+            Fly(rocektEffect, emitter->position(), cell->gameObject(), color, paint);
         } else {
             paint();
         }
