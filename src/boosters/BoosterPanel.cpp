@@ -25,9 +25,10 @@ std::vector<IBooster*> BoosterPanel::Prototypes(Type family) {
     return found;
 }
 
-bool BoosterPanel::Validate(const IBooster* prototype) {
+bool BoosterPanel::Validate(const IBooster* prototype) { return Suits(prototype, Session::SessionInfo::current()); }
+
+bool BoosterPanel::Suits(const IBooster* prototype, const Session::SessionInfo* session) {
     if (!prototype) return false;
-    const Session::SessionInfo* session = Session::SessionInfo::current();
     if (const auto* exclusive = dynamic_cast<const Rules::ILevelRuleExclusive*>(prototype))
         if (!exclusive->IsCompatibleWith(session ? session->rule() : nullptr)) return false;
     if (const auto* exclusive = dynamic_cast<const Session::IGoalExclusive*>(prototype)) {

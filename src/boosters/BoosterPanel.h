@@ -10,6 +10,10 @@
 #include "engine/Life.h"
 #include "kit/ComponentAssistant.h"
 
+namespace Kestrov::Session {
+class SessionInfo;
+}
+
 namespace Kestrov::Boosters {
 
 class IBooster;
@@ -32,6 +36,8 @@ public:
     // Whether the booster suits the current session: a rule-exclusive one its rule, a goal-exclusive
     // one at least one of its goals; any other booster does.
     static bool Validate(const IBooster* prototype);
+    // The same for a given session (its rule and goals).
+    static bool Suits(const IBooster* prototype, const Session::SessionInfo* session);
 
 protected:
     void OnEnable() override { Fill(); }

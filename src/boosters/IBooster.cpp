@@ -3,6 +3,7 @@
 #include "engine/Sprite.h"
 #include "field/FieldAssistant.h"
 #include "field/IContentAnimator.h"
+#include "kit/Content.h"
 #include "field/IContentSound.h"
 #include "level/ItemColorUtils.h"
 #include "rules/RealColors.h"
@@ -32,6 +33,13 @@ Session::CollectionFlight* IBooster::Fly(const std::string& effect, Engine::Vect
         if (Level::ItemColorUtils::IsPhysicalColor(color)) sparkle->tint = Rules::RealColors::Get(color);
     }
     return flight;
+}
+
+IBooster* IBooster::FindPrototype(std::string_view name) {
+    if (auto* named = Kit::Content::GetPrototype<IBooster>(name)) return named;
+    for (IBooster* booster : Kit::Content::GetPrototypeList<IBooster>())
+        if (Profile::ItemIDName(booster->itemID) == name) return booster;
+    return nullptr;
 }
 
 std::string IBooster::Key(const char* pattern) const {

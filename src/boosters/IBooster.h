@@ -8,6 +8,7 @@
 // ("booster/item/NAME/title", ".../description"); its help text is always ".../1message".
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Life.h"
@@ -61,6 +62,9 @@ public:
     // The title and the description as the player reads them.
     std::string Title() const;
     std::string Description() const;
+    // The registered booster prototype named `name`, or whose item is named so ("extramoves");
+    // null for any other name.
+    static IBooster* FindPrototype(std::string_view name);
     // The localized text of a key (the key itself where no language table has it).
     static std::string Localize(const std::string& key);
 
