@@ -30,12 +30,16 @@
 #include "level/Project.h"
 #include "profile/CurrentUser.h"
 #include "profile/ItemCounter.h"
+#include "profile/ProfileServices.h"
 #include "profile/ProfileTestWorld.h"
+#include "profile/RecordingAnalyticsService.h"
 #include "rules/ControlAssistant.h"
 #include "rules/LevelRule.h"
 #include "session/CollectionFlight.h"
 #include "session/SessionInfo.h"
 #include "ui/CPanel.h"
+#include "ui/LocalizationAssistant.h"
+#include "ui/SystemLanguage.h"
 #include "ui/UIActions.h"
 
 using namespace Kestrov;
@@ -76,6 +80,10 @@ protected:
         scene = std::move(built).value();
         world.RunFrames(40);
         ASSERT_TRUE(scene->levelsLoaded());
+        {
+            Engine::WorldScope scope(world);
+            Profile::ProfileServices::Current().analytics = analytics;
+        }
         modes = Level::Project::onPlayingModeChanged().Connect([this](PlayingMode m) { announced.push_back(m); });
     }
     void Settle() {
@@ -140,7 +148,18 @@ protected:
         return nullptr;
     }
 
+    // The booster events sent, as "NAME KEY".
+    std::vector<std::string> BoosterEvents() const {
+        std::vector<std::string> sent;
+        for (const auto& event : analytics->events)
+            if (event.name.rfind("Booster", 0) == 0)
+                sent.push_back(event.name + " " + (event.keys.empty() ? "" : event.keys.front()));
+        return sent;
+    }
+
     Engine::World world{7};
+    std::shared_ptr<Profile::RecordingAnalyticsService> analytics =
+        std::make_shared<Profile::RecordingAnalyticsService>();
     std::optional<App::PlayScene> scene;
     std::vector<PlayingMode> announced;
     Engine::ScopedConnection modes;
@@ -196,6 +215,8 @@ TEST_F(BoosterPlayTest, TheGloveHitsTheTappedCellOnceAndSpendsOneItem) {
     ASSERT_FALSE(announced.empty());
     EXPECT_EQ(announced.front(), PlayingMode::Booster);
     EXPECT_EQ(announced.back(), PlayingMode::Wait);
+    EXPECT_EQ(BoosterEvents(), (std::vector<std::string>{"Booster Button Pressed ItemID:glove",
+                                                         "Booster Started ItemID:glove", "Booster Used ItemID:glove"}));
 }
 
 TEST_F(BoosterPlayTest, ACanceledPanelBoosterSpendsNothingAndGivesTheInputBack) {
@@ -217,6 +238,56 @@ TEST_F(BoosterPlayTest, ACanceledPanelBoosterSpendsNothingAndGivesTheInputBack) 
         EXPECT_EQ(Rules::ControlAssistant::main()->currentMode, Rules::ControlAssistant::ControlMode::Regular);
         EXPECT_FALSE(Boosters::BoosterAssistant::main()->IsRunning());
     }
+    for (const std::string& event : BoosterEvents())
+        EXPECT_EQ(event.find("Booster Used"), std::string::npos) << "a canceled booster is not used: " << event;
+}
+
+TEST_F(BoosterPlayTest, TheSessionsSwitchesTurnOneFamilyOffAndLeaveTheOther) {
+    OpenMenu(1);
+    Current()->settings.sBoostersEnable = false;
+    auto menu = Buttons(Boosters::BoosterPanel::Type::SingleUse);
+    menu["ExtraMovesBooster"]->OnClick();
+    EXPECT_TRUE(Current()->selectedBoosters.empty()) << "single-use boosters are off";
+    Current()->settings.sBoostersEnable = true;
+    Current()->settings.mBoostersEnable = false;
+    menu["ExtraMovesBooster"]->OnClick();
+    EXPECT_EQ(Current()->selectedBoosters.size(), 1u) << "single-use boosters still work";
+    Start();
+    auto panel = Buttons(Boosters::BoosterPanel::Type::MultipleUse);
+    panel["GloveBooster"]->OnClick();
+    EXPECT_FALSE(Current()->HasPendingBooster()) << "multiple-use boosters are off";
+    Current()->settings.mBoostersEnable = true;
+    panel["GloveBooster"]->OnClick();
+    EXPECT_TRUE(Current()->HasPendingBooster());
+}
+
+TEST_F(BoosterPlayTest, TheSurpriseRunsABoosterThatSuitsTheLevelAndOnlyTheSurpriseIsSpent) {
+    OpenMenu(1);
+    const int surprises = User().GetItem(ItemID::surprise);
+    const int extra = User().GetItem(ItemID::extramoves);
+    const int moves = Current()->GetMovesCount();
+    Buttons(Boosters::BoosterPanel::Type::SingleUse)["SurpriseBooster"]->OnClick();
+    Start();
+    // Of the surprise's boosters only extra moves suit the swap rule.
+    EXPECT_EQ(Current()->GetMovesCount(), moves + 5);
+    EXPECT_EQ(User().GetItem(ItemID::surprise), surprises - 1);
+    EXPECT_EQ(User().GetItem(ItemID::extramoves), extra);
+}
+
+TEST_F(BoosterPlayTest, ThePanelsListDisjointFamiliesInNameOrderAndTheLanguageHasEveryBoostersTexts) {
+    auto names = [](Boosters::BoosterPanel::Type type) {
+        std::vector<std::string> found;
+        for (auto* booster : Boosters::BoosterPanel::Prototypes(type)) found.push_back(booster->gameObject()->name());
+        return found;
+    };
+    EXPECT_EQ(names(Boosters::BoosterPanel::Type::SingleUse),
+              (std::vector<std::string>{"ExtraMovesBooster", "PaintBooster", "PearlBooster", "SurpriseBooster"}));
+    EXPECT_EQ(names(Boosters::BoosterPanel::Type::MultipleUse),
+              (std::vector<std::string>{"FireworkBooster", "GloveBooster", "TornadoBooster"}));
+    const auto english = UI::LocalizationAssistant::Load(UI::SystemLanguage::English);
+    const std::vector<std::string> keys = Boosters::BoosterAssistant::RequriedLocalizationKeys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "booster/item/tornado/mixing"), keys.end());
+    for (const std::string& key : keys) EXPECT_TRUE(english.count(key)) << "English.xml lacks \"" << key << "\"";
 }
 
 TEST_F(BoosterPlayTest, TheFireworkDestroysEveryChipOfTheTappedColourAndNothingElse) {
