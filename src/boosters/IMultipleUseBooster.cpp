@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boosters/BoosterAssistant.h"
+#include "boosters/BoosterUI.h"
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "level/ItemColorUtils.h"
@@ -60,6 +61,9 @@ Engine::Task<bool> IMultipleUseBooster::ChooseSlot(std::vector<Field::Slot*> tar
         if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.reset();
         co_return false;
     }
+    // Chosen: the use can no longer be taken back.
+    if (BoosterUI* overlay = BoosterUI::main())
+        if (Engine::GameObject* button = overlay->cancel.get()) button->SetActive(false);
     co_return true;
 }
 
