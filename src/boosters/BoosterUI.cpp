@@ -10,6 +10,13 @@ void BoosterUI::Awake() {
     if (Engine::GameObject* shown = overlay.get()) shown->SetActive(false);
 }
 
+void BoosterUI::Update() {
+    BoosterAssistant* assistant = BoosterAssistant::main();
+    if (!IsShown() || !assistant || assistant->IsRunning()) return;
+    overlay.get()->SetActive(false);
+    assistant->boosterMode.reset();
+}
+
 bool BoosterUI::IsShown() const {
     const Engine::GameObject* shown = overlay.get();
     return shown && shown->activeSelf();

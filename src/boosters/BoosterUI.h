@@ -30,6 +30,8 @@ public:
 
 protected:
     void Awake() override;
+    // A run that was cut off (the level was left while a booster ran) leaves no overlay behind.
+    void Update() override;
 };
 
 }  // namespace Kestrov::Boosters

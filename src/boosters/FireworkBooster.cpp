@@ -27,9 +27,11 @@ Engine::Routine FireworkBooster::Logic() {
             middle = middle + target->gameObject()->position();
         }
     if (!struck.empty()) middle = middle * (1.0f / static_cast<float>(struck.size()));
-    // The rocket rises from below the field to a point near its middle and bursts there.
+    // The rocket rises from below the field to a point near its middle and bursts there. The point is
+    // only a picture: keyed draws, which leave the game's random sequence as it was.
     Kit::URandom& random = Kit::URandom::main();
-    const Engine::Vector3 burst{middle.x + random.Range(-2.0f, 2.0f), middle.y + random.Range(-2.0f, 2.0f), 0};
+    const Engine::Vector3 burst{middle.x + random.Range(-2.0f, 2.0f, "firework x"),
+                                middle.y + random.Range(-2.0f, 2.0f, "firework y"), 0};
     Field::FieldAssistant* field = Field::FieldAssistant::main();
     Engine::GameObject* root = field ? field->sceneFolder.get() : nullptr;
     Engine::GameObject* aim = Engine::GameObject::Create("FireworkBurst", root);

@@ -32,12 +32,29 @@ bool IMultipleUseBooster::IsTarget(const std::vector<Field::Slot*>& targets, con
     return candidate && std::find(targets.begin(), targets.end(), candidate) != targets.end();
 }
 
+void IMultipleUseBooster::OnKill() {
+    if (choosing_) StopChoosing();
+    IBooster::OnKill();
+}
+
+void IMultipleUseBooster::StopChoosing() {
+    choosing_ = false;
+    if (Rules::ControlAssistant* input = Rules::ControlAssistant::main()) {
+        input->currentMode = Rules::ControlAssistant::ControlMode::Regular;
+        input->onClick = nullptr;
+    }
+    for (auto& target : lit_)
+        if (Field::Slot* cell = target.get()) cell->Unlight();
+    lit_.clear();
+}
+
 Engine::Task<bool> IMultipleUseBooster::ChooseSlot(std::vector<Field::Slot*> targets) {
-    std::vector<Engine::WeakRef<Field::Slot>> lit;
+    lit_.clear();
     for (Field::Slot* target : targets) {
         target->Highlight();
-        lit.emplace_back(target);
+        lit_.emplace_back(target);
     }
+    choosing_ = true;
     Engine::WeakRef<IMultipleUseBooster> self(this);
     Rules::ControlAssistant* control = Rules::ControlAssistant::main();
     if (control) {
@@ -51,13 +68,9 @@ Engine::Task<bool> IMultipleUseBooster::ChooseSlot(std::vector<Field::Slot*> tar
         if (IsTarget(targets, slot.get())) break;
         co_await Engine::WaitSeconds(kCheckInterval);
     }
-    if (Rules::ControlAssistant* input = Rules::ControlAssistant::main()) {
-        input->currentMode = Rules::ControlAssistant::ControlMode::Regular;
-        input->onClick = nullptr;
-    }
-    for (auto& target : lit)
-        if (Field::Slot* cell = target.get()) cell->Unlight();
-    if (!self.get() || canceled || !Session::SessionInfo::current()) {
+    if (!self.get()) co_return false;
+    StopChoosing();
+    if (canceled || !Session::SessionInfo::current()) {
         if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.reset();
         co_return false;
     }

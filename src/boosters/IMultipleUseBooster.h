@@ -25,6 +25,8 @@ public:
     Engine::WeakRef<Field::Slot> slot;  // The chosen cell.
 
     void Initialize() override;
+    // Killed while it waits for a cell (the level was left): the input and the cells are given back.
+    void OnKill() override;
     void Cancel() { canceled = true; }
     bool IsCanceled() const { return canceled; }
     // The tap of the player input while choosing.
@@ -38,6 +40,12 @@ public:
     Engine::Task<bool> ChooseSlot(std::vector<Field::Slot*> targets);
     // Whether `candidate` is one of `targets`.
     static bool IsTarget(const std::vector<Field::Slot*>& targets, const Field::Slot* candidate);
+
+private:
+    // Gives the input back and unlights the cells lit by ChooseSlot.
+    void StopChoosing();
+    std::vector<Engine::WeakRef<Field::Slot>> lit_;
+    bool choosing_ = false;
 };
 
 }  // namespace Kestrov::Boosters

@@ -17,6 +17,7 @@
 #include "boosters/BoosterAssistant.h"
 #include "boosters/BoosterButton.h"
 #include "boosters/BoosterPanel.h"
+#include "boosters/BoosterUI.h"
 #include "boosters/IBooster.h"
 #include "boosters/PaintBooster.h"
 #include "engine/World.h"
@@ -36,6 +37,7 @@
 #include "rules/ControlAssistant.h"
 #include "rules/LevelRule.h"
 #include "session/CollectionFlight.h"
+#include "session/SessionAssistant.h"
 #include "session/SessionInfo.h"
 #include "ui/CPanel.h"
 #include "ui/LocalizationAssistant.h"
@@ -240,6 +242,22 @@ TEST_F(BoosterPlayTest, ACanceledPanelBoosterSpendsNothingAndGivesTheInputBack) 
     }
     for (const std::string& event : BoosterEvents())
         EXPECT_EQ(event.find("Booster Used"), std::string::npos) << "a canceled booster is not used: " << event;
+}
+
+TEST_F(BoosterPlayTest, LeavingTheLevelWhileABoosterWaitsForACellGivesTheInputBackAndSpendsNothing) {
+    OpenMenu(1);
+    Start();
+    const int held = User().GetItem(ItemID::tornado);
+    PickOnPanel("TornadoBooster");
+    ASSERT_TRUE(Boosters::BoosterUI::main()->IsShown());
+    Session::SessionAssistant::main()->Quit();  // The pause page's way out.
+    ASSERT_TRUE(world.RunUntil([] { return !Current() || !Current()->isPlaying; }, 30));
+    world.RunFrames(5);
+    auto* control = Rules::ControlAssistant::main();
+    EXPECT_EQ(control->currentMode, Rules::ControlAssistant::ControlMode::Regular);
+    EXPECT_FALSE(control->onClick);
+    EXPECT_FALSE(Boosters::BoosterUI::main()->IsShown()) << "no overlay is left behind";
+    EXPECT_EQ(User().GetItem(ItemID::tornado), held);
 }
 
 TEST_F(BoosterPlayTest, TheSessionsSwitchesTurnOneFamilyOffAndLeaveTheOther) {
