@@ -346,6 +346,8 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
             report.runsPerLevel = runs;
             report.stepSeconds = step;
             report.acceptOffers = acceptOffers;
+            report.boosters = boosters;
+            report.useBoosters = useBoosters;
             report.threads = results.threads;
             for (size_t i = 0; i < levels->size(); ++i)
                 for (int r = 0; r < runs; ++r)

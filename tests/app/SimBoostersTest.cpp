@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 #include <sstream>
 
 #include "app/SimCommand.h"
@@ -122,6 +124,38 @@ TEST(SimBoosters, TheCommandRefusesABoosterItCannotChooseBeforeALevel) {
     std::ostringstream out, err;
     EXPECT_EQ(command.Run(out, err), 2);
     EXPECT_NE(err.str().find("--booster tornado"), std::string::npos) << err.str();
+}
+
+TEST(SimBoosters, ShardsKeepTheBoostersTheirRunsUsedAndMergeOnlyWithTheSameChoice) {
+    const auto folder = std::filesystem::temp_directory_path() / ("kestrov-sim-boosters-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto run = [&](const std::string& shard, std::vector<std::string> boosters) {
+        SimCommand command;
+        command.inputs = {std::to_string(kHardSwapLevel)};
+        command.runs = 6;
+        command.boosters = std::move(boosters);
+        command.shard = shard;
+        if (!shard.empty()) command.json = (folder / ("shard-" + shard.substr(0, 1) + ".json")).string();
+        std::ostringstream out, err;
+        EXPECT_EQ(command.Run(out, err), 0) << err.str();
+        return out.str();
+    };
+    auto table = [](const std::string& text) { return text.substr(0, text.find("total:")); };
+    const std::string whole = run("", {"extramoves"});
+    EXPECT_NE(whole.find("boosters: ExtraMovesBooster in 6 runs"), std::string::npos) << whole;
+    run("0/2", {"extramoves"});
+    run("1/2", {"extramoves"});
+    SimCommand merge;
+    merge.merge = true;
+    merge.shardReports = {(folder / "shard-0.json").string(), (folder / "shard-1.json").string()};
+    std::ostringstream out, err;
+    EXPECT_EQ(merge.Run(out, err), 0) << err.str();
+    EXPECT_EQ(table(out.str()), table(whole));
+    run("1/2", {});
+    std::ostringstream out2, err2;
+    EXPECT_EQ(merge.Run(out2, err2), 2);
+    EXPECT_NE(err2.str().find("another --booster"), std::string::npos) << err2.str();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace SimBoosterTests
