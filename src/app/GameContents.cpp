@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/PrototypeCatalogue.h"
+#include "boosters/RegisterBoosterContents.h"
 #include "contents/EffectPrototype.h"
 #include "contents/RegisterBlockerContents.h"
 #include "contents/RegisterBombContents.h"
@@ -13,6 +14,7 @@
 #include "contents/RegisterSpecialContents.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "kit/Content.h"
 #include "level/LevelParameter.h"
 #include "level/Project.h"
@@ -56,7 +58,10 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     Contents::RegisterSpecialContents(Catalogue);
     Contents::RegisterEffectContents(Catalogue);
     Session::RegisterSessionEffects(Catalogue);
+    Boosters::RegisterBoosterContents(Catalogue);
     catalogue.BuildAll(registry);
+    if (const std::string problems = Boosters::CheckBoosterContents(); !problems.empty())
+        Engine::LogError("The boosters: " + problems);
     // ... then the defaults for the names the file leaves out (each skips the names already made).
     Contents::RegisterFieldContents(registry);
     Contents::RegisterBombContents(registry);

@@ -8,6 +8,7 @@
 
 #include "app/PlayFastForward.h"
 #include "app/PlayOnline.h"
+#include "app/PlayBoosters.h"
 #include "app/PlayScene.h"
 #include "app/PlayScript.h"
 #include "app/PlaySession.h"
@@ -103,6 +104,7 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
             }
             if (name.rfind("item-", 0) == 0) return PlayScene::ReportItem(name.substr(5));
             if (std::string online = PlayOnline::Report(name); !online.empty()) return online;
+            if (name.rfind("booster-", 0) == 0) return PlayBoosters::Report(name.substr(8));
             if (name.rfind("map-level-", 0) == 0)
                 return PlayScene::ReportMapLevel(std::atoi(name.c_str() + 10));
             if (name != "clock") return built ? built->Report(name) : PlaySession::Report(name);

@@ -57,6 +57,8 @@ constexpr const char* kChainLineName = "ChainLine";
 constexpr int kChainLineOrder = 5;
 constexpr float kChainLineShare = 0.18f;
 constexpr float kPressedGrowth = 1.12f;
+// The tint of a cell lit for a booster's choice.
+const Engine::Color kHighlightTint(1.0f, 0.84f, 0.3f, 1.0f);
 
 const char* ColorName(Level::ItemColor color) {
     switch (color) {
@@ -265,6 +267,10 @@ void PlayFieldView::LateUpdate() {
     for (Field::Slot* slot : Field::Slot::all()) {
         if (!slot || !slot->gameObject()) continue;
         Show(slot->gameObject(), (slot->x() + slot->y()) % 2 ? "SlotDark" : "SlotLight", cell, kSlotOrder);
+        // A cell a booster may take glows.
+        if (slot->highlighted)
+            if (auto* background = slot->gameObject()->GetComponent<Engine::Sprite>())
+                background->tint = kHighlightTint;
         for (Field::ISlotContent* content : slot->Content()) {
             if (!content || !content->gameObject()) continue;
             using Kind = Field::ISlotContent::Kind;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/PlayAutomaticPlayer.h"
+#include "app/PlayBoosters.h"
 #include "app/PlayGoalCounters.h"
 #include "app/PlayQuestionPanel.h"
 #include "app/PlaySession.h"
@@ -365,6 +366,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     AttachLevelMap(interface);
     if (auto store = AttachStore(world, interface); !store) return Engine::Error{store.error()};
     if (auto wheel = AttachSpinWheel(world, interface); !wheel) return Engine::Error{wheel.error()};
+    PlayBoosters::Attach(interface);
 
     RegisterActions(interface);
     interface->SetActive(true);

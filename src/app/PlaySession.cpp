@@ -13,6 +13,8 @@
 #include "app/PlayMusicPlayer.h"
 #include "app/PlayRulePresentation.h"
 #include "app/PrototypeCatalogue.h"
+#include "boosters/BoosterAssistant.h"
+#include "boosters/BoosterMenu.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -109,12 +111,13 @@ Engine::Result<Engine::GameObject*> PlaySession::Create(Engine::Camera* fieldCam
     };
     auto* view = scene->AddComponent<PlayFieldView>();
     view->camera = fieldCamera;
-    // The pre-level booster menu's Start. The game has no boosters to offer yet, so Start begins the
-    // level without any.
-    UI::UIActions::Register("boosters", [](const std::string& what) {
-        if (what != "start") return;
-        if (Session::SessionInfo* session = Session::SessionInfo::current()) session->boosterSelected = true;
-    });
+    // The booster manager runs the boosters chosen on the menus (the window's panels register the
+    // "boosters" actions).
+    scene->AddComponent<Boosters::BoosterAssistant>();
+    if (!UI::UIActions::Has("boosters"))
+        UI::UIActions::Register("boosters", [](const std::string& what) {
+            if (what == "start") Boosters::BoosterMenu::StartLevel();
+        });
     scene->AddComponent<PlayFastForward>();
     scene->AddComponent<PlayFirstPassPopup>();
     // The flow comes last so it finds every prototype; it takes over the catalogue's hooks. The

@@ -17,8 +17,23 @@
 #include "engine/World.h"
 #include "kit/JSONUtility.h"
 #include "level/LevelLimits.h"
+#include "profile/ItemID.h"
+
+#include <optional>
+#include <set>
 
 namespace Kestrov::App {
+
+namespace {
+// The inventory item a single-use booster class spends.
+std::optional<Profile::ItemID> SingleUseItemOf(const std::string& className) {
+    if (className == "ExtraMovesBooster") return Profile::ItemID::extramoves;
+    if (className == "PaintBooster") return Profile::ItemID::paint;
+    if (className == "PearlBooster") return Profile::ItemID::pearl;
+    if (className == "SurpriseBooster") return Profile::ItemID::surprise;
+    return std::nullopt;
+}
+}  // namespace
 
 void SimCommand::AddOptions(CLI::App& command) {
     command.add_option(
@@ -37,6 +52,13 @@ void SimCommand::AddOptions(CLI::App& command) {
     command.add_option("--step", step, "Game seconds per frame of the virtual clock")
         ->check(CLI::Range(0.001, 1.0));
     command.add_flag("--accept-offers", acceptOffers, "Buy the extra-moves offer while the run's coins last");
+    command
+        .add_option("--booster", boosters,
+                    "Start every run with these single-use boosters chosen (extramoves, paint, pearl, surprise; "
+                    "comma-separated), each where the level suits it")
+        ->delimiter(',');
+    command.add_flag("--use-boosters", useBoosters,
+                     "Let the automatic player use the firework once a run, with three moves or fewer left");
     command.add_option("--record", record, "Write a record of every run into DIR");
     command.add_option("--replay", replay, "Play one record back and check that it ends the same");
     command
@@ -247,8 +269,29 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
             PrototypeCatalogue::LoadFile(Engine::Resources::DefaultRoot() / PrototypeCatalogue::kFileName))
         catalogue = std::make_shared<const PrototypeCatalogue>(std::move(loaded.value()));
 
+    // The boosters must be single-use ones the prototype file makes.
+    for (const std::string& name : boosters) {
+        static const std::set<std::string> singleUseClasses{"ExtraMovesBooster", "PaintBooster", "PearlBooster",
+                                                            "SurpriseBooster"};
+        bool known = false;
+        if (catalogue)
+            for (const auto& entry : catalogue->entries())
+                if (entry.kind == PrototypeCatalogue::Kind::Booster && singleUseClasses.count(entry.className) &&
+                    (entry.name == name ||
+                     (entry.className == name) ||
+                     Profile::ParseItemID(name) == SingleUseItemOf(entry.className)))
+                    known = true;
+        if (!known) {
+            err << "kestrov sim: --booster " << name
+                << ": not a single-use booster of the prototype file (extramoves, paint, pearl, surprise)\n";
+            return 2;
+        }
+    }
+
     SimRunner::Settings settings;
     settings.base.catalogue = catalogue;
+    settings.base.boosters = boosters;
+    settings.base.useBoosters = useBoosters;
     settings.runs = runs;
     settings.threads = threads;
     settings.seed = seed;
@@ -303,6 +346,8 @@ int SimCommand::Run(std::ostream& out, std::ostream& err, const SimRunner::PlayF
             report.runsPerLevel = runs;
             report.stepSeconds = step;
             report.acceptOffers = acceptOffers;
+            report.boosters = boosters;
+            report.useBoosters = useBoosters;
             report.threads = results.threads;
             for (size_t i = 0; i < levels->size(); ++i)
                 for (int r = 0; r < runs; ++r)

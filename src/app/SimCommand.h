@@ -39,6 +39,10 @@ public:
     std::string chart;
     double step = 1.0 / 60.0;  // Seconds of game time per frame.
     bool acceptOffers = false;
+    // Single-use boosters (item names such as "extramoves", or prototype names) chosen before every
+    // run; and whether the automatic player may use in-play boosters (see SimBoosterPlayer).
+    std::vector<std::string> boosters;
+    bool useBoosters = false;
     std::string record;  // Folder for one record per run.
     std::string replay;  // A record to play back.
     std::string shard;   // "I/N": play only shard I of N; empty: every run.

@@ -4,6 +4,11 @@
 
 #include "ai/AIPlayer.h"
 #include "app/PrototypeCatalogue.h"
+#include "app/SimBoosterPlayer.h"
+#include "boosters/BoosterAssistant.h"
+#include "boosters/BoosterPanel.h"
+#include "boosters/ISingleUseBooster.h"
+#include "profile/CurrentUser.h"
 #include "app/SimQuestionAnswerer.h"
 #include "app/SimScene.h"
 #include "engine/Log.h"
@@ -44,6 +49,7 @@ Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::LevelRule*
     auto* clickRule = dynamic_cast<Rules::MatchClickRule*>(rule);
     auto* chainRule = dynamic_cast<Rules::MatchChainRule*>(rule);
     for (const SimMove& move : *moves) {
+        if (!move.booster.empty()) continue;  // Made by the replay's booster player.
         co_await Engine::WaitUntil(
             [&clock, &move] { return Engine::Clock::Reached(clock.time(), move.gameTime); });
         Field::Slot* from = Field::Slot::allActive().Find(move.from);
@@ -144,6 +150,27 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         return result;
     }
     session->settings.sBoostersEnable = false;  // The booster menu is skipped.
+    // The boosters chosen for the run, each where the level suits it; the player holds what it uses.
+    for (const std::string& name : setup.boosters) {
+        auto* booster = dynamic_cast<Boosters::ISingleUseBooster*>(Boosters::IBooster::FindPrototype(name));
+        if (!booster) {
+            result.error = "\"" + name + "\" is not a booster chosen before a level in this game";
+            return result;
+        }
+        if (!Boosters::BoosterPanel::Suits(booster, session.get())) continue;
+        session->selectedBoosters.emplace_back(booster);
+        (*scene.user)[booster->itemID] += 1;
+    }
+    std::unique_ptr<SimBoosterPlayer> boosterPlayer;
+    bool replayedUses = false;
+    if (setup.replay)
+        for (const SimMove& move : *setup.replay) replayedUses = replayedUses || !move.booster.empty();
+    if (setup.useBoosters || replayedUses) {
+        boosterPlayer = std::make_unique<SimBoosterPlayer>(setup.replay);
+        if (!setup.replay) boosterPlayer->onUse = [&result](const SimMove& use) { result.moves.push_back(use); };
+        if (auto* firework = Boosters::IBooster::FindPrototype(SimBoosterPlayer::kFirework))
+            (*scene.user)[firework->itemID] += 1;
+    }
 
     RunState state;
     Engine::PlatformRandom playerRandom(setup.playerSeed);
@@ -176,6 +203,8 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         return started;
     };
     Level::LevelAssistant::RunAI();
+    listeners.emplace_back(Boosters::BoosterAssistant::onBoosterUsed().Connect(
+        [&result](const std::string& booster) { result.boosters.push_back(booster); }));
     listeners.emplace_back(Level::Project::onPlayingModeChanged().Connect([&](Rules::PlayingMode mode) {
         // Moves left when the level is won, before a completion bonus spends them.
         if ((mode == Rules::PlayingMode::Bonus || mode == Rules::PlayingMode::YouWin) &&

@@ -60,6 +60,8 @@ SimRecording SimRecording::From(const SimRunSetup& setup, const SimRunResult& re
     record.stepSeconds = setup.stepSeconds;
     record.gameSecondsLimit = setup.gameSecondsLimit;
     record.acceptOffers = setup.acceptOffers;
+    record.boosters = setup.boosters;
+    record.useBoosters = setup.useBoosters;
     record.moves = result.moves;
     record.result = result;
     record.result.moves.clear();
@@ -78,6 +80,8 @@ SimRunSetup SimRecording::ReplaySetup(const std::string& document) const {
     setup.stepSeconds = stepSeconds;
     setup.gameSecondsLimit = gameSecondsLimit;
     setup.acceptOffers = acceptOffers;
+    setup.boosters = boosters;
+    setup.useBoosters = useBoosters;
     setup.keepPicture = true;
     setup.replay = &moves;
     return setup;
@@ -96,7 +100,14 @@ std::string SimRecording::ToText() const {
     text += "step " + Number(stepSeconds) + "\n";
     text += "limit " + Number(gameSecondsLimit) + "\n";
     text += std::string("offers ") + (acceptOffers ? "1" : "0") + "\n";
+    for (const std::string& booster : boosters) text += "booster " + booster + "\n";
+    if (useBoosters) text += "use-boosters 1\n";
     for (const SimMove& move : moves) {
+        if (!move.booster.empty()) {
+            text += "use " + move.booster + " " + std::to_string(move.from.x) + " " + std::to_string(move.from.y) +
+                    " " + Number(move.gameTime) + "\n";
+            continue;
+        }
         if (!move.chain.empty()) {
             text += "chain " + Number(move.gameTime) + " " + std::to_string(move.chain.size());
             for (Kit::int2 cell : move.chain) text += " " + std::to_string(cell.x) + " " + std::to_string(cell.y);
@@ -173,6 +184,19 @@ Engine::Result<SimRecording> SimRecording::Parse(const std::string& text) {
             int flag = 0;
             if (!(in >> flag)) return bad(i, "offers is not 0 or 1");
             record.acceptOffers = flag != 0;
+        } else if (key == "booster") {
+            if (rest.empty() || rest.find(' ') != std::string::npos) return bad(i, "a booster needs one name");
+            record.boosters.push_back(rest);
+        } else if (key == "use-boosters") {
+            int flag = 0;
+            if (!(in >> flag)) return bad(i, "use-boosters is not 0 or 1");
+            record.useBoosters = flag != 0;
+        } else if (key == "use") {
+            SimMove move;
+            if (!(in >> move.booster >> move.from.x >> move.from.y >> move.gameTime))
+                return bad(i, "a booster use needs a booster name, a cell and a game time");
+            move.to = move.from;
+            record.moves.push_back(move);
         } else if (key == "move") {
             SimMove move;
             if (!(in >> move.from.x >> move.from.y >> move.to.x >> move.to.y >> move.gameTime))

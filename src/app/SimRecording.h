@@ -14,7 +14,10 @@
 //   step <seconds>
 //   limit <game seconds>
 //   offers 0 | 1
+//   booster <name>                                          a booster chosen before the run, one a line
+//   use-boosters 0 | 1                                      the automatic player may use in-play boosters
 //   move <from.x> <from.y> <to.x> <to.y> <game seconds>     one per move, in order
+//   use <booster> <x> <y> <game seconds>                    an in-play booster used on a cell, among the moves
 //   result Win | Lose | Stuck
 //   stars <n>
 //   score <n>
@@ -46,6 +49,8 @@ struct SimRecording {
     double stepSeconds = 1.0 / 60.0;
     double gameSecondsLimit = 3600;
     bool acceptOffers = false;
+    std::vector<std::string> boosters;
+    bool useBoosters = false;
     std::vector<SimMove> moves;
     SimRunResult result;  // outcome, stars, score, movesUsed, movesLeft, gameSeconds, picture.
 

@@ -68,6 +68,13 @@ std::string SimReport::Table() const {
                        s.rule.c_str(), s.runs, 100 * s.WinRate(), interval.c_str(), stars.c_str(), s.meanScore,
                        s.meanMovesUsed, s.best5MovesLeft, s.best15MovesLeft, s.meanGameSeconds, s.stuck,
                        unfinished.c_str());
+        // The boosters the runs used, under the level's line.
+        if (!s.boostersUsed.empty()) {
+            std::string used;
+            for (const auto& [booster, runs] : s.boostersUsed)
+                used += (used.empty() ? "" : ", ") + Format("%s in %d runs", booster.c_str(), runs);
+            text += Format("%-*s  boosters: %s\n", width, "", used.c_str());
+        }
     }
     return text + TotalLine();
 }
@@ -105,6 +112,11 @@ Kit::JSONValue SimReport::ToJSON() const {
         Kit::JSONValue::Map goals;
         for (const auto& [name, count] : s.unfinishedGoals) goals.Set(name, count);
         level.Set("unfinished_goals", std::move(goals));
+        if (!s.boostersUsed.empty()) {
+            Kit::JSONValue::Map boosters;
+            for (const auto& [name, count] : s.boostersUsed) boosters.Set(name, count);
+            level.Set("boosters", std::move(boosters));
+        }
         list.emplace_back(std::move(level));
     }
     Kit::JSONValue::Map root;

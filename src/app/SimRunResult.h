@@ -28,6 +28,9 @@ struct SimMove {
     Kit::int2 to;
     double gameTime = 0;
     std::vector<Kit::int2> chain;
+    // An in-play booster used (its prototype name) on the cell `from` (= `to`); `gameTime` is when
+    // it was taken up, as the rule began to wait for a move.
+    std::string booster;
 };
 
 struct SimRunResult {
@@ -42,6 +45,7 @@ struct SimRunResult {
     // prototype name ("CollectIce", "ColorCollectionGoal Red").
     std::vector<std::string> unfinishedGoals;
     std::string error;  // Why an Error run could not be played.
+    std::vector<std::string> boosters;  // The boosters used (prototype names), in order of use.
 
     std::vector<SimMove> moves;
     std::string picture;  // The field at the end, as text.

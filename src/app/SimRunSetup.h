@@ -33,6 +33,10 @@ struct SimRunSetup {
     bool acceptOffers = false;                     // Buy extra moves while the run's coins last.
     bool keepPicture = false;                      // Fill SimRunResult::picture.
     const std::vector<SimMove>* replay = nullptr;  // Moves to make instead of asking the player.
+    // Single-use boosters (prototype or item names) chosen before each run, used where the level
+    // suits them; and whether the automatic player may use in-play boosters (SimBoosterPlayer).
+    std::vector<std::string> boosters;
+    bool useBoosters = false;
     // The prototype file, read once and shared read-only by every run; null: each run reads the
     // content folder's own.
     std::shared_ptr<const PrototypeCatalogue> catalogue;

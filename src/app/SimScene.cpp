@@ -1,5 +1,7 @@
 #include "app/SimScene.h"
 
+#include "boosters/BoosterAssistant.h"
+
 #include <chrono>
 
 #include "app/GameContents.h"
@@ -32,6 +34,7 @@ Engine::Result<void> SimScene::Build(const PrototypeCatalogue& catalogue) {
     scene->AddComponent<Meta::Question>();
     answerer = scene->AddComponent<SimQuestionAnswerer>();
     scene->AddComponent<Session::Feedback>();
+    scene->AddComponent<Boosters::BoosterAssistant>();
     // Last, so it finds every prototype of the registry when it is created.
     sessions = scene->AddComponent<Session::SessionAssistant>();
 

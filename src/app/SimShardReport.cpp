@@ -67,6 +67,14 @@ Engine::Result<SimShardReport::Record> ReadRecord(const Kit::JSONValue& entry, s
         if (!goal.IsString()) return Engine::Error{where + ": \"unfinished_goals\" holds a value that is not a name"};
         r.unfinishedGoals.push_back(goal.AsString());
     }
+    // The boosters a run used; a report without them used none.
+    if (const Kit::JSONValue& boosters = entry.Get("boosters"); !boosters.IsNull()) {
+        if (!boosters.IsList()) return Engine::Error{where + ": \"boosters\" is not a list"};
+        for (const Kit::JSONValue& booster : boosters.AsList()) {
+            if (!booster.IsString()) return Engine::Error{where + ": \"boosters\" holds a value that is not a name"};
+            r.boosters.push_back(booster.AsString());
+        }
+    }
     return record;
 }
 
@@ -81,6 +89,12 @@ void SimShardReport::AddTo(Kit::JSONValue& report) const {
     root.Set("runs_per_level", runsPerLevel);
     root.Set("step", stepSeconds);
     root.Set("accept_offers", acceptOffers);
+    if (!boosters.empty()) {
+        Kit::JSONValue::List chosen;
+        for (const std::string& booster : boosters) chosen.emplace_back(booster);
+        root.Set("boosters_chosen", std::move(chosen));
+    }
+    if (useBoosters) root.Set("use_boosters", true);
     root.Set("threads", threads);
     Kit::JSONValue::List list;
     for (const Record& record : records) {
@@ -99,6 +113,11 @@ void SimShardReport::AddTo(Kit::JSONValue& report) const {
         Kit::JSONValue::List goals;
         for (const std::string& goal : r.unfinishedGoals) goals.emplace_back(goal);
         entry.Set("unfinished_goals", std::move(goals));
+        if (!r.boosters.empty()) {
+            Kit::JSONValue::List boosters;
+            for (const std::string& booster : r.boosters) boosters.emplace_back(booster);
+            entry.Set("boosters", std::move(boosters));
+        }
         list.emplace_back(std::move(entry));
     }
     root.Set("records", std::move(list));
@@ -138,6 +157,17 @@ Engine::Result<SimShardReport> SimShardReport::Parse(std::string_view text) {
     report.stepSeconds = root.Get("step").AsDouble();
     if (!root.Get("accept_offers").IsBool()) return Missing("\"accept_offers\"");
     report.acceptOffers = root.Get("accept_offers").AsBool();
+    if (const Kit::JSONValue& chosen = root.Get("boosters_chosen"); !chosen.IsNull()) {
+        if (!chosen.IsList()) return Missing("\"boosters_chosen\" list");
+        for (const Kit::JSONValue& booster : chosen.AsList()) {
+            if (!booster.IsString()) return Missing("\"boosters_chosen\" list of names");
+            report.boosters.push_back(booster.AsString());
+        }
+    }
+    if (const Kit::JSONValue& use = root.Get("use_boosters"); !use.IsNull()) {
+        if (!use.IsBool()) return Missing("\"use_boosters\" flag");
+        report.useBoosters = use.AsBool();
+    }
     report.wallSeconds = root.Get("wall_seconds").AsDouble();
     report.threads = static_cast<int>(root.Get("threads").AsInt());
 
@@ -180,6 +210,8 @@ Engine::Result<SimShardReport::Merged> SimShardReport::Merge(const std::vector<S
         if (s.runsPerLevel != first.runsPerLevel) return Engine::Error{differs + "another number of runs"};
         if (s.stepSeconds != first.stepSeconds) return Engine::Error{differs + "another step"};
         if (s.acceptOffers != first.acceptOffers) return Engine::Error{differs + "another --accept-offers"};
+        if (s.boosters != first.boosters) return Engine::Error{differs + "another --booster"};
+        if (s.useBoosters != first.useBoosters) return Engine::Error{differs + "another --use-boosters"};
         bool sameLevels = s.levels.size() == first.levels.size();
         for (size_t l = 0; sameLevels && l < s.levels.size(); ++l)
             sameLevels = s.levels[l].number == first.levels[l].number && s.levels[l].file == first.levels[l].file &&

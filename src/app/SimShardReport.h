@@ -27,6 +27,8 @@ struct SimShardReport {
     int runsPerLevel = 0;
     double stepSeconds = 0;
     bool acceptOffers = false;
+    std::vector<std::string> boosters;  // --booster, as given.
+    bool useBoosters = false;
     double wallSeconds = 0;
     int threads = 0;
     // Every level of the simulation (not only those with runs in this shard): number and file.

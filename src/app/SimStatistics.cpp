@@ -1,5 +1,7 @@
 #include "app/SimStatistics.h"
 
+#include <set>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -69,6 +71,8 @@ SimLevelStatistics SimStatistics::ForLevel(int level, const std::string& file,
         movesLeft.push_back(run.outcome == SimOutcome::Win ? run.movesLeft : 0);
         if (run.outcome != SimOutcome::Win)
             for (const std::string& goal : run.unfinishedGoals) ++s.unfinishedGoals[goal];
+        std::set<std::string> used(run.boosters.begin(), run.boosters.end());
+        for (const std::string& booster : used) ++s.boostersUsed[booster];
     }
     if (s.runs > 0) {
         s.meanScore = score / s.runs;

@@ -36,6 +36,8 @@ struct SimLevelStatistics {
     // Open goal (its prototype name, with the colour for colour goals) -> lost or stuck runs that left it
     // unfinished.
     std::map<std::string, int> unfinishedGoals;
+    // Booster (prototype name) -> runs that used it.
+    std::map<std::string, int> boostersUsed;
 
     double WinRate() const { return runs > 0 ? static_cast<double>(wins) / runs : 0; }
     // The goal left unfinished most often (ties: the first by name) with its count; ("", 0) for none.

@@ -2,8 +2,13 @@
 
 #include "contents/BombBlast.h"
 #include "contents/SimpleBomb.h"
+#include "rules/MatchClickRule.h"
 
 namespace Kestrov::Contents {
+
+bool GrayBomb::IsCompatibleWith(const Rules::LevelRule* rule) const {
+    return dynamic_cast<const Rules::MatchClickRule*>(rule) != nullptr;
+}
 
 Engine::Routine GrayBomb::Destroying() {
     BombBlast::Impulse(gameObject()->position(), SimpleBomb::kImpulseRadius, SimpleBomb::kImpulseForce);

@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "contents/BombChip.h"
+#include "rules/ILevelRuleExclusive.h"
 
 namespace Kestrov::Contents {
 
-class GrayBomb : public BombChip {
+class GrayBomb : public BombChip, public Rules::ILevelRuleExclusive {
     KESTROV_COMPONENT(GrayBomb)
 public:
     static constexpr double kDelay = 0.1;  // Seconds between the start and the hits.
@@ -16,6 +17,7 @@ public:
     Engine::Routine Destroying() override;
     // Only the click rule uses it.
     static bool IsCompatibleWith(std::string_view ruleName) { return ruleName == "MatchClickRule"; }
+    bool IsCompatibleWith(const Rules::LevelRule* rule) const override;
 };
 
 }  // namespace Kestrov::Contents

@@ -172,6 +172,7 @@ void Slot::OnUnpress() {
 }
 
 void Slot::Highlight() {
+    highlighted = true;
     Engine::GameObject* object = gameObject();
     if (!object) return;
     for (IColorTinted* tinted : object->GetComponents<IColorTinted>()) tinted->SetTint(color());
@@ -180,6 +181,7 @@ void Slot::Highlight() {
 }
 
 void Slot::Unlight() {
+    highlighted = false;
     if (Engine::GameObject* object = gameObject())
         if (auto* animator = object->GetComponent<IContentAnimator>()) animator->Play("Unlight");
 }

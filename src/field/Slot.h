@@ -98,6 +98,8 @@ public:
     void OnUnpress();
     void Highlight();
     void Unlight();
+    // Lit by Highlight until Unlight (a booster's choice of cell); the window draws it.
+    bool highlighted = false;
     void Repaint(Level::ItemColor color);
 
     static Slot* HasSlot(Kit::int2 cell) { return all().Find(cell); }

@@ -228,8 +228,20 @@ Engine::Task<PlayingMode> LevelRule::PreSessionModes(PlayingMode currentMode) {
                 reactors.push_back(std::move(reactor));
             Project::onStartWaitingNextMove().Invoke();
             break;
-        case PlayingMode::Booster:
+        case PlayingMode::Booster: {
+            // Every booster waiting, one after another (the pre-level choices come together).
+            for (Kit::ILiveContent* booster = session->TakePendingBooster(); booster;
+                 booster = session->TakePendingBooster()) {
+                session->mBooster = booster;
+                if (const auto& run = boosterHooks().run) {
+                    Engine::Routine running = run(booster);
+                    co_await std::move(running);
+                }
+                if (!SessionInfo::current()) co_return PlayingMode::NA;
+                session->mBooster = nullptr;
+            }
             co_return PlayingMode::Matching;
+        }
         case PlayingMode::Bonus:
             session->Save();
             // The design's completion bonus turns the moves left into destruction, one pass per
@@ -295,6 +307,8 @@ Engine::Task<PlayingMode> LevelRule::PostSessionModes(PlayingMode currentMode) {
         case PlayingMode::Wait:
             for (;;) {
                 if (mode != PlayingMode::Wait) co_return mode;
+                if (SessionInfo* waiting = SessionInfo::current(); waiting && waiting->HasPendingBooster())
+                    co_return PlayingMode::Booster;
                 if (matchDate() != matchDateMemory) co_return PlayingMode::Gravity;
                 co_await Engine::WaitFrame{};
             }
@@ -388,6 +402,15 @@ Engine::Task<PlayingMode> LevelRule::YouLoseStage() {
 }
 
 // Mode changes from outside.
+
+LevelRule::BoosterHooks& LevelRule::boosterHooks() { return Engine::World::Current().State<BoosterHooks>(); }
+
+PlayingMode LevelRule::GetMode() const {
+    if (mode == PlayingMode::Booster)
+        if (const auto& asked = boosterHooks().mode)
+            if (std::optional<PlayingMode> booster = asked()) return *booster;
+    return mode;
+}
 
 void LevelRule::SetMode(PlayingMode newMode) {
     if (GetMode() != PlayingMode::Wait) {

@@ -14,6 +14,7 @@
 //   NoMoreMoves       the extra-moves offer through the question dialog
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,15 @@ namespace Kestrov::Rules {
 
 class LevelRule : public Kit::ILiveContent {
 public:
+    // What the booster manager lends the rules of this world: running a pending booster to its end,
+    // and the mode a running booster asks the rule to report (Gravity while the tornado lets chips
+    // move). Unset, a pending booster is dropped unused.
+    struct BoosterHooks {
+        std::function<Engine::Routine(Kit::ILiveContent* prototype)> run;
+        std::function<std::optional<PlayingMode>()> mode;
+    };
+    static BoosterHooks& boosterHooks();
+
     enum class GenerationType : int { AllUnkonwn = 0, EvenSlots = 1, OddSlots = 2, EvenFinal = 3 };
     // Colours of the neighbouring contents by side.
     using Nears = std::map<Kit::Side, Level::ItemColor>;
@@ -83,7 +93,8 @@ public:
 
     // Starts the session routine and the input pump on the rule.
     void Run();
-    PlayingMode GetMode() const { return mode; }
+    // The mode, except that in the Booster mode a running booster may ask for its own.
+    PlayingMode GetMode() const;
     void SetMode(PlayingMode newMode);
     void Complete();
     void Fail();

@@ -3,11 +3,12 @@
 // (swap rule only). When no swap is possible and the field cannot be reshuffled, every remaining
 // move is turned into 10 points.
 
+#include "rules/ILevelRuleExclusive.h"
 #include "session/CompleteBonus.h"
 
 namespace Kestrov::Session {
 
-class AutoPlayBonus : public CompleteBonus {
+class AutoPlayBonus : public CompleteBonus, public Rules::ILevelRuleExclusive {
     KESTROV_COMPONENT(AutoPlayBonus)
 public:
     static constexpr float kTimeScale = 10;       // Game speed while the bonus plays.

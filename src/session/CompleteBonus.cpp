@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
 #include "kit/Content.h"
+#include "rules/ILevelRuleExclusive.h"
 #include "rules/LevelRule.h"
 #include "session/SessionInfo.h"
 
@@ -23,6 +24,11 @@ Rules::LevelRule* CompleteBonus::Rule() {
     return session ? session->rule() : nullptr;
 }
 
+bool CompleteBonus::SuitsRule(const Rules::LevelRule* rule) const {
+    const auto* exclusive = dynamic_cast<const Rules::ILevelRuleExclusive*>(this);
+    return !exclusive || exclusive->IsCompatibleWith(rule);
+}
+
 Engine::Task<Rules::PlayingMode> CompleteBonus::BonusStage() { co_return co_await BonusStage(current()); }
 
 Engine::Task<Rules::PlayingMode> CompleteBonus::BonusStage(Engine::WeakRef<CompleteBonus>& bonus) {
@@ -35,7 +41,7 @@ Engine::Task<Rules::PlayingMode> CompleteBonus::BonusStage(Engine::WeakRef<Compl
             if (made) {
                 if (auto* field = Field::FieldAssistant::main())
                     if (auto* root = field->sceneFolder.get()) made->gameObject()->SetParent(root);
-                if (!made->IsCompatibleWith(session->rule())) {
+                if (!made->SuitsRule(session->rule())) {
                     Engine::LogWarning("The completion bonus \"" + name + "\" does not suit this rule");
                     made->Kill();
                     made = nullptr;

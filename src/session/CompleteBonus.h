@@ -26,8 +26,9 @@ class CompleteBonus : public Kit::ILiveContent {
 public:
     virtual Engine::Routine Logic() = 0;
     virtual bool IsComplete() = 0;
-    // Whether the bonus suits the rule (every rule unless a kind says otherwise).
-    virtual bool IsCompatibleWith(const Rules::LevelRule*) const { return true; }
+    // Whether the bonus suits the rule: every rule, unless the kind is rule-exclusive
+    // (Rules::ILevelRuleExclusive) and refuses it.
+    bool SuitsRule(const Rules::LevelRule* rule) const;
 
     // The rule's Bonus stage. When `bonus` is empty the current session's design's bonus prototype
     // is emitted into it (nothing when the design names none or the name is not registered). A

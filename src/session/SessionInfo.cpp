@@ -1,5 +1,7 @@
 #include "session/SessionInfo.h"
 
+#include "kit/ILiveContent.h"
+
 // Contents: current session and hooks / creation and mask / baking with fair colours / moves, score
 // and goals / analytics keys / resume record (write, read, store).
 
@@ -303,6 +305,26 @@ bool SessionInfo::DeepIndexUpdate(bool force) {
 }
 
 // Moves, score and goals.
+
+Kit::ILiveContent* SessionInfo::TakePendingBooster() {
+    if (Kit::ILiveContent* booster = mBooster.get()) {
+        mBooster = nullptr;
+        return booster;
+    }
+    while (!selectedBoosters.empty()) {
+        Kit::ILiveContent* booster = selectedBoosters.front().get();
+        selectedBoosters.erase(selectedBoosters.begin());
+        if (booster) return booster;
+    }
+    return nullptr;
+}
+
+bool SessionInfo::HasPendingBooster() const {
+    if (mBooster.get()) return true;
+    for (const auto& booster : selectedBoosters)
+        if (booster.get()) return true;
+    return false;
+}
 
 Rules::PlayingMode SessionInfo::GetMode() const {
     Rules::LevelRule* levelRule = rule_.get();

@@ -35,6 +35,9 @@ class IReactionProvider;
 namespace Kestrov::Rules {
 class LevelRule;
 }
+namespace Kestrov::Kit {
+class ILiveContent;
+}
 
 namespace Kestrov::Session {
 
@@ -67,6 +70,16 @@ public:
     int starCount = 0;  // The star count last reported through onReachedTheStar.
     ColorMask colorMask;
     bool boosterSelected = false;  // The pre-level booster choice has been made.
+    // The booster (its prototype) waiting to be used: the rule runs it in the Booster mode as soon
+    // as it waits for a move, then clears it.
+    Engine::WeakRef<Kit::ILiveContent> mBooster;
+    // The single-use boosters (prototypes) chosen on the pre-level menu, in the order chosen; each
+    // becomes `mBooster` in turn when play begins.
+    std::vector<Engine::WeakRef<Kit::ILiveContent>> selectedBoosters;
+    // Takes the next booster to run: `mBooster`, else the first of `selectedBoosters`; none when
+    // nothing waits. The booster taken is cleared from where it waited.
+    Kit::ILiveContent* TakePendingBooster();
+    bool HasPendingBooster() const;
     bool isCompleteTarget = false;
     int swapEvent = 0;  // Accepted swaps of this session.
     // The match-wave counter of the session's rule: player actions that start a wave add 1 before

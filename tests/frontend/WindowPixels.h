@@ -53,6 +53,20 @@ struct Bitmap {
         return bitmap;
     }
     Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool Near(int x, int y, uint32_t colour, int tolerance) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        const Rgb p = pixels[static_cast<size_t>(y) * width + x];
+        return std::abs(p.r - static_cast<int>(colour >> 16 & 0xFF)) <= tolerance &&
+               std::abs(p.g - static_cast<int>(colour >> 8 & 0xFF)) <= tolerance &&
+               std::abs(p.b - static_cast<int>(colour & 0xFF)) <= tolerance;
+    }
+    // Pixels close to `colour` in the box of half-size `half` around (x, y).
+    int CountNear(int x, int y, int half, uint32_t colour, int tolerance = 30) const {
+        int n = 0;
+        for (int dy = -half; dy <= half; ++dy)
+            for (int dx = -half; dx <= half; ++dx) n += Near(x + dx, y + dy, colour, tolerance);
+        return n;
+    }
 };
 
 // Whether the pixel is within `tolerance` of `expected` (0xRRGGBB) in each channel.

@@ -104,6 +104,8 @@ TEST(CompleteBonusTest, AutomaticPlayPlaysTheBestSwapAndSuitsOnlyTheSwapRule) {
     EXPECT_LE(t.session()->GetMovesCount(), 5) << "the pass spends a move";
     EXPECT_TRUE(bonus->IsCompatibleWith(t.rule()));
     EXPECT_FALSE(bonus->IsCompatibleWith(nullptr));
+    EXPECT_TRUE(bonus->SuitsRule(t.rule()));
+    EXPECT_FALSE(bonus->SuitsRule(nullptr)) << "the bonus answers through its rule-exclusive interface";
 }
 
 TEST(CompleteBonusTest, ABombsBonusWithoutBombTypesIsCompleteAtOnce) {
