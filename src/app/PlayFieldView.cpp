@@ -15,6 +15,7 @@
 #include "contents/Water.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Line.h"
 #include "engine/Screen.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
@@ -29,7 +30,6 @@
 #include "rules/MatchChainRule.h"
 #include "rules/MatchClickRule.h"
 #include "rules/RealColors.h"
-#include "engine/Line.h"
 #include "session/ScoreEffect.h"
 #include "session/SessionInfo.h"
 
@@ -43,6 +43,8 @@ constexpr int kSlotOrder = 0;
 constexpr int kModifierOrder = 1;
 constexpr int kChipOrder = 2;
 constexpr int kBlockOrder = 3;
+// A river boat's picture, of a cell: wider than the chip it carries, so its hull shows around it.
+constexpr float kBoatShare = 1.0f;
 constexpr int kHintOrder = 4;
 // A chip's picture is this share of its cell, so neighbours keep a gap; a multi-cell content keeps
 // the same margin at its edges. Modifiers fill their cell, so they show round the chip above them.
@@ -60,13 +62,20 @@ constexpr float kPressedGrowth = 1.12f;
 
 const char* ColorName(Level::ItemColor color) {
     switch (color) {
-        case Level::ItemColor::Red: return "Red";
-        case Level::ItemColor::Green: return "Green";
-        case Level::ItemColor::Blue: return "Blue";
-        case Level::ItemColor::Yellow: return "Yellow";
-        case Level::ItemColor::Purple: return "Purple";
-        case Level::ItemColor::Orange: return "Orange";
-        default: return nullptr;
+        case Level::ItemColor::Red:
+            return "Red";
+        case Level::ItemColor::Green:
+            return "Green";
+        case Level::ItemColor::Blue:
+            return "Blue";
+        case Level::ItemColor::Yellow:
+            return "Yellow";
+        case Level::ItemColor::Purple:
+            return "Purple";
+        case Level::ItemColor::Orange:
+            return "Orange";
+        default:
+            return nullptr;
     }
 }
 
@@ -248,7 +257,8 @@ std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
 }
 
 void PlayFieldView::LateUpdate() {
-    const Field::SlotMap& slots = Field::Slot::allActive().empty() ? Field::Slot::all() : Field::Slot::allActive();
+    const Field::SlotMap& slots =
+        Field::Slot::allActive().empty() ? Field::Slot::all() : Field::Slot::allActive();
     if (slots.empty()) return;
     auto* project = Level::Project::main();
     const float cell = project ? project->slot_offset : 0.7f;
@@ -276,8 +286,11 @@ void PlayFieldView::LateUpdate() {
                 if (auto* teleport = dynamic_cast<Contents::Teleport*>(content))
                     if (Engine::GameObject* exit = teleport->exit.get())
                         Show(exit, "TeleportExit", cell, kModifierOrder);
-            } else if (dynamic_cast<Contents::River*>(content)) {
+            } else if (auto* river = dynamic_cast<Contents::River*>(content)) {
                 Show(content->gameObject(), ImageOf(*content), cell, kBlockOrder);
+                // Its boat, at rest or gliding to the next cell, under the chip it carries.
+                for (Engine::GameObject* boat : {river->boat.get(), river->zboat.get()})
+                    if (boat) Show(boat, "Boat", cell * kBoatShare, kModifierOrder);
             } else if (const auto* big = dynamic_cast<const Field::IBigObject*>(content)) {
                 // Drawn once, from the cell it belongs to.
                 if (content->slot.get() == slot) ShowBig(*content, *big, cell, order);

@@ -1,8 +1,8 @@
 // The special chips and modifiers in a real window on a virtual display (xvfb-run): each level that
 // brings one in is opened with --level, and its screenshot shows the content's picture on its cell
 // (counted pixels of the picture's own colours, against a plain cell of the same field). A move on
-// the river level carries every river loop's chips one cell along. Skipped without the window
-// front end or Xvfb.
+// the river level carries every river loop's chips one cell along with its splash; water drowns
+// chips after a move; dynamite left alone blows up. Skipped without the window front end or Xvfb.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +101,37 @@ std::string Reported(const std::string& output, const std::string& name) {
     return value;
 }
 
+std::string FirstReported(const std::string& output, const std::string& name) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(name + " ", 0) == 0) return line.substr(name.size() + 1);
+    return "";
+}
+
+// How often `sound` started, in a `report sounds` line ("drop:2 land:23 match:7").
+int Count(const std::string& sounds, const std::string& sound) {
+    std::istringstream words(sounds);
+    std::string word;
+    while (words >> word)
+        if (word.rfind(sound + ":", 0) == 0) return std::stoi(word.substr(sound.size() + 1));
+    return 0;
+}
+
+// The values a `trace NAME` printed, in order ("moves 21 game 1.8 wall 2.2 frame 108" gives "21").
+std::vector<std::string> Traced(const std::string& output, const std::string& name) {
+    std::vector<std::string> values;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(name + " ", 0) != 0) continue;
+        const size_t game = line.find(" game ");
+        if (game == std::string::npos) continue;
+        values.push_back(line.substr(name.size() + 1, game - name.size() - 1));
+    }
+    return values;
+}
+
 class SpecialsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,18 +153,27 @@ protected:
     // Opens level `level` at start, plays its popup and booster menu through to the field, runs
     // `script` there; the exit code. The output is kept for `Output()`.
     int Play(int level, const std::string& script) {
-        std::ofstream(dir / "input.txt")
-            << "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\nwait 120\n"
-               "expect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
-               "report field\n"
-            << script << "quit\n";
+        return Run(level,
+                   "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\nwait 120\n"
+                   "expect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
+                   "report field\n" +
+                       script,
+                   "");
+    }
+    // Level `level` played by the automatic player `ai` ("best", "random") from the start, with
+    // `script` run alongside.
+    int PlayAI(int level, const std::string& ai, const std::string& script) {
+        return Run(level, script, " --ai " + ai);
+    }
+    int Run(int level, const std::string& script, const std::string& flags) {
+        std::ofstream(dir / "input.txt") << script << "quit\n";
         std::ostringstream command;
         command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                    "KESTROV_NTP_SERVERS=127.0.0.1:9 "
                 << "KESTROV_CONTENT='" << KESTROV_CONTENT_DIR << "' SDL_AUDIODRIVER=dummy HOME='"
                 << dir.string() << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
-                << "' play --size 540x960 --seed 7 --level " << level << " --input-script '"
+                << "' play --size 540x960 --seed 7 --level " << level << flags << " --input-script '"
                 << (dir / "input.txt").string() << "' --screenshots '" << dir.string() << "' >'"
                 << (dir / "output.txt").string() << "' 2>&1";
         for (int attempt = 0;; ++attempt) {
@@ -259,16 +299,87 @@ TEST_F(SpecialsWindowTest, AMoveCarriesEachRiverLoopsChipsOneCellAlong) {
                 drag << "release " << tx << " " << ty << "\n";
             }
     ASSERT_TRUE(found) << "no swap in the top rows away from the loops on this board";
-    ASSERT_EQ(Play(58, "wait 30\n" + drag.str() + "wait 240\nreport moves\nscreenshot after.bmp\n"), 0)
+    ASSERT_EQ(Play(58, "wait 30\nreport sounds\n" + drag.str() +
+                           "wait 240\nreport moves\nscreenshot after.bmp\nreport sounds\n"),
+              0)
         << Output();
     EXPECT_EQ(Reported(Output(), "moves"), "11") << Output();
+    // The loops' flow sounds once ("Splash"), and not before the move.
+    EXPECT_EQ(Count(FirstReported(Output(), "sounds"), "splash"), 0) << Output();
+    EXPECT_EQ(Count(Reported(Output(), "sounds"), "splash"), 1) << Output();
     const Bitmap after = Bitmap::Read(dir / "after.bmp");
+    // The boats of (1, 5) and (2, 2) ride on with their chips, to (2, 5) and (3, 2): the wooden hull
+    // shows around the chip it carries.
+    constexpr uint32_t kHull = 0xA1662F;
+    for (auto [from, to] :
+         {std::pair{std::pair{1, 5}, std::pair{2, 5}}, std::pair{std::pair{2, 2}, std::pair{3, 2}}}) {
+        EXPECT_GE(board.Count(before, from.first, from.second, kHull, 24), 120) << "a boat at the start";
+        EXPECT_LT(board.Count(before, to.first, to.second, kHull, 24), 20);
+        EXPECT_GE(board.Count(after, to.first, to.second, kHull, 24), 120) << "the boat rode one cell on";
+        EXPECT_LT(board.Count(after, from.first, from.second, kHull, 24), 20);
+    }
     for (size_t l = 0; l < loops.size(); ++l)
         for (size_t i = 0; i < loops[l].size(); ++i) {
             auto [c, r] = loops[l][(i + 1) % loops[l].size()];
             EXPECT_EQ(board.ChipColour(after, c, r), colours[l][i])
                 << "loop " << l << ": the chip of its cell " << i << " is now one cell along";
         }
+}
+
+// Level 59's water drowns the chips on its cells after every move: nothing sounds "Drop" before the
+// automatic player's first move; then the chips of the four bottom water cells (0, 1), (1, 1), (6, 1),
+// (7, 1) vanish together and the chips above them fall in, so for a frame the cells above those four,
+// and no other cell of that row, stand empty.
+TEST_F(SpecialsWindowTest, WaterDrownsTheChipsOnItsCellsAfterAMove) {
+    ASSERT_EQ(PlayAI(59, "best",
+                     "wait 30\nreport sounds\ntrace board\ntrace moves\nwait-until moves 11 600\n"
+                     "wait 240\nreport sounds\n"),
+              0)
+        << Output();
+    EXPECT_EQ(Count(FirstReported(Output(), "sounds"), "drop"), 0) << Output();
+    EXPECT_GE(Count(Reported(Output(), "sounds"), "drop"), 1) << Output();
+    bool drowned = false;
+    for (const std::string& board : Traced(Output(), "board")) {
+        std::vector<std::string> rows;
+        std::istringstream split(board);
+        for (std::string row; std::getline(split, row, '/');) rows.push_back(row);
+        if (rows.size() != 8) continue;
+        const std::string &y1 = rows[6], &y2 = rows[5];
+        if (y1.size() != 8 || y2.size() != 8) continue;
+        bool above = true, others = true;
+        for (int x : {0, 1, 6, 7}) above = above && y2[static_cast<size_t>(x)] == '.';
+        for (int x = 2; x <= 5; ++x) others = others && y2[static_cast<size_t>(x)] != '.';
+        drowned = drowned || (above && others && y1.find('.') == std::string::npos);
+    }
+    EXPECT_TRUE(drowned) << Output();
+}
+
+// Level 57's dynamite counts down from 9, once a move: with moves made at random none of the four is
+// broken in time on this seed, and after the ninth move the blast spends every move left at once
+// (the level is lost) and shows its explosion on the field.
+TEST_F(SpecialsWindowTest, DynamiteLeftAloneForItsCountdownBlowsUpAndSpendsEveryMove) {
+    ASSERT_EQ(PlayAI(57, "random",
+                     "trace moves\nwait 20\nscreenshot before.bmp\nwait-until moves 0 3000\nwait 3\n"
+                     "screenshot blast.bmp\n"),
+              0)
+        << Output();
+    const std::vector<std::string> moves = Traced(Output(), "moves");
+    ASSERT_GE(moves.size(), 3u) << Output();
+    ASSERT_EQ(moves.back(), "0") << Output();
+    EXPECT_EQ(moves[moves.size() - 2], "13") << "nine moves made (22 - 9), then every move left spent\n"
+                                             << Output();
+    const Bitmap before = Bitmap::Read(dir / "before.bmp");
+    const Bitmap blast = Bitmap::Read(dir / "blast.bmp");
+    ASSERT_EQ(blast.width, 540) << Output();
+    // The explosion's amber star (#FFB300) over the field, absent before.
+    auto amber = [](const Bitmap& image) {
+        int n = 0;
+        for (int y = 240; y < 780; ++y)
+            for (int x = 0; x < image.width; ++x) n += image.Near(x, y, 0xFFB300, 18);
+        return n;
+    };
+    EXPECT_LT(amber(before), 200);
+    EXPECT_GE(amber(blast), 1500);
 }
 
 }  // namespace
