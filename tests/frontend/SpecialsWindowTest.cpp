@@ -162,10 +162,10 @@ protected:
     }
     // Level `level` played by the automatic player `ai` ("best", "random") from the start, with
     // `script` run alongside.
-    int PlayAI(int level, const std::string& ai, const std::string& script) {
-        return Run(level, script, " --ai " + ai);
+    int PlayAI(int level, const std::string& ai, const std::string& script, int seed = 7) {
+        return Run(level, script, " --ai " + ai, seed);
     }
-    int Run(int level, const std::string& script, const std::string& flags) {
+    int Run(int level, const std::string& script, const std::string& flags, int seed = 7) {
         std::ofstream(dir / "input.txt") << script << "quit\n";
         std::ostringstream command;
         command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
@@ -173,9 +173,9 @@ protected:
                 << "KESTROV_CONTENT='" << KESTROV_CONTENT_DIR << "' SDL_AUDIODRIVER=dummy HOME='"
                 << dir.string() << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
-                << "' play --size 540x960 --seed 7 --level " << level << flags << " --input-script '"
-                << (dir / "input.txt").string() << "' --screenshots '" << dir.string() << "' >'"
-                << (dir / "output.txt").string() << "' 2>&1";
+                << "' play --size 540x960 --seed " << seed << " --level " << level << flags
+                << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '" << dir.string()
+                << "' >'" << (dir / "output.txt").string() << "' 2>&1";
         for (int attempt = 0;; ++attempt) {
             const int status = std::system(command.str().c_str());
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -380,6 +380,47 @@ TEST_F(SpecialsWindowTest, DynamiteLeftAloneForItsCountdownBlowsUpAndSpendsEvery
     };
     EXPECT_LT(amber(before), 200);
     EXPECT_GE(amber(blast), 1500);
+}
+
+// The board as `report board` gives it, bottom row first: Cell(board, x, y).
+char Cell(const std::vector<std::string>& rows, int x, int y) {
+    const size_t row = rows.size() - 1 - static_cast<size_t>(y);
+    return row < rows.size() && static_cast<size_t>(x) < rows[row].size() ? rows[row][static_cast<size_t>(x)]
+                                                                          : '?';
+}
+
+// Level 60's teleports at (0..3, 0) send a chip that settles on them to (4..7, 7) once that cell
+// is empty and free of ice: on this seed the best player frees (4, 7) within a few moves, and from
+// one frame to the next the chip on (0, 0) leaves it and appears there.
+TEST_F(SpecialsWindowTest, ATeleportSendsItsChipToTheFreedDestination) {
+    // The first jump comes 231 frames in (the scripted clock is fixed, so the run repeats exactly).
+    ASSERT_EQ(
+        PlayAI(60, "best", "trace board\nwait 232\nscreenshot teleport.bmp\nreport field\nwait 60\n", 21), 0)
+        << Output();
+    std::vector<std::string> before;
+    int jumps = 0;
+    for (const std::string& board : Traced(Output(), "board")) {
+        std::vector<std::string> rows;
+        std::istringstream split(board);
+        for (std::string row; std::getline(split, row, '/');) rows.push_back(row);
+        if (rows.size() != 8) continue;
+        if (!before.empty()) {
+            const char chip = Cell(before, 0, 0);
+            if (chip >= '0' && chip <= '9' && Cell(before, 4, 7) == '.' && Cell(rows, 0, 0) == '.' &&
+                Cell(rows, 4, 7) == chip)
+                ++jumps;
+        }
+        before = rows;
+    }
+    EXPECT_GE(jumps, 1) << Output();
+    // On screen: the entry's cell empty, its arrow showing; the chip on the exit's green ring.
+    const Bitmap image = Bitmap::Read(dir / "teleport.bmp");
+    const Board board = Field();
+    ASSERT_EQ(board.columns, 8) << Output();
+    EXPECT_EQ(board.ChipColour(image, 0, 0), -1);
+    EXPECT_GE(board.Count(image, 0, 0, 0xB388FF), 200) << "the entry's ring";
+    EXPECT_GE(board.ChipColour(image, 4, 7), 0) << "a chip on the exit";
+    EXPECT_GE(board.Count(image, 4, 7, 0x69F0AE), 40) << "the exit's ring around it";
 }
 
 }  // namespace
