@@ -42,18 +42,7 @@ void AddOnce(std::vector<const Field::Slot*>& slots, const Field::Slot* slot) {
 }  // namespace
 
 std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const Rules::Move& move) {
-    const std::vector<Kit::int2> cells = MatchedCellsAfterSwap(move);
-    std::vector<const Field::Slot*> stones;
-    for (const Kit::int2& cell : cells)
-        for (Kit::Side side : Kit::Utils::straightSides) {
-            const Kit::int2 near = cell + Kit::Utils::ToInt2(side);
-            if (std::find(cells.begin(), cells.end(), near) != cells.end()) continue;
-            const Field::Slot* slot = Field::Slot::allActive().Find(near);
-            if (!slot || slot->GetBlock()) continue;
-            const Field::ISlotContent* content = slot->GetCurrentContent();
-            if (content && content->BreaksBesideMatches() && !content->destroying()) AddOnce(stones, slot);
-        }
-    return stones;
+    return BrokenBeside(MatchedCellsAfterSwap(move));
 }
 
 std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(

@@ -62,20 +62,13 @@ constexpr float kPressedGrowth = 1.12f;
 
 const char* ColorName(Level::ItemColor color) {
     switch (color) {
-        case Level::ItemColor::Red:
-            return "Red";
-        case Level::ItemColor::Green:
-            return "Green";
-        case Level::ItemColor::Blue:
-            return "Blue";
-        case Level::ItemColor::Yellow:
-            return "Yellow";
-        case Level::ItemColor::Purple:
-            return "Purple";
-        case Level::ItemColor::Orange:
-            return "Orange";
-        default:
-            return nullptr;
+        case Level::ItemColor::Red: return "Red";
+        case Level::ItemColor::Green: return "Green";
+        case Level::ItemColor::Blue: return "Blue";
+        case Level::ItemColor::Yellow: return "Yellow";
+        case Level::ItemColor::Purple: return "Purple";
+        case Level::ItemColor::Orange: return "Orange";
+        default: return nullptr;
     }
 }
 
@@ -257,8 +250,7 @@ std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
 }
 
 void PlayFieldView::LateUpdate() {
-    const Field::SlotMap& slots =
-        Field::Slot::allActive().empty() ? Field::Slot::all() : Field::Slot::allActive();
+    const Field::SlotMap& slots = Field::Slot::allActive().empty() ? Field::Slot::all() : Field::Slot::allActive();
     if (slots.empty()) return;
     auto* project = Level::Project::main();
     const float cell = project ? project->slot_offset : 0.7f;

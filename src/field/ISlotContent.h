@@ -48,7 +48,7 @@ public:
     // Prototype name of the effect (an IEffect) emitted at the content when its destruction begins,
     // recoloured with the content's colour; empty for none, and a name that is no effect shows nothing.
     std::string destroyingEffect;
-    HitContextPtr context;  // The last hit that reached the content.
+    HitContextPtr context;         // The last hit that reached the content.
     bool _destroying = false;
 
     // Contents whose destruction is in progress. Entries whose objects are gone are dropped on read.
@@ -76,8 +76,8 @@ public:
     virtual void OnUnpress();
     virtual void OnStartDestroying() {}
     virtual void OnEndDestroying() {}
-    // True for a content that a match beside its cell breaks (a stone): the automatic players count
-    // such neighbours of a match as part of what the match reaches.
+    // True for a content that a match beside its cell breaks (a stone, ice, a sandwich): the
+    // automatic players count such neighbours of a match as part of what the match reaches.
     virtual bool BreaksBesideMatches() const { return false; }
     // True for a content that spreads over the field between moves in which none of its kind broke
     // (lava, ice): letting it grow first gives more of it to collect.

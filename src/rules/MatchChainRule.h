@@ -17,6 +17,7 @@
 //   possible moves, colours IsThereAnyMoves, IsThereAnySolutions, ColorGeneration
 //   session record         Serialize / Deserialize of "longLineTrick"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ private:
     void PlaceRecipeBomb(const Combination& combo, Level::ItemColor color);
 
     std::vector<Engine::WeakRef<Field::Slot>> slot_stack;
+    // The colour each chain cell had when it joined the chain (a pearl joins as Universal and then
+    // shows the chain's colour).
+    std::map<const Field::Slot*, Level::ItemColor> joinedAs_;
     std::vector<Engine::ScopedConnection> listeners_;
 };
 

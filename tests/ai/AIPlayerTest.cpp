@@ -210,8 +210,8 @@ TEST_F(AIPlayerWorld, TheBestMoveSetsOffABombMixAndPlaysLowAmongEquals) {
     std::vector<Rules::Move> copy = moves;
     const auto plain = AI::MatchThreeSwapAIPlayer::SelectBest(copy, *session);
     ASSERT_TRUE(plain.has_value());
-    EXPECT_EQ(std::min(moves[*plain].from.y, moves[*plain].to.y), lowest)
-        << "the best moves span rows " << lowest << " to " << top;
+    EXPECT_EQ(std::min(moves[*plain].from.y, moves[*plain].to.y), lowest) << "the best moves span rows " << lowest
+                                                                           << " to " << top;
     // A mix move, as the rule lists it (worth 1000, its solution the two chips), beats every match.
     Rules::Move mix = moves.back();
     mix.potencial = 1000;

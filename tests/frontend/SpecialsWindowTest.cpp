@@ -391,15 +391,21 @@ char Cell(const std::vector<std::string>& rows, int x, int y) {
 
 // Level 60's teleports at (0..3, 0) send a chip that settles on them to (4..7, 7) once that cell
 // is empty and free of ice: on this seed the best player frees (4, 7) within a few moves, and from
-// one frame to the next the chip on (0, 0) leaves it and appears there.
+// one frame to the next the chip on (0, 0) leaves it and appears there. The scripted clock is fixed,
+// so a second run shows the same frame on screen.
 TEST_F(SpecialsWindowTest, ATeleportSendsItsChipToTheFreedDestination) {
-    // The first jump comes 231 frames in (the scripted clock is fixed, so the run repeats exactly).
-    ASSERT_EQ(
-        PlayAI(60, "best", "trace board\nwait 232\nscreenshot teleport.bmp\nreport field\nwait 60\n", 21), 0)
-        << Output();
+    ASSERT_EQ(PlayAI(60, "best", "trace board\nwait 400\n", 21), 0) << Output();
     std::vector<std::string> before;
-    int jumps = 0;
-    for (const std::string& board : Traced(Output(), "board")) {
+    int jumps = 0, firstFrame = -1;
+    std::istringstream lines(Output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("board ", 0) != 0) continue;
+        std::istringstream words(line.substr(6));
+        std::string board, word;
+        words >> board;
+        int frame = -1;
+        while (words >> word)
+            if (word == "frame") words >> frame;
         std::vector<std::string> rows;
         std::istringstream split(board);
         for (std::string row; std::getline(split, row, '/');) rows.push_back(row);
@@ -407,13 +413,21 @@ TEST_F(SpecialsWindowTest, ATeleportSendsItsChipToTheFreedDestination) {
         if (!before.empty()) {
             const char chip = Cell(before, 0, 0);
             if (chip >= '0' && chip <= '9' && Cell(before, 4, 7) == '.' && Cell(rows, 0, 0) == '.' &&
-                Cell(rows, 4, 7) == chip)
+                Cell(rows, 4, 7) == chip) {
                 ++jumps;
+                if (firstFrame < 0) firstFrame = frame;
+            }
         }
         before = rows;
     }
-    EXPECT_GE(jumps, 1) << Output();
-    // On screen: the entry's cell empty, its arrow showing; the chip on the exit's green ring.
+    ASSERT_GE(jumps, 1) << Output();
+    ASSERT_GT(firstFrame, 0) << Output();
+    // On screen, the frame after the jump: the entry's cell empty, its arrow showing; the chip on the
+    // exit's green ring.
+    ASSERT_EQ(PlayAI(60, "best",
+                     "wait " + std::to_string(firstFrame + 1) + "\nscreenshot teleport.bmp\nreport field\n", 21),
+              0)
+        << Output();
     const Bitmap image = Bitmap::Read(dir / "teleport.bmp");
     const Board board = Field();
     ASSERT_EQ(board.columns, 8) << Output();

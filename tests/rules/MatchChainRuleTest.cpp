@@ -5,6 +5,7 @@
 
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "level/Project.h"
 #include "rules/ClickTestWorld.h"
 #include "rules/MatchChainRule.h"
 #include "rules/RegisterRules.h"
@@ -130,6 +131,28 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase{"AUniversalCellJoinsButKeepsTheColour", {"RUB"}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {1, 0}},
                   ItemColor::Red}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A wildcard that shows the chain's colour while pressed (as a pearl does) still joins as a wildcard:
+// stepping back to it alone leaves the chain Universal, and another colour may then take it.
+TEST(MatchChainRule, AWildcardShowingTheChainsColourStaysAWildcardWhenTheChainStepsBack) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"BGG", "URG"}, 20));
+    t.ContentAt(0, 0)->colored()->SetColor(ItemColor::Universal);
+    Field::IColored* wildcard = t.ContentAt(0, 0)->colored();
+    auto follow = Level::Project::onStackCountChanged().Connect([&] {
+        if (Field::Slot::HasSlot(0, 0)->isPressed) wildcard->SetColor(t.chain->GetStackColor());
+    });
+    t.Feed({{0, 0}, {1, 0}});
+    EXPECT_EQ(wildcard->color(), ItemColor::Red) << "it shows the chain's colour";
+    t.chain->AddSlotToStack(Field::Slot::HasSlot(0, 0));  // Back to the wildcard alone.
+    EXPECT_EQ(t.StackCells(), (std::vector<int2>{{0, 0}}));
+    EXPECT_EQ(t.chain->GetStackColor(), ItemColor::Universal);
+    EXPECT_EQ(wildcard->color(), ItemColor::Universal);
+    t.chain->AddSlotToStack(Field::Slot::HasSlot(0, 1));  // Blue, above it.
+    EXPECT_EQ(t.StackCells(), (std::vector<int2>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(t.chain->GetStackColor(), ItemColor::Blue);
+    EXPECT_EQ(wildcard->color(), ItemColor::Blue);
+}
 
 TEST(MatchChainRule, AChainAtFullLengthLightsItsColourAndItsReleaseDestroysThemAllAtOnce) {
     ChainTestWorld t;
