@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -435,6 +436,66 @@ TEST_F(SpecialsWindowTest, ATeleportSendsItsChipToTheFreedDestination) {
     EXPECT_GE(board.Count(image, 0, 0, 0xB388FF), 200) << "the entry's ring";
     EXPECT_GE(board.ChipColour(image, 4, 7), 0) << "a chip on the exit";
     EXPECT_GE(board.Count(image, 4, 7, 0x69F0AE), 40) << "the exit's ring around it";
+}
+
+// Level 66 (chain rule) starts with six pearls in chip colours. A lone press on one spends no move and
+// makes it a wildcard (the white pearl); a chain drawn from a chip beside it, through it, to a chip of
+// the same colour on its other side takes it in and shows it in the chain's colour while drawn; the
+// release spends one move.
+TEST_F(SpecialsWindowTest, APressedPearlBecomesAWildcardThatJoinsAChainInItsColour) {
+    ASSERT_EQ(Play(66, "report board\n"), 0) << Output();
+    const Board board = Field();
+    ASSERT_EQ(board.columns, 8) << Output();
+    std::vector<std::string> rows;
+    {
+        std::istringstream split(Reported(Output(), "board"));
+        for (std::string row; std::getline(split, row, '/');) rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 8u) << Output();
+    const std::vector<std::pair<int, int>> pearls{{1, 2}, {6, 2}, {3, 4}, {4, 4}, {1, 6}, {6, 6}};
+    auto isPearl = [&](int x, int y) {
+        return std::find(pearls.begin(), pearls.end(), std::pair{x, y}) != pearls.end();
+    };
+    // A pearl with two chips of one colour on opposite or adjacent straight sides.
+    int px = -1, py = -1, ax = 0, ay = 0, bx = 0, by = 0, colour = -1;
+    const std::pair<int, int> sides[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (auto [x, y] : pearls)
+        for (int i = 0; i < 4 && px < 0; ++i)
+            for (int j = i + 1; j < 4 && px < 0; ++j) {
+                const int x1 = x + sides[i].first, y1 = y + sides[i].second;
+                const int x2 = x + sides[j].first, y2 = y + sides[j].second;
+                if (x1 < 0 || x1 > 7 || y1 < 0 || y1 > 7 || x2 < 0 || x2 > 7 || y2 < 0 || y2 > 7) continue;
+                if (isPearl(x1, y1) || isPearl(x2, y2)) continue;
+                const char c1 = Cell(rows, x1, y1), c2 = Cell(rows, x2, y2);
+                if (c1 < '0' || c1 > '5' || c1 != c2) continue;
+                px = x, py = y, ax = x1, ay = y1, bx = x2, by = y2, colour = c1 - '0';
+            }
+    ASSERT_GE(px, 0) << "no pearl between two chips of one colour on this board\n" << Output();
+    static constexpr uint32_t fills[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0x8E24AA, 0xFB8C00};
+    constexpr uint32_t kWildcardRim = 0x7E57C2;
+    auto at = [&](int x, int y) {
+        std::ostringstream point;
+        point << board.X(x) << " " << board.Y(y);
+        return point.str();
+    };
+    std::ostringstream script;
+    script << "report board\nscreenshot start.bmp\nclick " << at(px, py) << "\nwait 30\nreport moves\n"
+           << "screenshot lone.bmp\npress " << at(ax, ay) << "\nwait 3\nmove " << at(px, py) << "\nwait 3\nmove "
+           << at(bx, by) << "\nwait 3\nscreenshot drawing.bmp\nrelease " << at(bx, by)
+           << "\nwait 240\nreport moves\n";
+    const std::string firstBoard = Reported(Output(), "board");
+    ASSERT_EQ(Play(66, script.str()), 0) << Output();
+    ASSERT_EQ(FirstReported(Output(), "board"), firstBoard) << "the same board again";
+    EXPECT_EQ(FirstReported(Output(), "moves"), "20") << "a lone press spends no move\n" << Output();
+    EXPECT_EQ(Reported(Output(), "moves"), "19") << "the chain through the pearl spends one\n" << Output();
+    const Bitmap start = Bitmap::Read(dir / "start.bmp");
+    const Bitmap lone = Bitmap::Read(dir / "lone.bmp");
+    const Bitmap drawing = Bitmap::Read(dir / "drawing.bmp");
+    ASSERT_EQ(drawing.width, 540) << Output();
+    EXPECT_LT(board.Count(start, px, py, kWildcardRim), 20) << "a pearl starts in a chip colour";
+    EXPECT_GE(board.Count(lone, px, py, kWildcardRim), 100) << "released, it is the white wildcard";
+    EXPECT_LT(board.Count(drawing, px, py, kWildcardRim), 20) << "in the chain it takes the chain's colour";
+    EXPECT_GE(board.Count(drawing, px, py, fills[colour]), 150) << "colour " << colour;
 }
 
 }  // namespace
