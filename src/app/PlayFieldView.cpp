@@ -27,6 +27,7 @@
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "level/Project.h"
+#include "rules/ColoredBackground.h"
 #include "rules/MatchChainRule.h"
 #include "rules/MatchClickRule.h"
 #include "rules/RealColors.h"
@@ -56,6 +57,7 @@ constexpr const char* kHintName = "Hint";
 // The chain rule's line through the chain being drawn, over the chips, and how much a pressed
 // (chained or lit) chip grows.
 constexpr const char* kChainLineName = "ChainLine";
+constexpr const char* kChainBackdropName = "ChainBackdrop";
 constexpr int kChainLineOrder = 5;
 constexpr float kChainLineShare = 0.18f;
 constexpr float kPressedGrowth = 1.12f;
@@ -207,6 +209,43 @@ void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
     line->color = Rules::RealColors::Get(rule->GetStackColor());
     line->order = kChainLineOrder;
 }
+// The backdrop behind the cells that the chain rule tints with the chain's colour (ColoredBackground):
+// a plain rectangle over the field's cells and a quarter cell around them, under the slots.
+void ShowChainBackdrop(const Rules::MatchChainRule* rule, float cell) {
+    const Field::SlotMap& all = Field::Slot::all();
+    if (all.empty()) return;
+    Field::Slot* any = *all.begin();
+    Engine::GameObject* root = any && any->gameObject() ? any->gameObject()->parent() : nullptr;
+    if (!root) return;
+    Engine::GameObject* backdrop = root->FindChild(kChainBackdropName);
+    if (!rule) {
+        if (backdrop) backdrop->SetActive(false);
+        return;
+    }
+    if (!backdrop) {
+        backdrop = Engine::GameObject::Create(kChainBackdropName, root);
+        backdrop->AddComponent<Engine::Sprite>();
+        // Empty, a clear white: a short chain gives a pale glow of its colour, a full one the colour.
+        backdrop->AddComponent<Rules::ColoredBackground>()->emptyColor = Engine::Color::White().WithAlpha(0);
+    }
+    backdrop->SetActive(true);
+    int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+    for (Field::Slot* slot : all) {
+        left = std::min(left, slot->x());
+        right = std::max(right, slot->x());
+        bottom = std::min(bottom, slot->y());
+        top = std::max(top, slot->y());
+    }
+    const Engine::Vector3 origin = any->gameObject()->localPosition;
+    backdrop->localPosition = {origin.x + (static_cast<float>(left + right) / 2 - static_cast<float>(any->x())) * cell,
+                               origin.y + (static_cast<float>(bottom + top) / 2 - static_cast<float>(any->y())) * cell,
+                               origin.z};
+    auto* sprite = backdrop->GetComponent<Engine::Sprite>();
+    sprite->image.clear();
+    sprite->size = {(static_cast<float>(right - left + 1) + 0.5f) * cell,
+                    (static_cast<float>(top - bottom + 1) + 0.5f) * cell};
+    sprite->order = kSlotOrder - 1;
+}
 }  // namespace
 
 void PlayFieldView::Awake() {
@@ -299,6 +338,7 @@ void PlayFieldView::LateUpdate() {
         }
     }
     ShowChainLine(chainRule, cell);
+    ShowChainBackdrop(chainRule, cell);
     for (Field::Slot* slot : slots) {
         left = std::min(left, slot->x());
         right = std::max(right, slot->x());

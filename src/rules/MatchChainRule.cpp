@@ -19,6 +19,8 @@
 #include "kit/Utils.h"
 #include "level/ItemColorUtils.h"
 #include "level/Project.h"
+#include "rules/ColoredBackground.h"
+#include "rules/RealColors.h"
 #include "session/Feedback.h"
 #include "session/SessionInfo.h"
 
@@ -272,6 +274,17 @@ void MatchChainRule::StartFillingStack() {
     filling = true;
     stackColor = ItemColor::Unknown;
     Project::onStartFillingStack().Invoke();
+}
+
+void MatchChainRule::SetTint(float fill) {
+    backgroundFill = fill;
+    ColoredBackground* background = ColoredBackground::main();
+    if (!background) return;
+    if (fill <= 0) {
+        background->SetEmpty();
+    } else {
+        background->SetTargetColor(RealColors::Get(stackColor), fill);
+    }
 }
 
 void MatchChainRule::AddSlotToStack(Slot* slot) {

@@ -125,7 +125,9 @@ public:
     Engine::Result<void> ReadPrototypeValues(const std::vector<Level::LevelParameter>& values);
 
 private:
-    void SetTint(float fill) { backgroundFill = fill; }
+    // The backdrop's tint (ColoredBackground::main(), when the scene has one): the chain colour's
+    // screen colour at this power; 0 fades it back to empty.
+    void SetTint(float fill);
     void UnpressAllBut(const Chain& keep);
     void PlaceRecipeBomb(const Combination& combo, Level::ItemColor color);
 

@@ -481,7 +481,7 @@ TEST_F(SpecialsWindowTest, APressedPearlBecomesAWildcardThatJoinsAChainInItsColo
     std::ostringstream script;
     script << "report board\nscreenshot start.bmp\nclick " << at(px, py) << "\nwait 30\nreport moves\n"
            << "screenshot lone.bmp\npress " << at(ax, ay) << "\nwait 3\nmove " << at(px, py) << "\nwait 3\nmove "
-           << at(bx, by) << "\nwait 3\nscreenshot drawing.bmp\nrelease " << at(bx, by)
+           << at(bx, by) << "\nwait 40\nscreenshot drawing.bmp\nrelease " << at(bx, by)
            << "\nwait 240\nreport moves\n";
     const std::string firstBoard = Reported(Output(), "board");
     ASSERT_EQ(Play(66, script.str()), 0) << Output();
@@ -496,6 +496,22 @@ TEST_F(SpecialsWindowTest, APressedPearlBecomesAWildcardThatJoinsAChainInItsColo
     EXPECT_GE(board.Count(lone, px, py, kWildcardRim), 100) << "released, it is the white wildcard";
     EXPECT_LT(board.Count(drawing, px, py, kWildcardRim), 20) << "in the chain it takes the chain's colour";
     EXPECT_GE(board.Count(drawing, px, py, fills[colour]), 150) << "colour " << colour;
+    // The backdrop around the field glows in the chain's colour while it is drawn (a chain of three
+    // of seven: a pale blend toward it), and is dark before.
+    const int mx = static_cast<int>(board.X(0) - board.cell * 0.62f), my = static_cast<int>(board.Y(4));
+    const Rgb plain = start.pixels[static_cast<size_t>(my) * start.width + mx];
+    const Rgb tinted = drawing.pixels[static_cast<size_t>(my) * drawing.width + mx];
+    EXPECT_GT(tinted.r + tinted.g + tinted.b, plain.r + plain.g + plain.b + 150) << "lit behind the field";
+    const uint32_t fill = fills[colour];
+    const int want[] = {static_cast<int>(fill >> 16 & 0xFF), static_cast<int>(fill >> 8 & 0xFF),
+                        static_cast<int>(fill & 0xFF)};
+    const int got[] = {tinted.r, tinted.g, tinted.b};
+    // Its strongest channel is the chain colour's strongest one.
+    const int strongest = static_cast<int>(std::max_element(want, want + 3) - want);
+    for (int c = 0; c < 3; ++c)
+        if (c != strongest) {
+            EXPECT_GE(got[strongest], got[c]) << "channel " << c << " of the tint";
+        }
 }
 
 }  // namespace
