@@ -184,11 +184,16 @@ void ShowHint(Engine::GameObject* chip, const std::string& image, float cell) {
 }
 // The chain rule's line through the cells of the chain being drawn, in the chain's colour, on an
 // object beside the slots (under their parent, so the points share the slots' frame).
-void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
+// The object the slots hang under, or null before the field is built.
+Engine::GameObject* SlotsRoot() {
     const Field::SlotMap& all = Field::Slot::all();
-    if (all.empty()) return;
+    if (all.empty()) return nullptr;
     Field::Slot* any = *all.begin();
-    Engine::GameObject* root = any && any->gameObject() ? any->gameObject()->parent() : nullptr;
+    return any && any->gameObject() ? any->gameObject()->parent() : nullptr;
+}
+
+void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
+    Engine::GameObject* root = SlotsRoot();
     if (!root) return;
     Engine::GameObject* holder = root->FindChild(kChainLineName);
     if (!rule) {
@@ -212,11 +217,10 @@ void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
 // The backdrop behind the cells that the chain rule tints with the chain's colour (ColoredBackground):
 // a plain rectangle over the field's cells and a quarter cell around them, under the slots.
 void ShowChainBackdrop(const Rules::MatchChainRule* rule, float cell) {
-    const Field::SlotMap& all = Field::Slot::all();
-    if (all.empty()) return;
-    Field::Slot* any = *all.begin();
-    Engine::GameObject* root = any && any->gameObject() ? any->gameObject()->parent() : nullptr;
+    Engine::GameObject* root = SlotsRoot();
     if (!root) return;
+    const Field::SlotMap& all = Field::Slot::all();
+    Field::Slot* any = *all.begin();
     Engine::GameObject* backdrop = root->FindChild(kChainBackdropName);
     if (!rule) {
         if (backdrop) backdrop->SetActive(false);

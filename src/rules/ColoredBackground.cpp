@@ -28,7 +28,9 @@ void ColoredBackground::Fade(Engine::Color target) {
     actionTime = now;
 }
 
-void ColoredBackground::SetTargetColor(Engine::Color color, float power) { Fade(Blend(emptyColor, color, power)); }
+void ColoredBackground::SetTargetColor(Engine::Color color, float power) {
+    Fade(Blend(emptyColor, color, power));
+}
 
 void ColoredBackground::SetEmpty() { Fade(emptyColor); }
 

@@ -82,21 +82,7 @@ int CollectionGoal::GetAssess(const Field::Slot* slot) const {
     return result + DestroyReward(slot->GetCurrentContent());
 }
 
-bool CollectionGoal::WouldStrand(const std::vector<const Field::Slot*>& broken) const {
-    if (toDestroyAllTargets || count <= 0) return false;
-    int taken = 0;
-    bool spreads = false;
-    for (const Field::Slot* slot : broken)
-        if (slot)
-            for (Field::ISlotContent* content : slot->Content())
-                if (!content->destroying() && IsOfPrototype(content, target)) {
-                    ++taken;
-                    spreads = spreads || content->SpreadsWhenLeftAlone();
-                }
-    return spreads && taken >= LiveTargets() && taken < count;
-}
-
-int CollectionGoal::TakenTooEarly(const std::vector<const Field::Slot*>& broken) const {
+int CollectionGoal::GrowingTargetsIn(const std::vector<const Field::Slot*>& broken) const {
     if (toDestroyAllTargets || count <= 0) return 0;
     int taken = 0;
     bool spreads = false;
@@ -107,7 +93,17 @@ int CollectionGoal::TakenTooEarly(const std::vector<const Field::Slot*>& broken)
                     ++taken;
                     spreads = spreads || content->SpreadsWhenLeftAlone();
                 }
-    return spreads && LiveTargets() < count ? taken : 0;
+    return spreads ? taken : 0;
+}
+
+bool CollectionGoal::WouldStrand(const std::vector<const Field::Slot*>& broken) const {
+    const int taken = GrowingTargetsIn(broken);
+    return taken > 0 && taken >= LiveTargets() && taken < count;
+}
+
+int CollectionGoal::TakenTooEarly(const std::vector<const Field::Slot*>& broken) const {
+    const int taken = GrowingTargetsIn(broken);
+    return taken > 0 && LiveTargets() < count ? taken : 0;
 }
 
 int CollectionGoal::ChangeDeepIndex() const {

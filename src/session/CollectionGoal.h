@@ -42,6 +42,9 @@ public:
 
 private:
     void OnPrepareToDestroy(Field::ISlotContent* content);
+    // The targets in these cells when they are of a kind that spreads when left alone, else 0 (and
+    // 0 for a goal of every target or one already complete).
+    int GrowingTargetsIn(const std::vector<const Field::Slot*>& broken) const;
 };
 
 }  // namespace Kestrov::Session

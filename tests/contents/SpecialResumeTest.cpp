@@ -39,6 +39,23 @@ std::map<int2, std::string> FieldContents() {
     return result;
 }
 
+// Builds `again`'s field from the session record `record` of the level `document`.
+void Resume(SpecialTestWorld& again, const std::string& document, const std::string& record) {
+    auto design = Level::LevelDesign::Parse(document);
+    ASSERT_TRUE(design.ok()) << design.error();
+    Session::SessionInfo::designSource() = [&](int) {
+        return std::optional<Level::LevelDesign>(design.value());
+    };
+    auto resumed = Session::SessionInfo::FromXml(record);
+    Session::SessionInfo::designSource() = nullptr;
+    ASSERT_TRUE(resumed.ok()) << resumed.error();
+    again.session = resumed.value();
+    Session::SessionInfo::SetCurrent(again.session);
+    Engine::RoutineHandle build = again.field->StartRoutine(again.field->CreateField());
+    ASSERT_TRUE(again.world.RunUntil([&] { return !again.world.scheduler().IsRunning(build); }, 10));
+    ASSERT_TRUE(again.field->buildError.empty()) << again.field->buildError;
+}
+
 TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
     BlockerLevel level{{"R..Y", "....", "B.YR"}};
     level.extras[{1, 2}] = ChipOf("StoneChip");
@@ -63,21 +80,8 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
     ASSERT_NE(before.at({1, 0}).find("River(2,boat)"), std::string::npos) << before.at({1, 0});
     const std::string record = w.session->ToXml();
 
-    auto design = Level::LevelDesign::Parse(document);
-    ASSERT_TRUE(design.ok()) << design.error();
-    Session::SessionInfo::designSource() = [&](int) {
-        return std::optional<Level::LevelDesign>(design.value());
-    };
-    auto resumed = Session::SessionInfo::FromXml(record);
-    Session::SessionInfo::designSource() = nullptr;
-    ASSERT_TRUE(resumed.ok()) << resumed.error();
-
     SpecialTestWorld again;
-    again.session = resumed.value();
-    Session::SessionInfo::SetCurrent(again.session);
-    Engine::RoutineHandle build = again.field->StartRoutine(again.field->CreateField());
-    ASSERT_TRUE(again.world.RunUntil([&] { return !again.world.scheduler().IsRunning(build); }, 10));
-    ASSERT_TRUE(again.field->buildError.empty()) << again.field->buildError;
+    ASSERT_NO_FATAL_FAILURE(Resume(again, document, record));
     EXPECT_EQ(FieldContents(), before);
     auto* teleport = again.ModifierAt<Contents::Teleport>(3, 0);
     ASSERT_NE(teleport, nullptr);
@@ -100,20 +104,8 @@ TEST(SpecialResumeTest, ABoatComesBackWhereTheRiverCarriedIt) {
     ASSERT_EQ(before.at({0, 0}).find("boat"), std::string::npos) << before.at({0, 0});
     const std::string record = w.session->ToXml();
 
-    auto design = Level::LevelDesign::Parse(document);
-    ASSERT_TRUE(design.ok()) << design.error();
-    Session::SessionInfo::designSource() = [&](int) {
-        return std::optional<Level::LevelDesign>(design.value());
-    };
-    auto resumed = Session::SessionInfo::FromXml(record);
-    Session::SessionInfo::designSource() = nullptr;
-    ASSERT_TRUE(resumed.ok()) << resumed.error();
     SpecialTestWorld again;
-    again.session = resumed.value();
-    Session::SessionInfo::SetCurrent(again.session);
-    Engine::RoutineHandle build = again.field->StartRoutine(again.field->CreateField());
-    ASSERT_TRUE(again.world.RunUntil([&] { return !again.world.scheduler().IsRunning(build); }, 10));
-    ASSERT_TRUE(again.field->buildError.empty()) << again.field->buildError;
+    ASSERT_NO_FATAL_FAILURE(Resume(again, document, record));
     EXPECT_EQ(FieldContents(), before);
 }
 
