@@ -83,6 +83,13 @@ notes = [262, 330, 392, 523, 392, 330, 220, 277, 330, 440, 330, 277, 196, 247, 2
 write('menu', then(*[tone(0.25, f, 'sine', volume=0.3, attack=0.01, release=0.2) for f in notes]))
 write('swap-back', then(tone(0.07, 700, 'sine', slide=-200, volume=0.45), tone(0.07, 500, 'sine', slide=-150, volume=0.45)))
 write('break', mix(noise(0.18, 0.7, seed=11, lowpass=0.35), tone(0.12, 1500, 'triangle', slide=-700, volume=0.25)))
+# A river carrying its chips on: a soft wash of water with two bubbles rising through it.
+write('splash', mix(noise(0.32, 0.6, seed=17, lowpass=0.12),
+                    then([0.0] * int(RATE * 0.04), tone(0.07, 520, 'sine', slide=420, volume=0.3)),
+                    then([0.0] * int(RATE * 0.13), tone(0.06, 660, 'sine', slide=500, volume=0.25))))
+# Water swallowing a chip: one drop, a short sine bending upwards over a low plop.
+write('drop', mix(tone(0.12, 380, 'sine', slide=900, volume=0.55, release=0.08),
+                  tone(0.08, 140, 'sine', slide=-40, volume=0.3)))
 
 
 def loop(notes, shape, volume, bass=None, beat=0.25):

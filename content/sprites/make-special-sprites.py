@@ -70,6 +70,15 @@ for name, angle in (("Right", 0), ("Top", -90), ("Left", 180), ("Bottom", 90)):
           '<g transform="rotate({} 50 50)"><circle cx="84" cy="84" r="13" fill="#0288D1" stroke="#E1F5FE" '
           'stroke-width="3"/><path d="M77 77 L85 84 L77 91 M84 77 L92 84 L84 91" stroke="#FFFFFF" '
           'stroke-width="3.5" fill="none" stroke-linecap="round" stroke-linejoin="round"/></g>\n'.format(angle))
+# A river boat seen from above, under the chip it carries: a wooden hull pointed at both ends,
+# planks across and a pale deck where the chip sits.
+write("Boat",
+      '<path d="M1 50 L18 20 Q50 8 82 20 L99 50 L82 80 Q50 92 18 80 Z" fill="#A1662F" stroke="#3E2723" '
+      'stroke-width="4" stroke-linejoin="round"/>\n'
+      '<path d="M12 50 L25 28 Q50 19 75 28 L88 50 L75 72 Q50 81 25 72 Z" fill="#E0C097" stroke="#6D4C41" '
+      'stroke-width="3" stroke-linejoin="round"/>\n'
+      '<path d="M1 50 L12 50 M88 50 L99 50" stroke="#3E2723" stroke-width="4"/>\n'
+      '<path d="M14 40 L22 24 Q50 12 80 22" stroke="#FFFFFF" stroke-width="3" fill="none" opacity="0.5"/>\n')
 write("TeleportEnter",
       '<circle cx="50" cy="50" r="44" fill="#311B92" opacity="0.55"/>\n'
       '<circle cx="50" cy="50" r="40" fill="none" stroke="#B388FF" stroke-width="6"/>\n'

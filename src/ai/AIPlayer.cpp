@@ -1,10 +1,16 @@
 #include "ai/AIPlayer.h"
 
+#include <algorithm>
+
 #include "ai/MatchChainAIPlayer.h"
 #include "ai/MatchClickAIPlayer.h"
 #include "ai/MatchThreeSwapAIPlayer.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "field/IBlock.h"
+#include "field/ISlotContent.h"
+#include "field/Slot.h"
+#include "kit/Utils.h"
 #include "level/LevelAssistant.h"
 #include "meta/Question.h"
 #include "rules/LevelRule.h"
@@ -98,6 +104,21 @@ int AIPlayer::RandomIndex(int count) const {
     if (count <= 1) return 0;
     if (randomIndex) return randomIndex(count);
     return Engine::World::Current().random().Range(0, count);
+}
+
+std::vector<const Field::Slot*> AIPlayer::BrokenBeside(const std::vector<Kit::int2>& cells) {
+    std::vector<const Field::Slot*> broken;
+    for (const Kit::int2& cell : cells)
+        for (Kit::Side side : Kit::Utils::straightSides) {
+            const Kit::int2 near = cell + Kit::Utils::ToInt2(side);
+            if (std::find(cells.begin(), cells.end(), near) != cells.end()) continue;
+            const Field::Slot* slot = Field::Slot::allActive().Find(near);
+            if (!slot || std::find(broken.begin(), broken.end(), slot) != broken.end()) continue;
+            const Field::ISlotContent* content = slot->GetBlock();
+            if (!content) content = slot->GetCurrentContent();
+            if (content && content->BreaksBesideMatches() && !content->destroying()) broken.push_back(slot);
+        }
+    return broken;
 }
 
 }  // namespace Kestrov::AI

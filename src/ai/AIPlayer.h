@@ -8,6 +8,7 @@
 //   StartFor           Create and Start; the catalogue's test run reaches it through its hook
 //   ChooseSelector     asks the question dialog how to choose moves: best or random
 //   Largest            the first element whose value beats every element before it
+//   BrokenBeside       the cells beside a match that it breaks (stones, ice, sandwiches)
 //   hooks              the player's random choices and an observer of the moves it makes
 //
 // A player acts only while the rule waits for the player (mode Wait), exactly where a person's input
@@ -25,6 +26,9 @@
 
 namespace Kestrov::Session {
 class SessionInfo;
+}
+namespace Kestrov::Field {
+class Slot;
 }
 
 namespace Kestrov::AI {
@@ -63,6 +67,10 @@ public:
     // The first index whose value is strictly greater than every value before it (ties go to the
     // earlier element); none for an empty list.
     static std::optional<size_t> Largest(const std::vector<int>& values);
+    // The active cells on the four straight sides of `cells` (and not among them) whose content a
+    // match there breaks (ISlotContent::BreaksBesideMatches: the cell's block, else its chip, and
+    // not already breaking); each once, in the order found.
+    static std::vector<const Field::Slot*> BrokenBeside(const std::vector<Kit::int2>& cells);
 
     // Uniform choice of an index below `count` (count > 0) for the random selector and the tapped
     // cell of a group. Unset: the world's platform random source. The simulator gives each run a

@@ -20,8 +20,15 @@ std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vect
     values.reserve(released.size());
     for (const auto& slots : released) {
         int value = static_cast<int>(slots.size());
-        for (const Field::Slot* slot : slots)
-            for (Session::ILevelGoal* goal : open) value += goal->GetAssess(slot);
+        // What the chain's hits break beside it (ice, stones) counts as the goals value it.
+        std::vector<Kit::int2> cells;
+        cells.reserve(slots.size());
+        for (const Field::Slot* slot : slots) cells.push_back(slot->position);
+        const std::vector<const Field::Slot*> beside = BrokenBeside(cells);
+        for (Session::ILevelGoal* goal : open) {
+            for (const Field::Slot* slot : slots) value += goal->GetAssess(slot);
+            for (const Field::Slot* slot : beside) value += goal->GetAssess(slot);
+        }
         values.push_back(value);
     }
     return Largest(values);

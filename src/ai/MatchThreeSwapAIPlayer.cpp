@@ -4,6 +4,7 @@
 
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
+#include "kit/Utils.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "session/ILevelGoal.h"
 #include "session/SessionInfo.h"
@@ -12,6 +13,48 @@ namespace Kestrov::AI {
 
 bool MatchThreeSwapAIPlayer::IsSuitableFor(const Session::SessionInfo& session) const {
     return dynamic_cast<const Rules::MatchThreeSwapRule*>(session.rule()) != nullptr;
+}
+
+namespace {
+
+// Where the move's matched chips stand once the swap is made.
+std::vector<Kit::int2> MatchedCellsAfterSwap(const Rules::Move& move) {
+    std::vector<Kit::int2> cells;
+    cells.reserve(move.solution.contents.size());
+    for (const auto& content : move.solution.contents) {
+        const Field::ISlotContent* live = content.get();
+        const Field::Slot* slot = live ? live->slot.get() : nullptr;
+        if (!slot || live->kind() != Field::ISlotContent::Kind::Chip) continue;
+        Kit::int2 cell = slot->position;
+        if (cell == move.from)
+            cell = move.to;
+        else if (cell == move.to)
+            cell = move.from;
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+void AddOnce(std::vector<const Field::Slot*>& slots, const Field::Slot* slot) {
+    if (slot && std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+}
+
+}  // namespace
+
+std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const Rules::Move& move) {
+    return BrokenBeside(MatchedCellsAfterSwap(move));
+}
+
+std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
+    const Rules::Move& move, const std::vector<const Field::Slot*>& broken) {
+    std::vector<Kit::int2> cells = MatchedCellsAfterSwap(move);
+    for (const Field::Slot* slot : broken) cells.push_back(slot->position);
+    std::vector<const Field::Slot*> around;
+    for (const Kit::int2& cell : cells)
+        for (int dx = -kReach; dx <= kReach; ++dx)
+            for (int dy = -kReach; dy <= kReach; ++dy)
+                AddOnce(around, Field::Slot::allActive().Find(cell + Kit::int2{dx, dy}));
+    return around;
 }
 
 std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
@@ -26,19 +69,45 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move
     std::vector<int> before;
     before.reserve(moves.size());
     for (const Rules::Move& move : moves) before.push_back(move.solution.potential);
+    // What each move breaks: the matched chips' cells and the stones beside the match.
+    std::vector<std::vector<const Field::Slot*>> beside;
+    std::vector<std::vector<const Field::Slot*>> broken;
+    beside.reserve(moves.size());
+    broken.reserve(moves.size());
+    for (const Rules::Move& move : moves) {
+        beside.push_back(StonesBesideMatch(move));
+        std::vector<const Field::Slot*> cells = beside.back();
+        for (const auto& content : move.solution.contents)
+            if (const Field::ISlotContent* live = content.get()) AddOnce(cells, live->slot.get());
+        broken.push_back(std::move(cells));
+    }
+    std::vector<const Session::ILevelGoal*> open;
     for (const auto& reference : session.GetGoals()) {
         Session::ILevelGoal* goal = reference.get();
         if (!goal || goal->IsComplete()) continue;
-        for (Rules::Move& move : moves)
+        open.push_back(goal);
+        for (size_t i = 0; i < moves.size(); ++i) {
+            Rules::Move& move = moves[i];
             for (const auto& content : move.solution.contents) {
                 const Field::ISlotContent* live = content.get();
                 if (!live) continue;
                 move.solution.potential += goal->GetAssess(live->slot.get());
             }
+            for (const Field::Slot* stone : beside[i]) move.solution.potential += goal->GetAssess(stone);
+        }
     }
     std::vector<int> values;
     values.reserve(moves.size());
-    for (size_t i = 0; i < moves.size(); ++i) values.push_back(base[i] + moves[i].solution.potential - before[i]);
+    for (size_t i = 0; i < moves.size(); ++i)
+        values.push_back(base[i] + moves[i].solution.potential - before[i]);
+    // Targets that grow when left alone: a move that would take the last of them, or would break
+    // them (or set off the falls and blasts that reach them) before there are enough, loses value.
+    for (size_t i = 0; i < moves.size(); ++i)
+        for (const Session::ILevelGoal* goal : open) {
+            if (goal->WouldStrand(broken[i])) values[i] -= kStranding;
+            if (const int early = goal->TakenTooEarly(Surroundings(moves[i], broken[i])))
+                values[i] -= kTooEarly * early;
+        }
     const std::optional<size_t> largest = Largest(values);
     if (!largest) return largest;
     // Among moves worth the same, the lowest on the field: the chips above it fall and may match

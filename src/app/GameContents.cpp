@@ -10,6 +10,7 @@
 #include "contents/RegisterBombContents.h"
 #include "contents/RegisterEffectContents.h"
 #include "contents/LockBlock.h"
+#include "contents/Pearl.h"
 #include "contents/RegisterFieldContents.h"
 #include "contents/RegisterSpecialContents.h"
 #include "engine/Collider2D.h"
@@ -84,6 +85,14 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
         Session::SessionInfo* session = Session::SessionInfo::current();
         auto* rule = session ? dynamic_cast<Rules::MatchChainRule*>(session->rule()) : nullptr;
         return rule ? rule->stack() : std::vector<Field::Slot*>{};
+    };
+
+    // Pressed pearls show the colour of the chain being drawn in the current session.
+    Contents::Pearl::stackColorSource() = []() -> std::optional<Level::ItemColor> {
+        Session::SessionInfo* session = Session::SessionInfo::current();
+        auto* rule = session ? dynamic_cast<Rules::MatchChainRule*>(session->rule()) : nullptr;
+        if (!rule) return std::nullopt;
+        return rule->GetStackColor();
     };
 
     std::vector<Session::GoalPrototype> goals;

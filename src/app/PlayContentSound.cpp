@@ -22,6 +22,12 @@ std::vector<PlayContentSound::Route> PlayContentSound::RoutesOf(const Field::ISl
     } else {
         for (const char* key : {"Destroying", "LayerDown", "Hit"}) routes.push_back({key, "Destroying"});
     }
+    // A content's own sounds beyond these ("Splash" of a river, "Drop" of water) keep their names.
+    for (const std::string& name : content.GetSoundNames()) {
+        bool routed = false;
+        for (const Route& route : routes) routed = routed || route.key == name;
+        if (!routed) routes.push_back({name, name});
+    }
     return routes;
 }
 

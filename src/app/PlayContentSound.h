@@ -7,6 +7,7 @@
 //   plain chips:           Destroying -> "Match" (a chip going in a match or blast)
 //   bombs (and rockets):   Destroying -> "Bomb"
 //   blocks and modifiers:  Destroying, LayerDown, Hit -> "Destroying"
+//   any other sound a content names (a river's "Splash", water's "Drop"): the sound of that name
 // The sounds play only while a level session runs.
 
 #include <string>

@@ -15,6 +15,7 @@
 #include "contents/Water.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Line.h"
 #include "engine/Screen.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
@@ -26,10 +27,10 @@
 #include "field/Slot.h"
 #include "field/SlotMap.h"
 #include "level/Project.h"
+#include "rules/ColoredBackground.h"
 #include "rules/MatchChainRule.h"
 #include "rules/MatchClickRule.h"
 #include "rules/RealColors.h"
-#include "engine/Line.h"
 #include "session/ScoreEffect.h"
 #include "session/SessionInfo.h"
 
@@ -43,6 +44,8 @@ constexpr int kSlotOrder = 0;
 constexpr int kModifierOrder = 1;
 constexpr int kChipOrder = 2;
 constexpr int kBlockOrder = 3;
+// A river boat's picture, of a cell: wider than the chip it carries, so its hull shows around it.
+constexpr float kBoatShare = 1.0f;
 constexpr int kHintOrder = 4;
 // A chip's picture is this share of its cell, so neighbours keep a gap; a multi-cell content keeps
 // the same margin at its edges. Modifiers fill their cell, so they show round the chip above them.
@@ -54,6 +57,7 @@ constexpr const char* kHintName = "Hint";
 // The chain rule's line through the chain being drawn, over the chips, and how much a pressed
 // (chained or lit) chip grows.
 constexpr const char* kChainLineName = "ChainLine";
+constexpr const char* kChainBackdropName = "ChainBackdrop";
 constexpr int kChainLineOrder = 5;
 constexpr float kChainLineShare = 0.18f;
 constexpr float kPressedGrowth = 1.12f;
@@ -182,11 +186,16 @@ void ShowHint(Engine::GameObject* chip, const std::string& image, float cell) {
 }
 // The chain rule's line through the cells of the chain being drawn, in the chain's colour, on an
 // object beside the slots (under their parent, so the points share the slots' frame).
-void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
+// The object the slots hang under, or null before the field is built.
+Engine::GameObject* SlotsRoot() {
     const Field::SlotMap& all = Field::Slot::all();
-    if (all.empty()) return;
+    if (all.empty()) return nullptr;
     Field::Slot* any = *all.begin();
-    Engine::GameObject* root = any && any->gameObject() ? any->gameObject()->parent() : nullptr;
+    return any && any->gameObject() ? any->gameObject()->parent() : nullptr;
+}
+
+void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
+    Engine::GameObject* root = SlotsRoot();
     if (!root) return;
     Engine::GameObject* holder = root->FindChild(kChainLineName);
     if (!rule) {
@@ -206,6 +215,42 @@ void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
     line->width = cell * kChainLineShare;
     line->color = Rules::RealColors::Get(rule->GetStackColor());
     line->order = kChainLineOrder;
+}
+// The backdrop behind the cells that the chain rule tints with the chain's colour (ColoredBackground):
+// a plain rectangle over the field's cells and a quarter cell around them, under the slots.
+void ShowChainBackdrop(const Rules::MatchChainRule* rule, float cell) {
+    Engine::GameObject* root = SlotsRoot();
+    if (!root) return;
+    const Field::SlotMap& all = Field::Slot::all();
+    Field::Slot* any = *all.begin();
+    Engine::GameObject* backdrop = root->FindChild(kChainBackdropName);
+    if (!rule) {
+        if (backdrop) backdrop->SetActive(false);
+        return;
+    }
+    if (!backdrop) {
+        backdrop = Engine::GameObject::Create(kChainBackdropName, root);
+        backdrop->AddComponent<Engine::Sprite>();
+        // Empty, a clear white: a short chain gives a pale glow of its colour, a full one the colour.
+        backdrop->AddComponent<Rules::ColoredBackground>()->emptyColor = Engine::Color::White().WithAlpha(0);
+    }
+    backdrop->SetActive(true);
+    int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+    for (Field::Slot* slot : all) {
+        left = std::min(left, slot->x());
+        right = std::max(right, slot->x());
+        bottom = std::min(bottom, slot->y());
+        top = std::max(top, slot->y());
+    }
+    const Engine::Vector3 origin = any->gameObject()->localPosition;
+    backdrop->localPosition = {origin.x + (static_cast<float>(left + right) / 2 - static_cast<float>(any->x())) * cell,
+                               origin.y + (static_cast<float>(bottom + top) / 2 - static_cast<float>(any->y())) * cell,
+                               origin.z};
+    auto* sprite = backdrop->GetComponent<Engine::Sprite>();
+    sprite->image.clear();
+    sprite->size = {(static_cast<float>(right - left + 1) + 0.5f) * cell,
+                    (static_cast<float>(top - bottom + 1) + 0.5f) * cell};
+    sprite->order = kSlotOrder - 1;
 }
 }  // namespace
 
@@ -282,8 +327,11 @@ void PlayFieldView::LateUpdate() {
                 if (auto* teleport = dynamic_cast<Contents::Teleport*>(content))
                     if (Engine::GameObject* exit = teleport->exit.get())
                         Show(exit, "TeleportExit", cell, kModifierOrder);
-            } else if (dynamic_cast<Contents::River*>(content)) {
+            } else if (auto* river = dynamic_cast<Contents::River*>(content)) {
                 Show(content->gameObject(), ImageOf(*content), cell, kBlockOrder);
+                // Its boat, at rest or gliding to the next cell, under the chip it carries.
+                for (Engine::GameObject* boat : {river->boat.get(), river->zboat.get()})
+                    if (boat) Show(boat, "Boat", cell * kBoatShare, kModifierOrder);
             } else if (const auto* big = dynamic_cast<const Field::IBigObject*>(content)) {
                 // Drawn once, from the cell it belongs to.
                 if (content->slot.get() == slot) ShowBig(*content, *big, cell, order);
@@ -300,6 +348,7 @@ void PlayFieldView::LateUpdate() {
         }
     }
     ShowChainLine(chainRule, cell);
+    ShowChainBackdrop(chainRule, cell);
     for (Field::Slot* slot : slots) {
         left = std::min(left, slot->x());
         right = std::max(right, slot->x());

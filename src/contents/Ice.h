@@ -26,6 +26,8 @@ public:
     void Initialize() override;
     void OnKill() override;
     int destroyReward() const override { return reward; }
+    bool SpreadsWhenLeftAlone() const override { return true; }
+    bool BreaksBesideMatches() const override { return true; }
     // Sets `crushed`, plays "Destroying" (sound, then the clip to its end).
     Engine::Routine Destroying() override;
     void OnSetupByContentInfo(Field::Slot*, const Level::SlotContent&) override {}

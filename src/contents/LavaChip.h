@@ -21,6 +21,7 @@ public:
     static bool& crushed();
 
     void OnEndDestroying() override;
+    bool SpreadsWhenLeftAlone() const override { return true; }
     int GetMixingLogicPriority() const override { return kMixingPriority; }
     Engine::Routine Mixing(Field::IChip* secondChip) override;
     // The cells the mixing may send lava to, besides the lava's own and the partner's cell: no block,

@@ -9,11 +9,11 @@ namespace Kestrov::Contents {
 
 namespace {
 struct PearlState {
-    std::function<Level::ItemColor()> stackColor;
+    std::function<std::optional<Level::ItemColor>()> stackColor;
 };
 }  // namespace
 
-std::function<Level::ItemColor()>& Pearl::stackColorSource() {
+std::function<std::optional<Level::ItemColor>()>& Pearl::stackColorSource() {
     return Engine::World::Current().State<PearlState>().stackColor;
 }
 
@@ -50,10 +50,12 @@ void Pearl::Release() {
 }
 
 void Pearl::UpdateColor() {
-    if (auto& source = stackColorSource()) {
-        chipColor = source();
-        Repaint(this, chipColor);
-    }
+    auto& source = stackColorSource();
+    if (!source) return;
+    const std::optional<Level::ItemColor> color = source();
+    if (!color || *color == Level::ItemColor::Unknown) return;
+    chipColor = *color;
+    Repaint(this, chipColor);
 }
 
 Engine::Routine Pearl::Destroying() {

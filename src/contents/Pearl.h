@@ -5,6 +5,7 @@
 // (the shipped one) gives a pearl a colour of the session, as a plain chip gets.
 
 #include <functional>
+#include <optional>
 
 #include "contents/BlockerHelper.h"
 #include "field/IChip.h"
@@ -30,9 +31,10 @@ public:
     Level::ItemColor chipColor = Level::ItemColor::Unknown;
     int reward = 1;
 
-    // The colour of the chain being drawn, set by a rule that draws chains (class-wide, per world);
-    // while it is empty `UpdateColor` leaves the pearl as it is.
-    static std::function<Level::ItemColor()>& stackColorSource();
+    // The colour of the chain being drawn, set where the chain rule is known (class-wide, per
+    // world); while it is empty, or gives none (no chain rule plays), `UpdateColor` leaves the
+    // pearl as it is.
+    static std::function<std::optional<Level::ItemColor>()>& stackColorSource();
 
     Level::ItemColor color() const override { return chipColor; }
     void SetColor(Level::ItemColor value) override { chipColor = value; }

@@ -8,6 +8,8 @@
 namespace Kestrov::Contents {
 
 void River::OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) {
+    if (SpecialChipHelper::ReadInt(info, "boat", 0) != 0 && slot && slot->gameObject() && !boat.get())
+        boat = Engine::GameObject::Create(kBoatName, slot->gameObject());
     const int side = SpecialChipHelper::ReadInt(info, "direction", static_cast<int>(moveDirection));
     if (side < 0 || side > 7) {
         Engine::LogWarning("River at " + (slot ? slot->position.ToString() : std::string("?")) +
@@ -69,10 +71,13 @@ void River::Swim(float time) {
 
 void River::Serialize(pugi::xml_node element) const {
     element.append_attribute("direction") = static_cast<int>(moveDirection);
+    if (boat.get()) element.append_attribute("boat") = 1;
 }
 
 void River::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
     SpecialChipHelper::DeserializeInt(element, "direction", entry);
+    // The boat may have ridden away from the cell the level put it on.
+    entry["boat"].SetInt(element.attribute("boat").as_int(0));
 }
 
 }  // namespace Kestrov::Contents

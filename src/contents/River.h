@@ -2,7 +2,8 @@
 // A conveyor cell: between moves the river reaction moves the chips of every closed loop of river
 // cells that is full of chips (no block, no empty cell) one cell along the loop, each in its cell's
 // `moveDirection`; a boat riding on a cell goes with its chip. "direction" (a side number: 0 right,
-// 2 top, 4 left, 6 bottom) is read from the level and saved.
+// 2 top, 4 left, 6 bottom) is read from the level and saved; "boat" 1 puts a boat (an object named
+// "Boat" under the cell, drawn under the chip) on the cell, and the saved form keeps where it rides.
 
 #include "engine/Life.h"
 #include "field/IChip.h"
@@ -20,6 +21,7 @@ public:
     Engine::WeakRef<Engine::GameObject> boat;   // A visual riding on this cell, optional.
     Engine::WeakRef<Field::IChip> chip;         // The chip in transit; none between moves.
     Engine::WeakRef<Engine::GameObject> zboat;  // The boat in transit.
+    static constexpr const char* kBoatName = "Boat";
 
     River() = default;
     // A copy starts without a target, chip or boat of its own.

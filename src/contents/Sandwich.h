@@ -33,6 +33,7 @@ public:
     void OnChangeLayer(int layer) override;
     int destroyLayerReward() const override { return layerReward; }
     int destroyReward() const override { return reward; }
+    bool BreaksBesideMatches() const override { return true; }
 
     void Initialize() override;
     void OnKill() override;

@@ -23,6 +23,7 @@ public:
     void Initialize() override;
     void OnKill() override;
     int destroyReward() const override { return reward; }
+    bool BreaksBesideMatches() const override { return true; }
     // Plays "Destroying" (sound, then the clip to its end).
     Engine::Routine Destroying() override;
     std::vector<std::string> GetAnimationNames() const override { return {"Destroying"}; }

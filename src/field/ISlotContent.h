@@ -76,6 +76,12 @@ public:
     virtual void OnUnpress();
     virtual void OnStartDestroying() {}
     virtual void OnEndDestroying() {}
+    // True for a content that a match beside its cell breaks (a stone, ice, a sandwich): the
+    // automatic players count such neighbours of a match as part of what the match reaches.
+    virtual bool BreaksBesideMatches() const { return false; }
+    // True for a content that spreads over the field between moves in which none of its kind broke
+    // (lava, ice): letting it grow first gives more of it to collect.
+    virtual bool SpreadsWhenLeftAlone() const { return false; }
     // The score of the hit (see the protocol in the source).
     virtual int Hit(const HitContextPtr& hitContext);
     virtual void OnCreateDestroyingEffect(Engine::GameObject* /*effect*/) {}

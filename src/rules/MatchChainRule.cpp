@@ -19,6 +19,8 @@
 #include "kit/Utils.h"
 #include "level/ItemColorUtils.h"
 #include "level/Project.h"
+#include "rules/ColoredBackground.h"
+#include "rules/RealColors.h"
 #include "session/Feedback.h"
 #include "session/SessionInfo.h"
 
@@ -268,9 +270,21 @@ void MatchChainRule::UnpressAllBut(const Chain& keep) {
 void MatchChainRule::StartFillingStack() {
     if (!CanIWait()) return;
     slot_stack.clear();
+    joinedAs_.clear();
     filling = true;
     stackColor = ItemColor::Unknown;
     Project::onStartFillingStack().Invoke();
+}
+
+void MatchChainRule::SetTint(float fill) {
+    backgroundFill = fill;
+    ColoredBackground* background = ColoredBackground::main();
+    if (!background) return;
+    if (fill <= 0) {
+        background->SetEmpty();
+    } else {
+        background->SetTargetColor(RealColors::Get(stackColor), fill);
+    }
 }
 
 void MatchChainRule::AddSlotToStack(Slot* slot) {
@@ -280,6 +294,7 @@ void MatchChainRule::AddSlotToStack(Slot* slot) {
     const float longest = static_cast<float>(std::max(1, maxStackSize));
     if (chain.empty()) {
         slot_stack.emplace_back(slot);
+        joinedAs_[slot] = color;
         stackColor = color;
         slot->OnPress();
         SetTint(1.0f / longest);
@@ -289,6 +304,7 @@ void MatchChainRule::AddSlotToStack(Slot* slot) {
     const bool inChain = std::find(chain.begin(), chain.end(), slot) != chain.end();
     if (!inChain && ChainColorsJoin(color, stackColor) && AreStraightNeighbours(chain.back(), slot)) {
         slot_stack.emplace_back(slot);
+        joinedAs_[slot] = color;
         chain.push_back(slot);
         if ((stackColor == ItemColor::Unknown || stackColor == ItemColor::Universal) && color != stackColor) {
             stackColor = color;
@@ -303,12 +319,18 @@ void MatchChainRule::AddSlotToStack(Slot* slot) {
         slot_stack.pop_back();
         chain.pop_back();
         last->OnUnpress();
+        joinedAs_.erase(last);
+        // By the colours the cells joined with: a wildcard (a pearl) shows the chain's colour while
+        // pressed, but stays a wildcard for the chain.
         stackColor = ItemColor::Universal;
-        for (Slot* kept : chain)
-            if (kept->color() != ItemColor::Universal) {
-                stackColor = kept->color();
+        for (Slot* kept : chain) {
+            auto joined = joinedAs_.find(kept);
+            const ItemColor was = joined != joinedAs_.end() ? joined->second : kept->color();
+            if (was != ItemColor::Universal) {
+                stackColor = was;
                 break;
             }
+        }
         Project::onStackCountChanged().Invoke();
         SetTint(static_cast<float>(chain.size()) / longest);
     }

@@ -17,6 +17,7 @@
 //   possible moves, colours IsThereAnyMoves, IsThereAnySolutions, ColorGeneration
 //   session record         Serialize / Deserialize of "longLineTrick"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,11 +125,16 @@ public:
     Engine::Result<void> ReadPrototypeValues(const std::vector<Level::LevelParameter>& values);
 
 private:
-    void SetTint(float fill) { backgroundFill = fill; }
+    // The backdrop's tint (ColoredBackground::main(), when the scene has one): the chain colour's
+    // screen colour at this power; 0 fades it back to empty.
+    void SetTint(float fill);
     void UnpressAllBut(const Chain& keep);
     void PlaceRecipeBomb(const Combination& combo, Level::ItemColor color);
 
     std::vector<Engine::WeakRef<Field::Slot>> slot_stack;
+    // The colour each chain cell had when it joined the chain (a pearl joins as Universal and then
+    // shows the chain's colour).
+    std::map<const Field::Slot*, Level::ItemColor> joinedAs_;
     std::vector<Engine::ScopedConnection> listeners_;
 };
 

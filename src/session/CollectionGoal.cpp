@@ -82,6 +82,30 @@ int CollectionGoal::GetAssess(const Field::Slot* slot) const {
     return result + DestroyReward(slot->GetCurrentContent());
 }
 
+int CollectionGoal::GrowingTargetsIn(const std::vector<const Field::Slot*>& broken) const {
+    if (toDestroyAllTargets || count <= 0) return 0;
+    int taken = 0;
+    bool spreads = false;
+    for (const Field::Slot* slot : broken)
+        if (slot)
+            for (Field::ISlotContent* content : slot->Content())
+                if (!content->destroying() && IsOfPrototype(content, target)) {
+                    ++taken;
+                    spreads = spreads || content->SpreadsWhenLeftAlone();
+                }
+    return spreads ? taken : 0;
+}
+
+bool CollectionGoal::WouldStrand(const std::vector<const Field::Slot*>& broken) const {
+    const int taken = GrowingTargetsIn(broken);
+    return taken > 0 && taken >= LiveTargets() && taken < count;
+}
+
+int CollectionGoal::TakenTooEarly(const std::vector<const Field::Slot*>& broken) const {
+    const int taken = GrowingTargetsIn(broken);
+    return taken > 0 && LiveTargets() < count ? taken : 0;
+}
+
 int CollectionGoal::ChangeDeepIndex() const {
     const SessionInfo* session = SessionInfo::current();
     const int deepIndex = session ? session->deepIndex : 0;

@@ -25,6 +25,10 @@ public:
                                                    PreviewType type) override;
     void ShowValue(TargetCounter* counter) override;
     int GetAssess(const Field::Slot* slot) const override;
+    // Breaking the cells takes every live target, of a kind that spreads when left alone, and
+    // leaves part of "count" open.
+    bool WouldStrand(const std::vector<const Field::Slot*>& broken) const override;
+    int TakenTooEarly(const std::vector<const Field::Slot*>& broken) const override;
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const override;
     std::string_view TypeName() const override { return "CollectionGoal"; }
@@ -38,6 +42,9 @@ public:
 
 private:
     void OnPrepareToDestroy(Field::ISlotContent* content);
+    // The targets in these cells when they are of a kind that spreads when left alone, else 0 (and
+    // 0 for a goal of every target or one already complete).
+    int GrowingTargetsIn(const std::vector<const Field::Slot*>& broken) const;
 };
 
 }  // namespace Kestrov::Session

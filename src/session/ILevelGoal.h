@@ -69,6 +69,14 @@ public:
     }
     virtual void ShowValue(TargetCounter* /*counter*/) {}
     virtual int GetAssess(const Field::Slot* /*slot*/) const { return 0; }
+    // True when breaking what these cells hold would take the last of the goal's targets off the
+    // field while the goal still needs more: a goal of targets that grow on the field (lava, ice)
+    // is lost then. For the automatic players.
+    virtual bool WouldStrand(const std::vector<const Field::Slot*>& /*broken*/) const { return false; }
+    // How many of the goal's targets breaking these cells would take while it is better to let them
+    // grow first (fewer on the field than the goal needs, and they spread when left alone); 0 when
+    // breaking them now is as good as later.
+    virtual int TakenTooEarly(const std::vector<const Field::Slot*>& /*broken*/) const { return 0; }
     // The goal's state in the resume record; the prototype reads it back into a goal entry.
     virtual void Serialize(pugi::xml_node element) const = 0;
     virtual void Deserialize(pugi::xml_node element, Level::LevelGoalInfo& goalInfo) const = 0;

@@ -43,19 +43,24 @@ public:
     std::string_view TypeName() const override { return "ColumnGoal"; }
 };
 
-// A 5 x 5 field with fixed colours, top row first, with generators on the top row.
-std::string PictureLevel(const std::vector<std::string>& rows, const std::string& goal) {
+// A 5 x 5 field with fixed colours, top row first, with generators on the top row; 'L' is a lava
+// chip, 'S' a stone. The goal's parameters go inside its element.
+std::string PictureLevel(const std::vector<std::string>& rows, const std::string& goal,
+                         const std::string& goalParameters = "") {
     const std::string letters = "RGBYPO";
     std::string slots;
     const int height = static_cast<int>(rows.size());
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(row)].size()); ++x) {
-            const int color =
-                static_cast<int>(letters.find(rows[static_cast<size_t>(row)][static_cast<size_t>(x)]));
+            const char letter = rows[static_cast<size_t>(row)][static_cast<size_t>(x)];
+            const int color = static_cast<int>(letters.find(letter));
+            const std::string chip =
+                letter == 'L'   ? "<c name=\"LavaChip\" type=\"0\"/>"
+                : letter == 'S' ? "<c name=\"StoneChip\" type=\"0\"/>"
+                                : "<c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
+                                      std::to_string(color) + "\"/></c>";
             slots += "<slot position=\"(" + std::to_string(x) + ", " + std::to_string(height - 1 - row) +
-                     ")\"><c name=\"SimpleChip\" type=\"0\"><p name=\"color\" value=\"0\" color=\"" +
-                     std::to_string(color) + "\"/></c>" +
-                     (row == 0 ? "<c name=\"Generator\" type=\"2\"/>" : "") + "</slot>";
+                     ")\">" + chip + (row == 0 ? "<c name=\"Generator\" type=\"2\"/>" : "") + "</slot>";
         }
     return "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"1\" deep=\"0\" deepHeight=\"12\" "
            "color=\"4\" "
@@ -63,7 +68,7 @@ std::string PictureLevel(const std::vector<std::string>& rows, const std::string
            std::to_string(rows[0].size()) + ", " + std::to_string(height) +
            ")\" star1=\"10\" star2=\"20\" star3=\"30\" moves=\"20\" path=\"\"><parameters/><goals><goal "
            "type=\"" +
-           goal + "\"/></goals><extensions/><slots>" + slots + "</slots></level>";
+           goal + "\">" + goalParameters + "</goal></goals><extensions/><slots>" + slots + "</slots></level>";
 }
 
 const std::vector<std::string> kField = {
@@ -214,6 +219,85 @@ TEST_F(AIPlayerWorld, TheBestMoveSetsOffABombMixAndPlaysLowAmongEquals) {
     moves.push_back(mix);
     EXPECT_EQ(AI::MatchThreeSwapAIPlayer::SelectBest(moves, *session), moves.size() - 1);
 }
+
+// kField with its bottom-left chip a lava chip (or a stone): some moves match beside it, others far away.
+const std::vector<std::string> kLavaField = {
+    "RGBYR",  //
+    "GRYBG",  //
+    "BYRGY",  //
+    "RBGRB",  //
+    "LRBYG",  //
+};
+
+std::string CountParameter(int count) {
+    return "<param name=\"count\" value=\"" + std::to_string(count) + "\" color=\"100\"/>";
+}
+
+bool Beside(const Rules::Move& move, Kit::int2 cell) {
+    for (const Field::Slot* slot : AI::MatchThreeSwapAIPlayer::StonesBesideMatch(move))
+        if (slot->position == cell) return true;
+    return false;
+}
+
+// A stone goal counts the stones a match breaks beside it; a goal of lava that is still short of lava
+// on the field holds back from breaking (or reaching) it and never takes the last one, since lava
+// grows only while none breaks and a field without lava can no longer complete the goal.
+struct StoneCase {
+    const char* goal;
+    char content;
+    int count;
+    bool takesTheStone;  // The chosen move breaks the cell at (0, 0).
+    bool strands;        // Breaking it would leave the goal without targets.
+};
+
+class AIPlayerStoneWorld : public AIPlayerWorld, public testing::WithParamInterface<StoneCase> {};
+
+TEST_P(AIPlayerStoneWorld, TheBestMoveCountsStonesBesideTheMatchAndLetsTooLittleLavaGrow) {
+    {
+        const StoneCase& c = GetParam();
+        std::vector<std::string> rows = kLavaField;
+        rows[4][0] = c.content;
+        Start(PictureLevel(rows, c.goal, CountParameter(c.count)));
+        std::vector<Rules::Move> moves = rule->FindMoves();
+        size_t near = 0, far = 0;
+        for (const auto& move : moves) (Beside(move, {0, 0}) ? near : far) += 1;
+        ASSERT_GT(near, 0u);
+        ASSERT_GT(far, 0u);
+        const std::vector<Rules::Move> before = moves;
+        const auto chosen = AI::MatchThreeSwapAIPlayer::SelectBest(moves, *session);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(Beside(moves[*chosen], {0, 0}), c.takesTheStone);
+        // A move beside the corner is worth the goal's assessment of the corner besides its matched cells'.
+        const Session::ILevelGoal* goal = session->GetGoals().front().get();
+        const Field::Slot* corner = Field::Slot::HasSlot(0, 0);
+        ASSERT_GT(goal->GetAssess(corner), 10);
+        for (size_t i = 0; i < moves.size(); ++i) {
+            int matched = 0;
+            for (const auto& content : before[i].solution.contents)
+                matched += goal->GetAssess(content->slot.get());
+            EXPECT_EQ(moves[i].solution.potential - before[i].solution.potential - matched,
+                      Beside(before[i], {0, 0}) ? goal->GetAssess(corner) : 0)
+                << i;
+        }
+        if (!c.takesTheStone) {
+            // Nor does the move come within reach of the lava.
+            for (const Field::Slot* slot : AI::MatchThreeSwapAIPlayer::Surroundings(moves[*chosen], {}))
+                EXPECT_NE(slot->position, Kit::int2(0, 0));
+        }
+        EXPECT_EQ(goal->WouldStrand({corner}), c.strands);
+        EXPECT_EQ(goal->TakenTooEarly({corner}), c.strands ? 1 : 0);
+        EXPECT_FALSE(goal->WouldStrand({Field::Slot::HasSlot(2, 2)}));  // No target there.
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Goals, AIPlayerStoneWorld,
+                         testing::Values(
+                             // Stones do not grow: break them as they come.
+                             StoneCase{"CollectStoneChip", 'S', 5, true, false},
+                             // Enough lava on the field: take it.
+                             StoneCase{"CollectLavaChip", 'L', 1, true, false},
+                             // Too little: let it grow first.
+                             StoneCase{"CollectLavaChip", 'L', 3, false, true}));
 
 TEST_F(AIPlayerWorld, ThePlayerAsksHowToChooseThenSwapsOncePerSecondWhileTheRuleWaits) {
     Start(PictureLevel(kField, "ColumnGoal"));

@@ -156,7 +156,7 @@ TEST(SpecialChipHitsTest, APearlFollowsTheChainWhilePressedAndIsUniversalOnceRel
     ASSERT_NE(pearl, nullptr);
     EXPECT_EQ(pearl->color(), Level::ItemColor::Purple) << "the cell's colour, the prototype giving none";
     Level::ItemColor chain = Level::ItemColor::Red;
-    Contents::Pearl::stackColorSource() = [&chain] { return chain; };
+    Contents::Pearl::stackColorSource() = [&chain] { return std::optional<Level::ItemColor>(chain); };
     pearl->OnPress();
     Level::Project::onStackCountChanged().Invoke();
     EXPECT_EQ(pearl->color(), Level::ItemColor::Red);

@@ -110,7 +110,7 @@ TEST(SpecialReactionsTest, IceSpreadsOverOneChipAfterAMoveThatBrokeNone) {
 // A loop of four river cells (0, 0) -> (1, 0) -> (1, 1) -> (0, 1) -> (0, 0).
 BlockerLevel RiverLoop() {
     BlockerLevel level{{"RGB", "GBY", "BYR"}};
-    level.extras[{0, 0}] = RiverOf(Kit::Side::Right);
+    level.extras[{0, 0}] = RiverOf(Kit::Side::Right, true);  // With a boat.
     level.extras[{1, 0}] = RiverOf(Kit::Side::Top);
     level.extras[{1, 1}] = RiverOf(Kit::Side::Left);
     level.extras[{0, 1}] = RiverOf(Kit::Side::Bottom);
@@ -124,8 +124,10 @@ TEST(SpecialReactionsTest, AFullRiverLoopCarriesEveryChipAndItsBoatOneCellAlong)
     std::vector<Field::IChip*> before;
     for (int2 cell : loop) before.push_back(w.At(cell.x, cell.y)->chip());
     auto* start = w.ModifierAt<Contents::River>(0, 0);
-    Engine::GameObject* boat = Engine::GameObject::Create("Boat", start->slot->gameObject());
-    start->boat = boat;
+    Engine::GameObject* boat = start->boat.get();
+    ASSERT_NE(boat, nullptr) << "the level's \"boat\" puts one on the cell";
+    EXPECT_EQ(boat->parent(), start->slot->gameObject());
+    EXPECT_EQ(w.ModifierAt<Contents::River>(1, 0)->boat.get(), nullptr);
     EXPECT_EQ(w.React<Contents::RiverReaction>(), ReactionResult::Gravity);
     for (size_t i = 0; i < loop.size(); ++i) {
         const int2 next = loop[(i + 1) % loop.size()];

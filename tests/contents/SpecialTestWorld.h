@@ -30,8 +30,9 @@ inline std::string IntParam(const std::string& name, int value) {
 inline std::string DynamiteOf(int color, int layer) {
     return ChipOf("Dynamite", color, IntParam("layer", layer));
 }
-inline std::string RiverOf(Kit::Side side) {
-    return "<c name=\"River\" type=\"2\">" + IntParam("direction", static_cast<int>(side)) + "</c>";
+inline std::string RiverOf(Kit::Side side, bool boat = false) {
+    return "<c name=\"River\" type=\"2\">" + IntParam("direction", static_cast<int>(side)) +
+           (boat ? IntParam("boat", 1) : "") + "</c>";
 }
 inline std::string TeleportTo(Kit::int2 cell) {
     return "<c name=\"Teleport\" type=\"2\"><p name=\"target\" value=\"0\" coord=\"" + cell.ToString() +

@@ -5,8 +5,13 @@
 
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "level/Project.h"
+#include "engine/GameObject.h"
+#include "engine/Sprite.h"
 #include "rules/ClickTestWorld.h"
+#include "rules/ColoredBackground.h"
 #include "rules/MatchChainRule.h"
+#include "rules/RealColors.h"
 #include "rules/RegisterRules.h"
 
 using namespace Kestrov;
@@ -130,6 +135,55 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase{"AUniversalCellJoinsButKeepsTheColour", {"RUB"}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {1, 0}},
                   ItemColor::Red}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A wildcard that shows the chain's colour while pressed (as a pearl does) still joins as a wildcard:
+// stepping back to it alone leaves the chain Universal, and another colour may then take it.
+TEST(MatchChainRule, AWildcardShowingTheChainsColourStaysAWildcardWhenTheChainStepsBack) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"BGG", "URG"}, 20));
+    t.ContentAt(0, 0)->colored()->SetColor(ItemColor::Universal);
+    Field::IColored* wildcard = t.ContentAt(0, 0)->colored();
+    auto follow = Level::Project::onStackCountChanged().Connect([&] {
+        if (Field::Slot::HasSlot(0, 0)->isPressed) wildcard->SetColor(t.chain->GetStackColor());
+    });
+    t.Feed({{0, 0}, {1, 0}});
+    EXPECT_EQ(wildcard->color(), ItemColor::Red) << "it shows the chain's colour";
+    t.chain->AddSlotToStack(Field::Slot::HasSlot(0, 0));  // Back to the wildcard alone.
+    EXPECT_EQ(t.StackCells(), (std::vector<int2>{{0, 0}}));
+    EXPECT_EQ(t.chain->GetStackColor(), ItemColor::Universal);
+    EXPECT_EQ(wildcard->color(), ItemColor::Universal);
+    t.chain->AddSlotToStack(Field::Slot::HasSlot(0, 1));  // Blue, above it.
+    EXPECT_EQ(t.StackCells(), (std::vector<int2>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(t.chain->GetStackColor(), ItemColor::Blue);
+    EXPECT_EQ(wildcard->color(), ItemColor::Blue);
+}
+
+// The backdrop takes the chain colour's screen colour at the chain's share of the full length, fading
+// over 0.3 seconds; a released chain fades it back to empty.
+TEST(MatchChainRule, TheBackdropIsTintedWithTheChainsColourByItsLength) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"RRRB", "GBGB"}, 20));
+    Engine::GameObject* backdrop = Engine::GameObject::Create("Backdrop");
+    auto* sprite = backdrop->AddComponent<Engine::Sprite>();
+    auto* background = backdrop->AddComponent<Rules::ColoredBackground>();
+    ASSERT_EQ(Rules::ColoredBackground::main(), background);
+    t.world.RunFrames(2);
+    EXPECT_EQ(sprite->tint, Engine::Color::Clear()) << "empty before any chain";
+    const Engine::Color red = Rules::RealColors::Get(ItemColor::Red);
+    const float share = 3.0f / static_cast<float>(t.chain->maxStackSize);
+    t.Feed({{0, 1}, {1, 1}, {2, 1}});
+    t.world.RunFrames(3);  // 0.05 s of the 0.3 s fade: on the way.
+    EXPECT_GT(sprite->tint.a, 0.0f);
+    EXPECT_LT(sprite->tint.a, share * 0.5f);
+    t.world.RunFrames(30);
+    const Engine::Color expected = Rules::ColoredBackground::Blend(Engine::Color::Clear(), red, share);
+    EXPECT_NEAR(sprite->tint.r, expected.r, 1e-4);
+    EXPECT_NEAR(sprite->tint.g, expected.g, 1e-4);
+    EXPECT_NEAR(sprite->tint.a, share, 1e-4);
+    t.ReleaseNow();
+    t.world.RunFrames(30);
+    EXPECT_NEAR(sprite->tint.a, 0.0f, 1e-4) << "back to empty after the release";
+}
 
 TEST(MatchChainRule, AChainAtFullLengthLightsItsColourAndItsReleaseDestroysThemAllAtOnce) {
     ChainTestWorld t;
