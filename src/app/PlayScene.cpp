@@ -20,6 +20,9 @@
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "meta/DesktopNotificationSink.h"
+#include "ads/Advertising.h"
+#include "ads/HouseAdClient.h"
+#include "app/PlayAdPage.h"
 #include "meta/LevelMapAssistant.h"
 #include "meta/LevelMapDisplayer.h"
 #include "meta/MapLocation.h"
@@ -209,6 +212,26 @@ Engine::Result<void> AttachSpinWheel(Engine::World& world, Engine::GameObject* i
     return {};
 }
 
+// The ad dispatcher over the networks of content/ads/Networks.json. Their ads come from the house ad
+// routes of the server named by KESTROV_AD_SERVER (`kestrov play --ad-server URL`); without one no
+// network has an ad, and the buttons paid with an ad stay unavailable.
+Engine::Result<void> AttachAds(Engine::World& world, Engine::GameObject* game, Engine::GameObject* interface) {
+    auto text = world.resources().LoadText(Ads::Advertising::networksResource);
+    if (!text)
+        return Engine::Error{std::string("the ad networks \"") + Ads::Advertising::networksResource +
+                             "\" are missing under " + world.resources().root().string()};
+    auto rows = Ads::Advertising::ReadParameters(*text);
+    if (!rows) return Engine::Error{std::string(Ads::Advertising::networksResource) + ": " + rows.error()};
+    auto* ads = game->AddComponent<Ads::Advertising>();
+    ads->parameters = std::move(rows).value();
+    if (const char* server = std::getenv(Ads::Advertising::serverVariable); server && *server) {
+        auto client = Ads::HouseAdClient::Create(server);
+        ads->client = client;
+        PlayAdPage::Attach(interface, client);
+    }
+    return {};
+}
+
 void RegisterActions(Engine::GameObject* interface) {
     UI::UIActions::Register("page", [](const std::string& name) {
         if (auto* pages = Pages()) pages->ShowPage(name);
@@ -362,6 +385,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     adButtons();
     (void)Profile::ItemCounter::refresh().Connect(adButtons);
     AttachLevelMap(interface);
+    if (auto ads = AttachAds(world, game, interface); !ads) return Engine::Error{ads.error()};
     if (auto store = AttachStore(world, interface); !store) return Engine::Error{store.error()};
     if (auto wheel = AttachSpinWheel(world, interface); !wheel) return Engine::Error{wheel.error()};
 
@@ -557,6 +581,15 @@ void PlayScene::OpenLevel(int number, const AutomaticPlayer& automatic) const {
 std::string PlayScene::Report(const std::string& name) const {
     if (name == "page") return CurrentPage();
     if (name == "question") return PlayQuestionPanel::Shown(interface_.get());
+    if (name == "ads-ready") {
+        auto* ads = Ads::Advertising::main();
+        return std::to_string(ads ? ads->CountOfReadyAds(Ads::AdType::Rewarded) : 0);
+    }
+    if (name == "ad" || name == "ad-state") {
+        auto* page = interface_ ? interface_->GetComponent<PlayAdPage>() : nullptr;
+        const std::string shown = page ? page->Report() : "none";
+        return name == "ad" ? shown : shown.substr(shown.rfind(' ') + 1);
+    }
     if (name == "coins" || name == "lives") {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         if (!user) return "none";

@@ -16,7 +16,9 @@
 //                        coins, lives and board (see PlayScene::Report and PlaySession::Board)
 //                        and map-level-N (level N's map button: x y kind), store-buy-ID (the store item's
 //                        buy button: x y 1|0 for pressable or not), item-NAME (the profile's count),
-//                        wheel (the spin wheel's draw: drawn item count pointer spinning)
+//                        wheel (the spin wheel's draw: drawn item count pointer spinning), ad (the ad
+//                        shown: creative type playing|closable|finished|rewarded, or none) and ad-state
+//                        (its last word), ads-ready (the networks with a rewarded ad ready)
 //   develop complete|fail|unlock|coins   a development panel command: complete or fail the running
 //                        level, unlock every level ("Unlock all levels"), add 100 coins ("Add Coins")
 //   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames

@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     play->add_option("--frames", playOptions.maxFrames, "Stop after this many frames")
         ->check(CLI::Range(1, 1000000000));
     play->add_option("--seed", playOptions.seed, "Seed of the random source");
+    std::string adServer;
+    play->add_option("--ad-server", adServer,
+                     "The server whose house ads the game shows, e.g. http://127.0.0.1:8470 (replaces "
+                     "KESTROV_AD_SERVER; without one no ad is shown)");
     std::string ntpServers;
     play->add_option(
         Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,
@@ -83,6 +87,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ::setenv(Kestrov::Profile::NetworkTimeServerList::EnvironmentVariable, ntpServers.c_str(), 1);
+        }
+        if (!adServer.empty()) {
+            if (adServer.rfind("http://", 0) != 0 && adServer.rfind("https://", 0) != 0) {
+                std::fprintf(stderr, "kestrov play: --ad-server \"%s\" is no http:// or https:// address\n",
+                             adServer.c_str());
+                return 2;
+            }
+            ::setenv("KESTROV_AD_SERVER", adServer.c_str(), 1);
         }
         if (!screenshots.empty()) {
             std::error_code ec;

@@ -18,6 +18,7 @@
 //     POST /backend/authenticate {"accessToken": ACCESS_TOKEN}: {"userId","authToken","displayName"}
 //     POST /backend/event (Authorization: Bearer AUTH_TOKEN) {"eventKey": "SaveUser", "Data": TEXT},
 //          {"eventKey": "LoadUser"}, {"eventKey": "GetFriends"}: {"scriptData": {...}}
+//   The house ads: /ads/... (see AdServer.h)
 //   GET /health
 //
 // Errors are {"error": {"code": STATUS, "message": TEXT}} (the token route answers as OAuth does:
@@ -31,6 +32,7 @@
 #include <ostream>
 #include <string>
 
+#include "server/AdServer.h"
 #include "server/ServerStorage.h"
 #include "server/SignInRateLimiter.h"
 
@@ -53,6 +55,7 @@ public:
         std::string privateKey;
         SignInRateLimiter::Limits signInLimits;
         std::ostream* log = nullptr;  // Where request lines go; none: not logged.
+        std::shared_ptr<AdServer> ads;  // The house ad routes (/ads/...); none: not served.
     };
 
     GameServer(std::unique_ptr<ServerStorage> storage, Options options);
