@@ -122,6 +122,13 @@ std::string AdServer::Sign(const std::string& view, const std::string& network, 
     return ServerCrypto::Base64Url(mac, sizeof mac);
 }
 
+std::size_t AdServer::shownViews() {
+    std::lock_guard lock(mutex_);
+    std::size_t shown = 0;
+    for (const auto& [id, view] : views_) shown += view.shownAt.has_value();
+    return shown;
+}
+
 void AdServer::Route(httplib::Server& http) {
     http.Post("/ads/load", [this](const httplib::Request& request, httplib::Response& response) {
         auto body = ReadAdBody(request, response, {"network", "type"});

@@ -64,6 +64,8 @@ public:
     // The signature of a reward callback for a view.
     std::string Sign(const std::string& view, const std::string& network, const std::string& type) const;
     const std::vector<Creative>& creatives() const { return creatives_; }
+    // The views shown so far (of those kept).
+    std::size_t shownViews();
 
 private:
     struct View {
