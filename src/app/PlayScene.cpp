@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/PlayAutomaticPlayer.h"
 #include "app/PlayGoalCounters.h"
@@ -21,8 +22,12 @@
 #include "level/Project.h"
 #include "meta/DesktopNotificationSink.h"
 #include "ads/Advertising.h"
+#include "analytics/JsonLinesAnalytics.h"
+#include "analytics/ServerAnalytics.h"
+#include "analytics/ZelvoAnalytics.h"
 #include "ads/HouseAdClient.h"
 #include "app/PlayAdPage.h"
+#include "kit/JSONUtility.h"
 #include "meta/LevelMapAssistant.h"
 #include "meta/LevelMapDisplayer.h"
 #include "meta/MapLocation.h"
@@ -232,6 +237,50 @@ Engine::Result<void> AttachAds(Engine::World& world, Engine::GameObject* game, E
     return {};
 }
 
+// The analytics dispatcher over the services of content/analytics/Services.json, before anything that
+// raises events wakes. KESTROV_ANALYTICS_LOG names the JSON Lines file, KESTROV_ANALYTICS_SERVER the
+// server of the ingest route and KESTROV_ANALYTICS_QUEUE the queue's file (by default beside the
+// player's data); without them the services keep nothing. A test's own recorder is left in place.
+Engine::Result<void> AttachAnalytics(Engine::World& world) {
+    if (Profile::ProfileServices::Current().analytics) return {};
+    auto text = world.resources().LoadText(Analytics::ZelvoAnalytics::servicesResource);
+    if (!text)
+        return Engine::Error{std::string("the analytics services \"") + Analytics::ZelvoAnalytics::servicesResource +
+                             "\" are missing under " + world.resources().root().string()};
+    auto rows = Analytics::ZelvoAnalytics::ReadParameters(*text);
+    if (!rows) return Engine::Error{std::string(Analytics::ZelvoAnalytics::servicesResource) + ": " + rows.error()};
+    auto setting = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string(value ? value : "");
+    };
+    const std::string log = setting("KESTROV_ANALYTICS_LOG"), server = setting("KESTROV_ANALYTICS_SERVER");
+    std::string queue = setting("KESTROV_ANALYTICS_QUEUE");
+    if (queue.empty() && !server.empty()) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        const std::filesystem::path folder = data && *data ? std::filesystem::path(data)
+                                             : home && *home ? std::filesystem::path(home) / ".local" / "share"
+                                                             : std::filesystem::path(".");
+        queue = (folder / "kestrov" / "analytics-queue.sqlite").string();
+    }
+    for (auto& row : rows.value()) {
+        Kit::JSONValue json = Kit::JSONUtility::Deserialize(row.json);
+        if (row.typeName == Analytics::JsonLinesAnalytics::kFullName && !log.empty()) json.MutableMap().Set("path", log);
+        if (row.typeName == Analytics::ServerAnalytics::kFullName && !server.empty()) {
+            json.MutableMap().Set("server", server);
+            json.MutableMap().Set("queue", queue);
+        }
+        row.json = Kit::JSONUtility::Serialize(json);
+    }
+    auto* object = Engine::GameObject::Create("Analytics");
+    object->SetActive(false);
+    auto* analytics = object->AddComponent<Analytics::ZelvoAnalytics>();
+    analytics->parameters = std::move(rows).value();
+    analytics->version = VersionText();
+    object->SetActive(true);
+    return {};
+}
+
 void RegisterActions(Engine::GameObject* interface) {
     UI::UIActions::Register("page", [](const std::string& name) {
         if (auto* pages = Pages()) pages->ShowPage(name);
@@ -294,6 +343,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
 
     // The game's long-lived components: project settings and the level catalogue (which loads the
     // level documents over the first frames, then shows the launch menu).
+    if (auto analytics = AttachAnalytics(world); !analytics) return Engine::Error{analytics.error()};
     auto* game = Engine::GameObject::Create("Game");
     game->SetActive(false);
     game->AddComponent<Level::Project>();

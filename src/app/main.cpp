@@ -47,6 +47,14 @@ int main(int argc, char** argv) {
     play->add_option("--ad-server", adServer,
                      "The server whose house ads the game shows, e.g. http://127.0.0.1:8470 (replaces "
                      "KESTROV_AD_SERVER; without one no ad is shown)");
+    std::string analyticsLog, analyticsServer, analyticsQueue;
+    play->add_option("--analytics-log", analyticsLog,
+                     "Write the game's analytics events to this JSON Lines file (replaces KESTROV_ANALYTICS_LOG)");
+    play->add_option("--analytics-server", analyticsServer,
+                     "Send the game's analytics events to this server, e.g. http://127.0.0.1:8470 (replaces "
+                     "KESTROV_ANALYTICS_SERVER)");
+    play->add_option("--analytics-queue", analyticsQueue,
+                     "Where events wait for the server (an SQLite file; default: beside the player's data)");
     std::string ntpServers;
     play->add_option(
         Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,
@@ -88,6 +96,9 @@ int main(int argc, char** argv) {
             }
             ::setenv(Kestrov::Profile::NetworkTimeServerList::EnvironmentVariable, ntpServers.c_str(), 1);
         }
+        if (!analyticsLog.empty()) ::setenv("KESTROV_ANALYTICS_LOG", analyticsLog.c_str(), 1);
+        if (!analyticsServer.empty()) ::setenv("KESTROV_ANALYTICS_SERVER", analyticsServer.c_str(), 1);
+        if (!analyticsQueue.empty()) ::setenv("KESTROV_ANALYTICS_QUEUE", analyticsQueue.c_str(), 1);
         if (!adServer.empty()) {
             if (adServer.rfind("http://", 0) != 0 && adServer.rfind("https://", 0) != 0) {
                 std::fprintf(stderr, "kestrov play: --ad-server \"%s\" is no http:// or https:// address\n",

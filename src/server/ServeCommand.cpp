@@ -82,6 +82,12 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
         return 1;
     }
     options.ads = std::move(ads).value();
+    auto analytics = AnalyticsServer::Open(storage.value()->database());
+    if (!analytics) {
+        err << "kestrov serve: " << described << ": " << analytics.error() << std::endl;
+        return 1;
+    }
+    options.analytics = std::move(analytics).value();
     GameServer server(std::move(storage).value(), options);
     if (!server.valid()) {
         err << "kestrov serve: cannot use the certificate " << certificate << " with the key " << privateKey
