@@ -69,6 +69,14 @@ void PlayAdPage::Close() {
 
 void PlayAdPage::Update() {
     if (!ad_) return;
+    // Left by another way than its close button (the back key on a page below): the view ends there,
+    // unfinished.
+    if (auto* pages = UI::UIAssistant::main(); pages && pages->GetCurrentPage() && pages->GetCurrentPage()->name != kPage) {
+        auto ad = std::move(ad_);
+        ad_.reset();
+        if (auto owner = client.lock()) owner->Closed(ad);
+        return;
+    }
     elapsed_ += Engine::World::Current().clock().unscaledDeltaTime();
     const auto& frames = ad_->frames;
     if (!frames.empty()) {

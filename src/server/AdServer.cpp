@@ -7,6 +7,7 @@
 
 #include "engine/Resources.h"
 #include "kit/JSONUtility.h"
+#include "server/ServerResponses.h"
 #include "server/ServerCrypto.h"
 
 namespace Kestrov::Server {
@@ -16,27 +17,18 @@ using Kit::JSONValue;
 
 namespace {
 
-void SendAdJson(httplib::Response& response, int status, const JSONValue& value) {
-    response.status = status;
-    response.set_content(JSONUtility::Serialize(value), "application/json");
-}
-
-void SendAdError(httplib::Response& response, int status, const std::string& message) {
-    SendAdJson(response, status, JSONValue::Map{{"error", JSONValue::Map{{"code", status}, {"message", message}}}});
-}
-
 // The body as a JSON object with the named text members (each present and a text); none after 400.
 std::optional<JSONValue> ReadAdBody(const httplib::Request& request, httplib::Response& response,
                                     const std::vector<std::string>& texts) {
     auto read = JSONUtility::Read(request.body.empty() ? std::string_view("{}") : std::string_view(request.body));
     if (!read || !read->IsMap()) {
-        SendAdError(response, 400, "The body must be a JSON object");
+        SendRouteError(response, 400, "The body must be a JSON object");
         return std::nullopt;
     }
     for (const std::string& name : texts) {
         const JSONValue& value = read->Get(name);
         if (!value.IsString() || value.AsString().size() > 256) {
-            SendAdError(response, 400, "\"" + name + "\" must be a text of at most 256 bytes");
+            SendRouteError(response, 400, "\"" + name + "\" must be a text of at most 256 bytes");
             return std::nullopt;
         }
     }
@@ -135,8 +127,8 @@ void AdServer::Route(httplib::Server& http) {
         if (!body) return;
         const std::string network = body->Get("network").AsString();
         const std::string type = body->Get("type").AsString();
-        if (!KnownNetwork(network)) return SendAdError(response, 400, "There is no ad network \"" + network + "\"");
-        if (!KnownType(type)) return SendAdError(response, 400, "There is no ad type \"" + type + "\"");
+        if (!KnownNetwork(network)) return SendRouteError(response, 400, "There is no ad network \"" + network + "\"");
+        if (!KnownType(type)) return SendRouteError(response, 400, "There is no ad type \"" + type + "\"");
         std::lock_guard lock(mutex_);
         const std::string id = ServerCrypto::RandomId("view_");
         View view;
@@ -152,7 +144,7 @@ void AdServer::Route(httplib::Server& http) {
         const Creative& creative = creatives_[view.creative];
         JSONValue::List frames;
         for (const std::string& frame : creative.frames) frames.emplace_back(frame);
-        SendAdJson(response, 200,
+        SendRouteJson(response, 200,
                    JSONValue::Map{{"view", id},
                                   {"creative", JSONValue::Map{{"name", creative.name},
                                                               {"frames", std::move(frames)},
@@ -165,35 +157,35 @@ void AdServer::Route(httplib::Server& http) {
                   auto body = ReadAdBody(request, response, {"type"});
                   if (!body) return;
                   const std::string type = body->Get("type").AsString();
-                  if (!KnownType(type)) return SendAdError(response, 400, "There is no ad type \"" + type + "\"");
+                  if (!KnownType(type)) return SendRouteError(response, 400, "There is no ad type \"" + type + "\"");
                   std::lock_guard lock(mutex_);
                   auto found = views_.find(request.matches[1]);
-                  if (found == views_.end()) return SendAdError(response, 404, "There is no such view");
-                  if (found->second.shownAt) return SendAdError(response, 409, "The view was shown already");
+                  if (found == views_.end()) return SendRouteError(response, 404, "There is no such view");
+                  if (found->second.shownAt) return SendRouteError(response, 409, "The view was shown already");
                   found->second.shownAt = clock_();
                   found->second.type = type;
-                  SendAdJson(response, 200, JSONValue::Map{{"view", std::string(request.matches[1])}});
+                  SendRouteJson(response, 200, JSONValue::Map{{"view", std::string(request.matches[1])}});
               });
     http.Post(R"(/ads/views/([A-Za-z0-9_]{1,64})/complete)",
               [this](const httplib::Request& request, httplib::Response& response) {
                   std::lock_guard lock(mutex_);
                   const std::string id = request.matches[1];
                   auto found = views_.find(id);
-                  if (found == views_.end()) return SendAdError(response, 404, "There is no such view");
+                  if (found == views_.end()) return SendRouteError(response, 404, "There is no such view");
                   View& view = found->second;
-                  if (!view.shownAt) return SendAdError(response, 409, "The view was not shown");
-                  if (view.completed) return SendAdError(response, 409, "The view was completed already");
+                  if (!view.shownAt) return SendRouteError(response, 409, "The view was not shown");
+                  if (view.completed) return SendRouteError(response, 409, "The view was completed already");
                   const double played = std::chrono::duration<double>(clock_() - *view.shownAt).count();
                   const double length = creatives_[view.creative].seconds;
                   if (played + toleranceSeconds < length) {
                       char text[128];
                       std::snprintf(text, sizeof text, "The clip has played %.1f of its %.1f seconds", played,
                                     length);
-                      return SendAdError(response, 409, text);
+                      return SendRouteError(response, 409, text);
                   }
                   view.completed = true;
-                  if (view.type != "Rewarded") return SendAdJson(response, 200, JSONValue::Map{{"reward", nullptr}});
-                  SendAdJson(response, 200,
+                  if (view.type != "Rewarded") return SendRouteJson(response, 200, JSONValue::Map{{"reward", nullptr}});
+                  SendRouteJson(response, 200,
                              JSONValue::Map{{"reward", JSONValue::Map{{"view", id},
                                                                       {"network", view.network},
                                                                       {"type", view.type},
@@ -207,22 +199,22 @@ void AdServer::Route(httplib::Server& http) {
         const std::string type = body->Get("type").AsString();
         const std::string expected = Sign(id, network, type);
         if (!ServerCrypto::SameText(expected, body->Get("signature").AsString()))
-            return SendAdError(response, 403, "The reward callback's signature does not match");
+            return SendRouteError(response, 403, "The reward callback's signature does not match");
         std::lock_guard lock(mutex_);
         auto found = views_.find(id);
         // A matching signature for a view no longer kept (or of another kind) is refused too.
         if (found == views_.end() || !found->second.completed || found->second.type != "Rewarded" ||
             found->second.network != network)
-            return SendAdError(response, 403, "The reward callback names no completed rewarded view");
-        if (found->second.rewarded) return SendAdError(response, 409, "The view's reward was granted already");
+            return SendRouteError(response, 403, "The reward callback names no completed rewarded view");
+        if (found->second.rewarded) return SendRouteError(response, 409, "The view's reward was granted already");
         found->second.rewarded = true;
-        SendAdJson(response, 200, JSONValue::Map{{"granted", true}});
+        SendRouteJson(response, 200, JSONValue::Map{{"granted", true}});
     });
     http.Get(R"(/ads/creatives/([A-Za-z0-9_-]{1,64})\.svg)",
              [this](const httplib::Request& request, httplib::Response& response) {
                  auto picture = Engine::Resources::ReadFileChecked(folder_ / (std::string(request.matches[1]) + ".svg"),
                                                                    1 << 20);
-                 if (!picture) return SendAdError(response, 404, "There is no such creative");
+                 if (!picture) return SendRouteError(response, 404, "There is no such creative");
                  response.status = 200;
                  response.set_content(picture.value(), "image/svg+xml");
              });

@@ -27,6 +27,8 @@ void ServeCommand::AddOptions(CLI::App& command) {
     command.add_option("--threads", threads, "Request threads (default 32)")->check(CLI::Range(1, 1024));
     command.add_flag("--quiet", quiet, "Do not log requests");
     command.add_option("--ads", adsFolder, "The house ads' folder (default: the content's ads/)");
+    command.add_option("--sim-report", simReport,
+                       "A kestrov sim --json report: the dashboard shows its predictions beside the players'");
     command.add_option("--ad-secret-file", adSecretFile,
                        "A file holding the secret that signs rewarded views (default: a random one per run)");
 }
@@ -88,6 +90,12 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
         return 1;
     }
     options.analytics = std::move(analytics).value();
+    auto dashboard = Dashboard::Open(storage.value()->database(), simReport);
+    if (!dashboard) {
+        err << "kestrov serve: " << dashboard.error() << std::endl;
+        return 1;
+    }
+    options.dashboard = std::move(dashboard).value();
     GameServer server(std::move(storage).value(), options);
     if (!server.valid()) {
         err << "kestrov serve: cannot use the certificate " << certificate << " with the key " << privateKey

@@ -59,6 +59,10 @@ TEST(AdWindowTest, TheWatchAnAdItemIsGrantedAfterTheClipEndsAndNotWhenClosedEarl
         "report ad-state\nscreenshot playing.bmp\n"
         "wait-until ad-state closable 600\nreport ad-state\n"
         "click 498 36\nwait 5\nexpect-page Store\nreport item-coin\n"
+        // The back key while it plays leaves the page too: the view ends unfinished.
+        "wait-until ads-ready 3 600\n"
+        "click 447 838\nwait-until page Ad 120\nback\nwait 5\nexpect-page Store\nreport ad-state\n"
+        "report item-coin\n"
         "wait-until ads-ready 3 600\n"
         "click 447 838\nwait-until page Ad 120\n"
         "wait-until ad-state rewarded 600\nscreenshot rewarded.bmp\n"
@@ -78,13 +82,14 @@ TEST(AdWindowTest, TheWatchAnAdItemIsGrantedAfterTheClipEndsAndNotWhenClosedEarl
 
     EXPECT_EQ(AdReports(output, "store-buy-coinsad"), std::vector<std::string>{"447 838 1"})
         << "the ad-paid item is pressable once an ad is ready";
-    EXPECT_EQ(AdReports(output, "ad-state"), (std::vector<std::string>{"playing", "closable"}));
+    EXPECT_EQ(AdReports(output, "ad-state"), (std::vector<std::string>{"playing", "closable", "none"}));
     const auto coins = AdReports(output, "item-coin");
-    ASSERT_EQ(coins.size(), 3u) << output;
+    ASSERT_EQ(coins.size(), 4u) << output;
     EXPECT_EQ(coins[1], coins[0]) << "closed early: nothing granted";
-    EXPECT_EQ(std::stoi(coins[2]), std::stoi(coins[0]) + 25) << "watched to the end: the item's 25 coins";
+    EXPECT_EQ(coins[2], coins[0]) << "left with the back key: nothing granted";
+    EXPECT_EQ(std::stoi(coins[3]), std::stoi(coins[0]) + 25) << "watched to the end: the item's 25 coins";
 
-    // The server confirmed one view and granted one reward.
+    // The server granted one reward.
     const std::string log = server.Log();
     size_t rewards = 0;
     for (size_t at = log.find("POST /ads/reward 200"); at != std::string::npos;
