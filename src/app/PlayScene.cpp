@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/PlayAutomaticPlayer.h"
 #include "app/PlayBoosters.h"
@@ -21,6 +22,13 @@
 #include "level/LevelDesign.h"
 #include "level/Project.h"
 #include "meta/DesktopNotificationSink.h"
+#include "ads/Advertising.h"
+#include "analytics/JsonLinesAnalytics.h"
+#include "analytics/ServerAnalytics.h"
+#include "analytics/ZelvoAnalytics.h"
+#include "ads/HouseAdClient.h"
+#include "app/PlayAdPage.h"
+#include "kit/JSONUtility.h"
 #include "meta/LevelMapAssistant.h"
 #include "meta/LevelMapDisplayer.h"
 #include "meta/MapLocation.h"
@@ -211,6 +219,70 @@ Engine::Result<void> AttachSpinWheel(Engine::World& world, Engine::GameObject* i
     return {};
 }
 
+// The ad dispatcher over the networks of content/ads/Networks.json. Their ads come from the house ad
+// routes of the server named by KESTROV_AD_SERVER (`kestrov play --ad-server URL`); without one no
+// network has an ad, and the buttons paid with an ad stay unavailable.
+Engine::Result<void> AttachAds(Engine::World& world, Engine::GameObject* game, Engine::GameObject* interface) {
+    auto text = world.resources().LoadText(Ads::Advertising::networksResource);
+    if (!text)
+        return Engine::Error{std::string("the ad networks \"") + Ads::Advertising::networksResource +
+                             "\" are missing under " + world.resources().root().string()};
+    auto rows = Ads::Advertising::ReadParameters(*text);
+    if (!rows) return Engine::Error{std::string(Ads::Advertising::networksResource) + ": " + rows.error()};
+    auto* ads = game->AddComponent<Ads::Advertising>();
+    ads->parameters = std::move(rows).value();
+    if (const char* server = std::getenv(Ads::Advertising::serverVariable); server && *server) {
+        auto client = Ads::HouseAdClient::Create(server);
+        ads->client = client;
+        PlayAdPage::Attach(interface, client);
+    }
+    return {};
+}
+
+// The analytics dispatcher over the services of content/analytics/Services.json, before anything that
+// raises events wakes. KESTROV_ANALYTICS_LOG names the JSON Lines file, KESTROV_ANALYTICS_SERVER the
+// server of the ingest route and KESTROV_ANALYTICS_QUEUE the queue's file (by default beside the
+// player's data); without them the services keep nothing. A test's own recorder is left in place.
+Engine::Result<void> AttachAnalytics(Engine::World& world) {
+    if (Profile::ProfileServices::Current().analytics) return {};
+    auto text = world.resources().LoadText(Analytics::ZelvoAnalytics::servicesResource);
+    if (!text)
+        return Engine::Error{std::string("the analytics services \"") + Analytics::ZelvoAnalytics::servicesResource +
+                             "\" are missing under " + world.resources().root().string()};
+    auto rows = Analytics::ZelvoAnalytics::ReadParameters(*text);
+    if (!rows) return Engine::Error{std::string(Analytics::ZelvoAnalytics::servicesResource) + ": " + rows.error()};
+    auto setting = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string(value ? value : "");
+    };
+    const std::string log = setting("KESTROV_ANALYTICS_LOG"), server = setting("KESTROV_ANALYTICS_SERVER");
+    std::string queue = setting("KESTROV_ANALYTICS_QUEUE");
+    if (queue.empty() && !server.empty()) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        const std::filesystem::path folder = data && *data ? std::filesystem::path(data)
+                                             : home && *home ? std::filesystem::path(home) / ".local" / "share"
+                                                             : std::filesystem::path(".");
+        queue = (folder / "kestrov" / "analytics-queue.sqlite").string();
+    }
+    for (auto& row : rows.value()) {
+        Kit::JSONValue json = Kit::JSONUtility::Deserialize(row.json);
+        if (row.typeName == Analytics::JsonLinesAnalytics::kFullName && !log.empty()) json.MutableMap().Set("path", log);
+        if (row.typeName == Analytics::ServerAnalytics::kFullName && !server.empty()) {
+            json.MutableMap().Set("server", server);
+            json.MutableMap().Set("queue", queue);
+        }
+        row.json = Kit::JSONUtility::Serialize(json);
+    }
+    auto* object = Engine::GameObject::Create("Analytics");
+    object->SetActive(false);
+    auto* analytics = object->AddComponent<Analytics::ZelvoAnalytics>();
+    analytics->parameters = std::move(rows).value();
+    analytics->version = VersionText();
+    object->SetActive(true);
+    return {};
+}
+
 void RegisterActions(Engine::GameObject* interface) {
     UI::UIActions::Register("page", [](const std::string& name) {
         if (auto* pages = Pages()) pages->ShowPage(name);
@@ -273,6 +345,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
 
     // The game's long-lived components: project settings and the level catalogue (which loads the
     // level documents over the first frames, then shows the launch menu).
+    if (auto analytics = AttachAnalytics(world); !analytics) return Engine::Error{analytics.error()};
     auto* game = Engine::GameObject::Create("Game");
     game->SetActive(false);
     game->AddComponent<Level::Project>();
@@ -364,6 +437,7 @@ Engine::Result<PlayScene> PlayScene::Build(Engine::World& world) {
     adButtons();
     (void)Profile::ItemCounter::refresh().Connect(adButtons);
     AttachLevelMap(interface);
+    if (auto ads = AttachAds(world, game, interface); !ads) return Engine::Error{ads.error()};
     if (auto store = AttachStore(world, interface); !store) return Engine::Error{store.error()};
     if (auto wheel = AttachSpinWheel(world, interface); !wheel) return Engine::Error{wheel.error()};
     PlayBoosters::Attach(interface);
@@ -561,6 +635,15 @@ std::string PlayScene::Report(const std::string& name) const {
     if (name == "page") return CurrentPage();
     if (name == "question") return PlayQuestionPanel::Shown(interface_.get());
     if (name == "question-open") return Meta::Question::main() && Meta::Question::main()->Wait() ? "1" : "0";
+    if (name == "ads-ready") {
+        auto* ads = Ads::Advertising::main();
+        return std::to_string(ads ? ads->CountOfReadyAds(Ads::AdType::Rewarded) : 0);
+    }
+    if (name == "ad" || name == "ad-state") {
+        auto* page = interface_ ? interface_->GetComponent<PlayAdPage>() : nullptr;
+        const std::string shown = page ? page->Report() : "none";
+        return name == "ad" ? shown : shown.substr(shown.rfind(' ') + 1);
+    }
     if (name == "coins" || name == "lives") {
         Profile::CurrentUser* user = Profile::CurrentUser::main();
         if (!user) return "none";

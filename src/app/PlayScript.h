@@ -18,7 +18,9 @@
 //                        buy button: x y 1|0 for pressable or not), item-NAME (the profile's count),
 //                        wheel (the spin wheel's draw: drawn item count pointer spinning),
 //                        booster-NAME (booster prototype NAME's button on the panel shown: x y count
-//                        chosen), booster-cancel (the running booster's Cancel: x y, or none)
+//                        chosen), booster-cancel (the running booster's Cancel: x y, or none), ad (the ad
+//                        shown: creative type playing|closable|finished|rewarded, or none) and ad-state
+//                        (its last word), ads-ready (the networks with a rewarded ad ready)
 //   develop complete|fail|unlock|coins   a development panel command: complete or fail the running
 //                        level, unlock every level ("Unlock all levels"), add 100 coins ("Add Coins")
 //   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames

@@ -45,6 +45,18 @@ int main(int argc, char** argv) {
     play->add_option("--seed", playOptions.seed, "Seed of the random source");
     play->add_option("--server", playOptions.server,
                      "The game's server (http://HOST:PORT), kept as the setting for later runs; none forgets it");
+    std::string adServer;
+    play->add_option("--ad-server", adServer,
+                     "The server whose house ads the game shows, e.g. http://127.0.0.1:8470 (replaces "
+                     "KESTROV_AD_SERVER; without one no ad is shown)");
+    std::string analyticsLog, analyticsServer, analyticsQueue;
+    play->add_option("--analytics-log", analyticsLog,
+                     "Write the game's analytics events to this JSON Lines file (replaces KESTROV_ANALYTICS_LOG)");
+    play->add_option("--analytics-server", analyticsServer,
+                     "Send the game's analytics events to this server, e.g. http://127.0.0.1:8470 (replaces "
+                     "KESTROV_ANALYTICS_SERVER)");
+    play->add_option("--analytics-queue", analyticsQueue,
+                     "Where events wait for the server (an SQLite file; default: beside the player's data)");
     std::string ntpServers;
     play->add_option(
         Kestrov::Profile::NetworkTimeServerList::CommandLineFlag, ntpServers,
@@ -85,6 +97,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ::setenv(Kestrov::Profile::NetworkTimeServerList::EnvironmentVariable, ntpServers.c_str(), 1);
+        }
+        if (!analyticsLog.empty()) ::setenv("KESTROV_ANALYTICS_LOG", analyticsLog.c_str(), 1);
+        if (!analyticsServer.empty()) ::setenv("KESTROV_ANALYTICS_SERVER", analyticsServer.c_str(), 1);
+        if (!analyticsQueue.empty()) ::setenv("KESTROV_ANALYTICS_QUEUE", analyticsQueue.c_str(), 1);
+        if (!adServer.empty()) {
+            if (adServer.rfind("http://", 0) != 0 && adServer.rfind("https://", 0) != 0) {
+                std::fprintf(stderr, "kestrov play: --ad-server \"%s\" is no http:// or https:// address\n",
+                             adServer.c_str());
+                return 2;
+            }
+            ::setenv("KESTROV_AD_SERVER", adServer.c_str(), 1);
         }
         if (!screenshots.empty()) {
             std::error_code ec;

@@ -24,6 +24,8 @@ public:
     // True, restarting the span, when the span has passed since the last grant (or nothing was
     // granted yet and the timer was not started).
     bool GetAccess();
+    // Starts the span again from now, as a grant would.
+    void Restart() { lastGrant_ = NowMilliseconds(); }
 
     int64_t spanMilliseconds() const { return spanMilliseconds_; }
 

@@ -243,6 +243,7 @@ Engine::Task<PlayingMode> LevelRule::PreSessionModes(PlayingMode currentMode) {
             co_return PlayingMode::Matching;
         }
         case PlayingMode::Bonus:
+            session->countMoves = false;  // What the bonus spends is not the player's.
             session->Save();
             // The design's completion bonus turns the moves left into destruction, one pass per
             // visit, until it reports itself complete; then the level is won.
@@ -357,7 +358,7 @@ Engine::Task<PlayingMode> LevelRule::YouWinStage() {
         });
         (void)user->Save();  // A failure is logged by the profile.
     }
-    session->SendSessionEvent("Level Session Complete");
+    session->SendSessionEvent("Level Session Complete", {"Moves Used:" + std::to_string(session->movesUsed)});
     Project::onLevelComplete().Invoke();
     Project::onLevelEnd().Invoke();
     auto& presentation = RulePresentation::main();
@@ -384,7 +385,7 @@ Engine::Task<PlayingMode> LevelRule::YouLoseStage() {
         });
         (void)user->Save();  // A failure is logged by the profile.
     }
-    session->SendSessionEvent("Level Session Failed");
+    session->SendSessionEvent("Level Session Failed", {"Moves Used:" + std::to_string(session->movesUsed)});
     Project::onLevelFailed().Invoke();
     Project::onLevelEnd().Invoke();
     auto& presentation = RulePresentation::main();

@@ -255,6 +255,9 @@ void GameServer::Route() {
     http_->Get("/feed", bind(&GameServer::ListPosts));
     http_->Post("/backend/authenticate", bind(&GameServer::BackendAuthenticate));
     http_->Post("/backend/event", bind(&GameServer::BackendEvent));
+    if (options_.ads) options_.ads->Route(*http_);
+    if (options_.analytics) options_.analytics->Route(*http_);
+    if (options_.dashboard) options_.dashboard->Route(*http_);
 
     http_->set_error_handler(httplib::Server::HandlerWithResponse(
         [this](const httplib::Request& request, httplib::Response& response) {

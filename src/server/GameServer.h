@@ -18,6 +18,8 @@
 //     POST /backend/authenticate {"accessToken": ACCESS_TOKEN}: {"userId","authToken","displayName"}
 //     POST /backend/event (Authorization: Bearer AUTH_TOKEN) {"eventKey": "SaveUser", "Data": TEXT},
 //          {"eventKey": "LoadUser"}, {"eventKey": "GetFriends"}: {"scriptData": {...}}
+//   The house ads: /ads/... (see AdServer.h); the analytics ingest: /analytics/... (AnalyticsServer.h)
+//   GET /dashboard        the designers' page of the levels (Dashboard.h)
 //   GET /health
 //
 // Errors are {"error": {"code": STATUS, "message": TEXT}} (the token route answers as OAuth does:
@@ -31,6 +33,9 @@
 #include <ostream>
 #include <string>
 
+#include "server/AdServer.h"
+#include "server/AnalyticsServer.h"
+#include "server/Dashboard.h"
 #include "server/ServerStorage.h"
 #include "server/SignInRateLimiter.h"
 
@@ -53,6 +58,9 @@ public:
         std::string privateKey;
         SignInRateLimiter::Limits signInLimits;
         std::ostream* log = nullptr;  // Where request lines go; none: not logged.
+        std::shared_ptr<AdServer> ads;  // The house ad routes (/ads/...); none: not served.
+        std::shared_ptr<AnalyticsServer> analytics;  // The analytics ingest; none: not served.
+        std::shared_ptr<Dashboard> dashboard;        // GET /dashboard; none: not served.
     };
 
     GameServer(std::unique_ptr<ServerStorage> storage, Options options);

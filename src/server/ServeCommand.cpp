@@ -26,6 +26,11 @@ void ServeCommand::AddOptions(CLI::App& command) {
         ->check(CLI::Range(1, 365 * 24 * 3600));
     command.add_option("--threads", threads, "Request threads (default 32)")->check(CLI::Range(1, 1024));
     command.add_flag("--quiet", quiet, "Do not log requests");
+    command.add_option("--ads", adsFolder, "The house ads' folder (default: the content's ads/)");
+    command.add_option("--sim-report", simReport,
+                       "A kestrov sim --json report: the dashboard shows its predictions beside the players'");
+    command.add_option("--ad-secret-file", adSecretFile,
+                       "A file holding the secret that signs rewarded views (default: a random one per run)");
 }
 
 std::string ServeCommand::DefaultDatabase() {
@@ -66,6 +71,31 @@ int ServeCommand::Run(std::ostream& out, std::ostream& err) const {
     options.certificate = certificate;
     options.privateKey = privateKey;
     options.log = quiet ? nullptr : &err;
+    auto secret = adSecretFile.empty() ? Engine::Result<std::string>(ServerCrypto::RandomToken())
+                                       : AdServer::ReadSecret(adSecretFile);
+    if (!secret) {
+        err << "kestrov serve: " << secret.error() << std::endl;
+        return 1;
+    }
+    auto ads = AdServer::Open(adsFolder.empty() ? AdServer::DefaultFolder() : std::filesystem::path(adsFolder),
+                              std::move(secret).value());
+    if (!ads) {
+        err << "kestrov serve: " << ads.error() << std::endl;
+        return 1;
+    }
+    options.ads = std::move(ads).value();
+    auto analytics = AnalyticsServer::Open(storage.value()->database());
+    if (!analytics) {
+        err << "kestrov serve: " << described << ": " << analytics.error() << std::endl;
+        return 1;
+    }
+    options.analytics = std::move(analytics).value();
+    auto dashboard = Dashboard::Open(storage.value()->database(), simReport);
+    if (!dashboard) {
+        err << "kestrov serve: " << dashboard.error() << std::endl;
+        return 1;
+    }
+    options.dashboard = std::move(dashboard).value();
     GameServer server(std::move(storage).value(), options);
     if (!server.valid()) {
         err << "kestrov serve: cannot use the certificate " << certificate << " with the key " << privateKey

@@ -1,6 +1,7 @@
 #pragma once
 // `kestrov serve [--host H] [--port P] [--database PATH|postgresql://...] [--certificate FILE --key FILE]
-// [--token-lifetime SECONDS] [--threads N] [--quiet]`: the game's server. It prints one line,
+// [--token-lifetime SECONDS] [--threads N] [--quiet] [--ads DIR] [--ad-secret-file FILE]
+// [--sim-report FILE]`: the game's server. It prints one line,
 // "kestrov serve: listening on http://HOST:PORT (DATABASE)", once it accepts connections, logs one line
 // per request to stderr, and stops on SIGINT or SIGTERM.
 //
@@ -25,6 +26,9 @@ public:
     int tokenLifetime = 7 * 24 * 3600;  // Seconds.
     int threads = 32;
     bool quiet = false;
+    std::string adsFolder;     // Empty: the installed content's ads/.
+    std::string adSecretFile;  // Empty: a random secret for this run.
+    std::string simReport;     // A `kestrov sim --json` report for the dashboard; empty: none.
 
     void AddOptions(CLI::App& command);
     int Run(std::ostream& out, std::ostream& err) const;

@@ -70,8 +70,10 @@ std::shared_ptr<SessionInfo> SessionInfo::currentShared() {
 }
 void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) { State().current = std::move(session); }
 SessionInfo::DesignSource& SessionInfo::designSource() { return State().designSource; }
-void SessionInfo::SendSessionEvent(const std::string& name) const {
-    Profile::ProfileServices::SendEvent(name, 0, SessionEventKeys());
+void SessionInfo::SendSessionEvent(const std::string& name, const std::vector<std::string>& extraKeys) const {
+    std::vector<std::string> keys = SessionEventKeys();
+    keys.insert(keys.end(), extraKeys.begin(), extraKeys.end());
+    Profile::ProfileServices::SendEvent(name, 0, keys);
 }
 bool& SessionInfo::saveSessions() { return State().saveSessions; }
 
@@ -344,6 +346,7 @@ void SessionInfo::SetMode(Rules::PlayingMode mode) {
 bool SessionInfo::BurnMove() {
     if (!design_ || design_->movesCount < 1) return false;
     --design_->movesCount;
+    if (countMoves) ++movesUsed;
     return true;
 }
 

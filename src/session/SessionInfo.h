@@ -67,6 +67,8 @@ public:
     int deepIndex = 0;                         // Row offset of the visible window inside a deep level.
     bool isPlaying = false;                    // True while the rule's session routine runs.
     int score = 0;
+    int movesUsed = 0;        // Moves the player spent in this attempt, for the end events.
+    bool countMoves = true;   // Off once the completion bonus spends the moves left.
     int starCount = 0;  // The star count last reported through onReachedTheStar.
     ColorMask colorMask;
     bool boosterSelected = false;  // The pre-level booster choice has been made.
@@ -102,8 +104,8 @@ public:
     using DesignSource = std::function<std::optional<Level::LevelDesign>(int number)>;
     static DesignSource& designSource();
     // Sends a session event ("Level Session Started", "Level Session Complete" ...) with the session's
-    // keys to the analytics service of the world.
-    void SendSessionEvent(const std::string& name) const;
+    // keys, then `extraKeys`, to the analytics service of the world.
+    void SendSessionEvent(const std::string& name, const std::vector<std::string>& extraKeys = {}) const;
     // Whether sessions are saved at all (the session flow's save_sessions switch); default on.
     static bool& saveSessions();
 

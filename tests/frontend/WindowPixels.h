@@ -85,4 +85,11 @@ inline ::testing::AssertionResult Near(const Bitmap& image, int x, int y, uint32
     return ::testing::AssertionFailure() << text;
 }
 
+// How many pixels of a row segment are close to a colour.
+inline int CountNear(const Bitmap& image, int y, int x0, int x1, uint32_t colour) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += Near(image, x, y, colour, 40) ? 1 : 0;
+    return n;
+}
+
 }  // namespace Kestrov::Testing

@@ -24,15 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using Kestrov::Testing::Bitmap;
+using Kestrov::Testing::CountNear;
 using Kestrov::Testing::Near;
 using Kestrov::Testing::Rgb;
 
-// How many pixels of a row segment are close to a colour.
-int CountNear(const Bitmap& image, int y, int x0, int x1, uint32_t colour) {
-    int n = 0;
-    for (int x = x0; x < x1; ++x) n += Near(image, x, y, colour, 40) ? 1 : 0;
-    return n;
-}
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 

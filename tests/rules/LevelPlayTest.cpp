@@ -33,7 +33,9 @@ TEST(LevelPlay, ACatalogueLevelIsPlayedToAWinByDragging) {
     EXPECT_EQ(analytics->events.front().name, "Level Session Started");
     const auto& complete = analytics->events.back();
     EXPECT_EQ(complete.name, "Level Session Complete");
-    ASSERT_EQ(complete.keys.size(), 8u);
+    // The session's keys, then the moves the player used (not those the completion bonus spent).
+    ASSERT_EQ(complete.keys.size(), 9u);
+    EXPECT_EQ(complete.keys[8], "Moves Used:" + std::to_string(moves));
     EXPECT_EQ(complete.keys[0], "Level Number:1");
     EXPECT_EQ(complete.keys[1], "Score:" + std::to_string(t.session->GetScore()));
     EXPECT_EQ(complete.keys[5], "Successed Count:1") << "the keys are made after the statistic was booked";

@@ -22,12 +22,12 @@ namespace Kestrov::Server::Testing {
 
 class ServerProcess {
 public:
-    // Starts the server with `--database database` and the extra arguments; port() is 0 when it failed
-    // (startError() says why).
+    // Starts the server with `--database database` and the extra arguments, on `port` (0: a free one);
+    // port() is 0 when it failed (startError() says why).
     ServerProcess(const std::string& database, const std::filesystem::path& logFile,
-                  std::vector<std::string> extra = {})
+                  std::vector<std::string> extra = {}, int port = 0)
         : logFile_(logFile) {
-        std::vector<std::string> args = {KESTROV_BINARY, "serve",  "--port",    "0",
+        std::vector<std::string> args = {KESTROV_BINARY, "serve",  "--port",    std::to_string(port),
                                          "--database",   database, "--threads", "16"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
