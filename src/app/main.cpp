@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 #include "app/CheckCommand.h"
 #include "app/Play.h"
 #include "app/SimCommand.h"
+#include "editor/ShowCommand.h"
 #include "profile/NetworkTimeServerList.h"
 #include "server/ServeCommand.h"
 #ifdef KESTROV_WITH_SDL
@@ -56,6 +58,13 @@ int main(int argc, char** argv) {
     check->add_flag("--json", checkCommand.json, "Print the problems as a JSON array");
     check->add_option("--prototypes", checkCommand.prototypes,
                       "The prototype catalogue (default: content/prototypes.xml)");
+    auto* show = app.add_subcommand("show", "Print the character view of level documents");
+    Kestrov::Editor::ShowCommand showCommand;
+    show->add_option("files", showCommand.files, "Level documents")->required()->check(CLI::ExistingFile);
+    show->add_option("--color", showCommand.color, "Colours: auto (on a terminal), always or never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+    show->add_option("--prototypes", showCommand.prototypes,
+                     "The prototype catalogue (default: content/prototypes.xml)");
     Kestrov::App::SimCommand simCommand;
     simCommand.AddOptions(*sim);
     auto* serve = app.add_subcommand("serve", "Run the game's server: sign-in, cloud profiles, friends");
@@ -69,6 +78,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
+    if (show->parsed()) return showCommand.Run(std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
     if (sim->parsed()) return simCommand.Run(std::cout, std::cerr);
     if (serve->parsed()) return serveCommand.Run(std::cout, std::cerr);
     // The game is the default: without a subcommand the program plays.

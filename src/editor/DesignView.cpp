@@ -144,15 +144,16 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
 
     const Kit::area area = design.area();
     // Column numbers.
-    out += "    ";
+    std::string header = "    ";
     for (int x = area.left(); x <= area.right(); ++x) {
         std::snprintf(line, sizeof line, " %-3d", x);
-        out += line;
+        header += line;
     }
-    out += "\n";
+    while (!header.empty() && header.back() == ' ') header.pop_back();
+    out += header + "\n";
     std::map<std::string, std::string> codes;  // code -> what it stands for
     std::set<const Field::SlotTag*> tagsUsed;
-    bool otherModifier = false;
+    std::set<std::string> otherModifiers;
     for (int y = area.up(); y >= area.down(); --y) {
         std::snprintf(line, sizeof line, "%3d ", y);
         out += line;
@@ -189,9 +190,11 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
                 for (const auto& content : slot->content)
                     if (content.type == Level::SlotContent::Type::Modifier) {
                         tagSymbol = '+';
-                        otherModifier = true;
+                        otherModifiers.insert(content.name);
                     }
             }
+            if (!slot) codes.emplace(code, "hole");
+            if (code == ". ") codes.emplace(code, "(empty)");
             if (ansiColors && tag) {
                 std::snprintf(line, sizeof line, "\x1b[48;2;%u;%u;%um%c\x1b[0m", (tag->color >> 16) & 0xFF,
                               (tag->color >> 8) & 0xFF, tag->color & 0xFF, tagSymbol);
@@ -200,6 +203,7 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
                 out += tagSymbol;
             }
         }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
         out += "\n";
         // Walls on the bottom edges of this row's cells.
         std::string walls = "    ";
@@ -215,18 +219,22 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
         }
     }
     out += "key:";
-    codes.emplace("##", "hole");
     for (const auto& [code, meaning] : codes) {
         std::string shown = code;
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
         out += "  " + shown + " " + meaning;
     }
     out += "\n";
-    if (!tagsUsed.empty() || otherModifier) {
+    if (!tagsUsed.empty() || !otherModifiers.empty()) {
         out += "tags:";
         for (const auto& declared : DesignTags::All())
             if (tagsUsed.count(&declared.tag)) out += std::string("  ") + declared.tag.symbol + " " + declared.tag.meaning;
-        if (otherModifier) out += "  + another cell modifier";
+        if (!otherModifiers.empty()) {
+            out += "  + another cell modifier (";
+            for (auto it = otherModifiers.begin(); it != otherModifiers.end(); ++it)
+                out += (it == otherModifiers.begin() ? "" : ", ") + *it;
+            out += ")";
+        }
         out += "\n";
     }
     return out;
