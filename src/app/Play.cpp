@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "level/LevelAssistant.h"
 #include "ui/CPanel.h"
 
 namespace Kestrov::App {
@@ -145,6 +146,10 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         return 2;
     }
     built = &scene.value();
+    // The level editor's test keys: with "TestLevelAI" the level "TestLevel" starts is played by the
+    // best automatic player (the catalogue starts it once its documents are read).
+    if (world.preferences().HasKey(Level::LevelAssistant::kTestLevelAIKey))
+        PlayScene::ArmAutomaticPlayer({"best", "refuse"});
     // A player's run shows its notifications on the desktop; scripted and headless runs only record
     // them (as they keep their settings in memory).
     if (!script && !options.headless) {

@@ -8,6 +8,7 @@
 #include "app/PrototypeCatalogue.h"
 #include "editor/DesignTags.h"
 #include "field/ISlotContent.h"
+#include "engine/World.h"
 #include "kit/Content.h"
 #include "level/ItemColorUtils.h"
 
@@ -94,7 +95,7 @@ bool WallAt(const Level::LevelDesign& design, Kit::int2 cell, const char* key) {
 }  // namespace
 
 std::string DesignView::ShortName(const std::string& prototype) {
-    if (Kit::Content::IsInitialized())
+    if (Engine::World::CurrentOrNull() && Kit::Content::IsInitialized())
         if (auto* content = Kit::Content::GetPrototype<Field::ISlotContent>(prototype);
             content && !content->shortName.empty())
             return content->shortName;
