@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/PrototypeCatalogue.h"
+
 namespace Kestrov::Editor {
 
 namespace {
@@ -155,6 +157,25 @@ bool EditorLayout::CellAt(Kit::int2 size, float px, float py, Kit::int2& cell) c
     if (x < 0 || x >= size.x || row < 0 || row >= size.y) return false;
     cell = Kit::int2{x, size.y - 1 - row};
     return true;
+}
+
+std::vector<std::string> EditorLayout::Entries(const App::PrototypeCatalogue& catalogue, size_t tabIndex) {
+    std::vector<std::string> names;
+    const std::string& tab = Tabs()[tabIndex];
+    for (const auto& entry : catalogue.entries()) {
+        const bool big = entry.BigSize().has_value();
+        bool shown = false;
+        if (tab == "chips") shown = entry.kind == App::PrototypeCatalogue::Kind::Chip;
+        if (tab == "blocks") shown = entry.kind == App::PrototypeCatalogue::Kind::Block && !big;
+        if (tab == "modifiers") shown = entry.kind == App::PrototypeCatalogue::Kind::Modifier && !big;
+        if (tab == "big") shown = big;
+        if (tab == "goals") shown = entry.kind == App::PrototypeCatalogue::Kind::Goal;
+        if (tab == "rules") shown = entry.kind == App::PrototypeCatalogue::Kind::Rule;
+        if (tab == "bonuses") shown = entry.kind == App::PrototypeCatalogue::Kind::Bonus;
+        if (tab == "extras") shown = entry.kind == App::PrototypeCatalogue::Kind::Extension && entry.name != "Wall";
+        if (shown) names.push_back(entry.name);
+    }
+    return names;
 }
 
 }  // namespace Kestrov::Editor

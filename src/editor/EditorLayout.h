@@ -10,6 +10,10 @@
 
 #include "kit/int2.h"
 
+namespace Kestrov::App {
+class PrototypeCatalogue;
+}
+
 namespace Kestrov::Editor {
 
 struct EditorRect {
@@ -33,6 +37,8 @@ public:
         char key;
     };
     static const std::vector<Command>& Commands();
+    // The prototypes a tab lists, in the catalogue's order.
+    static std::vector<std::string> Entries(const App::PrototypeCatalogue& catalogue, size_t tab);
 
     EditorLayout(float width, float height) : width_(width), height_(height) {}
 

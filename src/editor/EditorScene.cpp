@@ -33,6 +33,13 @@ constexpr uint32_t kWarning = 0xFFB300;
 // Drawing orders of the interface (its camera draws over the field's).
 constexpr int kBackOrder = 0;
 constexpr int kRingOrder = 30;
+// How far a problem's ring reaches beyond its cell, pixels.
+constexpr float kRingOut = 7;
+// Walls: their colour and thickness, pixels.
+constexpr uint32_t kWall = 0xFFD54F;
+constexpr float kWallThickness = 6;
+// The random source's seed for the chips of the field on screen.
+constexpr uint64_t kFieldSeed = 12345;
 
 const char* ColorWord(int color) {
     static const char* words[] = {"Red", "Green", "Blue", "Yellow", "Purple", "Orange"};
@@ -88,24 +95,7 @@ Engine::Result<void> EditorScene::Build() {
     return {};
 }
 
-std::vector<std::string> EditorScene::Entries() const {
-    std::vector<std::string> names;
-    const std::string& tab = EditorLayout::Tabs()[tab_];
-    for (const auto& entry : catalogue_->entries()) {
-        const bool big = entry.BigSize().has_value();
-        bool shown = false;
-        if (tab == "chips") shown = entry.kind == Kind::Chip;
-        if (tab == "blocks") shown = entry.kind == Kind::Block && !big;
-        if (tab == "modifiers") shown = entry.kind == Kind::Modifier && !big;
-        if (tab == "big") shown = big;
-        if (tab == "goals") shown = entry.kind == Kind::Goal;
-        if (tab == "rules") shown = entry.kind == Kind::Rule;
-        if (tab == "bonuses") shown = entry.kind == Kind::Bonus;
-        if (tab == "extras") shown = entry.kind == Kind::Extension && entry.name != "Wall";
-        if (shown) names.push_back(entry.name);
-    }
-    return names;
-}
+std::vector<std::string> EditorScene::Entries() const { return EditorLayout::Entries(*catalogue_, tab_); }
 
 void EditorScene::Update() {
     Engine::Input& input = world_.input();
@@ -256,7 +246,12 @@ void EditorScene::RebuildField() {
     Field::FieldAssistant* field = scene_.field;
     if (!field) return;
     field->RemoveField();
-    auto session = std::make_shared<Session::SessionInfo>(model_->design().Clone());
+    // The colours as placed (a session would shuffle them), and the same random chips after every
+    // change, so only what was changed changes on screen.
+    Level::LevelDesign shown = model_->design().Clone();
+    shown.randomizeColors = false;
+    world_.random().Seed(kFieldSeed);
+    auto session = std::make_shared<Session::SessionInfo>(shown);
     Session::SessionInfo::SetCurrent(session);
     field->StartRoutine(field->CreateField());
 }
@@ -411,6 +406,22 @@ void EditorScene::RebuildInterface() {
     }
     if (design.goals.empty()) Text(layout_.GoalRow(0).x, layout_.GoalRow(0).cy(), "no goal (goals tab adds one)", 13, kDim, 10);
 
+    // Walls on the cells' left and bottom edges (the field view draws none).
+    for (const auto& extension : design.extensions) {
+        if (extension.type != "Wall") continue;
+        for (const auto& entry : extension.slotParameters) {
+            if (!design.area().IsItInclude(entry.coord)) continue;
+            const EditorRect cell = layout_.Cell(design.area().size, entry.coord);
+            const auto* left = Level::LevelParameter::Find(entry.parameters, "v");
+            const auto* bottom = Level::LevelParameter::Find(entry.parameters, "h");
+            if (left && left->Bool())
+                Box({cell.x - kWallThickness / 2, cell.y, kWallThickness, cell.h}, kWall, kRingOrder - 1, "Button");
+            if (bottom && bottom->Bool())
+                Box({cell.x, cell.y + cell.h - kWallThickness / 2, cell.w, kWallThickness}, kWall, kRingOrder - 1,
+                    "Button");
+        }
+    }
+
     const auto& problems = model_->problems();
     const int errors = model_->errorCount();
     const EditorRect problemsTop = layout_.ProblemsTop();
@@ -429,7 +440,9 @@ void EditorScene::RebuildInterface() {
         y += 16;
         if (problem.cell) {
             const EditorRect cell = layout_.Cell(design.area().size, *problem.cell);
-            Box({cell.x + 2, cell.y + 2, cell.w - 4, cell.h - 4}, error ? kError : kWarning, kRingOrder, "Ring");
+            // A ring round the cell, clear of its chip.
+            Box({cell.x - kRingOut, cell.y - kRingOut, cell.w + 2 * kRingOut, cell.h + 2 * kRingOut},
+                error ? kError : kWarning, kRingOrder, "Ring");
         }
     }
 
