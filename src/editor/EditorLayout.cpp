@@ -123,7 +123,7 @@ EditorRect EditorLayout::ProblemsTop() const {
 
 EditorRect EditorLayout::SimulationTop() const {
     const EditorRect right = Right();
-    return {right.x + kPad, right.y + right.h - 200, right.w - 2 * kPad, 20};
+    return {right.x + kPad, right.y + right.h - 230, right.w - 2 * kPad, 20};
 }
 
 EditorRect EditorLayout::FieldArea() const {

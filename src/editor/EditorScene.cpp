@@ -113,11 +113,11 @@ void EditorScene::Update() {
     }
     lastHeld_ = input.pointerHeld();
     for (char key : input.keysPressed()) Key(key);
-    if (simWasRunning_ && !simulation_.running()) {
+    if (simPending_ && !simulation_.running()) {
+        simPending_ = false;
         simulation_.Collect();
         status_ = simulation_.stopped() ? "simulation stopped" : "simulation done";
     }
-    simWasRunning_ = simulation_.running();
     if (fieldRevision_ != model_->revision()) RebuildField();
     PlaceFieldCamera();
     RebuildInterface();
@@ -228,6 +228,7 @@ void EditorScene::SaveNow() {
 void EditorScene::Simulate() {
     const LevelDocument& document = model_->document();
     if (simulation_.Start(document.Text(), document.file.empty() ? "(new level)" : document.file.string())) {
+        simPending_ = true;
         status_ = "simulating " + std::to_string(simulation_.runs) + " runs with each player";
     } else {
         status_ = "the simulation is running (x stops it)";
@@ -459,12 +460,16 @@ void EditorScene::RebuildInterface() {
         sy += 20;
     }
     auto figures = [&](const char* title, const EditorSimulation::Figures& shown) {
-        Text(simTop.x, sy, title, 12, kDim, 10);
+        Text(simTop.x, sy, title, 12, kDim, 10, false, true);
         sy += 16;
-        Text(simTop.x + 6, sy, Clip("best: " + EditorSimulation::Line(shown.best), 52), 11, kText, 10);
-        sy += 15;
-        Text(simTop.x + 6, sy, Clip("random: " + EditorSimulation::Line(shown.random), 52), 11, kText, 10);
-        sy += 20;
+        for (const auto& [player, statistics] : {std::pair{"best", &shown.best}, std::pair{"random", &shown.random}}) {
+            Text(simTop.x + 6, sy, player, 11, kDim, 10);
+            for (const std::string& line : EditorSimulation::Lines(*statistics)) {
+                Text(simTop.x + 56, sy, Clip(line, 44), 11, kText, 10);
+                sy += 14;
+            }
+        }
+        sy += 6;
     };
     if (simulation_.current()) figures("this run", *simulation_.current());
     if (simulation_.previous()) figures("the run before", *simulation_.previous());
@@ -514,7 +519,7 @@ std::string EditorScene::Report(const std::string& name) const {
         return out;
     }
     if (name == "sim-state") {
-        if (simulation_.running()) return "running";
+        if (simPending_) return "running";  // Until its figures are shown.
         if (simulation_.stopped()) return "stopped";
         return simulation_.current() ? "done" : "idle";
     }

@@ -80,7 +80,7 @@ private:
     std::string shownKey_;                      // What the widgets show, to know when to rebuild.
     bool lastHeld_ = false;
     Kit::int2 lastCell_{-1000, -1000};
-    bool simWasRunning_ = false;
+    bool simPending_ = false;  // Started, its figures not collected yet.
 };
 
 }  // namespace Kestrov::Editor

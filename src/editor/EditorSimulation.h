@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/SimStatistics.h"
 
@@ -45,8 +46,9 @@ public:
     // Whether the last run was stopped before its end.
     bool stopped() const { return stopped_; }
 
-    // One line of figures: "win 63% [56-69%] stars 10/40/30/20 best 5% 4 15% 2 left goal ..."
-    static std::string Line(const App::SimLevelStatistics& statistics);
+    // The figures in two lines: the win rate with its 95% interval and the stars, then the moves
+    // left by the best 5% and 15% of runs and the goal lost runs left open most often.
+    static std::vector<std::string> Lines(const App::SimLevelStatistics& statistics);
 
 private:
     std::thread worker_;
