@@ -126,7 +126,7 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
                                bool ansiColors) {
     std::string out;
     char line[512];
-    std::snprintf(line, sizeof line, "level %d: %s, %d x %d%s, %d moves, %d colours, stars %d / %d / %d",
+    std::snprintf(line, sizeof line, "number %d: %s, %d x %d%s, %d moves, %d colours, stars %d / %d / %d",
                   design.number, design.type.empty() ? "(no rule)" : design.type.c_str(), design.width(),
                   design.height(), design.deep ? (" (deep, " + std::to_string(design.deepHeight) + " rows)").c_str() : "",
                   design.movesCount, design.colorCount, design.firstStarScore, design.secondStarScore,

@@ -69,7 +69,7 @@ TEST(DesignView, ShowsEveryKindOfCellWallsAndTheKey) {
     std::ostringstream out, err;
     ASSERT_EQ(show.Run(out, err, true), 0) << err.str();
     EXPECT_EQ(out.str(),
-              "level 7: MatchThreeSwapRule, 4 x 3, 12 moves, 4 colours, stars 10 / 20 / 30\n"
+              "number 7: MatchThreeSwapRule, 4 x 3, 12 moves, 4 colours, stars 10 / 20 / 30\n"
               "goal: CollectIce: count 1\n"
               "     0   1   2   3\n"
               "  2  ##  C0g|C2g I\n"
