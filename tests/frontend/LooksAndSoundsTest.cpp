@@ -21,51 +21,14 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "frontend/WindowBitmap.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-// A 24- or 32-bit uncompressed (or bit-field) BMP as SDL writes it.
-struct Bitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;  // Top row first.
-
-    static Bitmap Read(const fs::path& file) {
-        Bitmap bitmap;
-        std::ifstream in(file, std::ios::binary);
-        std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto u32 = [&](size_t at) {
-            return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);
-        };
-        if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return bitmap;
-        const uint32_t offset = u32(10);
-        const int width = static_cast<int32_t>(u32(18));
-        const int rawHeight = static_cast<int32_t>(u32(22));
-        const int bits = d[28] | d[29] << 8;
-        if (bits != 32 && bits != 24) return bitmap;
-        const int height = std::abs(rawHeight);
-        const size_t stride = ((static_cast<size_t>(width) * bits / 8) + 3) / 4 * 4;
-        if (d.size() < offset + stride * height) return bitmap;
-        bitmap.width = width;
-        bitmap.height = height;
-        bitmap.pixels.resize(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            const int row = rawHeight > 0 ? height - 1 - y : y;
-            for (int x = 0; x < width; ++x) {
-                const size_t at = offset + row * stride + static_cast<size_t>(x) * (bits / 8);
-                bitmap.pixels[static_cast<size_t>(y) * width + x] = {d[at + 2], d[at + 1], d[at]};
-            }
-        }
-        return bitmap;
-    }
-    Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using Kestrov::WindowPictures::Bitmap;
+using Kestrov::WindowPictures::Rgb;
 
 bool IsNear(Rgb p, uint32_t expected, int tolerance) {
     return std::abs(p.r - static_cast<int>(expected >> 16 & 0xFF)) <= tolerance &&

@@ -50,6 +50,7 @@ struct Bitmap {
         }
         return bitmap;
     }
+    Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool Near(int x, int y, uint32_t colour, int tolerance) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return false;
         const Rgb p = pixels[static_cast<size_t>(y) * width + x];
