@@ -24,6 +24,15 @@ int LineAt(const std::string& text, ptrdiff_t offset) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min<ptrdiff_t>(offset, text.size()), '\n'));
 }
 
+// The lines an element takes in the written form: one a childless element, else its opening and
+// closing lines and its children's.
+int LinesOf(pugi::xml_node element) {
+    int lines = 0;
+    for (pugi::xml_node child : element.children())
+        if (child.type() == pugi::node_element) lines += LinesOf(child);
+    return lines == 0 ? 1 : lines + 2;
+}
+
 // The cell each line of the document is about: the lines of a "slot" of "slots", a "bigObject" or
 // an extension's "slot" belong to its cell.
 std::vector<std::pair<std::pair<int, int>, Kit::int2>> CellLines(const std::string& text) {
@@ -36,7 +45,7 @@ std::vector<std::pair<std::pair<int, int>, Kit::int2>> CellLines(const std::stri
         if (!cell) return;
         const int first = LineAt(text, element.offset_debug());
         pugi::xml_node next = element.next_sibling();
-        const int last = next ? LineAt(text, next.offset_debug()) - 1 : first;
+        const int last = next ? LineAt(text, next.offset_debug()) - 1 : first + LinesOf(element) - 1;
         ranges.push_back({{first, std::max(first, last)}, cell.value()});
     };
     for (pugi::xml_node slot : root.child("slots").children("slot")) add(slot, "position");

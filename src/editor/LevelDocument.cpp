@@ -41,6 +41,7 @@ Engine::Result<LevelDocument> LevelDocument::Open(const std::filesystem::path& f
     document.savedText = std::move(text).value();
     pugi::xml_document parsed;
     if (parsed.load_buffer(document.savedText.data(), document.savedText.size())) {
+        document.bigObjectsRead_ = static_cast<bool>(parsed.document_element().child("bigObjects"));
         for (pugi::xml_attribute attribute : parsed.document_element().attributes()) {
             document.rootOrder_.emplace_back(attribute.name());
             if (!IsKnownRoot(attribute.name()))
@@ -98,6 +99,8 @@ std::string LevelDocument::Text() const {
         while (root.first_attribute()) root.remove_attribute(root.first_attribute());
         for (const auto& [name, value] : ordered) root.append_attribute(name.c_str()) = value.c_str();
     }
+    // The list of multi-cell contents is optional: left out while the document had none.
+    if (!bigObjectsRead_ && design.bigObjects->empty()) root.remove_child("bigObjects");
     struct Writer : pugi::xml_writer {
         std::string text;
         void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }

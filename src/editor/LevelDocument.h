@@ -4,7 +4,7 @@
 // and saved unchanged is the same file byte for byte. Parameters the game does not read are kept
 // in their lists and written back, and so are attributes of the root element the game does not
 // know (in their place); an optional root attribute ("physic", "mask", "r_colors") the document left
-// out stays out while it keeps the value its absence means.
+// out stays out while it keeps the value its absence means, and so does an empty "bigObjects" list.
 //
 // Saving writes a temporary file beside the target and renames it over the target, so a failed
 // save never leaves half a document.
@@ -48,6 +48,7 @@ private:
     // does not know.
     std::vector<std::string> rootOrder_;
     std::vector<std::pair<std::string, std::string>> unknownRoot_;
+    bool bigObjectsRead_ = true;  // Whether the document had the optional "bigObjects" list.
 };
 
 }  // namespace Kestrov::Editor

@@ -52,6 +52,11 @@ TEST(EditorModel, TheCheckersProblemsAreOnTheirCells) {
     EXPECT_EQ(*model.problems()[0].cell, (int2{1, 2}));
     ASSERT_TRUE(model.Undo());
     EXPECT_EQ(model.errorCount(), 2);
+    // A fault in the document's last cell is found on it too.
+    ASSERT_EQ(model.design().slots.back().position, (int2{4, 0}));
+    ASSERT_TRUE(model.Paint(int2{4, 0}, "Teleport"));
+    ASSERT_EQ(model.errorCount(), 3);
+    EXPECT_EQ(*model.problems().back().cell, (int2{4, 0})) << model.problems().back().problem.message;
 }
 
 TEST(EditorModel, ToolsChangeCellsAndUndoGivesTheSameText) {

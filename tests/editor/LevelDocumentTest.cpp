@@ -53,6 +53,8 @@ TEST(LevelDocument, KeepsParametersTheGameDoesNotRead) {
     std::string newer = text;
     const std::string optional = " physic=\"\" mask=\"\"";
     newer.replace(newer.find(optional), optional.size(), " season=\"winter\"");
+    const std::string bigObjects = "\t<bigObjects />\n";
+    newer.erase(newer.find(bigObjects), bigObjects.size());
     const fs::path file = folder.Write("future.xml", text);
     auto document = LevelDocument::Open(file);
     ASSERT_TRUE(document) << document.error();
