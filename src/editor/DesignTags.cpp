@@ -23,8 +23,9 @@ const std::vector<DesignTags::Declared>& DesignTags::All() {
             {Contents::Water::designTag, &Contents::Water::IsTagVisible},
             {Contents::Teleport::designTag, &Contents::Teleport::IsTagVisible},
         };
-        std::stable_sort(list.begin(), list.end(),
-                         [](const Declared& a, const Declared& b) { return a.tag.priority > b.tag.priority; });
+        std::stable_sort(list.begin(), list.end(), [](const Declared& a, const Declared& b) {
+            return a.tag.priority > b.tag.priority;
+        });
         return list;
     }();
     return all;

@@ -7,8 +7,8 @@
 
 #include "app/PrototypeCatalogue.h"
 #include "editor/DesignTags.h"
-#include "field/ISlotContent.h"
 #include "engine/World.h"
+#include "field/ISlotContent.h"
 #include "kit/Content.h"
 #include "level/ItemColorUtils.h"
 
@@ -45,7 +45,8 @@ std::string Lower(std::string text) {
 }
 
 // The cells a multi-cell content covers.
-std::vector<Kit::int2> BigCells(const Level::BigObjectSettings& big, const App::PrototypeCatalogue& catalogue) {
+std::vector<Kit::int2> BigCells(const Level::BigObjectSettings& big,
+                                const App::PrototypeCatalogue& catalogue) {
     Kit::int2 size{2, 2};
     if (const auto* entry = catalogue.Find(big.content.name))
         if (auto bigSize = entry->BigSize()) size = *bigSize;
@@ -128,7 +129,8 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
     char line[512];
     std::snprintf(line, sizeof line, "number %d: %s, %d x %d%s, %d moves, %d colours, stars %d / %d / %d",
                   design.number, design.type.empty() ? "(no rule)" : design.type.c_str(), design.width(),
-                  design.height(), design.deep ? (" (deep, " + std::to_string(design.deepHeight) + " rows)").c_str() : "",
+                  design.height(),
+                  design.deep ? (" (deep, " + std::to_string(design.deepHeight) + " rows)").c_str() : "",
                   design.movesCount, design.colorCount, design.firstStarScore, design.secondStarScore,
                   design.thirdStarScore);
     out += line;
@@ -171,9 +173,10 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
                     codes.emplace(code, big->content.name + " (over several cells)");
                 } else if (const Level::SlotContent* chip = slot->chip()) {
                     chipColor = FixedColor(*chip);
-                    codes.emplace(code, chip->name + (chipColor >= 0 && code[1] == static_cast<char>('0' + chipColor)
-                                                          ? std::string(", ") + ChipColorName(chipColor)
-                                                          : std::string()));
+                    codes.emplace(
+                        code, chip->name + (chipColor >= 0 && code[1] == static_cast<char>('0' + chipColor)
+                                                ? std::string(", ") + ChipColorName(chipColor)
+                                                : std::string()));
                 }
                 if (slot->block())
                     if (const Level::SlotContent* chip = slot->chip()) chipColor = FixedColor(*chip);
@@ -229,7 +232,8 @@ std::string DesignView::Render(const Level::LevelDesign& design, const App::Prot
     if (!tagsUsed.empty() || !otherModifiers.empty()) {
         out += "tags:";
         for (const auto& declared : DesignTags::All())
-            if (tagsUsed.count(&declared.tag)) out += std::string("  ") + declared.tag.symbol + " " + declared.tag.meaning;
+            if (tagsUsed.count(&declared.tag))
+                out += std::string("  ") + declared.tag.symbol + " " + declared.tag.meaning;
         if (!otherModifiers.empty()) {
             out += "  + another cell modifier (";
             for (auto it = otherModifiers.begin(); it != otherModifiers.end(); ++it)

@@ -1,8 +1,8 @@
 #pragma once
 // The character view of a level design, for the terminal (`kestrov show FILE`), reviews and diffs.
 //
-// A heading (the document's number, rule, size, moves, colours, star thresholds, bonus, goals), then the field top row
-// first, one cell in four characters: the short name of its block (else of a multi-cell content
+// A heading (the document's number, rule, size, moves, colours, star thresholds, bonus, goals), then the
+// field top row first, one cell in four characters: the short name of its block (else of a multi-cell content
 // over it, in small letters, else of its chip; a plain chip of a fixed colour is "C" and the
 // colour's number), then the symbol of the design tag its contents declare (a generator, a river,
 // ...), or "+" for another cell modifier. A hole is "##". A wall on a cell's left edge is a "|"

@@ -24,15 +24,18 @@ constexpr int kNewSize = 7;
 
 int EditCommand::Run(std::unique_ptr<App::PlayFrontEnd> frontEnd) const {
     if (!headless && !frontEnd) {
-        std::fprintf(stderr, "kestrov edit: this build has no window front end (configure with -DKESTROV_FRONTEND=ON)\n");
+        std::fprintf(
+            stderr,
+            "kestrov edit: this build has no window front end (configure with -DKESTROV_FRONTEND=ON)\n");
         return 2;
     }
     if (!headless) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (!(display && *display) && !(wayland && *wayland)) {
-            std::fprintf(stderr, "kestrov edit: no display to open a window on (DISPLAY is not set); run it on a "
-                                 "desktop or under xvfb-run\n");
+            std::fprintf(stderr,
+                         "kestrov edit: no display to open a window on (DISPLAY is not set); run it on a "
+                         "desktop or under xvfb-run\n");
             return 2;
         }
     }
@@ -60,10 +63,11 @@ int EditCommand::Run(std::unique_ptr<App::PlayFrontEnd> frontEnd) const {
         }
         document = std::move(opened).value();
         if (!document.ReadsBackExactly())
-            std::fprintf(stderr,
-                         "kestrov edit: %s is not in the form the game writes (spacing, order or an element it does "
-                         "not know); saving writes it in that form\n",
-                         file.c_str());
+            std::fprintf(
+                stderr,
+                "kestrov edit: %s is not in the form the game writes (spacing, order or an element it does "
+                "not know); saving writes it in that form\n",
+                file.c_str());
     } else {
         document = LevelDocument::New(kNewSize, kNewSize);
         if (!file.empty() && file != "NEW") document.file = file;
@@ -124,7 +128,8 @@ int EditCommand::Run(std::unique_ptr<App::PlayFrontEnd> frontEnd) const {
             for (const auto& report : step.reports) std::printf("%s\n", report.c_str());
             std::fflush(stdout);
             if (!step.failure.empty()) {
-                std::fprintf(stderr, "kestrov edit: input script %s: %s\n", inputScript.c_str(), step.failure.c_str());
+                std::fprintf(stderr, "kestrov edit: input script %s: %s\n", inputScript.c_str(),
+                             step.failure.c_str());
                 exitCode = 1;
                 break;
             }

@@ -144,8 +144,8 @@ EditorRect EditorLayout::Cell(Kit::int2 size, Kit::int2 cell) const {
     const float left = area.x + std::floor((area.w - pixels * static_cast<float>(size.x)) / 2);
     const float top = area.y + std::floor((area.h - pixels * static_cast<float>(size.y)) / 2);
     // Row 0 is the bottom row.
-    return {left + static_cast<float>(cell.x) * pixels, top + static_cast<float>(size.y - 1 - cell.y) * pixels,
-            pixels, pixels};
+    return {left + static_cast<float>(cell.x) * pixels,
+            top + static_cast<float>(size.y - 1 - cell.y) * pixels, pixels, pixels};
 }
 
 bool EditorLayout::CellAt(Kit::int2 size, float px, float py, Kit::int2& cell) const {
@@ -172,7 +172,8 @@ std::vector<std::string> EditorLayout::Entries(const App::PrototypeCatalogue& ca
         if (tab == "goals") shown = entry.kind == App::PrototypeCatalogue::Kind::Goal;
         if (tab == "rules") shown = entry.kind == App::PrototypeCatalogue::Kind::Rule;
         if (tab == "bonuses") shown = entry.kind == App::PrototypeCatalogue::Kind::Bonus;
-        if (tab == "extras") shown = entry.kind == App::PrototypeCatalogue::Kind::Extension && entry.name != "Wall";
+        if (tab == "extras")
+            shown = entry.kind == App::PrototypeCatalogue::Kind::Extension && entry.name != "Wall";
         if (shown) names.push_back(entry.name);
     }
     return names;

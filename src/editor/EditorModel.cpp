@@ -12,16 +12,21 @@ using Level::SlotContent;
 
 std::optional<SlotContent::Type> TypeOfKind(App::PrototypeCatalogue::Kind kind) {
     switch (kind) {
-        case App::PrototypeCatalogue::Kind::Chip: return SlotContent::Type::Chip;
-        case App::PrototypeCatalogue::Kind::Block: return SlotContent::Type::Block;
-        case App::PrototypeCatalogue::Kind::Modifier: return SlotContent::Type::Modifier;
-        default: return std::nullopt;
+        case App::PrototypeCatalogue::Kind::Chip:
+            return SlotContent::Type::Chip;
+        case App::PrototypeCatalogue::Kind::Block:
+            return SlotContent::Type::Block;
+        case App::PrototypeCatalogue::Kind::Modifier:
+            return SlotContent::Type::Modifier;
+        default:
+            return std::nullopt;
     }
 }
 
 // The 1-based line of a byte offset.
 int LineAt(const std::string& text, ptrdiff_t offset) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min<ptrdiff_t>(offset, text.size()), '\n'));
+    return 1 + static_cast<int>(
+                   std::count(text.begin(), text.begin() + std::min<ptrdiff_t>(offset, text.size()), '\n'));
 }
 
 // The lines an element takes in the written form: one a childless element, else its opening and
@@ -107,11 +112,16 @@ bool EditorModel::InField(Kit::int2 cell) const { return design().area().IsItInc
 
 bool EditorModel::Apply(Kit::int2 cell) {
     switch (tool) {
-        case Tool::Paint: return Paint(cell, prototype, chipColor);
-        case Tool::Erase: return Erase(cell);
-        case Tool::Hole: return ToggleHole(cell);
-        case Tool::WallLeft: return ToggleWall(cell, "v");
-        case Tool::WallBottom: return ToggleWall(cell, "h");
+        case Tool::Paint:
+            return Paint(cell, prototype, chipColor);
+        case Tool::Erase:
+            return Erase(cell);
+        case Tool::Hole:
+            return ToggleHole(cell);
+        case Tool::WallLeft:
+            return ToggleWall(cell, "v");
+        case Tool::WallBottom:
+            return ToggleWall(cell, "h");
     }
     return false;
 }
@@ -134,8 +144,10 @@ bool EditorModel::Paint(Kit::int2 cell, const std::string& prototypeName, int co
             auto& bigs = *design.bigObjects;
             bigs.erase(std::remove_if(bigs.begin(), bigs.end(),
                                       [&](const Level::BigObjectSettings& big) {
-                                          return big.position.x < cell.x + size.x && cell.x < big.position.x + size.x &&
-                                                 big.position.y < cell.y + size.y && cell.y < big.position.y + size.y;
+                                          return big.position.x < cell.x + size.x &&
+                                                 cell.x < big.position.x + size.x &&
+                                                 big.position.y < cell.y + size.y &&
+                                                 cell.y < big.position.y + size.y;
                                       }),
                        bigs.end());
             Level::BigObjectSettings big;
@@ -206,7 +218,8 @@ bool EditorModel::ToggleHole(Kit::int2 cell) {
     if (!InField(cell)) return false;
     return Step([&] {
         auto& slots = document_.design.slots;
-        auto found = std::find_if(slots.begin(), slots.end(), [&](const auto& slot) { return slot.position == cell; });
+        auto found =
+            std::find_if(slots.begin(), slots.end(), [&](const auto& slot) { return slot.position == cell; });
         if (found != slots.end()) {
             slots.erase(found);
         } else {
@@ -235,8 +248,9 @@ bool EditorModel::ToggleWall(Kit::int2 cell, const char* edge) {
                                      [](const auto& parameter) { return parameter.Bool(); });
         if (!any) {
             auto& cells = wall->slotParameters;
-            cells.erase(std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return c.coord == cell; }),
-                        cells.end());
+            cells.erase(
+                std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return c.coord == cell; }),
+                cells.end());
             wall->Refresh();
             if (cells.empty() && wall->levelParameters.empty()) extensions.erase(wall);
         }
@@ -251,9 +265,10 @@ bool EditorModel::SetSize(int width, int height) {
         const Kit::int2 old = design.fieldSize;
         design.fieldSize = Kit::int2{width, height};
         auto& slots = design.slots;
-        slots.erase(std::remove_if(slots.begin(), slots.end(),
-                                   [&](const auto& slot) { return !design.area().IsItInclude(slot.position); }),
-                    slots.end());
+        slots.erase(
+            std::remove_if(slots.begin(), slots.end(),
+                           [&](const auto& slot) { return !design.area().IsItInclude(slot.position); }),
+            slots.end());
         for (int y = 0; y < (design.deep ? design.deepHeight : height); ++y)
             for (int x = 0; x < width; ++x)
                 if (x >= old.x || y >= old.y) {
@@ -275,7 +290,9 @@ bool EditorModel::SetColors(int colors) {
 bool EditorModel::SetStar(int which, int score) {
     return Step([&] {
         Level::LevelDesign& design = document_.design;
-        int* star = which == 1 ? &design.firstStarScore : which == 2 ? &design.secondStarScore : &design.thirdStarScore;
+        int* star = which == 1   ? &design.firstStarScore
+                    : which == 2 ? &design.secondStarScore
+                                 : &design.thirdStarScore;
         *star = std::max(0, score);
     });
 }
@@ -304,7 +321,8 @@ bool EditorModel::SetGoalCount(size_t goal, int count) {
 
 bool EditorModel::RemoveGoal(size_t goal) {
     if (goal >= design().goals.size()) return false;
-    return Step([&] { document_.design.goals.erase(document_.design.goals.begin() + static_cast<ptrdiff_t>(goal)); });
+    return Step(
+        [&] { document_.design.goals.erase(document_.design.goals.begin() + static_cast<ptrdiff_t>(goal)); });
 }
 
 bool EditorModel::ToggleExtension(const std::string& extension) {

@@ -1,11 +1,12 @@
 #include "editor/EditorPlayLauncher.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "engine/PreferenceStore.h"
@@ -37,8 +38,8 @@ Engine::Result<void> EditorPlayLauncher::Start(const std::string& document, bool
     std::filesystem::create_directories(played / "levels", ec);
     for (const auto& entry : std::filesystem::directory_iterator(content, ec))
         if (entry.path().filename() != "levels")
-            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), played / entry.path().filename(),
-                                            ec);
+            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()),
+                                            played / entry.path().filename(), ec);
     {
         std::ofstream out(played / "levels" / "001.xml", std::ios::binary);
         out << document;
@@ -52,7 +53,8 @@ Engine::Result<void> EditorPlayLauncher::Start(const std::string& document, bool
     if (!store) return Engine::Error{"play settings: " + store.error()};
     store.value()->SetInt(Level::LevelAssistant::kTestLevelKey, 1);
     if (automatic) store.value()->SetInt(Level::LevelAssistant::kTestLevelAIKey, 1);
-    if (auto flushed = store.value()->Flush(); !flushed) return Engine::Error{"play settings: " + flushed.error()};
+    if (auto flushed = store.value()->Flush(); !flushed)
+        return Engine::Error{"play settings: " + flushed.error()};
     store.value().reset();
 
     std::vector<std::string> arguments = {program.empty() ? std::string("/proc/self/exe") : program, "play",
@@ -73,7 +75,8 @@ Engine::Result<void> EditorPlayLauncher::Start(const std::string& document, bool
     for (auto& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (const int failed = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()); failed != 0)
+    if (const int failed = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+        failed != 0)
         return Engine::Error{"cannot start kestrov play: " + std::string(std::strerror(failed))};
     child_ = pid;
     return {};

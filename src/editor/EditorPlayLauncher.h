@@ -6,9 +6,10 @@
 // KESTROV_EDIT_PLAY_FLAGS adds flags to that `kestrov play` (split at blanks), e.g.
 // "--headless --frames 600" for a test.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 #include "engine/Result.h"
 

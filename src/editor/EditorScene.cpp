@@ -106,7 +106,8 @@ void EditorScene::Update() {
                (model_->tool == EditorModel::Tool::Paint || model_->tool == EditorModel::Tool::Erase)) {
         // A stroke paints every cell it passes.
         Kit::int2 cell;
-        if (layout_.CellAt(model_->design().area().size, pointer.x, pointer.y, cell) && !(cell == lastCell_)) {
+        if (layout_.CellAt(model_->design().area().size, pointer.x, pointer.y, cell) &&
+            !(cell == lastCell_)) {
             lastCell_ = cell;
             model_->Apply(cell);
         }
@@ -133,7 +134,8 @@ void EditorScene::Click(float px, float py) {
     for (size_t i = 0; i < EditorLayout::Tools().size(); ++i)
         if (layout_.Tool(i).Contains(px, py)) {
             static const EditorModel::Tool tools[] = {EditorModel::Tool::Erase, EditorModel::Tool::Hole,
-                                                      EditorModel::Tool::WallLeft, EditorModel::Tool::WallBottom};
+                                                      EditorModel::Tool::WallLeft,
+                                                      EditorModel::Tool::WallBottom};
             model_->tool = tools[i];
             return;
         }
@@ -167,13 +169,27 @@ void EditorScene::Click(float px, float py) {
         const Level::LevelDesign& design = model_->design();
         const int step = (plus ? 1 : -1) * (i >= 4 ? 10 : 1);
         switch (i) {
-            case 0: model_->SetSize(design.width() + step, design.height()); break;
-            case 1: model_->SetSize(design.width(), design.height() + step); break;
-            case 2: model_->SetMoves(design.movesCount + step); break;
-            case 3: model_->SetColors(design.colorCount + step); break;
-            case 4: model_->SetStar(1, design.firstStarScore + step); break;
-            case 5: model_->SetStar(2, design.secondStarScore + step); break;
-            default: model_->SetStar(3, design.thirdStarScore + step); break;
+            case 0:
+                model_->SetSize(design.width() + step, design.height());
+                break;
+            case 1:
+                model_->SetSize(design.width(), design.height() + step);
+                break;
+            case 2:
+                model_->SetMoves(design.movesCount + step);
+                break;
+            case 3:
+                model_->SetColors(design.colorCount + step);
+                break;
+            case 4:
+                model_->SetStar(1, design.firstStarScore + step);
+                break;
+            case 5:
+                model_->SetStar(2, design.secondStarScore + step);
+                break;
+            default:
+                model_->SetStar(3, design.thirdStarScore + step);
+                break;
         }
         return;
     }
@@ -195,20 +211,41 @@ void EditorScene::Click(float px, float py) {
 
 void EditorScene::Key(char key) {
     switch (key) {
-        case 'z': status_ = model_->Undo() ? "undone" : "nothing to undo"; break;
-        case 'y': status_ = model_->Redo() ? "redone" : "nothing to redo"; break;
-        case 's': SaveNow(); break;
-        case 'r': Simulate(); break;
+        case 'z':
+            status_ = model_->Undo() ? "undone" : "nothing to undo";
+            break;
+        case 'y':
+            status_ = model_->Redo() ? "redone" : "nothing to redo";
+            break;
+        case 's':
+            SaveNow();
+            break;
+        case 'r':
+            Simulate();
+            break;
         case 'x':
             simulation_.Stop();
             break;
-        case 'p': Play(false); break;
-        case 'a': Play(true); break;
-        case 'e': model_->tool = EditorModel::Tool::Erase; break;
-        case 'h': model_->tool = EditorModel::Tool::Hole; break;
-        case 'v': model_->tool = EditorModel::Tool::WallLeft; break;
-        case 'b': model_->tool = EditorModel::Tool::WallBottom; break;
-        default: break;
+        case 'p':
+            Play(false);
+            break;
+        case 'a':
+            Play(true);
+            break;
+        case 'e':
+            model_->tool = EditorModel::Tool::Erase;
+            break;
+        case 'h':
+            model_->tool = EditorModel::Tool::Hole;
+            break;
+        case 'v':
+            model_->tool = EditorModel::Tool::WallLeft;
+            break;
+        case 'b':
+            model_->tool = EditorModel::Tool::WallBottom;
+            break;
+        default:
+            break;
     }
 }
 
@@ -237,8 +274,9 @@ void EditorScene::Simulate() {
 
 void EditorScene::Play(bool automatic) {
     auto started = launcher_.Start(model_->document().Text(), automatic);
-    status_ = started ? std::string(automatic ? "the automatic player plays it" : "playing it in kestrov play")
-                      : "cannot play: " + started.error();
+    status_ = started
+                  ? std::string(automatic ? "the automatic player plays it" : "playing it in kestrov play")
+                  : "cannot play: " + started.error();
     std::fprintf(stderr, "kestrov edit: %s\n", status_.c_str());
 }
 
@@ -324,24 +362,27 @@ void EditorScene::RebuildInterface() {
 
     const float w = layout_.width(), h = layout_.height();
     Box({0, 0, w, EditorLayout::kTopBar}, kBar, kBackOrder);
-    Box({0, EditorLayout::kTopBar, EditorLayout::kPalette, h - EditorLayout::kTopBar - EditorLayout::kBottomBar},
+    Box({0, EditorLayout::kTopBar, EditorLayout::kPalette,
+         h - EditorLayout::kTopBar - EditorLayout::kBottomBar},
         kPanel, kBackOrder);
     Box(layout_.Right(), kPanel, kBackOrder);
     Box({0, h - EditorLayout::kBottomBar, w, EditorLayout::kBottomBar}, kBar, kBackOrder);
 
     // Attributes.
-    const int values[] = {design.width(),      design.height(),          design.movesCount,
-                          design.colorCount,   design.firstStarScore,    design.secondStarScore,
+    const int values[] = {design.width(),       design.height(),       design.movesCount,
+                          design.colorCount,    design.firstStarScore, design.secondStarScore,
                           design.thirdStarScore};
     for (size_t i = 0; i < EditorLayout::Attributes().size(); ++i) {
         const EditorRect label = layout_.AttributeLabel(i);
-        Text(label.x, label.cy(), EditorLayout::Attributes()[i] + " " + std::to_string(values[i]), 14, kText, 10);
+        Text(label.x, label.cy(), EditorLayout::Attributes()[i] + " " + std::to_string(values[i]), 14, kText,
+             10);
         Button(layout_.AttributeMinus(i), "-", false);
         Button(layout_.AttributePlus(i), "+", false);
     }
 
     // Palette: tabs, tools, colours, the kind's prototypes.
-    for (size_t i = 0; i < EditorLayout::Tabs().size(); ++i) Button(layout_.Tab(i), EditorLayout::Tabs()[i], i == tab_);
+    for (size_t i = 0; i < EditorLayout::Tabs().size(); ++i)
+        Button(layout_.Tab(i), EditorLayout::Tabs()[i], i == tab_);
     static const EditorModel::Tool tools[] = {EditorModel::Tool::Erase, EditorModel::Tool::Hole,
                                               EditorModel::Tool::WallLeft, EditorModel::Tool::WallBottom};
     for (size_t i = 0; i < EditorLayout::Tools().size(); ++i)
@@ -370,21 +411,23 @@ void EditorScene::RebuildInterface() {
         if (auto* content = Kit::Content::GetPrototype<Field::ISlotContent>(name)) {
             image = App::PlayFieldView::ImageOf(*content);
             if (name == "SimpleChip")
-                image = ColorWord(model_->chipColor) ? std::string("Chip") + ColorWord(model_->chipColor) : "ChipAny";
+                image = ColorWord(model_->chipColor) ? std::string("Chip") + ColorWord(model_->chipColor)
+                                                     : "ChipAny";
         }
-        if (image.empty()) image = tab == "goals" ? "Check" : tab == "rules" ? "Moves" : tab == "bonuses" ? "Star" : "Arrow";
+        if (image.empty())
+            image = tab == "goals" ? "Check" : tab == "rules" ? "Moves" : tab == "bonuses" ? "Star" : "Arrow";
         Box({rect.x + 3, rect.y + 2, rect.h - 4, rect.h - 4}, 0xFFFFFF, 21, image.c_str());
         const bool content = tab == "chips" || tab == "blocks" || tab == "modifiers" || tab == "big";
-        Text(rect.x + rect.h + 4, rect.cy(), (content ? DesignView::ShortName(name) + "  " : std::string()) + name, 13,
-             kText, 22);
+        Text(rect.x + rect.h + 4, rect.cy(),
+             (content ? DesignView::ShortName(name) + "  " : std::string()) + name, 13, kText, 22);
     }
     if (tab == "extras") {
         // Dialogue actions, as the dialogue extension describes them.
         std::vector<std::string> actions;
         if (dialogueActionDetails()) actions = dialogueActionDetails()();
         const EditorRect below = layout_.Entry(entries.size() + 1);
-        Text(below.x, below.cy(), actions.empty() ? "dialogue actions: none in this build" : "dialogue actions:", 12,
-             kDim, 22);
+        Text(below.x, below.cy(),
+             actions.empty() ? "dialogue actions: none in this build" : "dialogue actions:", 12, kDim, 22);
         for (size_t i = 0; i < actions.size() && i + entries.size() + 2 < layout_.EntriesShown(); ++i) {
             const EditorRect row = layout_.Entry(entries.size() + 2 + i);
             Text(row.x + 8, row.cy(), Clip(actions[i], 34), 12, kText, 22);
@@ -393,19 +436,20 @@ void EditorScene::RebuildInterface() {
 
     // Right: rule, goals, problems, simulation.
     const EditorRect right = layout_.Right();
-    Text(right.x + 6, right.y + 14,
-         Clip(design.type + (design.bonus.empty() ? "" : ", " + design.bonus), 44), 13, kDim, 10);
+    Text(right.x + 6, right.y + 14, Clip(design.type + (design.bonus.empty() ? "" : ", " + design.bonus), 44),
+         13, kDim, 10);
     for (size_t i = 0; i < design.goals.size() && i < 5; ++i) {
         const EditorRect row = layout_.GoalRow(i);
         const Level::LevelParameter* count = design.goals[i].FindParameter("count");
         Text(row.x, row.cy(),
-             Clip(design.goals[i].type + (count ? " " + std::to_string(count->Int()) : std::string()), 30), 13, kText,
-             10);
+             Clip(design.goals[i].type + (count ? " " + std::to_string(count->Int()) : std::string()), 30),
+             13, kText, 10);
         Button(layout_.GoalMinus(i), "-", false);
         Button(layout_.GoalPlus(i), "+", false);
         Button(layout_.GoalRemove(i), "x", false);
     }
-    if (design.goals.empty()) Text(layout_.GoalRow(0).x, layout_.GoalRow(0).cy(), "no goal (goals tab adds one)", 13, kDim, 10);
+    if (design.goals.empty())
+        Text(layout_.GoalRow(0).x, layout_.GoalRow(0).cy(), "no goal (goals tab adds one)", 13, kDim, 10);
 
     // Walls on the cells' left and bottom edges (the field view draws none).
     for (const auto& extension : design.extensions) {
@@ -416,10 +460,11 @@ void EditorScene::RebuildInterface() {
             const auto* left = Level::LevelParameter::Find(entry.parameters, "v");
             const auto* bottom = Level::LevelParameter::Find(entry.parameters, "h");
             if (left && left->Bool())
-                Box({cell.x - kWallThickness / 2, cell.y, kWallThickness, cell.h}, kWall, kRingOrder - 1, "Button");
-            if (bottom && bottom->Bool())
-                Box({cell.x, cell.y + cell.h - kWallThickness / 2, cell.w, kWallThickness}, kWall, kRingOrder - 1,
+                Box({cell.x - kWallThickness / 2, cell.y, kWallThickness, cell.h}, kWall, kRingOrder - 1,
                     "Button");
+            if (bottom && bottom->Bool())
+                Box({cell.x, cell.y + cell.h - kWallThickness / 2, cell.w, kWallThickness}, kWall,
+                    kRingOrder - 1, "Button");
         }
     }
 
@@ -436,7 +481,8 @@ void EditorScene::RebuildInterface() {
     for (const auto& problem : problems) {
         if (y > listBottom) break;
         const bool error = problem.problem.severity == App::CheckProblem::Severity::Error;
-        const std::string where = problem.cell ? problem.cell->ToString() + " " : "line " + std::to_string(problem.problem.line) + " ";
+        const std::string where = problem.cell ? problem.cell->ToString() + " "
+                                               : "line " + std::to_string(problem.problem.line) + " ";
         Text(problemsTop.x, y, Clip(where + problem.problem.message, 50), 11, error ? kError : kWarning, 10);
         y += 16;
         if (problem.cell) {
@@ -449,20 +495,22 @@ void EditorScene::RebuildInterface() {
 
     const EditorRect simTop = layout_.SimulationTop();
     Text(simTop.x, simTop.cy(),
-         "Simulation: " + std::to_string(simulation_.runs) + " runs a player, seed " + std::to_string(simulation_.seed), 14,
-         kText, 10, false, true);
+         "Simulation: " + std::to_string(simulation_.runs) + " runs a player, seed " +
+             std::to_string(simulation_.seed),
+         14, kText, 10, false, true);
     float sy = simTop.y + 30;
     if (simulation_.running()) {
         const EditorRect bar{simTop.x, sy - 8, simTop.w, 14};
         Box(bar, kButton, 10, "Button");
-        Box({bar.x, bar.y, std::max(4.0f, bar.w * static_cast<float>(simulation_.progress())), bar.h}, kButtonOn, 11,
-            "Button");
+        Box({bar.x, bar.y, std::max(4.0f, bar.w * static_cast<float>(simulation_.progress())), bar.h},
+            kButtonOn, 11, "Button");
         sy += 20;
     }
     auto figures = [&](const char* title, const EditorSimulation::Figures& shown) {
         Text(simTop.x, sy, title, 12, kDim, 10, false, true);
         sy += 16;
-        for (const auto& [player, statistics] : {std::pair{"best", &shown.best}, std::pair{"random", &shown.random}}) {
+        for (const auto& [player, statistics] :
+             {std::pair{"best", &shown.best}, std::pair{"random", &shown.random}}) {
             Text(simTop.x + 6, sy, player, 11, kDim, 10);
             for (const std::string& line : EditorSimulation::Lines(*statistics)) {
                 Text(simTop.x + 56, sy, Clip(line, 44), 11, kText, 10);
@@ -473,7 +521,8 @@ void EditorScene::RebuildInterface() {
     };
     if (simulation_.current()) figures("this run", *simulation_.current());
     if (simulation_.previous()) figures("the run before", *simulation_.previous());
-    if (!simulation_.current() && !simulation_.running()) Text(simTop.x, sy, "r simulates the level as it is", 12, kDim, 10);
+    if (!simulation_.current() && !simulation_.running())
+        Text(simTop.x, sy, "r simulates the level as it is", 12, kDim, 10);
 
     // Commands and the status line.
     for (size_t i = 0; i < EditorLayout::Commands().size(); ++i) {
@@ -483,8 +532,9 @@ void EditorScene::RebuildInterface() {
     const EditorRect status = layout_.Status();
     const LevelDocument& document = model_->document();
     const std::string name = document.file.empty() ? "new level" : document.file.filename().string();
-    Text(status.x, status.cy(), Clip(name + (document.Modified() ? " *" : "") + (status_.empty() ? "" : "  " + status_), 60),
-         13, kText, 10);
+    Text(status.x, status.cy(),
+         Clip(name + (document.Modified() ? " *" : "") + (status_.empty() ? "" : "  " + status_), 60), 13,
+         kText, 10);
 }
 
 std::string EditorScene::Report(const std::string& name) const {
@@ -501,8 +551,10 @@ std::string EditorScene::Report(const std::string& name) const {
         std::string out;
         for (const auto& problem : problems)
             if (problem.cell)
-                out += (out.empty() ? "" : " ") + std::to_string(problem.cell->x) + "," + std::to_string(problem.cell->y) +
-                       (problem.problem.severity == App::CheckProblem::Severity::Error ? ":error" : ":warning");
+                out +=
+                    (out.empty() ? "" : " ") + std::to_string(problem.cell->x) + "," +
+                    std::to_string(problem.cell->y) +
+                    (problem.problem.severity == App::CheckProblem::Severity::Error ? ":error" : ":warning");
         return out.empty() ? "none" : out;
     }
     if (name == "view") {

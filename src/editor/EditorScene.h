@@ -33,7 +33,8 @@ public:
     // none); the extras tab lists them under the dialogue.
     static std::function<std::vector<std::string>()>& dialogueActionDetails();
 
-    EditorScene(Engine::World& world, std::unique_ptr<App::PrototypeCatalogue> catalogue, LevelDocument document);
+    EditorScene(Engine::World& world, std::unique_ptr<App::PrototypeCatalogue> catalogue,
+                LevelDocument document);
     ~EditorScene();
 
     Engine::Result<void> Build();
@@ -74,10 +75,10 @@ private:
     std::string status_;
     Engine::GameObject* fieldCameraObject_ = nullptr;
     Engine::Camera* fieldCamera_ = nullptr;
-    Engine::GameObject* interface_ = nullptr;   // The interface camera's root.
-    Engine::GameObject* widgets_ = nullptr;     // Rebuilt when something shown changes.
+    Engine::GameObject* interface_ = nullptr;  // The interface camera's root.
+    Engine::GameObject* widgets_ = nullptr;    // Rebuilt when something shown changes.
     int fieldRevision_ = -1;
-    std::string shownKey_;                      // What the widgets show, to know when to rebuild.
+    std::string shownKey_;  // What the widgets show, to know when to rebuild.
     bool lastHeld_ = false;
     Kit::int2 lastCell_{-1000, -1000};
     bool simPending_ = false;  // Started, its figures not collected yet.

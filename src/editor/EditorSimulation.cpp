@@ -91,8 +91,9 @@ void EditorSimulation::Collect() {
 std::vector<std::string> EditorSimulation::Lines(const App::SimLevelStatistics& s) {
     if (s.Failed()) return {"failed: " + s.error};
     char first[160], second[160];
-    std::snprintf(first, sizeof first, "win %.0f%% [%.0f-%.0f%%]  stars 0/1/2/3: %d/%d/%d/%d", s.WinRate() * 100,
-                  s.winLow * 100, s.winHigh * 100, s.stars[0], s.stars[1], s.stars[2], s.stars[3]);
+    std::snprintf(first, sizeof first, "win %.0f%% [%.0f-%.0f%%]  stars 0/1/2/3: %d/%d/%d/%d",
+                  s.WinRate() * 100, s.winLow * 100, s.winHigh * 100, s.stars[0], s.stars[1], s.stars[2],
+                  s.stars[3]);
     const auto goal = s.MostUnfinishedGoal();
     std::snprintf(second, sizeof second, "moves left, best 5%%: %d, 15%%: %d%s%s", s.best5MovesLeft,
                   s.best15MovesLeft, goal.first.empty() ? "" : "; open: ", goal.first.c_str());

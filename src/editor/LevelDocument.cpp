@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-
 #include <pugixml.hpp>
 
 #include "engine/Resources.h"
@@ -14,9 +13,9 @@ namespace Kestrov::Editor {
 namespace {
 // The root attributes the game writes, in its order; the last three may be left out, and their
 // absence means the value given here.
-constexpr const char* kRootAttributes[] = {"type",  "bonus", "number", "deep",  "deepHeight",
-                                           "color", "r_colors", "size", "star1", "star2",
-                                           "star3", "moves", "path",   "physic", "mask"};
+constexpr const char* kRootAttributes[] = {"type",  "bonus",    "number", "deep",   "deepHeight",
+                                           "color", "r_colors", "size",   "star1",  "star2",
+                                           "star3", "moves",    "path",   "physic", "mask"};
 struct Optional {
     const char* name;
     const char* absentValue;
@@ -80,7 +79,8 @@ std::string LevelDocument::Text() const {
             const bool wasRead = std::find(rootOrder_.begin(), rootOrder_.end(), name) != rootOrder_.end();
             bool keep = true;
             for (const Optional& optional : kOptionalRoot)
-                if (name == optional.name && !wasRead && std::string_view(attribute.value()) == optional.absentValue)
+                if (name == optional.name && !wasRead &&
+                    std::string_view(attribute.value()) == optional.absentValue)
                     keep = false;
             if (keep) attributes.emplace_back(name, attribute.value());
         }
@@ -103,7 +103,9 @@ std::string LevelDocument::Text() const {
     if (!bigObjectsRead_ && design.bigObjects->empty()) root.remove_child("bigObjects");
     struct Writer : pugi::xml_writer {
         std::string text;
-        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+        void write(const void* data, size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
     } writer;
     // The game's own form: tabs, no declaration (so the document can be preloaded).
     document.save(writer, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);

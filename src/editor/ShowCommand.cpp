@@ -11,9 +11,10 @@ namespace Kestrov::Editor {
 
 int ShowCommand::Run(std::ostream& out, std::ostream& err, bool outputIsTerminal) const {
     const Engine::Resources::Found found = Engine::Resources::FindDefaultRoot();
-    auto catalogue = prototypes.empty()
-                         ? App::PrototypeCatalogue::LoadFile(found.folder / App::PrototypeCatalogue::kFileName)
-                         : App::PrototypeCatalogue::LoadFile(prototypes);
+    auto catalogue =
+        prototypes.empty()
+            ? App::PrototypeCatalogue::LoadFile(found.folder / App::PrototypeCatalogue::kFileName)
+            : App::PrototypeCatalogue::LoadFile(prototypes);
     if (!catalogue) {
         err << "kestrov show: " << catalogue.error() << "\n";
         return 2;

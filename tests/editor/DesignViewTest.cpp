@@ -2,16 +2,17 @@
 
 #include <sstream>
 
+#include "../engine/TempFolder.h"
 #include "BuildPaths.h"
 #include "editor/ShowCommand.h"
-#include "../engine/TempFolder.h"
 
 namespace {
 
 // A 4 x 3 field: a hole, a red and a blue chip, ice over a chip, a gummy bear over four cells,
 // generators on top, a river and glass (an untagged modifier), a wall on a left edge and one on a
 // bottom edge.
-const char* kDocument = R"xml(<level type="MatchThreeSwapRule" bonus="" number="7" deep="0" deepHeight="12" color="4" r_colors="1" size="(4, 3)" star1="10" star2="20" star3="30" moves="12" path="" physic="" mask="">
+const char* kDocument =
+    R"xml(<level type="MatchThreeSwapRule" bonus="" number="7" deep="0" deepHeight="12" color="4" r_colors="1" size="(4, 3)" star1="10" star2="20" star3="30" moves="12" path="" physic="" mask="">
 	<parameters />
 	<goals>
 		<goal type="CollectIce">
@@ -89,7 +90,8 @@ TEST(DesignView, ColoursChipsAndTagsOnATerminal) {
     std::ostringstream out, err;
     ASSERT_EQ(show.Run(out, err, true), 0) << err.str();
     // Red chip code, the generator's green behind its tag.
-    EXPECT_NE(out.str().find("\x1b[31mC0\x1b[0m\x1b[48;2;46;125;50mg\x1b[0m"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\x1b[31mC0\x1b[0m\x1b[48;2;46;125;50mg\x1b[0m"), std::string::npos)
+        << out.str();
     std::ostringstream plain;
     show.color = "auto";
     ASSERT_EQ(show.Run(plain, err, false), 0);

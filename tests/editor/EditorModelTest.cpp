@@ -25,7 +25,8 @@ PrototypeCatalogue Catalogue() {
 std::string Row(const EditorModel& model, int y) {
     std::string row;
     for (int x = 0; x < model.design().width(); ++x)
-        row += (x ? "," : "") + Kestrov::Editor::DesignView::CellCode(model.design(), int2{x, y}, model.catalogue());
+        row += (x ? "," : "") +
+               Kestrov::Editor::DesignView::CellCode(model.design(), int2{x, y}, model.catalogue());
     return row;
 }
 
@@ -77,13 +78,41 @@ TEST(EditorModel, ToolsChangeCellsAndUndoGivesTheSameText) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"a red chip", [&] { return model.Paint(int2{0, 0}, "SimpleChip", 0); }, 0, "C0,C ,C ,C "},
-        {"ice", [&] { return model.Paint(int2{1, 0}, "Ice"); }, 0, "C0,I ,C ,C "},
-        {"a hole", [&] { return model.ToggleHole(int2{2, 0}); }, 0, "C0,I ,##,C "},
-        {"the hole filled", [&] { return model.ToggleHole(int2{2, 0}); }, 0, "C0,I ,C ,C "},
-        {"a gummy bear over four cells", [&] { return model.Paint(int2{2, 1}, "GummyBear"); }, 1, "C ,C ,gb,gb"},
-        {"the ice erased", [&] { return model.Erase(int2{1, 0}); }, 0, "C0,C ,C ,C "},
-        {"the chip erased", [&] { return model.Erase(int2{3, 0}); }, 0, "C0,C ,C ,. "},
+        {"a red chip",
+         [&] {
+             return model.Paint(int2{0, 0}, "SimpleChip", 0);
+         },
+         0, "C0,C ,C ,C "},
+        {"ice",
+         [&] {
+             return model.Paint(int2{1, 0}, "Ice");
+         },
+         0, "C0,I ,C ,C "},
+        {"a hole",
+         [&] {
+             return model.ToggleHole(int2{2, 0});
+         },
+         0, "C0,I ,##,C "},
+        {"the hole filled",
+         [&] {
+             return model.ToggleHole(int2{2, 0});
+         },
+         0, "C0,I ,C ,C "},
+        {"a gummy bear over four cells",
+         [&] {
+             return model.Paint(int2{2, 1}, "GummyBear");
+         },
+         1, "C ,C ,gb,gb"},
+        {"the ice erased",
+         [&] {
+             return model.Erase(int2{1, 0});
+         },
+         0, "C0,C ,C ,C "},
+        {"the chip erased",
+         [&] {
+             return model.Erase(int2{3, 0});
+         },
+         0, "C0,C ,C ,. "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

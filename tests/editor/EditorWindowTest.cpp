@@ -5,13 +5,13 @@
 // with two faults shows a ring on each of their cells. Skipped without the window front end or Xvfb.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "BuildPaths.h"
 #include "app/PrototypeCatalogue.h"
@@ -48,7 +48,8 @@ class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
 #ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP() << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
+        GTEST_SKIP()
+            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
 #endif
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
@@ -56,7 +57,8 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        auto loaded = Kestrov::App::PrototypeCatalogue::LoadFile(std::string(KESTROV_CONTENT_DIR) + "/prototypes.xml");
+        auto loaded =
+            Kestrov::App::PrototypeCatalogue::LoadFile(std::string(KESTROV_CONTENT_DIR) + "/prototypes.xml");
         ASSERT_TRUE(loaded) << loaded.error();
         catalogue = std::move(loaded).value();
     }
@@ -66,10 +68,12 @@ protected:
 
     // Runs a command in the test's folder with the test's environment; the exit code.
     int Shell(const std::string& line, const std::string& environment = "") const {
-        const std::string command = "cd '" + dir.string() + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        const std::string command = "cd '" + dir.string() +
+                                    "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                                     "KESTROV_NTP_SERVERS=127.0.0.1:9 KESTROV_CONTENT='" KESTROV_CONTENT_DIR
-                                    "' SDL_AUDIODRIVER=dummy HOME='" + dir.string() + "' XDG_DATA_HOME='" + dir.string() +
-                                    "' " + environment + " " + line;
+                                    "' SDL_AUDIODRIVER=dummy HOME='" +
+                                    dir.string() + "' XDG_DATA_HOME='" + dir.string() + "' " + environment +
+                                    " " + line;
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -85,8 +89,8 @@ protected:
 
     // Script lines that click a control.
     static std::string Click(const EditorRect& rect) {
-        return "click " + std::to_string(static_cast<int>(rect.cx())) + " " + std::to_string(static_cast<int>(rect.cy())) +
-               "\nwait 2\n";
+        return "click " + std::to_string(static_cast<int>(rect.cx())) + " " +
+               std::to_string(static_cast<int>(rect.cy())) + "\nwait 2\n";
     }
     size_t EntryIndex(const std::string& tab, const std::string& name) const {
         const auto& tabs = EditorLayout::Tabs();
@@ -126,7 +130,8 @@ TEST_F(EditorWindowTest, ANewLevelIsMadeSavedSimulatedAndPlayed) {
     // The play the editor starts: no window, the automatic player's moves.
     std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
     ASSERT_EQ(Edit("made.xml", script, "--runs 12 --seed 7 --threads 2",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() + "'"),
+                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
+                       (dir / "play.txt").string() + "'"),
               0)
         << Output();
     const std::string output = Output();
@@ -152,21 +157,25 @@ TEST_F(EditorWindowTest, ANewLevelIsMadeSavedSimulatedAndPlayed) {
     const std::string figures = Reported(output, "sim");
     for (const char* ai : {"best", "random"}) {
         SCOPED_TRACE(ai);
-        ASSERT_EQ(Shell("'" KESTROV_BINARY "' sim made.xml --runs 12 --seed 7 --ai " + std::string(ai) + " --json " + ai +
-                        ".json >sim.txt 2>&1"),
+        ASSERT_EQ(Shell("'" KESTROV_BINARY "' sim made.xml --runs 12 --seed 7 --ai " + std::string(ai) +
+                        " --json " + ai + ".json >sim.txt 2>&1"),
                   0)
             << ReadText(dir / "sim.txt");
-        const auto report = Kestrov::Kit::JSONUtility::Deserialize(ReadText(dir / (std::string(ai) + ".json")));
+        const auto report =
+            Kestrov::Kit::JSONUtility::Deserialize(ReadText(dir / (std::string(ai) + ".json")));
         const auto& level = report.Get("levels").At(0);
         const auto& stars = level.Get("stars");
         char expected[256];
-        std::snprintf(expected, sizeof expected, "%s wins %lld of %lld stars %lld,%lld,%lld,%lld best5 %lld best15 %lld low %.4f high %.4f",
-                      ai, static_cast<long long>(level.Get("wins").AsInt()), static_cast<long long>(level.Get("runs").AsInt()),
-                      static_cast<long long>(stars.At(0).AsInt()), static_cast<long long>(stars.At(1).AsInt()),
-                      static_cast<long long>(stars.At(2).AsInt()), static_cast<long long>(stars.At(3).AsInt()),
-                      static_cast<long long>(level.Get("best5_moves_left").AsInt()),
-                      static_cast<long long>(level.Get("best15_moves_left").AsInt()), level.Get("win_low").AsDouble(),
-                      level.Get("win_high").AsDouble());
+        std::snprintf(
+            expected, sizeof expected,
+            "%s wins %lld of %lld stars %lld,%lld,%lld,%lld best5 %lld best15 %lld low %.4f high %.4f", ai,
+            static_cast<long long>(level.Get("wins").AsInt()),
+            static_cast<long long>(level.Get("runs").AsInt()), static_cast<long long>(stars.At(0).AsInt()),
+            static_cast<long long>(stars.At(1).AsInt()), static_cast<long long>(stars.At(2).AsInt()),
+            static_cast<long long>(stars.At(3).AsInt()),
+            static_cast<long long>(level.Get("best5_moves_left").AsInt()),
+            static_cast<long long>(level.Get("best15_moves_left").AsInt()), level.Get("win_low").AsDouble(),
+            level.Get("win_high").AsDouble());
         EXPECT_NE(figures.find(expected), std::string::npos) << figures << "\nexpected: " << expected;
     }
     EXPECT_NE(figures.find("of 12 "), std::string::npos) << figures;
@@ -191,11 +200,14 @@ TEST_F(EditorWindowTest, ANewLevelIsMadeSavedSimulatedAndPlayed) {
     };
     const uint32_t red = 0xE53935, background = 0x1B1430;
     EXPECT_GT(count(int2{0, 0}, red), 500);
-    EXPECT_GT(count(int2{3, 3}, background), static_cast<int>(layout.CellPixels(size) * layout.CellPixels(size) * 0.9));
-    EXPECT_LT(count(int2{3, 4}, background), static_cast<int>(layout.CellPixels(size) * layout.CellPixels(size) * 0.3));
+    EXPECT_GT(count(int2{3, 3}, background),
+              static_cast<int>(layout.CellPixels(size) * layout.CellPixels(size) * 0.9));
+    EXPECT_LT(count(int2{3, 4}, background),
+              static_cast<int>(layout.CellPixels(size) * layout.CellPixels(size) * 0.3));
     // The wall on the bottom edge of (2, 2).
     const EditorRect walled = layout.Cell(size, int2{2, 2});
-    EXPECT_TRUE(image.Near(static_cast<int>(walled.cx()), static_cast<int>(walled.y + walled.h), 0xFFD54F, 40));
+    EXPECT_TRUE(
+        image.Near(static_cast<int>(walled.cx()), static_cast<int>(walled.y + walled.h), 0xFFD54F, 40));
     EXPECT_FALSE(image.Near(static_cast<int>(walled.cx()), static_cast<int>(walled.y), 0xFFD54F, 40));
 }
 
@@ -212,8 +224,10 @@ TEST_F(EditorWindowTest, TheCheckersProblemsAreRingedOnTheirCells) {
         const float radius = 0.44f * (rect.w + 14);
         int hits = 0;
         for (int d = -2; d <= 2; ++d) {
-            hits += image.Near(static_cast<int>(rect.cx()) + d, static_cast<int>(rect.cy() - radius), 0xE53935, 40);
-            hits += image.Near(static_cast<int>(rect.cx() - radius), static_cast<int>(rect.cy()) + d, 0xE53935, 40);
+            hits += image.Near(static_cast<int>(rect.cx()) + d, static_cast<int>(rect.cy() - radius),
+                               0xE53935, 40);
+            hits += image.Near(static_cast<int>(rect.cx() - radius), static_cast<int>(rect.cy()) + d,
+                               0xE53935, 40);
         }
         return hits;
     };

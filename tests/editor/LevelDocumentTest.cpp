@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../engine/TempFolder.h"
 #include "BuildPaths.h"
 #include "editor/LevelDocument.h"
 #include "engine/Resources.h"
-#include "../engine/TempFolder.h"
 
 using Kestrov::Editor::LevelDocument;
 namespace fs = std::filesystem;
@@ -37,15 +37,18 @@ TEST(LevelDocument, KeepsParametersTheGameDoesNotRead) {
     Kestrov::Engine::Testing::TempFolder folder;
     const std::string text =
         "<level type=\"MatchThreeSwapRule\" bonus=\"\" number=\"4\" deep=\"0\" deepHeight=\"12\" color=\"4\" "
-        "r_colors=\"1\" size=\"(4, 4)\" star1=\"1\" star2=\"2\" star3=\"3\" moves=\"9\" path=\"\" physic=\"\" "
+        "r_colors=\"1\" size=\"(4, 4)\" star1=\"1\" star2=\"2\" star3=\"3\" moves=\"9\" path=\"\" "
+        "physic=\"\" "
         "mask=\"\">\n"
-        "\t<parameters>\n\t\t<param name=\"designerNote\" value=\"0\" color=\"100\">ask Ana</param>\n\t</parameters>\n"
+        "\t<parameters>\n\t\t<param name=\"designerNote\" value=\"0\" color=\"100\">ask "
+        "Ana</param>\n\t</parameters>\n"
         "\t<goals>\n\t\t<goal type=\"CollectSimpleChip\">\n"
         "\t\t\t<param name=\"count\" value=\"5\" color=\"100\" />\n"
         "\t\t\t<param name=\"futureWeight\" value=\"2.5\" coord=\"(1, 2)\" color=\"3\" />\n"
         "\t\t</goal>\n\t</goals>\n"
         "\t<extensions>\n\t\t<exten type=\"FutureExtension\">\n\t\t\t<slot coord=\"(1, 1)\">\n"
-        "\t\t\t\t<param name=\"strength\" value=\"7\" color=\"100\" />\n\t\t\t</slot>\n\t\t</exten>\n\t</extensions>\n"
+        "\t\t\t\t<param name=\"strength\" value=\"7\" color=\"100\" "
+        "/>\n\t\t\t</slot>\n\t\t</exten>\n\t</extensions>\n"
         "\t<slots>\n\t\t<slot position=\"(0, 0)\">\n\t\t\t<c name=\"SimpleChip\" type=\"0\">\n"
         "\t\t\t\t<p name=\"sparkle\" value=\"1\" color=\"100\" />\n\t\t\t</c>\n\t\t</slot>\n\t</slots>\n"
         "\t<bigObjects />\n</level>\n";
