@@ -179,6 +179,10 @@ bool EditorModel::Paint(Kit::int2 cell, const std::string& prototypeName, int co
                 if (!slot->HasContent(prototypeName)) {
                     if (prototypeName == "River") content["direction"].SetInt(0);
                     slot->content.push_back(std::move(content));
+                } else if (prototypeName == "River") {
+                    // A river painted again turns a quarter: right, top, left, bottom.
+                    Level::LevelParameter& direction = (*slot->GetSlotContent("River"))["direction"];
+                    direction.SetInt((direction.Int() / 2 * 2 + 2) % 8);
                 }
                 break;
         }

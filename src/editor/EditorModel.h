@@ -4,6 +4,9 @@
 // contents), the level's attributes, goals, the rule and the bonus, undo and redo, saving, and the
 // level checker's problems with the cells they are about.
 //
+// Painting a blocker on itself adds a layer (up to its most, then back to one); painting a river on
+// itself turns it a quarter.
+//
 // Every change is one step of the undo history (the document's text before it); a change that
 // changes nothing is not a step.
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "BuildPaths.h"
@@ -125,6 +126,13 @@ TEST(EditorModel, ToolsChangeCellsAndUndoGivesTheSameText) {
     ASSERT_TRUE(model.Paint(int2{0, 3}, "Ice"));
     ASSERT_TRUE(model.Paint(int2{0, 3}, "Ice"));
     EXPECT_EQ(model.design().slots.front().block()->FindParameter("layer")->Int(), 2);
+
+    // A river painted again turns a quarter.
+    ASSERT_TRUE(model.Paint(int2{1, 3}, "River"));
+    ASSERT_TRUE(model.Paint(int2{1, 3}, "River"));
+    const auto river = std::find_if(model.design().slots.begin(), model.design().slots.end(),
+                                    [](const auto& slot) { return slot.position == int2{1, 3}; });
+    EXPECT_EQ(river->GetSlotContent("River")->FindParameter("direction")->Int(), 2);
 
     // Walls: on, then off again, which leaves no wall list behind.
     ASSERT_TRUE(model.ToggleWall(int2{1, 1}, "h"));
