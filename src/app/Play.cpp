@@ -19,6 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "online/Online.h"
+#include "level/LevelAssistant.h"
 #include "ui/CPanel.h"
 
 namespace Kestrov::App {
@@ -176,6 +177,10 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
         if (!server.empty()) std::fprintf(stderr, "kestrov play: server %s\n", server.c_str());
         PlayOnline::Attach(scene->interface(), server, PlayOnline::DefaultAvatarFolder());
     }
+    // The level editor's test keys: with "TestLevelAI" the level "TestLevel" starts is played by the
+    // best automatic player (the catalogue starts it once its documents are read).
+    if (world.preferences().HasKey(Level::LevelAssistant::kTestLevelAIKey))
+        PlayScene::ArmAutomaticPlayer({"best", "refuse"});
     // A player's run shows its notifications on the desktop; scripted and headless runs only record
     // them (as they keep their settings in memory).
     if (!script && !options.headless) {

@@ -621,14 +621,18 @@ void PlayScene::OpenLevel(int number, const AutomaticPlayer& automatic) const {
     } else if (!PlayableOrTell(*design)) {
         return;
     }
+    ArmAutomaticPlayer(automatic);
+    // The catalogue's test entry point: the level starts at once, without its popup.
+    Level::LevelAssistant::TestLevel(number);
+}
+
+void PlayScene::ArmAutomaticPlayer(const AutomaticPlayer& automatic) {
     Engine::GameObject* session = Engine::GameObject::Create("AutomaticPlayer");
     auto* answerer = session->AddComponent<SimQuestionAnswerer>();
     answerer->aiAnswer = automatic.ai == "random" ? 1 : 0;
     answerer->acceptOffers = automatic.offers == "accept";
     answerer->answerOffers = automatic.offers != "ask";
     session->AddComponent<PlayAutomaticPlayer>()->Arm();
-    // The catalogue's test entry point: the level starts at once, without its popup.
-    Level::LevelAssistant::TestLevel(number);
 }
 
 std::string PlayScene::Report(const std::string& name) const {

@@ -41,6 +41,9 @@ public:
     // test entry points) and the player plays it, and every level started after it; without one
     // its popup opens. A level that cannot be played says so and shows the level list.
     void OpenLevel(int number, const AutomaticPlayer& automatic) const;
+    // Makes the automatic player that plays every level started from now on (and passes their
+    // booster menus).
+    static void ArmAutomaticPlayer(const AutomaticPlayer& automatic);
     // What the input script's `report` prints: "page", "question" (the question panel's texts as
     // shown, "title | text | answer ...", or "none"), "coins", "lives", then PlaySession's names.
     std::string Report(const std::string& name) const;

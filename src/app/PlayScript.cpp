@@ -48,6 +48,10 @@ Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std:
             if (!(words >> command.frames)) return fail("wheel needs a step count");
         } else if (verb == "back") {
             command.kind = Command::Kind::Back;
+        } else if (verb == "key") {
+            command.kind = Command::Kind::Key;
+            if (!(words >> command.name) || command.name.size() != 1)
+                return fail("key needs one character (a letter, a digit, a sign)");
         } else if (verb == "screenshot" || verb == "expect-page") {
             command.kind = verb == "screenshot" ? Command::Kind::Screenshot : Command::Kind::ExpectPage;
             if (!(words >> command.name)) return fail(verb + " needs a name");
@@ -152,6 +156,9 @@ PlayScript::Step PlayScript::Advance(const std::string& currentPage) {
             case Command::Kind::Back:
                 world.input().PressBack();
                 break;
+            case Command::Kind::Key:
+                world.input().PressKey(command.name[0]);
+                return step;  // One key a frame, as typed.
             case Command::Kind::Screenshot:
                 // The frame drawn next is saved; later commands wait for the frame after it.
                 step.screenshots.push_back(command.name);

@@ -6,6 +6,7 @@
 //   press X Y / move X Y / release X Y
 //   wheel N              N wheel steps (up positive)
 //   back                 the back key (escape)
+//   key C                type the key C (one character; the editor's shortcuts), then a frame passes
 //   screenshot NAME      save the next drawn frame as NAME (in the screenshot folder); the
 //                        commands after it run from the following frame
 //   expect-page NAME     stop with a failure unless the current page is NAME
@@ -55,6 +56,7 @@ public:
             Release,
             Wheel,
             Back,
+            Key,
             Screenshot,
             ExpectPage,
             Report,

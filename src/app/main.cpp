@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 #include "app/CheckCommand.h"
 #include "app/Play.h"
 #include "app/SimCommand.h"
+#include "editor/EditCommand.h"
+#include "editor/ShowCommand.h"
 #include "profile/NetworkTimeServerList.h"
 #include "server/ServeCommand.h"
 #ifdef KESTROV_WITH_SDL
@@ -70,6 +73,25 @@ int main(int argc, char** argv) {
     check->add_flag("--json", checkCommand.json, "Print the problems as a JSON array");
     check->add_option("--prototypes", checkCommand.prototypes,
                       "The prototype catalogue (default: content/prototypes.xml)");
+    auto* show = app.add_subcommand("show", "Print the character view of level documents");
+    Kestrov::Editor::ShowCommand showCommand;
+    show->add_option("files", showCommand.files, "Level documents")->required()->check(CLI::ExistingFile);
+    show->add_option("--color", showCommand.color, "Colours: auto (on a terminal), always or never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+    show->add_option("--prototypes", showCommand.prototypes,
+                     "The prototype catalogue (default: content/prototypes.xml)");
+    auto* edit = app.add_subcommand("edit", "Edit a level document in a window");
+    Kestrov::Editor::EditCommand editCommand;
+    std::string editSize, editScreenshots;
+    edit->add_option("file", editCommand.file, "The level document (made when it does not exist), or NEW");
+    edit->add_option("--size", editSize, "Window size in pixels, WIDTHxHEIGHT (default 1100x760)");
+    edit->add_option("--runs", editCommand.runs, "Simulated runs per player (default 200)")->check(CLI::Range(1, 1000000));
+    edit->add_option("--seed", editCommand.seed, "Seed of the simulation (default 1)");
+    edit->add_option("--threads", editCommand.threads, "Simulation threads (default: every core)")
+        ->check(CLI::Range(0, 1024));
+    edit->add_option("--input-script", editCommand.inputScript, "Drive the editor from a scripted input file");
+    edit->add_option("--screenshots", editScreenshots, "Folder for the script's screenshots (default: .)");
+    edit->add_flag("--headless", editCommand.headless, "Run without a window (with --input-script)");
     Kestrov::App::SimCommand simCommand;
     simCommand.AddOptions(*sim);
     auto* serve = app.add_subcommand("serve", "Run the game's server: sign-in, cloud profiles, friends");
@@ -83,7 +105,30 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (check->parsed()) return checkCommand.Run(std::cout, std::cerr);
+    if (show->parsed()) return showCommand.Run(std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
     if (sim->parsed()) return simCommand.Run(std::cout, std::cerr);
+    if (edit->parsed()) {
+        if (!editSize.empty() && (std::sscanf(editSize.c_str(), "%dx%d", &editCommand.width, &editCommand.height) != 2 ||
+                                  editCommand.width < 640 || editCommand.height < 480 || editCommand.width > 8192 ||
+                                  editCommand.height > 8192)) {
+            std::fprintf(stderr, "kestrov edit: --size \"%s\" is not WIDTHxHEIGHT from 640x480 to 8192x8192\n",
+                         editSize.c_str());
+            return 2;
+        }
+        if (!editScreenshots.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(editScreenshots, ec)) {
+                std::fprintf(stderr, "kestrov edit: --screenshots \"%s\" is not a folder\n", editScreenshots.c_str());
+                return 2;
+            }
+            editCommand.screenshots = editScreenshots;
+        }
+        std::unique_ptr<Kestrov::App::PlayFrontEnd> editFrontEnd;
+#ifdef KESTROV_WITH_SDL
+        if (!editCommand.headless) editFrontEnd = std::make_unique<Kestrov::FrontEnd::SdlFrontEnd>();
+#endif
+        return editCommand.Run(std::move(editFrontEnd));
+    }
     if (serve->parsed()) return serveCommand.Run(std::cout, std::cerr);
     // The game is the default: without a subcommand the program plays.
     {

@@ -8,6 +8,7 @@
 #include "field/IDestroyable.h"
 #include "field/IGenerated.h"
 #include "field/IGeneratedWithCondition.h"
+#include "field/SlotTag.h"
 #include "level/SlotSettings.h"
 #include "session/IGoalExclusive.h"
 
@@ -39,6 +40,8 @@ public:
     bool IsCompatibleWithGoal(const Session::ILevelGoal* goal) const override;
     void Serialize(pugi::xml_node) const override {}
     void Deserialize(pugi::xml_node, Level::SlotContent&) override {}
+    // Its mark in the character view of a design, on the cells IsTagVisible accepts.
+    static constexpr Field::SlotTag designTag{'i', 0x8D6E63, 5, "generator that makes ingredients"};
     static bool IsTagVisible(const Level::SlotSettings& cell);
 };
 

@@ -4,6 +4,7 @@
 // holder itself untouched.
 
 #include "field/ISlotModifier.h"
+#include "field/SlotTag.h"
 #include "level/SlotSettings.h"
 #include "session/IGoalExclusive.h"
 #include "session/IngredientsGoal.h"
@@ -19,6 +20,8 @@ public:
     int Hit(const Field::HitContextPtr&) override { return 0; }
     void Serialize(pugi::xml_node) const override {}
     void Deserialize(pugi::xml_node, Level::SlotContent&) override {}
+    // Its mark in the character view of a design, on the cells IsTagVisible accepts.
+    static constexpr Field::SlotTag designTag{'h', 0x6D4C41, 6, "ingredients are collected here"};
     static bool IsTagVisible(const Level::SlotSettings& cell) { return cell.HasContent("IngredientHolder"); }
 };
 

@@ -9,6 +9,7 @@
 #include "field/IChip.h"
 #include "field/INeedToBeSetup.h"
 #include "field/ISlotModifier.h"
+#include "field/SlotTag.h"
 #include "kit/Side.h"
 #include "level/SlotSettings.h"
 
@@ -42,6 +43,8 @@ public:
     bool targetKnown() const { return targetKnown_; }
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(pugi::xml_node element, Level::SlotContent& entry) override;
+    // Its mark in the character view of a design, on the cells IsTagVisible accepts.
+    static constexpr Field::SlotTag designTag{'r', 0x1565C0, 4, "river"};
     static bool IsTagVisible(const Level::SlotSettings& cell) { return cell.HasContent("River"); }
 
 private:

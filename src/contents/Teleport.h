@@ -7,6 +7,7 @@
 #include "engine/Life.h"
 #include "field/INeedToBeSetup.h"
 #include "field/ISlotModifier.h"
+#include "field/SlotTag.h"
 #include "kit/int2.h"
 #include "level/SlotSettings.h"
 
@@ -36,6 +37,8 @@ public:
     void TeleportChip(Field::IChip* chip, Field::Slot* destination);
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(pugi::xml_node element, Level::SlotContent& entry) override;
+    // Its mark in the character view of a design, on the cells IsTagVisible accepts.
+    static constexpr Field::SlotTag designTag{'t', 0x6A1B9A, 7, "teleport"};
     static bool IsTagVisible(const Level::SlotSettings& cell) { return cell.HasContent("Teleport"); }
 
 protected:

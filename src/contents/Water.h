@@ -9,6 +9,7 @@
 #include "field/INeedToBeSetup.h"
 #include "field/ISlotModifier.h"
 #include "field/ISounded.h"
+#include "field/SlotTag.h"
 #include "level/SlotSettings.h"
 
 namespace Kestrov::Contents {
@@ -28,6 +29,8 @@ public:
     void OnSetup(Field::Slot*) override {}
     void Serialize(pugi::xml_node) const override {}
     void Deserialize(pugi::xml_node, Level::SlotContent&) override {}
+    // Its mark in the character view of a design, on the cells IsTagVisible accepts.
+    static constexpr Field::SlotTag designTag{'w', 0x0277BD, 3, "water"};
     static bool IsTagVisible(const Level::SlotSettings& cell) { return cell.HasContent("Water"); }
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // Input probes: one pointer (mouse or touch) in world units, whether it is over an interface element,
-// and the back key. The front end (or a test) feeds events before a frame; edges last one frame.
+// the back key and the keys typed (letters, digits, a few names; the editor's shortcuts). The front end (or a test) feeds events before a frame; edges last one frame.
+
+#include <string>
 
 #include "engine/Math.h"
 
@@ -14,6 +16,8 @@ public:
     void PointerUp(Vector2 worldPosition);
     void SetPointerOverInterface(bool over) { overInterface_ = over; }
     void PressBack() { back_ = true; }
+    // A key typed this frame: a character ('z', '5', '+') as it is.
+    void PressKey(char key) { keys_ += key; }
 
     // Probes.
     bool pointerDown() const { return began_; }  // Pressed during this frame.
@@ -22,12 +26,15 @@ public:
     Vector2 pointerPosition() const { return position_; }
     bool pointerOverInterface() const { return overInterface_; }
     bool backPressed() const { return back_; }
+    // The keys typed during this frame, in order.
+    const std::string& keysPressed() const { return keys_; }
 
     // Called by the world after each frame.
     void EndFrame() {
         began_ = false;
         ended_ = false;
         back_ = false;
+        keys_.clear();
     }
 
 private:
@@ -37,6 +44,7 @@ private:
     bool ended_ = false;
     bool overInterface_ = false;
     bool back_ = false;
+    std::string keys_;
 };
 
 }  // namespace Kestrov::Engine

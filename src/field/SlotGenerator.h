@@ -21,6 +21,7 @@
 #include "field/IDefaultSlotContent.h"
 #include "field/INeedToBeSetup.h"
 #include "field/ISlotModifier.h"
+#include "field/SlotTag.h"
 #include "level/ItemColor.h"
 
 namespace Kestrov::Field {
@@ -52,6 +53,8 @@ public:
     void OnSetupByContentInfo(Slot* slot, const Level::SlotContent& info) override;
     void OnSetup(Slot*) override {}
     bool CanBeSetInNewSlot(const Level::LevelDesign& design, const Level::SlotSettings& slot) const override;
+    // Its mark in the character view of a design, on the cells IsTagVisible accepts.
+    static constexpr SlotTag designTag{'g', 0x2E7D32, 1, "generator"};
     static bool IsTagVisible(const Level::SlotSettings& slotSettings) {
         return slotSettings.HasContent(registryName);
     }

@@ -11,6 +11,7 @@
 #include "engine/Routine.h"
 #include "field/INeedToBeSetup.h"
 #include "field/ISlotModifier.h"
+#include "field/SlotTag.h"
 #include "level/SlotContent.h"
 #include "level/SlotSettings.h"
 
@@ -31,6 +32,8 @@ public:
 
     void OnSetupByContentInfo(Slot* slot, const Level::SlotContent& info) override;
     void OnSetup(Slot*) override {}
+    // Its mark in the character view of a design, on the cells IsTagVisible accepts.
+    static constexpr SlotTag designTag{'x', 0x00695C, 2, "generator with its own table"};
     static bool IsTagVisible(const Level::SlotSettings& slotSettings) {
         return slotSettings.HasContent(registryName);
     }

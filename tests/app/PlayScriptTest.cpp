@@ -99,7 +99,9 @@ TEST(PlayScript, TimingCommandsWithMissingOrBadArgumentsAreRefusedWithTheirLine)
          {Case{"wait 1\nwait-until mode 1\n", "pace.txt:2: wait-until needs NAME VALUE and a frame count"},
           Case{"wait-until mode 1 -4\n", "pace.txt:1: wait-until needs NAME VALUE and a frame count"},
           Case{"clock slow\n", "pace.txt:1: clock needs real or fixed"},
-          Case{"trace\n", "pace.txt:1: trace needs a name"}}) {
+          Case{"trace\n", "pace.txt:1: trace needs a name"},
+          Case{"key zz\n", "pace.txt:1: key needs one character (a letter, a digit, a sign)"},
+          Case{"key\n", "pace.txt:1: key needs one character (a letter, a digit, a sign)"}}) {
         auto parsed = App::PlayScript::Parse(c.text, "pace.txt");
         ASSERT_FALSE(parsed) << c.text;
         EXPECT_EQ(parsed.error(), c.error);

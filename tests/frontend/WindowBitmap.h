@@ -9,3 +9,10 @@ using Testing::Bitmap;
 using Testing::Rgb;
 
 }  // namespace Kestrov::FrontendTests
+
+namespace Kestrov::WindowPictures {
+
+using Testing::Bitmap;
+using Testing::Rgb;
+
+}  // namespace Kestrov::WindowPictures

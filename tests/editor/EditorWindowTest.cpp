@@ -1,0 +1,239 @@
+// The level editor in a real window on a virtual display (xvfb-run), driven by an input script: a
+// new 7 x 7 level is made by clicks (chips of two colours, a hole, a wall, an ice blocker, a goal),
+// saved, simulated and played; the saved file checks clean, `kestrov sim` on it gives the editor's
+// figures, and `kestrov play` started by the editor plays it with the automatic player. A document
+// with two faults shows a ring on each of their cells. Skipped without the window front end or Xvfb.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "BuildPaths.h"
+#include "app/PrototypeCatalogue.h"
+#include "editor/EditorLayout.h"
+#include "editor/LevelDocument.h"
+#include "frontend/WindowBitmap.h"
+#include "kit/JSONUtility.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kestrov::Editor::EditorLayout;
+using Kestrov::Editor::EditorRect;
+using Kestrov::Kit::int2;
+using Kestrov::WindowPictures::Bitmap;
+
+constexpr float kWidth = 1100, kHeight = 760;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The value of the last "NAME VALUE" line.
+std::string Reported(const std::string& output, const std::string& name) {
+    std::istringstream lines(output);
+    std::string line, value;
+    while (std::getline(lines, line))
+        if (line.rfind(name + " ", 0) == 0) value = line.substr(name.size() + 1);
+    return value;
+}
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef KESTROV_PROGRAM_HAS_WINDOW
+        GTEST_SKIP()
+            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
+#endif
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
+        dir = fs::temp_directory_path() / ("kestrov-editor-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        auto loaded =
+            Kestrov::App::PrototypeCatalogue::LoadFile(std::string(KESTROV_CONTENT_DIR) + "/prototypes.xml");
+        ASSERT_TRUE(loaded) << loaded.error();
+        catalogue = std::move(loaded).value();
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Runs a command in the test's folder with the test's environment; the exit code.
+    int Shell(const std::string& line, const std::string& environment = "") const {
+        const std::string command = "cd '" + dir.string() +
+                                    "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                                    "KESTROV_NTP_SERVERS=127.0.0.1:9 KESTROV_CONTENT='" KESTROV_CONTENT_DIR
+                                    "' SDL_AUDIODRIVER=dummy HOME='" +
+                                    dir.string() + "' XDG_DATA_HOME='" + dir.string() + "' " + environment +
+                                    " " + line;
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // `kestrov edit FILE` with the script; the output goes to output.txt.
+    int Edit(const std::string& file, const std::string& script, const std::string& flags = "",
+             const std::string& environment = "") {
+        std::ofstream(dir / "editor.txt") << script << "quit\n";
+        return Shell("timeout 240 xvfb-run -a -s '-screen 0 1280x900x24' '" KESTROV_BINARY "' edit '" + file +
+                         "' --input-script editor.txt --screenshots . " + flags + " >output.txt 2>&1",
+                     environment);
+    }
+    std::string Output() const { return ReadText(dir / "output.txt"); }
+
+    // Script lines that click a control.
+    static std::string Click(const EditorRect& rect) {
+        return "click " + std::to_string(static_cast<int>(rect.cx())) + " " +
+               std::to_string(static_cast<int>(rect.cy())) + "\nwait 2\n";
+    }
+    size_t EntryIndex(const std::string& tab, const std::string& name) const {
+        const auto& tabs = EditorLayout::Tabs();
+        const size_t t = static_cast<size_t>(std::find(tabs.begin(), tabs.end(), tab) - tabs.begin());
+        const auto entries = EditorLayout::Entries(catalogue, t);
+        return static_cast<size_t>(std::find(entries.begin(), entries.end(), name) - entries.begin());
+    }
+    static size_t TabIndex(const std::string& tab) {
+        const auto& tabs = EditorLayout::Tabs();
+        return static_cast<size_t>(std::find(tabs.begin(), tabs.end(), tab) - tabs.begin());
+    }
+
+    fs::path dir;
+    Kestrov::App::PrototypeCatalogue catalogue;
+    const EditorLayout layout{kWidth, kHeight};
+};
+
+TEST_F(EditorWindowTest, ANewLevelIsMadeSavedSimulatedAndPlayed) {
+    const int2 size{7, 7};
+    std::string script = "wait 5\n";
+    // Red chips on the bottom row, a blue one between them.
+    script += Click(layout.Color(1));
+    for (int x : {0, 2, 4}) script += Click(layout.Cell(size, int2{x, 0}));
+    script += Click(layout.Color(3));
+    script += Click(layout.Cell(size, int2{1, 0}));
+    // A hole, a wall under a cell, an ice blocker, a goal to collect the ice.
+    script += Click(layout.Tool(1)) + Click(layout.Cell(size, int2{3, 3}));
+    script += Click(layout.Tool(3)) + Click(layout.Cell(size, int2{2, 2}));
+    script += Click(layout.Tab(TabIndex("blocks"))) + Click(layout.Entry(EntryIndex("blocks", "Ice")));
+    script += Click(layout.Cell(size, int2{5, 5}));
+    script += Click(layout.Tab(TabIndex("goals"))) + Click(layout.Entry(EntryIndex("goals", "CollectIce")));
+    script += "report view\nreport problems\n";
+    // Save, look, simulate, play with the automatic player.
+    script += "key s\nwait 2\nreport saved\nreport modified\nscreenshot editor.bmp\n";
+    script += "key r\nwait-until sim-state done 20000\nreport sim\n";
+    script += "key a\nwait-until play ended:0 20000\nreport play\n";
+    // The play the editor starts: no window, the automatic player's moves.
+    std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
+    ASSERT_EQ(Edit("made.xml", script, "--runs 12 --seed 7 --threads 2",
+                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
+                       (dir / "play.txt").string() + "'"),
+              0)
+        << Output();
+    const std::string output = Output();
+    EXPECT_EQ(Reported(output, "view"),
+              "C,C,C,C,C,C,C/C,C,C,C,C,I,C/C,C,C,C,C,C,C/C,C,C,##,C,C,C/C,C,C,C,C,C,C/C,C,C,C,C,C,C/"
+              "C0,C2,C0,C,C0,C,C");
+    EXPECT_EQ(Reported(output, "problems"), "0");
+    EXPECT_EQ(Reported(output, "modified"), "0");
+
+    // The saved document: what was drawn, and the checker finds nothing wrong.
+    const fs::path saved = dir / "made.xml";
+    auto document = Kestrov::Editor::LevelDocument::Open(saved);
+    ASSERT_TRUE(document) << document.error();
+    const auto& design = document.value().design;
+    ASSERT_EQ(design.goals.size(), 1u);
+    EXPECT_EQ(design.goals[0].type, "CollectIce");
+    ASSERT_EQ(design.extensions.size(), 1u);
+    EXPECT_EQ(design.extensions[0].type, "Wall");
+    EXPECT_EQ(design.slots.size(), 48u);
+    EXPECT_EQ(Shell("'" KESTROV_BINARY "' check made.xml >check.txt 2>&1"), 0) << ReadText(dir / "check.txt");
+
+    // The editor's figures are those of `kestrov sim` on the saved file with the same seed.
+    const std::string figures = Reported(output, "sim");
+    for (const char* ai : {"best", "random"}) {
+        SCOPED_TRACE(ai);
+        ASSERT_EQ(Shell("'" KESTROV_BINARY "' sim made.xml --runs 12 --seed 7 --ai " + std::string(ai) +
+                        " --json " + ai + ".json >sim.txt 2>&1"),
+                  0)
+            << ReadText(dir / "sim.txt");
+        const auto report =
+            Kestrov::Kit::JSONUtility::Deserialize(ReadText(dir / (std::string(ai) + ".json")));
+        const auto& level = report.Get("levels").At(0);
+        const auto& stars = level.Get("stars");
+        char expected[256];
+        std::snprintf(
+            expected, sizeof expected,
+            "%s wins %lld of %lld stars %lld,%lld,%lld,%lld best5 %lld best15 %lld low %.4f high %.4f", ai,
+            static_cast<long long>(level.Get("wins").AsInt()),
+            static_cast<long long>(level.Get("runs").AsInt()), static_cast<long long>(stars.At(0).AsInt()),
+            static_cast<long long>(stars.At(1).AsInt()), static_cast<long long>(stars.At(2).AsInt()),
+            static_cast<long long>(stars.At(3).AsInt()),
+            static_cast<long long>(level.Get("best5_moves_left").AsInt()),
+            static_cast<long long>(level.Get("best15_moves_left").AsInt()), level.Get("win_low").AsDouble(),
+            level.Get("win_high").AsDouble());
+        EXPECT_NE(figures.find(expected), std::string::npos) << figures << "\nexpected: " << expected;
+    }
+    EXPECT_NE(figures.find("of 12 "), std::string::npos) << figures;
+
+    // `kestrov play` started on the test keys: the level's field, and the automatic player moved.
+    EXPECT_EQ(Reported(output, "play"), "ended:0") << output;
+    EXPECT_NE(output.find("page Field"), std::string::npos) << output;
+    const std::string moves = Reported(output, "moves");
+    ASSERT_FALSE(moves.empty()) << output;
+    EXPECT_LT(std::stoi(moves), 20) << output;
+
+    // The picture: the red chips on their cells, no cell where the hole is.
+    const Bitmap image = Bitmap::Read(dir / "editor.bmp");
+    ASSERT_EQ(image.width, static_cast<int>(kWidth));
+    auto count = [&](int2 cell, uint32_t colour) {
+        const EditorRect rect = layout.Cell(size, cell);
+        int n = 0;
+        for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.h); ++y)
+            for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.w); ++x)
+                n += image.Near(x, y, colour, 40);
+        return n;
+    };
+    const uint32_t red = 0xE53935, background = 0x1B1430;
+    EXPECT_GT(count(int2{0, 0}, red), 500);
+    EXPECT_GT(count(int2{3, 3}, background),
+              static_cast<int>(layout.CellPixels(size) * layout.CellPixels(size) * 0.9));
+    EXPECT_LT(count(int2{3, 4}, background),
+              static_cast<int>(layout.CellPixels(size) * layout.CellPixels(size) * 0.3));
+    // The wall on the bottom edge of (2, 2).
+    const EditorRect walled = layout.Cell(size, int2{2, 2});
+    EXPECT_TRUE(
+        image.Near(static_cast<int>(walled.cx()), static_cast<int>(walled.y + walled.h), 0xFFD54F, 40));
+    EXPECT_FALSE(image.Near(static_cast<int>(walled.cx()), static_cast<int>(walled.y), 0xFFD54F, 40));
+}
+
+TEST_F(EditorWindowTest, TheCheckersProblemsAreRingedOnTheirCells) {
+    fs::copy_file(fs::path(KESTROV_FIXTURES_DIR) / "editor" / "two-faults.xml", dir / "faults.xml");
+    ASSERT_EQ(Edit("faults.xml", "wait 5\nscreenshot faults.bmp\nreport problem-cells\n"), 0) << Output();
+    EXPECT_EQ(Reported(Output(), "problem-cells"), "1,2:error 3,0:error");
+    const Bitmap image = Bitmap::Read(dir / "faults.bmp");
+    ASSERT_EQ(image.width, static_cast<int>(kWidth));
+    const int2 size{5, 5};
+    // The ring passes just outside the chip, above and left of the cell's centre.
+    auto ringed = [&](int2 cell) {
+        const EditorRect rect = layout.Cell(size, cell);
+        const float radius = 0.44f * (rect.w + 14);
+        int hits = 0;
+        for (int d = -2; d <= 2; ++d) {
+            hits += image.Near(static_cast<int>(rect.cx()) + d, static_cast<int>(rect.cy() - radius),
+                               0xE53935, 40);
+            hits += image.Near(static_cast<int>(rect.cx() - radius), static_cast<int>(rect.cy()) + d,
+                               0xE53935, 40);
+        }
+        return hits;
+    };
+    EXPECT_GE(ringed(int2{1, 2}), 8);
+    EXPECT_GE(ringed(int2{3, 0}), 8);
+    for (int2 clean : {int2{0, 0}, int2{4, 4}, int2{2, 1}}) EXPECT_EQ(ringed(clean), 0) << clean.ToString();
+}
+
+}  // namespace
