@@ -10,6 +10,7 @@
 
 #include "boosters/IBooster.h"
 #include "engine/Life.h"
+#include "field/Slot.h"
 
 namespace Kestrov::Field {
 class Slot;
