@@ -11,6 +11,7 @@
 #include "contents/LockBlock.h"
 #include "contents/RegisterFieldContents.h"
 #include "contents/RegisterSpecialContents.h"
+#include "dialogue/RegisterDialogueContents.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "kit/Content.h"
@@ -56,12 +57,14 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     Contents::RegisterSpecialContents(Catalogue);
     Contents::RegisterEffectContents(Catalogue);
     Session::RegisterSessionEffects(Catalogue);
+    Catalogue("Dialogue", [](Engine::GameObject& p, const Values&) { Dialogues::AddDialogueComponents(p); });
     catalogue.BuildAll(registry);
     // ... then the defaults for the names the file leaves out (each skips the names already made).
     Contents::RegisterFieldContents(registry);
     Contents::RegisterBombContents(registry);
     Contents::RegisterBlockerContents(registry);
     Contents::RegisterSpecialContents(registry);
+    Dialogues::RegisterDialogueContents(registry);
 
     // Slots are found under the pointer by their colliders, one cell in size.
     if (Engine::GameObject* slot = Kit::Content::GetPrototype("Slot")) {
