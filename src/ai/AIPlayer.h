@@ -74,6 +74,8 @@ public:
     std::function<void(const std::vector<Kit::int2>& cells)> onChain;
 
 protected:
+    // How long a player that may make no move (a tutorial closed the field) waits before it looks again.
+    static constexpr double kLookAgainSeconds = 0.25;
     // Steps 1 and 2 of every Work: asks the question dialog and waits for the answer. None when
     // there is no dialog or the answer is neither 0 nor 1.
     static Engine::Task<Selection> ChooseSelector();

@@ -52,6 +52,10 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
             for (const Field::Slot* slot : chain) cells.push_back(slot->position);
             ReportChain(cells);
             rule->MakeChain(chain);
+        } else {
+            // No chain it may draw yet (a tutorial has closed the field): look again shortly.
+            co_await Engine::WaitSeconds(kLookAgainSeconds);
+            continue;
         }
         // A chain that was refused leaves the mode in Wait; the player then waits for something
         // else to change it, as a person would look on.

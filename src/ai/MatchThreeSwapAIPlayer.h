@@ -21,6 +21,8 @@ public:
     // The best-move selector: adds to each move's solution potential the assessments of every open
     // goal (in goal order) for the slots of the solution's contents, then takes the largest. The
     // list is changed in place; none when it is empty.
+    // Whether the player may touch the cell (a tutorial may open only some).
+    static bool Allowed(Kit::int2 cell);
     static std::optional<size_t> SelectBest(std::vector<Rules::Move>& moves,
                                             const Session::SessionInfo& session);
 };

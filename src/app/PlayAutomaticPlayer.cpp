@@ -1,6 +1,7 @@
 #include "app/PlayAutomaticPlayer.h"
 
 #include "ai/AIPlayer.h"
+#include "dialogue/SpeechBubble.h"
 #include "level/LevelAssistant.h"
 #include "level/PageSwitcher.h"
 #include "session/SessionInfo.h"
@@ -9,6 +10,8 @@
 namespace Kestrov::App {
 
 void PlayAutomaticPlayer::Arm() {
+    // The automatic player reads a tutorial's speech and taps on.
+    Dialogues::SpeechBubble::autoAcknowledge() = true;
     AI::AIPlayer::InstallCatalogueHook();
     Level::LevelAssistant::RunAI();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ai/AIPlayer.h"
+#include "dialogue/SpeechBubble.h"
 #include "app/PrototypeCatalogue.h"
 #include "app/SimQuestionAnswerer.h"
 #include "app/SimScene.h"
@@ -143,7 +144,11 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         result.error = "the rule \"" + result.rule + "\" has no prototype in this build";
         return result;
     }
-    session->settings.sBoostersEnable = false;  // The booster menu is skipped.
+    // The booster menu is skipped, also when a tutorial's settings switch it on.
+    session->settings.sBoostersEnable = false;
+    session->boosterSelected = true;
+    // The automatic player reads a tutorial's speech and taps on.
+    Dialogues::SpeechBubble::autoAcknowledge() = true;
 
     RunState state;
     Engine::PlatformRandom playerRandom(setup.playerSeed);

@@ -75,7 +75,7 @@ Engine::Routine ActionSay::Logic() {
     if (!speech) co_return;
     speech->Say(Text(), ActionCharacter::Current(corner));
     if (!speech->IsShown()) co_await speech->Show();
-    co_await Engine::WaitUntil([speech] { return !speech || speech->clicked; });
+    while (speech && !speech->clicked) co_await Engine::WaitFrame{};
     if (speech) co_await speech->Hide();
 }
 

@@ -19,14 +19,12 @@ Rules::PlayingMode ModeNow() {
 Engine::Routine ActionWaitNextMove::Logic() {
     const int before = MovesNow();
     // No session (the level ended): nothing to wait for.
-    co_await Engine::WaitUntil([before] { return !Session::SessionInfo::current() || MovesNow() != before; });
+    while (Session::SessionInfo::current() && MovesNow() == before) co_await Engine::WaitFrame{};
     if (!skipMatching) {
-        co_await Engine::WaitUntil([] {
-            return !Session::SessionInfo::current() || ModeNow() == Rules::PlayingMode::Gravity;
-        });
-        co_await Engine::WaitUntil([] {
-            return !Session::SessionInfo::current() || ModeNow() == Rules::PlayingMode::Wait;
-        });
+        while (Session::SessionInfo::current() && ModeNow() != Rules::PlayingMode::Gravity)
+            co_await Engine::WaitFrame{};
+        while (Session::SessionInfo::current() && ModeNow() != Rules::PlayingMode::Wait)
+            co_await Engine::WaitFrame{};
     }
     co_await Engine::WaitSeconds(kSettleSeconds);
 }

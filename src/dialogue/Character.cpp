@@ -25,13 +25,13 @@ Engine::Routine Character::Show() {
     Engine::WeakRef<Character> self(this);
     gameObject()->SetActive(true);
     if (Engine::AnimationPlayer* player = animator.get()) player->Play("Show");
-    co_await Engine::WaitWhile([self] { return self && self->IsAnimating(); });
+    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
 }
 
 Engine::Routine Character::Hide() {
     Engine::WeakRef<Character> self(this);
     if (Engine::AnimationPlayer* player = animator.get()) player->Play("Hide");
-    co_await Engine::WaitWhile([self] { return self && self->IsAnimating(); });
+    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
     if (self) self->gameObject()->SetActive(false);
 }
 

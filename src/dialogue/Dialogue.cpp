@@ -25,7 +25,7 @@ Engine::AnimationClip FadeClip(const char* name, float from, float to) {
 Engine::Routine PlayDialogueClip(Engine::WeakRef<Engine::AnimationPlayer> player, std::string clip) {
     if (!player) co_return;
     player->Play(clip);
-    co_await Engine::WaitWhile([player, clip] { return player && player->IsPlaying(clip); });
+    while (player && player->IsPlaying(clip)) co_await Engine::WaitFrame{};
 }
 }  // namespace
 

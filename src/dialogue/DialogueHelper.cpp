@@ -102,7 +102,7 @@ Engine::Routine DialogueHelper::AutoHide() {
         return session ? session->GetMovesCount() : 0;
     };
     const int before = moves();
-    co_await Engine::WaitUntil([moves, before] { return moves() != before; });
+    while (moves() == before) co_await Engine::WaitFrame{};
     Hide();
 }
 

@@ -16,7 +16,7 @@ Engine::Routine SlotHighlight::PlayAndWait(const char* clip) {
     Engine::WeakRef<Engine::AnimationPlayer> player = animator;
     if (!player) co_return;
     player->Play(clip);
-    co_await Engine::WaitWhile([player, clip] { return player && player->IsPlaying(clip); });
+    while (player && player->IsPlaying(clip)) co_await Engine::WaitFrame{};
 }
 
 Engine::Routine SlotHighlight::Show(std::vector<Kit::int2> slots) {
@@ -52,7 +52,7 @@ Engine::Routine SlotHighlight::AutoHide() {
         return session ? session->GetMovesCount() : 0;
     };
     const int before = moves();
-    co_await Engine::WaitUntil([moves, before] { return moves() != before; });
+    while (moves() == before) co_await Engine::WaitFrame{};
     co_await Hide(false);
 }
 

@@ -81,13 +81,13 @@ Engine::Routine SpeechBubble::Show() {
     Engine::WeakRef<SpeechBubble> self(this);
     gameObject()->SetActive(true);
     if (Engine::AnimationPlayer* player = animator.get()) player->Play("Show");
-    co_await Engine::WaitWhile([self] { return self && self->IsAnimating(); });
+    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
 }
 
 Engine::Routine SpeechBubble::Hide() {
     Engine::WeakRef<SpeechBubble> self(this);
     if (Engine::AnimationPlayer* player = animator.get()) player->Play("Hide");
-    co_await Engine::WaitWhile([self] { return self && self->IsAnimating(); });
+    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
     if (self) self->gameObject()->SetActive(false);
 }
 
