@@ -60,18 +60,18 @@ Engine::Routine DialogueHelper::MoveTo(Kit::int2 cell) {
     Engine::GameObject* hand = gameObject();
     const auto target = CellPoint(*hand, cell);
     if (!target) co_return;
+    // One step a frame, the first a frame after where the hand stands now was reached.
     for (;;) {
+        co_await Engine::WaitFrame{};
         const Engine::Vector3 at = hand->localPosition;
         const float dx = target->x - at.x, dy = target->y - at.y;
         const float distance = std::hypot(dx, dy);
         const float step = kSpeed * static_cast<float>(Engine::World::Current().clock().deltaTime());
-        if (distance <= step || distance == 0) {
+        if (distance <= step) {
             hand->localPosition = *target;
-            co_await Engine::WaitFrame{};
             co_return;
         }
         hand->localPosition = {at.x + dx / distance * step, at.y + dy / distance * step, at.z};
-        co_await Engine::WaitFrame{};
     }
 }
 
