@@ -8,8 +8,10 @@
 namespace Kestrov::Dialogues {
 
 void ActionDelay::Serialize(pugi::xml_node element) const {
+    // The shortest text that reads back to the same duration.
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(duration));
+    if (std::strtof(text, nullptr) != duration) std::snprintf(text, sizeof text, "%.9g", static_cast<double>(duration));
     element.text() = text;
 }
 
