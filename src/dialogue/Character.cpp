@@ -1,5 +1,6 @@
 #include "dialogue/Character.h"
 
+#include "dialogue/DialogueAnimation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/GameObject.h"
 
@@ -22,16 +23,13 @@ bool Character::IsAnimating() const {
 }
 
 Engine::Routine Character::Show() {
-    Engine::WeakRef<Character> self(this);
     gameObject()->SetActive(true);
-    if (Engine::AnimationPlayer* player = animator.get()) player->Play("Show");
-    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
+    co_await DialogueAnimation::PlayAndWait(animator, "Show");
 }
 
 Engine::Routine Character::Hide() {
     Engine::WeakRef<Character> self(this);
-    if (Engine::AnimationPlayer* player = animator.get()) player->Play("Hide");
-    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
+    co_await DialogueAnimation::PlayAndWait(animator, "Hide");
     if (self) self->gameObject()->SetActive(false);
 }
 

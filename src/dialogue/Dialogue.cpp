@@ -1,5 +1,6 @@
 #include "dialogue/Dialogue.h"
 
+#include "dialogue/DialogueAnimation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
@@ -22,11 +23,6 @@ Engine::AnimationClip FadeClip(const char* name, float from, float to) {
     return clip;
 }
 
-Engine::Routine PlayDialogueClip(Engine::WeakRef<Engine::AnimationPlayer> player, std::string clip) {
-    if (!player) co_return;
-    player->Play(clip);
-    while (player && player->IsPlaying(clip)) co_await Engine::WaitFrame{};
-}
 }  // namespace
 
 void Dialogue::Setup(const Level::LevelExtensionInfo& extensionInfo) {
@@ -66,7 +62,7 @@ Engine::Routine Dialogue::Run() {
         savingSwitchedOff_ = true;
     }
     if (Engine::GameObject* object = canvas.get()) object->SetActive(true);
-    co_await PlayDialogueClip(animator, "Show");
+    co_await DialogueAnimation::PlayAndWait(animator, "Show");
 
     for (const auto& action : actions) action->dialogue = this;
     for (const auto& action : actions) action->OnDialogueStart();
@@ -78,7 +74,7 @@ Engine::Routine Dialogue::Run() {
     }
     for (const auto& action : actions) action->OnDialogueComplete();
     actions.clear();
-    co_await PlayDialogueClip(animator, "Hide");
+    co_await DialogueAnimation::PlayAndWait(animator, "Hide");
 
     if (Session::SessionInfo* session = Session::SessionInfo::current()) session->settings.allowsToSave = true;
     savingSwitchedOff_ = false;

@@ -1,5 +1,6 @@
 #include "dialogue/SlotHighlight.h"
 
+#include "dialogue/DialogueAnimation.h"
 #include "dialogue/SlotRenderer.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/GameObject.h"
@@ -12,13 +13,6 @@ void SlotHighlight::Initialize() {
     animator = gameObject()->GetComponent<Engine::AnimationPlayer>();
 }
 
-Engine::Routine SlotHighlight::PlayAndWait(const char* clip) {
-    Engine::WeakRef<Engine::AnimationPlayer> player = animator;
-    if (!player) co_return;
-    player->Play(clip);
-    while (player && player->IsPlaying(clip)) co_await Engine::WaitFrame{};
-}
-
 Engine::Routine SlotHighlight::Show(std::vector<Kit::int2> slots) {
     Engine::WeakRef<SlotHighlight> self(this);
     if (SlotRenderer* r = renderer.get()) {
@@ -26,14 +20,14 @@ Engine::Routine SlotHighlight::Show(std::vector<Kit::int2> slots) {
         r->Rebuild();
     }
     hidden = false;
-    co_await PlayAndWait("Show");
+    co_await DialogueAnimation::PlayAndWait(animator, "Show");
     if (self && autohide) StartRoutine(AutoHide());
 }
 
 Engine::Routine SlotHighlight::Hide(bool kill) {
     Engine::WeakRef<SlotHighlight> self(this);
     if (!hidden) {
-        co_await PlayAndWait("Hide");
+        co_await DialogueAnimation::PlayAndWait(animator, "Hide");
         if (!self) co_return;
         if (SlotRenderer* r = renderer.get()) {
             r->slots.clear();

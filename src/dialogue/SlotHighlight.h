@@ -43,7 +43,6 @@ public:
 
 private:
     Engine::Routine AutoHide();
-    Engine::Routine PlayAndWait(const char* clip);
 };
 
 }  // namespace Kestrov::Dialogues

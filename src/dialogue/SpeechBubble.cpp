@@ -1,5 +1,7 @@
 #include "dialogue/SpeechBubble.h"
 
+#include "dialogue/DialogueAnimation.h"
+
 #include <cmath>
 
 #include "dialogue/Character.h"
@@ -78,16 +80,13 @@ bool SpeechBubble::IsAnimating() const {
 }
 
 Engine::Routine SpeechBubble::Show() {
-    Engine::WeakRef<SpeechBubble> self(this);
     gameObject()->SetActive(true);
-    if (Engine::AnimationPlayer* player = animator.get()) player->Play("Show");
-    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
+    co_await DialogueAnimation::PlayAndWait(animator, "Show");
 }
 
 Engine::Routine SpeechBubble::Hide() {
     Engine::WeakRef<SpeechBubble> self(this);
-    if (Engine::AnimationPlayer* player = animator.get()) player->Play("Hide");
-    while (self && self->IsAnimating()) co_await Engine::WaitFrame{};
+    co_await DialogueAnimation::PlayAndWait(animator, "Hide");
     if (self) self->gameObject()->SetActive(false);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "BuildPaths.h"
-#include "frontend/WindowBitmap.h"
+#include "frontend/WindowPlayThrough.h"
 
 namespace {
 
@@ -38,19 +38,7 @@ protected:
         std::ofstream(dir / "input.txt") << "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\n"
                                             "wait-until dialogue speech 900\nexpect-page Field\nreport field\n"
                                          << script << "quit\n";
-        std::ostringstream command;
-        command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                   "KESTROV_NTP_SERVERS=127.0.0.1:9 "
-                << "KESTROV_CONTENT='" << KESTROV_CONTENT_DIR << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
-                << "' XDG_DATA_HOME='" << dir.string() << "' "
-                << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
-                << "' play --size 540x960 --seed 7 --level 1 --input-script '" << (dir / "input.txt").string()
-                << "' --screenshots '" << dir.string() << "' >'" << (dir / "output.txt").string() << "' 2>&1";
-        for (int attempt = 0;; ++attempt) {
-            const int status = std::system(command.str().c_str());
-            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            if ((code >= 0 && code <= 2) || attempt == 1) return code;
-        }
+        return PlayInWindow(dir, "--seed 7 --level 1", KESTROV_CONTENT_DIR, KESTROV_BINARY);
     }
     std::string Output() const {
         std::ifstream in(dir / "output.txt");

@@ -1,9 +1,11 @@
 #pragma once
-// Pictures of window play-throughs: a screenshot read back as pixels (the BMP SDL writes), the field's
-// place on it as `report field` gives it, and the last value a script reported under a name.
+// Window play-throughs: `kestrov play` run on a virtual display with an input script, a screenshot
+// read back as pixels (the BMP SDL writes), the field's place on it as `report field` gives it, and
+// the last value a script reported under a name.
 
 #include <cstdint>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,6 +89,26 @@ struct Board {
         return -1;
     }
 };
+
+// Runs `kestrov play --size 540x960 ARGUMENTS --input-script DIR/input.txt` under xvfb-run with its
+// data in DIR, its screenshots in DIR and its output in DIR/output.txt; the exit code. A run the
+// virtual display failed to start is tried once more.
+inline int PlayInWindow(const fs::path& dir, const std::string& arguments, const std::string& content,
+                        const std::string& program) {
+    std::ostringstream command;
+    command << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+               "KESTROV_NTP_SERVERS=127.0.0.1:9 "
+            << "KESTROV_CONTENT='" << content << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
+            << "' XDG_DATA_HOME='" << dir.string() << "' "
+            << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << program << "' play --size 540x960 "
+            << arguments << " --input-script '" << (dir / "input.txt").string() << "' --screenshots '"
+            << dir.string() << "' >'" << (dir / "output.txt").string() << "' 2>&1";
+    for (int attempt = 0;; ++attempt) {
+        const int status = std::system(command.str().c_str());
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if ((code >= 0 && code <= 2) || attempt == 1) return code;
+    }
+}
 
 inline std::string Reported(const std::string& output, const std::string& name) {
     std::istringstream lines(output);
