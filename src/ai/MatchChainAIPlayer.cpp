@@ -33,7 +33,7 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;
     for (;;) {
-        while (rule->GetMode() != Rules::PlayingMode::Wait || rule->IsFillingStack())
+        while (rule->GetMode() != Rules::PlayingMode::Wait || rule->IsFillingStack() || Held())
             co_await Engine::WaitFrame{};
         const std::vector<Chain> chains = rule->FindChains();
         std::optional<size_t> chosen;

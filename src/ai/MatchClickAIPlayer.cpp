@@ -39,7 +39,7 @@ Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;
     for (;;) {
-        while (rule->GetMode() != Rules::PlayingMode::Wait) co_await Engine::WaitFrame{};
+        while (rule->GetMode() != Rules::PlayingMode::Wait || Held()) co_await Engine::WaitFrame{};
         std::vector<Group> groups = rule->FindMoves();
         // A tutorial may open only some cells: the player taps a group at a cell it allows.
         for (Group& group : groups)

@@ -62,7 +62,7 @@ Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;
     for (;;) {
-        if (rule->GetMode() != Rules::PlayingMode::Wait) {
+        if (rule->GetMode() != Rules::PlayingMode::Wait || Held()) {
             co_await Engine::WaitFrame{};
             continue;
         }

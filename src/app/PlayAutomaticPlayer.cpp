@@ -10,8 +10,9 @@
 namespace Kestrov::App {
 
 void PlayAutomaticPlayer::Arm() {
-    // The automatic player reads a tutorial's speech and taps on.
+    // The automatic player reads a tutorial's speech and taps on; it makes no move before.
     Dialogues::SpeechBubble::autoAcknowledge() = true;
+    AI::AIPlayer::holdMoves() = &Dialogues::SpeechBubble::AnyWaiting;
     AI::AIPlayer::InstallCatalogueHook();
     Level::LevelAssistant::RunAI();
 }

@@ -147,8 +147,9 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
     // The booster menu is skipped, also when a tutorial's settings switch it on.
     session->settings.sBoostersEnable = false;
     session->boosterSelected = true;
-    // The automatic player reads a tutorial's speech and taps on.
+    // The automatic player reads a tutorial's speech and taps on; it makes no move before.
     Dialogues::SpeechBubble::autoAcknowledge() = true;
+    AI::AIPlayer::holdMoves() = &Dialogues::SpeechBubble::AnyWaiting;
 
     RunState state;
     Engine::PlatformRandom playerRandom(setup.playerSeed);

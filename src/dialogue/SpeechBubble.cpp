@@ -72,6 +72,12 @@ bool SpeechBubble::waiting() const {
     return !clicked && button && button->gameObject()->activeSelf();
 }
 
+bool SpeechBubble::AnyWaiting() {
+    for (SpeechBubble* bubble : Kit::ILiveContent::GetAll<SpeechBubble>())
+        if (bubble->IsShown() && bubble->waiting()) return true;
+    return false;
+}
+
 bool SpeechBubble::IsShown() const { return gameObject()->activeSelf(); }
 
 bool SpeechBubble::IsAnimating() const {

@@ -56,6 +56,8 @@ public:
     bool IsAnimating() const;
     // Whether the bubble waits for its tap.
     bool waiting() const;
+    // Whether a speech bubble of this world is shown and waits for its tap.
+    static bool AnyWaiting();
     std::vector<std::string> GetAnimationNames() const { return {"Show", "Hide"}; }
 
 protected:
