@@ -23,6 +23,7 @@ namespace {
 struct PlayerRegistry {
     std::vector<std::unique_ptr<AIPlayer>> players;
     bool built = false;
+    std::function<bool()> holdMoves;
 };
 
 }  // namespace
@@ -37,6 +38,8 @@ const std::vector<std::unique_ptr<AIPlayer>>& AIPlayer::players() {
     }
     return registry.players;
 }
+
+std::function<bool()>& AIPlayer::holdMoves() { return Engine::World::Current().State<PlayerRegistry>().holdMoves; }
 
 std::unique_ptr<AIPlayer> AIPlayer::Create(const Session::SessionInfo& session) {
     for (const auto& player : players())

@@ -78,14 +78,23 @@ public:
     std::function<int(int count)> randomIndex;
     // Told of every move the player starts: the two cells of a swap, or the tapped cell twice.
     std::function<void(Kit::int2 from, Kit::int2 to)> onMove;
+    // Per world: while it answers true the players make no move, as a person could not (a tutorial's
+    // speech waits for its tap). Unset: never.
+    static std::function<bool()>& holdMoves();
     // Told of every chain the chain player draws, its cells in drawing order.
     std::function<void(const std::vector<Kit::int2>& cells)> onChain;
 
 protected:
+    // How long a player that may make no move (a tutorial closed the field) waits before it looks again.
+    static constexpr double kLookAgainSeconds = 0.25;
     // Steps 1 and 2 of every Work: asks the question dialog and waits for the answer. None when
     // there is no dialog or the answer is neither 0 nor 1.
     static Engine::Task<Selection> ChooseSelector();
     int RandomIndex(int count) const;
+    static bool Held() {
+        const auto& hold = holdMoves();
+        return hold && hold();
+    }
     void ReportMove(Kit::int2 from, Kit::int2 to) const {
         if (onMove) onMove(from, to);
     }

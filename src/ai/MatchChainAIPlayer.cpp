@@ -40,7 +40,7 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;
     for (;;) {
-        while (rule->GetMode() != Rules::PlayingMode::Wait || rule->IsFillingStack())
+        while (rule->GetMode() != Rules::PlayingMode::Wait || rule->IsFillingStack() || Held())
             co_await Engine::WaitFrame{};
         const std::vector<Chain> chains = rule->FindChains();
         std::optional<size_t> chosen;
@@ -59,6 +59,10 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
             for (const Field::Slot* slot : chain) cells.push_back(slot->position);
             ReportChain(cells);
             rule->MakeChain(chain);
+        } else {
+            // No chain it may draw yet (a tutorial has closed the field): look again shortly.
+            co_await Engine::WaitSeconds(kLookAgainSeconds);
+            continue;
         }
         // A chain that was refused leaves the mode in Wait; the player then waits for something
         // else to change it, as a person would look on.

@@ -39,8 +39,12 @@ Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;
     for (;;) {
-        while (rule->GetMode() != Rules::PlayingMode::Wait) co_await Engine::WaitFrame{};
-        const std::vector<Group> groups = rule->FindMoves();
+        while (rule->GetMode() != Rules::PlayingMode::Wait || Held()) co_await Engine::WaitFrame{};
+        std::vector<Group> groups = rule->FindMoves();
+        // A tutorial may open only some cells: the player taps a group at a cell it allows.
+        for (Group& group : groups)
+            std::erase_if(group, [](const Field::Slot* slot) { return !slot->IsInteractive(); });
+        std::erase_if(groups, [](const Group& group) { return group.empty(); });
         std::optional<size_t> chosen;
         if (selection == Selection::Best) {
             chosen = SelectBest(groups, session);
@@ -53,6 +57,12 @@ Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
             tapped = group[static_cast<size_t>(RandomIndex(static_cast<int>(group.size())))];
         } else {
             tapped = FirstBomb();
+            if (tapped && !tapped->IsInteractive()) tapped = nullptr;
+        }
+        if (!tapped) {
+            // Nothing it may tap yet (a tutorial has closed the field): look again shortly.
+            co_await Engine::WaitSeconds(kLookAgainSeconds);
+            continue;
         }
         if (tapped) {
             ReportMove(tapped->position, tapped->position);

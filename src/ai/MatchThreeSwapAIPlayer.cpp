@@ -11,6 +11,11 @@
 
 namespace Kestrov::AI {
 
+bool MatchThreeSwapAIPlayer::Allowed(Kit::int2 cell) {
+    const Field::Slot* slot = Field::Slot::allActive().Find(cell);
+    return slot && slot->IsInteractive();
+}
+
 bool MatchThreeSwapAIPlayer::IsSuitableFor(const Session::SessionInfo& session) const {
     return dynamic_cast<const Rules::MatchThreeSwapRule*>(session.rule()) != nullptr;
 }
@@ -126,11 +131,13 @@ Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;
     for (;;) {
-        if (rule->GetMode() != Rules::PlayingMode::Wait) {
+        if (rule->GetMode() != Rules::PlayingMode::Wait || Held()) {
             co_await Engine::WaitFrame{};
             continue;
         }
         std::vector<Rules::Move> moves = rule->FindMoves();
+        // A tutorial may open only some cells: the player chooses among the moves it allows.
+        std::erase_if(moves, [](const Rules::Move& move) { return !Allowed(move.from) || !Allowed(move.to); });
         std::optional<size_t> chosen;
         if (selection == Selection::Best) {
             chosen = SelectBest(moves, session);

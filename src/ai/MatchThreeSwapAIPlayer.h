@@ -27,6 +27,8 @@ public:
         return std::make_unique<MatchThreeSwapAIPlayer>();
     }
 
+    // Whether the player may touch the cell (a tutorial may open only some).
+    static bool Allowed(Kit::int2 cell);
     // The best-move selector: adds to each move's solution potential the assessments of every open
     // goal (in goal order) for the slots of the solution's contents, and for the cells beside the
     // match whose content the match breaks (StonesBesideMatch); takes kStranding off a move that

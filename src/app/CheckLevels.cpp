@@ -1,8 +1,11 @@
 #include "app/CheckLevels.h"
 
+#include "app/CheckDialogue.h"
+
 #include <algorithm>
 #include <map>
 #include <pugixml.hpp>
+#include <set>
 #include <system_error>
 
 #include "engine/Resources.h"
@@ -64,6 +67,14 @@ private:
     void CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogue::Entry& entry);
     // Teleports and rivers lead to cells of the field; ingredient and flood goals have what they need.
     void CheckSpecials(pugi::xml_node root);
+    // A tutorial's script (CheckDialogue).
+    void CheckTutorial(pugi::xml_node extension, pugi::xml_node slots, const Kit::area& field) {
+        std::set<Kit::int2> cells;
+        for (pugi::xml_node slot : slots.children("slot"))
+            if (auto position = Kit::int2::TryParse(slot.attribute("position").value())) cells.insert(position.value());
+        for (auto& finding : CheckDialogue::Run(extension, lines_, field, cells, catalogue_, CheckDialogue::EnglishPhrases()))
+            Add(finding.line, finding.severity, std::move(finding.message));
+    }
 
     // The entry, when the program builds it; otherwise reported at `where` and null.
     const PrototypeCatalogue::Entry* Built(pugi::xml_node where, const PrototypeCatalogue::Entry* entry,
@@ -161,7 +172,8 @@ std::vector<CheckProblem> DocumentCheck::Run() {
         if (!type) {
             Warning(extension, "<exten> has no \"type\"; it is ignored");
         } else {
-            Prototype(extension, type.value(), Kind::Extension, "extension");
+            const PrototypeCatalogue::Entry* entry = Prototype(extension, type.value(), Kind::Extension, "extension");
+            if (entry && entry->className == "Dialogue") CheckTutorial(extension, root.child("slots"), design.area());
         }
     }
 

@@ -13,6 +13,7 @@
 #include "contents/Pearl.h"
 #include "contents/RegisterFieldContents.h"
 #include "contents/RegisterSpecialContents.h"
+#include "dialogue/RegisterDialogueContents.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -60,6 +61,7 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     Contents::RegisterEffectContents(Catalogue);
     Session::RegisterSessionEffects(Catalogue);
     Boosters::RegisterBoosterContents(Catalogue);
+    Catalogue("Dialogue", [](Engine::GameObject& p, const Values&) { Dialogues::AddDialogueComponents(p); });
     catalogue.BuildAll(registry);
     if (const std::string problems = Boosters::CheckBoosterContents(); !problems.empty())
         Engine::LogError("The boosters: " + problems);
@@ -68,6 +70,7 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     Contents::RegisterBombContents(registry);
     Contents::RegisterBlockerContents(registry);
     Contents::RegisterSpecialContents(registry);
+    Dialogues::RegisterDialogueContents(registry);
 
     // Slots are found under the pointer by their colliders, one cell in size.
     if (Engine::GameObject* slot = Kit::Content::GetPrototype("Slot")) {

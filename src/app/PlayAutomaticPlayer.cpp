@@ -1,6 +1,7 @@
 #include "app/PlayAutomaticPlayer.h"
 
 #include "ai/AIPlayer.h"
+#include "dialogue/SpeechBubble.h"
 #include "level/LevelAssistant.h"
 #include "level/PageSwitcher.h"
 #include "session/SessionInfo.h"
@@ -9,6 +10,9 @@
 namespace Kestrov::App {
 
 void PlayAutomaticPlayer::Arm() {
+    // The automatic player reads a tutorial's speech and taps on; it makes no move before.
+    Dialogues::SpeechBubble::autoAcknowledge() = true;
+    AI::AIPlayer::holdMoves() = &Dialogues::SpeechBubble::AnyWaiting;
     AI::AIPlayer::InstallCatalogueHook();
     Level::LevelAssistant::RunAI();
 }

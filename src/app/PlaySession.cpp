@@ -15,6 +15,7 @@
 #include "app/PrototypeCatalogue.h"
 #include "boosters/BoosterAssistant.h"
 #include "boosters/BoosterMenu.h"
+#include "dialogue/DialogueReport.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -180,6 +181,9 @@ std::string PlaySession::Report(const std::string& name) {
     if (name == "score") return session ? std::to_string(session->GetScore()) : "none";
     if (name == "mode") return session ? std::to_string(static_cast<int>(session->GetMode())) : "none";
     if (name == "board") return Board();
+    if (name == "speech") return Dialogues::DialogueReport::Speech();
+    if (name == "dialogue") return Dialogues::DialogueReport::State();
+    if (name == "hand") return Dialogues::DialogueReport::Hand();
     if (name != "field") return "";
     const Field::SlotMap& slots = Field::Slot::all();
     Engine::Camera* camera = Engine::Camera::main();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ai/AIPlayer.h"
+#include "dialogue/SpeechBubble.h"
 #include "app/PrototypeCatalogue.h"
 #include "app/SimBoosterPlayer.h"
 #include "boosters/BoosterAssistant.h"
@@ -149,7 +150,12 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         result.error = "the rule \"" + result.rule + "\" has no prototype in this build";
         return result;
     }
-    session->settings.sBoostersEnable = false;  // The booster menu is skipped.
+    // The booster menu is skipped, also when a tutorial's settings switch it on.
+    session->settings.sBoostersEnable = false;
+    session->boosterSelected = true;
+    // The automatic player reads a tutorial's speech and taps on; it makes no move before.
+    Dialogues::SpeechBubble::autoAcknowledge() = true;
+    AI::AIPlayer::holdMoves() = &Dialogues::SpeechBubble::AnyWaiting;
     // The boosters chosen for the run, each where the level suits it; the player holds what it uses.
     for (const std::string& name : setup.boosters) {
         auto* booster = dynamic_cast<Boosters::ISingleUseBooster*>(Boosters::IBooster::FindPrototype(name));

@@ -155,7 +155,7 @@ void Slot::HitAndScore(const HitContextPtr& context) {
 
 bool Slot::IsInteractive() const {
     const auto& list = interactive();
-    if (!list || list->empty()) return true;
+    if (!list) return true;
     return std::find(list->begin(), list->end(), position) != list->end();
 }
 

@@ -50,7 +50,8 @@ public:
     // The field of this world.
     static SlotMap& all();
     static SlotMap& allActive();
-    // When set and not empty, only these cells accept player input.
+    // When set, only these cells accept player input: an empty list closes the whole field (a
+    // tutorial's start, until it opens the cells of its first move); unset, every cell does.
     static std::optional<std::vector<Kit::int2>>& interactive();
 
     int x() const { return position.x; }

@@ -17,12 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The catalogue number of the first shipped level of the click rule, 0 when there is none.
+// The catalogue number of the first shipped level of the click rule without a tutorial, 0 when there
+// is none.
 int FirstClickLevel() {
     auto levels = Kestrov::App::SimLevelList::Gather({}, fs::path(KESTROV_CONTENT_DIR) / "levels");
     if (!levels) return 0;
     for (const auto& level : levels.value())
-        if (level.document.find("type=\"MatchClickRule\"") != std::string::npos) return level.number;
+        if (level.document.find("type=\"MatchClickRule\"") != std::string::npos &&
+            level.document.find("type=\"Dialogue\"") == std::string::npos)
+            return level.number;
     return 0;
 }
 

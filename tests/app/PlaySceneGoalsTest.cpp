@@ -151,7 +151,7 @@ protected:
 };
 
 TEST_F(PlaySceneGoalsTest, ChipCollectionShowsThePlainChipsPictureAndCountsDownAfterAMove) {
-    StartLevel(1);
+    StartLevel(3);  // Level 1 opens with its tutorial, which keeps the field closed.
     const auto& design = Session::SessionInfo::current()->design();
     const int asked = Session::ILevelGoal::IntParameter(design.goals.at(0), "count");
     ASSERT_GT(asked, 0);

@@ -144,16 +144,17 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 TEST(SimGame, TheExtraMovesOfferIsBoughtOnlyWhenOffersAreAccepted) {
-    // The first shipped level with 2 moves for a goal of 1,000 chips: always lost.
-    SimRunSetup setup = SetupFor(0, 0);
-    ASSERT_NE(setup.document.find("moves=\"20\""), std::string::npos);
-    setup.document = Replace(setup.document, "moves=\"20\"", "moves=\"2\"");
+    // Level 3 (the first plain chip collection without a tutorial) with 2 moves for a goal of
+    // 100,000 chips: always lost, also with every offer bought.
+    SimRunSetup setup = SetupFor(2, 0);
+    ASSERT_NE(setup.document.find("moves=\"22\""), std::string::npos);
+    setup.document = Replace(setup.document, "moves=\"22\"", "moves=\"2\"");
     {
         const std::string count = "name=\"count\" value=\"";
         const size_t at = setup.document.find(count);
         ASSERT_NE(at, std::string::npos);
         const size_t from = at + count.size();
-        setup.document.replace(from, setup.document.find('"', from) - from, "1000");
+        setup.document.replace(from, setup.document.find('"', from) - from, "100000");
     }
     const SimRunResult declined = PlayInFreshWorld(setup);
     EXPECT_EQ(declined.outcome, SimOutcome::Lose);

@@ -90,7 +90,7 @@ TEST(SlotTest, InteractiveCellsAreEveryCellUnlessAListIsGiven) {
     t.Load(EmptyField(3, 3));
     EXPECT_TRUE(t.At(2, 2)->IsInteractive());
     Slot::interactive() = std::vector<Kit::int2>{};
-    EXPECT_TRUE(t.At(2, 2)->IsInteractive()) << "an empty list limits nothing";
+    EXPECT_FALSE(t.At(2, 2)->IsInteractive()) << "an empty list closes every cell";
     Slot::interactive() = std::vector<Kit::int2>{{1, 1}};
     EXPECT_TRUE(t.At(1, 1)->IsInteractive());
     EXPECT_FALSE(t.At(2, 2)->IsInteractive());

@@ -87,9 +87,9 @@ TEST_F(PlaySceneTest, ALevelButtonOpensItsPopupAndPlayShowsTheFieldPage) {
     EXPECT_EQ(Run("click " + std::to_string(x) + " " + std::to_string(y) +
                   "\nwait 30\nexpect-page LevelSelectedPopup\n"),
               "");
-    // Play starts the level: its booster menu first, whose Start (at the same place) shows the field.
+    // Play starts the level: level 1's tutorial switches the booster menu off, so the field shows.
     EXPECT_EQ(
-        Run("click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 60\nexpect-page Field\n"),
+        Run("click 270 612\nwait 120\nexpect-page Field\n"),
         "");
     EXPECT_TRUE(Active("Field"));
     EXPECT_FALSE(Active("LevelList"));

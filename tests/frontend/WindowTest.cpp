@@ -163,15 +163,14 @@ TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
     ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\nreport map-level-1\nquit\n"), 0) << Output();
     const MapButton one = Button(Output(), 1);
     ASSERT_EQ(one.kind, "LevelButtonCurrent") << Output();
-    // Through its popup and the booster menu into the level, won with the development command, then
+    // Through its popup into the level (its tutorial keeps the booster menu away), won with the development command, then
     // the win page's map button.
     ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\n"
                    "click " +
                        std::to_string(one.x) + " " + std::to_string(one.y) +
                        "\n"
                        "wait 30\nexpect-page LevelSelectedPopup\n"
-                       "click 270 612\nwait 120\nexpect-page BoostersMenu\n"
-                       "click 270 612\nwait 90\nexpect-page Field\n"
+                       "click 270 612\nwait 120\nexpect-page Field\n"
                        "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\n"
                        "wait 30\nexpect-page YouWin\n"
                        "click 270 726\nwait 40\nexpect-page LevelList\n"
@@ -268,7 +267,7 @@ struct Board {
 };
 
 TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
-    // Level 1's popup (opened by `--level 1`), then Play.
+    // Level 3's popup (opened by `--level 3`; level 1 opens with its tutorial), then Play.
     const std::string toTheField =
         "wait 60\n"
         "expect-page LevelSelectedPopup\n"
@@ -279,7 +278,7 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
         "wait 90\n"
         "expect-page Field\n";
     // The same seed gives the same board in both runs.
-    const std::string seed = "--seed 7 --level 1";
+    const std::string seed = "--seed 7 --level 3";
     ASSERT_EQ(Play(toTheField + "report field\nreport moves\nscreenshot field.bmp\nquit\n", seed), 0)
         << Output();
     const std::string first = Output();
@@ -299,7 +298,7 @@ TEST_F(WindowTest, TheFieldIsDrawnAndADraggedChipMakesAMatch) {
             coloured += board.At(c, r) >= 0;
         }
     EXPECT_GE(coloured, board.columns * board.rows / 2) << "cells showing a chip colour";
-    // Level 1's goal panel (top right): the many-coloured chip of its one counter, centred 0.3 units
+    // Level 3's goal panel (top right): the many-coloured chip of its one counter, centred 0.3 units
     // left of the panel's centre (3, 6.4): red in its upper right, green in its lower left.
     EXPECT_TRUE(Near(field, 437, 87, 0xE53935, 30)) << "the goal picture's red part";
     EXPECT_TRUE(Near(field, 427, 105, 0x43A047, 30)) << "the goal picture's green part";
@@ -562,12 +561,12 @@ bool FindChainOfThree(const std::string& board, std::vector<std::pair<int, int>>
 }  // namespace
 
 TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
-    // Level 62 is a chain level; its popup's Play, then the booster menu's Start.
+    // Level 63 is a chain level (62 opens with its tutorial); its popup's Play, then the booster menu's Start.
     const std::string toTheField =
         "wait-until page LevelSelectedPopup 200\nwait 30\nclick 270 612\n"
         "wait-until page BoostersMenu 300\nwait 30\nclick 270 612\n"
         "wait-until mode 1 900\nwait 30\n";
-    const std::string seed = "--level 62 --seed 7";
+    const std::string seed = "--level 63 --seed 7";
     ASSERT_EQ(Play(toTheField + "report field\nreport board\nreport moves\nreport score\nquit\n", seed), 0)
         << Output();
     const std::string first = Output();
