@@ -20,6 +20,7 @@
 #include "boosters/BoosterUI.h"
 #include "boosters/IBooster.h"
 #include "boosters/PaintBooster.h"
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
