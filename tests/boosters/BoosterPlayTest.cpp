@@ -59,14 +59,19 @@ int ColorOf(const Field::Slot* slot) {
     return colored ? static_cast<int>(colored->color()) : -1;
 }
 
-// The first catalogue level of that rule, 0 when there is none.
+// The first catalogue level of that rule without a tutorial (a tutorial turns the booster menu
+// off), 0 when there is none.
 int LevelOfRule(int count, const std::string& rule) {
     auto* catalogue = Level::LevelAssistant::main();
     for (int n = 1; n <= count; ++n) {
         auto design = catalogue->GetDesign(n);
         if (!design) continue;
         auto full = design->IsLoaded() ? Engine::Result<Level::LevelDesign>(*design) : design->Load();
-        if (full && full.value().type == rule) return n;
+        if (!full || full.value().type != rule) continue;
+        const auto& extensions = full.value().extensions;
+        if (std::none_of(extensions.begin(), extensions.end(),
+                         [](const Level::LevelExtensionInfo& e) { return e.type == "Dialogue"; }))
+            return n;
     }
     return 0;
 }
@@ -169,7 +174,7 @@ protected:
 };
 
 TEST_F(BoosterPlayTest, ExtraMovesChosenOnTheMenuAddFiveMovesAndSpendOneItem) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     auto menu = Buttons(Boosters::BoosterPanel::Type::SingleUse);
     std::vector<std::string> names;
     for (auto& [name, button] : menu) names.push_back(name);
@@ -197,7 +202,7 @@ TEST_F(BoosterPlayTest, ExtraMovesChosenOnTheMenuAddFiveMovesAndSpendOneItem) {
 }
 
 TEST_F(BoosterPlayTest, TheGloveHitsTheTappedCellOnceAndSpendsOneItem) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     Start();
     const int held = User().GetItem(ItemID::glove);
     const int moves = Current()->GetMovesCount();
@@ -223,7 +228,7 @@ TEST_F(BoosterPlayTest, TheGloveHitsTheTappedCellOnceAndSpendsOneItem) {
 }
 
 TEST_F(BoosterPlayTest, ACanceledPanelBoosterSpendsNothingAndGivesTheInputBack) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     Start();
     for (const auto& [name, item] : std::vector<std::pair<std::string, ItemID>>{
              {"GloveBooster", ItemID::glove}, {"FireworkBooster", ItemID::firework}, {"TornadoBooster", ItemID::tornado}}) {
@@ -246,7 +251,7 @@ TEST_F(BoosterPlayTest, ACanceledPanelBoosterSpendsNothingAndGivesTheInputBack) 
 }
 
 TEST_F(BoosterPlayTest, LeavingTheLevelWhileABoosterWaitsForACellGivesTheInputBackAndSpendsNothing) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     Start();
     const int held = User().GetItem(ItemID::tornado);
     PickOnPanel("TornadoBooster");
@@ -262,7 +267,7 @@ TEST_F(BoosterPlayTest, LeavingTheLevelWhileABoosterWaitsForACellGivesTheInputBa
 }
 
 TEST_F(BoosterPlayTest, TheSessionsSwitchesTurnOneFamilyOffAndLeaveTheOther) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     Current()->settings.sBoostersEnable = false;
     auto menu = Buttons(Boosters::BoosterPanel::Type::SingleUse);
     menu["ExtraMovesBooster"]->OnClick();
@@ -281,7 +286,7 @@ TEST_F(BoosterPlayTest, TheSessionsSwitchesTurnOneFamilyOffAndLeaveTheOther) {
 }
 
 TEST_F(BoosterPlayTest, TheSurpriseRunsABoosterThatSuitsTheLevelAndOnlyTheSurpriseIsSpent) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     const int surprises = User().GetItem(ItemID::surprise);
     const int extra = User().GetItem(ItemID::extramoves);
     const int moves = Current()->GetMovesCount();
@@ -310,7 +315,7 @@ TEST_F(BoosterPlayTest, ThePanelsListDisjointFamiliesInNameOrderAndTheLanguageHa
 }
 
 TEST_F(BoosterPlayTest, TheFireworkDestroysEveryChipOfTheTappedColourAndNothingElse) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     Start();
     const int held = User().GetItem(ItemID::firework);
     Field::Slot* target = AnyChipSlot();
@@ -347,7 +352,7 @@ TEST_F(BoosterPlayTest, TheFireworkDestroysEveryChipOfTheTappedColourAndNothingE
 }
 
 TEST_F(BoosterPlayTest, TheTornadoReshufflesTheSameChipsAndSpendsOneItem) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     Start();
     const int held = User().GetItem(ItemID::tornado);
     auto colours = [] {
@@ -374,7 +379,7 @@ TEST_F(BoosterPlayTest, TheTornadoReshufflesTheSameChipsAndSpendsOneItem) {
 }
 
 TEST_F(BoosterPlayTest, WithNoneHeldTheStorePageOpensAndNothingIsChosen) {
-    OpenMenu(1);
+    OpenMenu(LevelOfRule(scene->levelCount(), "MatchThreeSwapRule"));
     User().SetItem(ItemID::extramoves, 0);
     User().SetItem(ItemID::glove, 0);
     Profile::ItemCounter::RefreshAll();

@@ -56,9 +56,9 @@ protected:
         if (!dir.empty()) fs::remove_all(dir);
     }
 
-    // Runs level 1 from its popup to its booster menu, then `script` (or only `script`, after the
-    // start); the program's output. Every run keeps the profile in the same settings file, as a
-    // player's game does.
+    // Runs level 2 (level 1 opens with its tutorial, without the booster menu) from its popup to
+    // its booster menu, then `script` (or only `script`, after the start); the program's output.
+    // Every run keeps the profile in the same settings file, as a player's game does.
     std::string Play(const std::string& script, bool fromThePopup = true) {
         std::ofstream(dir / "input.txt") << (fromThePopup ? "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\n"
                                                             "wait 120\nexpect-page BoostersMenu\n"
@@ -70,7 +70,7 @@ protected:
                 << "KESTROV_CONTENT='" << KESTROV_CONTENT_DIR << "' SDL_AUDIODRIVER=dummy HOME='" << dir.string()
                 << "' XDG_DATA_HOME='" << dir.string() << "' "
                 << "timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' '" << KESTROV_BINARY
-                << "' play --size 540x960 --seed 7 --level 1 --settings '" << (dir / "settings.sqlite").string()
+                << "' play --size 540x960 --seed 7 --level 2 --settings '" << (dir / "settings.sqlite").string()
                 << "' --input-script '" << (dir / "input.txt").string()
                 << "' --screenshots '" << dir.string() << "' >'" << (dir / "output.txt").string() << "' 2>&1";
         int code = -1;
@@ -92,7 +92,7 @@ protected:
 constexpr int kExtraMovesX = 216, kExtraMovesY = 450;
 constexpr int kGloveX = 276, kGloveY = 918;
 constexpr int kCancelX = 462, kCancelY = 834;
-constexpr int kCellX = 228, kCellY = 466;  // A cell of level 1's field (column 2, row 3).
+constexpr int kCellX = 198, kCellY = 473;  // A cell of level 2's field (column 2, row 3).
 
 void ExpectAt(const std::string& reported, int x, int y, const std::string& what) {
     const std::vector<int> n = Numbers(reported);

@@ -341,9 +341,10 @@ TEST_F(OnlineWindowTest, TheWinPagesShareAsksToSignInAndPostsTheScore) {
     ServerClient client(server->port());
     const Player alice = client.Connect("alice", "register", "Alice");
     browser->SignInAs(alice);
-    // Level 1 won with the development command, then Share on the win page, signed in from its question.
+    // Level 1 (its tutorial opens the field without the booster menu) won with the development
+    // command, then Share on the win page, signed in from its question.
     ASSERT_EQ(Play("wait-until page LevelSelectedPopup 600\nwait-until online-mode Offline 60000\nwait 30\n"
-                   "click 270 612\nwait 120\nexpect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
+                   "click 270 612\nwait-until page Field 600\n"
                    "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\nwait 30\n"
                    "expect-page YouWin\nreport score\nscreenshot win.bmp\nclick 270 816\n"
                    "wait-until question-open 1 60000\nwait 20\nreport question\n" +
