@@ -3,6 +3,7 @@
 // prototype it came from and is entered in the World's list `all`, so the game finds live objects by
 // kind (`GetAll`) and removes them all when a level ends (`KillEverything`).
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -23,7 +24,11 @@ public:
     // Called when the object is removed.
     virtual void OnKill() {}
 
-    static std::vector<ILiveContent*>& all();
+    // Every live object, in order of registration. Only Add, Kill, KillEverything and destruction
+    // change it (each gives the list a new `version`).
+    static const std::vector<ILiveContent*>& all();
+    // A number no other state of any world's list has had: equal versions, equal lists.
+    static uint64_t version();
     // Calls the clone's Initialize and appends it to `all`.
     static void Add(ILiveContent* clone);
     // Removes the object from `all`, calls OnKill and destroys its scene object. Killing an object
@@ -33,24 +38,43 @@ public:
     bool EqualContent(const ILiveContent* other) const { return other && other->exists() && other == this; }
     bool IsLive() const { return live_; }
 
+    // The live objects of kind T, in the order of `all`. Asked for every frame by reactions and
+    // goals: the answer is kept per kind and thread and made again only once `all` has changed, so
+    // the casts run once per change, not once per question.
+    template <class T>
+    static const std::vector<T*>& AllOf() {
+        thread_local KindList<T> kept;
+        const uint64_t current = version();
+        if (kept.version != current) {
+            kept.list.clear();
+            for (ILiveContent* content : all())
+                if (auto* t = dynamic_cast<T*>(content)) kept.list.push_back(t);
+            kept.version = current;
+        }
+        return kept.list;
+    }
     template <class T>
     static std::vector<T*> GetAll(const std::function<bool(T*)>& condition = {}) {
+        const std::vector<T*>& everyOne = AllOf<T>();
+        if (!condition) return everyOne;
         std::vector<T*> result;
-        for (ILiveContent* content : all())
-            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) result.push_back(t);
+        for (T* t : everyOne)
+            if (condition(t)) result.push_back(t);
         return result;
     }
     template <class T>
     static int Count(const std::function<bool(T*)>& condition = {}) {
+        const std::vector<T*>& everyOne = AllOf<T>();
+        if (!condition) return static_cast<int>(everyOne.size());
         int n = 0;
-        for (ILiveContent* content : all())
-            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) ++n;
+        for (T* t : everyOne)
+            if (condition(t)) ++n;
         return n;
     }
     template <class T>
     static bool Contains(const std::function<bool(T*)>& condition = {}) {
-        for (ILiveContent* content : all())
-            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) return true;
+        for (T* t : AllOf<T>())
+            if (!condition || condition(t)) return true;
         return false;
     }
     // Every live object that still exists is removed, gets OnKill and is destroyed; `all` is cleared.
@@ -60,6 +84,13 @@ protected:
     void OnBeforeDestroy() override;
 
 private:
+    template <class T>
+    struct KindList {
+        uint64_t version = 0;  // 0: nothing kept yet.
+        std::vector<T*> list;
+    };
+    static std::vector<ILiveContent*>& mutableAll();
+
     Engine::WeakRef<ILiveContent> original_;
     bool live_ = false;    // In `all`; never copied to clones (see the copy constructor).
     bool killed_ = false;  // Kill (or KillEverything) has run; never copied to clones.

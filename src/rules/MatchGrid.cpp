@@ -251,6 +251,34 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
     return true;
 }
 
+bool MatchGrid::MayHoldMatch(bool squares) const {
+    if (dirty_) RefreshKeys();
+    // A match needs an origin of colour k and two more cells offering k beside it in a line (or
+    // three round a square); whatever a cell offers, as an origin or a member, is its one colour.
+    // So without a universal colour, no run of three cells of one colour means no match.
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    const size_t w = static_cast<size_t>(width_);
+    const size_t rows = w ? cells_.size() / w : 0;
+    const size_t size = cells_.size();
+    auto colourAt = [&](size_t i) -> int {
+        if (i >= size) return kNoKey;
+        return originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
+    };
+    for (size_t i = 0; i < size; ++i)
+        if (colourAt(i) == universal) return true;
+    // The border rows and columns are empty, so only inner triples are looked at.
+    for (size_t y = 1; y + 1 < rows; ++y)
+        for (size_t x = 1; x + 1 < w; ++x) {
+            const size_t i = y * w + x;
+            const int c = colourAt(i);
+            if (c == kNoKey) continue;
+            if (colourAt(i + 1) == c && (colourAt(i + 2) == c)) return true;
+            if (colourAt(i + w) == c && (colourAt(i + 2 * w) == c)) return true;
+            if (squares && colourAt(i + 1) == c && colourAt(i + w) == c && colourAt(i + w + 1) == c) return true;
+        }
+    return false;
+}
+
 int MatchGrid::Potential(int2 cell, bool squares) const {
     if (!Inside(cell)) return 0;
     if (dirty_) RefreshKeys();

@@ -68,6 +68,10 @@ public:
     // The match through one cell, written into `out`; false (and `out` untouched apart from its
     // cells being cleared) when there is none. `squares` switches 2 x 2 squares on.
     bool Analize(Kit::int2 cell, bool squares, Match& out) const;
+    // False when no cell can start a match (no run of three cells of one colour in a row or a
+    // column, no 2 x 2 square of one colour when `squares`, no universal colour): a quick scan of
+    // the whole grid that lets a search of a still board end early. True promises nothing.
+    bool MayHoldMatch(bool squares) const;
     // The size of the match through one cell, 0 when there is none; no list is kept.
     int Potential(Kit::int2 cell, bool squares) const;
     void Exchange(Kit::int2 a, Kit::int2 b);

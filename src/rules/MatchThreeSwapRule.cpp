@@ -183,6 +183,11 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
     grid.Reset(window);
     const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
     if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
+    // The links of a slot change only with the field's shape: kept from search to search.
+    if (links_.size() != cells || linksVersion_ != Slot::linksVersion()) {
+        links_.assign(cells, LinkCache{});
+        linksVersion_ = Slot::linksVersion();
+    }
     slots_.assign(cells, nullptr);
     window_ = window;
     order_.clear();
@@ -199,10 +204,14 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
         ISlotContent* block = slot->GetBlock();
         entry.chip = slotChip != nullptr;
         entry.block = block != nullptr;
-        uint8_t links = 0;
-        for (int i = 0; i < 4; ++i)
-            if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
-        entry.links = links;
+        LinkCache& linked = links_[slotIndex];
+        if (linked.slot != slot) {
+            uint8_t links = 0;
+            for (int i = 0; i < 4; ++i)
+                if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
+            linked = {slot, links};
+        }
+        entry.links = linked.links;
         ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
         if (!content) continue;
         const size_t index =
@@ -272,6 +281,7 @@ std::optional<Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
 std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
     std::vector<Solution> result;
     Snapshot(grid_);
+    if (!grid_.MayHoldMatch(squares)) return result;
     MatchGrid::Match match;
     for (Slot* slot : order_)
         if (grid_.Analize(slot->position, squares, match))

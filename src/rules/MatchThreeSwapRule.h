@@ -104,7 +104,15 @@ private:
         const Field::IColored* colored = nullptr;
     };
 
+    // A slot's straight links as of `linksVersion_` (Slot::linksVersion).
+    struct LinkCache {
+        const Field::Slot* slot = nullptr;
+        uint8_t links = 0;
+    };
+
     MatchGrid grid_;
+    std::vector<LinkCache> links_;  // Per cell of the grid.
+    uint64_t linksVersion_ = 0;
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
     std::vector<KindCache> kinds_;     // Per cell of the grid.
     std::vector<Field::Slot*> slots_;  // Per cell of the grid: the slot of the last snapshot.
