@@ -19,6 +19,11 @@ struct LiveContents {
 LiveContents& Live() { return Engine::World::Current().State<LiveContents>(); }
 }  // namespace
 
+int ILiveContent::NextKindBit() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+
 const std::vector<ILiveContent*>& ILiveContent::all() { return Live().all; }
 uint64_t ILiveContent::version() { return Live().version; }
 std::vector<ILiveContent*>& ILiveContent::mutableAll() {

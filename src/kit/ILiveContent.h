@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -48,10 +50,36 @@ public:
         if (kept.version != current) {
             kept.list.clear();
             for (ILiveContent* content : all())
-                if (auto* t = dynamic_cast<T*>(content)) kept.list.push_back(t);
+                if (T* t = content->As<T>()) kept.list.push_back(t);
             kept.version = current;
         }
         return kept.list;
+    }
+    // This object as a T, or null: a `dynamic_cast` asked once per kind for each prototype (a copy
+    // of the prototype's very class takes the prototype's answer) and kept with the object, whose
+    // class never changes while it lives.
+    template <class T>
+    T* As() {
+        const int bit = KindBit<T>();
+        if (bit >= kKindBits) return dynamic_cast<T*>(this);
+        const uint64_t mask = uint64_t{1} << bit;
+        if (!(kindsKnown_ & mask)) {
+            ILiveContent* source = this;
+            if (ILiveContent* prototype = original(); prototype && prototype != this && typeid(*prototype) == typeid(*this))
+                source = prototype;
+            if (!(source->kindsKnown_ & mask)) {
+                source->kindsKnown_ |= mask;
+                if (dynamic_cast<T*>(source)) source->kindsHeld_ |= mask;
+            }
+            kindsKnown_ |= mask;
+            kindsHeld_ |= source->kindsHeld_ & mask;
+        }
+        if (!(kindsHeld_ & mask)) return nullptr;
+        if constexpr (std::is_base_of_v<ILiveContent, T>) {
+            return static_cast<T*>(this);
+        } else {
+            return dynamic_cast<T*>(this);
+        }
     }
     template <class T>
     static std::vector<T*> GetAll(const std::function<bool(T*)>& condition = {}) {
@@ -90,10 +118,20 @@ private:
         std::vector<T*> list;
     };
     static std::vector<ILiveContent*>& mutableAll();
+    // One bit per kind asked about with As (the first 64 kinds; later ones are cast every time).
+    static constexpr int kKindBits = 64;
+    static int NextKindBit();
+    template <class T>
+    static int KindBit() {
+        static const int bit = NextKindBit();
+        return bit;
+    }
 
     Engine::WeakRef<ILiveContent> original_;
     bool live_ = false;    // In `all`; never copied to clones (see the copy constructor).
     bool killed_ = false;  // Kill (or KillEverything) has run; never copied to clones.
+    uint64_t kindsKnown_ = 0;  // As: the kinds asked about (never copied: a clone may be another kind).
+    uint64_t kindsHeld_ = 0;   // As: those this object is.
 
 public:
     ILiveContent() = default;

@@ -41,16 +41,22 @@ void MatchGrid::LinkNeighbours() {
 }
 
 void MatchGrid::RefreshKeys() const {
-    keys_.resize(cells_.size());
-    originKeys_.resize(cells_.size());
-    physical_.resize(cells_.size());
-    for (size_t i = 0; i < cells_.size(); ++i) {
+    const size_t size = cells_.size();
+    keys_.resize(size);
+    originKeys_.resize(size);
+    physical_.resize(size);
+    // Two more empty rows past the border, so a look two rows up never leaves the list.
+    colours_.assign(size + 2 * static_cast<size_t>(width_), kNoKey);
+    anyUniversal_ = false;
+    for (size_t i = 0; i < size; ++i) {
         const Cell& c = cells_[i];
         const auto color = static_cast<int16_t>(c.color);
         const bool matchable = ItemColorUtils::IsMatchableColor(c.color);
         keys_[i] = c.exists && c.member && c.colored && matchable ? color : kNoKey;
         originKeys_[i] = c.exists && c.origin && c.colored && matchable ? color : kNoKey;
         physical_[i] = c.colored && ItemColorUtils::IsPhysicalColor(c.color) ? color : kNoKey;
+        colours_[i] = originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
+        anyUniversal_ = anyUniversal_ || colours_[i] == static_cast<int16_t>(ItemColor::Universal);
     }
     dirty_ = false;
 }
@@ -111,6 +117,7 @@ void MatchGrid::ExchangeKeys(int2 a, int2 b) {
     std::swap(keys_[ia], keys_[ib]);
     std::swap(originKeys_[ia], originKeys_[ib]);
     std::swap(physical_[ia], physical_[ib]);
+    std::swap(colours_[ia], colours_[ib]);
 }
 
 void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB) const {
@@ -119,6 +126,24 @@ void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB)
     if (dirty_) RefreshKeys();
     const size_t ia = Index(a);
     const size_t ib = Index(b);
+    // Most swaps make nothing: a cell can only match once some straight neighbour (after the
+    // exchange) offers the colour that arrives; without one, both sizes are 0 and nothing is
+    // exchanged or walked.
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};
+    auto mayMatch = [&](size_t at, size_t from) {
+        const int color = originKeys_[from];  // What arrives at `at`.
+        if (color == kNoKey) return false;
+        if (color == universal) return true;
+        for (long step : steps) {
+            const size_t near = at + static_cast<size_t>(step);
+            const int key = near == from ? keys_[at] : keys_[near];
+            if (key != kNoKey && (key == color || key == universal)) return true;
+        }
+        return false;
+    };
+    if (!mayMatch(ia, ib) && !mayMatch(ib, ia)) return;
     auto exchange = [&] {
         std::swap(keys_[ia], keys_[ib]);
         std::swap(originKeys_[ia], originKeys_[ib]);
@@ -254,27 +279,23 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
 bool MatchGrid::MayHoldMatch(bool squares) const {
     if (dirty_) RefreshKeys();
     // A match needs an origin of colour k and two more cells offering k beside it in a line (or
-    // three round a square); whatever a cell offers, as an origin or a member, is its one colour.
-    // So without a universal colour, no run of three cells of one colour means no match.
-    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    // three round a square); whatever a cell offers, as an origin or a member, is its one colour
+    // (`colours_`). So without a universal colour, no run of three cells of one colour means no
+    // match. Every run and square is found from its lowest, leftmost cell; the border cells are
+    // empty, so only inner cells start one.
+    if (anyUniversal_) return true;
     const size_t w = static_cast<size_t>(width_);
     const size_t rows = w ? cells_.size() / w : 0;
-    const size_t size = cells_.size();
-    auto colourAt = [&](size_t i) -> int {
-        if (i >= size) return kNoKey;
-        return originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
-    };
-    for (size_t i = 0; i < size; ++i)
-        if (colourAt(i) == universal) return true;
-    // The border rows and columns are empty, so only inner triples are looked at.
+    const int16_t* c = colours_.data();
     for (size_t y = 1; y + 1 < rows; ++y)
-        for (size_t x = 1; x + 1 < w; ++x) {
-            const size_t i = y * w + x;
-            const int c = colourAt(i);
-            if (c == kNoKey) continue;
-            if (colourAt(i + 1) == c && (colourAt(i + 2) == c)) return true;
-            if (colourAt(i + w) == c && (colourAt(i + 2 * w) == c)) return true;
-            if (squares && colourAt(i + 1) == c && colourAt(i + w) == c && colourAt(i + w + 1) == c) return true;
+        for (size_t i = y * w + 1, end = y * w + w - 1; i < end; ++i) {
+            const int16_t k = c[i];
+            if (k == kNoKey) continue;
+            const bool right = c[i + 1] == k;
+            const bool up = c[i + w] == k;
+            if (right && c[i + 2] == k) return true;
+            if (up && c[i + 2 * w] == k) return true;
+            if (squares && right && up && c[i + w + 1] == k) return true;
         }
     return false;
 }
@@ -299,6 +320,7 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         std::swap(keys_[Index(a)], keys_[Index(b)]);
         std::swap(originKeys_[Index(a)], originKeys_[Index(b)]);
         std::swap(physical_[Index(a)], physical_[Index(b)]);
+        std::swap(colours_[Index(a)], colours_[Index(b)]);
     }
 }
 

@@ -107,6 +107,8 @@ private:
     mutable std::vector<int16_t> keys_;        // What a cell offers to a passing line.
     mutable std::vector<int16_t> originKeys_;  // The colour a cell starts a match with, or kNoKey.
     mutable std::vector<int16_t> physical_;    // A physical colour a universal neighbour may take.
+    mutable std::vector<int16_t> colours_;     // The colour a cell offers at all (origin or member).
+    mutable bool anyUniversal_ = false;        // Some cell offers the universal colour.
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const;
     mutable bool dirty_ = true;
