@@ -4,6 +4,7 @@
 // swap / the rule stage and hints / colours for new chips.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Collider2D.h"
@@ -459,9 +460,39 @@ int MatchThreeSwapRule::MixIndex(const ISlotContent* first, const ISlotContent* 
     return -1;
 }
 
+const MatchThreeSwapRule::MixKind* MatchThreeSwapRule::MixKindOf(const ISlotContent* content) {
+    const Kit::ILiveContent* prototype = content ? content->original() : nullptr;
+    if (!prototype || !prototype->gameObject()) return nullptr;
+    for (const MixKind& kind : mixKinds_)
+        if (kind.prototype == prototype) return &kind;
+    const std::string_view name = prototype->gameObject()->name();
+    MixKind kind{prototype, 0, 0};
+    for (size_t i = 0; i < bombMixes.size(); ++i) {
+        if (bombMixes[i].pair.first == name) kind.first |= uint64_t{1} << i;
+        if (bombMixes[i].pair.second == name) kind.second |= uint64_t{1} << i;
+    }
+    mixKinds_.push_back(kind);
+    return &mixKinds_.back();
+}
+
+int MatchThreeSwapRule::MixIndexByKinds(const ISlotContent* first, const ISlotContent* second) {
+    if (bombMixes.empty() || !first || !second) return -1;
+    const MixKind* a = bombMixes.size() <= 64 ? MixKindOf(first) : nullptr;
+    const MixKind* b = a ? MixKindOf(second) : nullptr;
+    if (!a || !b) return MixIndex(first, second);
+    // Row i matches when one is its first kind and the other its second; the first such row wins.
+    const uint64_t rows = (a->first & b->second) | (b->first & a->second);
+    return rows ? std::countr_zero(rows) : -1;
+}
+
 std::vector<Move> MatchThreeSwapRule::FindMoves() {
     std::vector<Move> moves;
     moves.reserve(32);
+    // What each prototype is in the mix table, worked out once per table.
+    if (mixTable_ != bombMixes) {
+        mixTable_ = bombMixes;
+        mixKinds_.clear();
+    }
     Snapshot(grid_);
     MatchGrid::Match match;
     for (Side direction : {Side::Right, Side::Top}) {
@@ -482,7 +513,7 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
             if (a.chip && b.chip) {
                 if (!bombMixes.empty()) {
                     Slot* near = (*slot)[direction];
-                    if (MixIndex(slot->chip(), near ? near->chip() : nullptr) >= 0) {
+                    if (MixIndexByKinds(slot->chip(), near ? near->chip() : nullptr) >= 0) {
                         Move move{from, to, {}, 1000};
                         move.solution.contents = {Engine::WeakRef<ISlotContent>(slot->chip()),
                                                   Engine::WeakRef<ISlotContent>(near->chip())};
