@@ -92,11 +92,30 @@ int MatchGrid::CountAt(size_t at, int color, bool squares) const {
     return 1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0) + squareCount + kBits[usedSides & ~countedSides & 0xF];
 }
 
+bool MatchGrid::MatchesAt(size_t at, int color, bool squares) const {
+    // CountAt is not 0 exactly when two cells of a line or three of a square pass; only the cells
+    // within two steps need looking at. A second step is taken only past a passing first one, which
+    // lies inside the grid, so it stays on the grid or its empty border.
+    const long w = width_;
+    auto passes = [&](long offset) { return Passes(at + static_cast<size_t>(offset), color); };
+    const bool right = passes(1);
+    const bool left = passes(-1);
+    const bool up = passes(w);
+    const bool down = passes(-w);
+    if (right && (left || passes(2))) return true;
+    if (left && passes(-2)) return true;
+    if (up && (down || passes(2 * w))) return true;
+    if (down && passes(-2 * w)) return true;
+    if (!squares) return false;
+    return (right && up && passes(1 + w)) || (up && left && passes(w - 1)) || (left && down && passes(-1 - w)) ||
+           (down && right && passes(1 - w));
+}
+
 int MatchGrid::PotentialAt(size_t at, bool squares) const {
     const int color = originKeys_[at];
     if (color == kNoKey) return 0;
     constexpr int universal = static_cast<int>(ItemColor::Universal);
-    if (color != universal) return CountAt(at, color, squares);
+    if (color != universal) return MatchesAt(at, color, squares) ? CountAt(at, color, squares) : 0;
     const long w = width_;
     const long steps[4] = {1, w, -1, -w};
     const uint8_t links = cells_[at].links;
@@ -143,15 +162,17 @@ void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB)
         }
         return false;
     };
-    if (!mayMatch(ia, ib) && !mayMatch(ib, ia)) return;
+    const bool mayA = mayMatch(ia, ib);
+    const bool mayB = mayMatch(ib, ia);
+    if (!mayA && !mayB) return;
     auto exchange = [&] {
         std::swap(keys_[ia], keys_[ib]);
         std::swap(originKeys_[ia], originKeys_[ib]);
         std::swap(physical_[ia], physical_[ib]);
     };
     exchange();
-    atA = PotentialAt(ia, squares);
-    atB = PotentialAt(ib, squares);
+    atA = mayA ? PotentialAt(ia, squares) : 0;
+    atB = mayB ? PotentialAt(ib, squares) : 0;
     exchange();
 }
 
@@ -251,7 +272,7 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
     if (color == kNoKey) return false;
     constexpr int universal = static_cast<int>(ItemColor::Universal);
     if (color != universal) {
-        if (CountAt(at, color, squares) == 0) return false;
+        if (!MatchesAt(at, color, squares)) return false;
         AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
         return true;
     }

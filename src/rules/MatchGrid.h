@@ -111,6 +111,8 @@ private:
     mutable bool anyUniversal_ = false;        // Some cell offers the universal colour.
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const;
+    // Whether CountAt would be more than 0, from the cells within two steps only.
+    bool MatchesAt(size_t index, int color, bool squares) const;
     mutable bool dirty_ = true;
     Cell empty_;
 };
