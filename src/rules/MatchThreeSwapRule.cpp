@@ -460,11 +460,11 @@ int MatchThreeSwapRule::MixIndex(const ISlotContent* first, const ISlotContent* 
     return -1;
 }
 
-const MatchThreeSwapRule::MixKind* MatchThreeSwapRule::MixKindOf(const ISlotContent* content) {
+MatchThreeSwapRule::MixKind MatchThreeSwapRule::MixKindOf(const ISlotContent* content) {
     const Kit::ILiveContent* prototype = content ? content->original() : nullptr;
-    if (!prototype || !prototype->gameObject()) return nullptr;
+    if (!prototype || !prototype->gameObject()) return {};
     for (const MixKind& kind : mixKinds_)
-        if (kind.prototype == prototype) return &kind;
+        if (kind.prototype == prototype) return kind;
     const std::string_view name = prototype->gameObject()->name();
     MixKind kind{prototype, 0, 0};
     for (size_t i = 0; i < bombMixes.size(); ++i) {
@@ -472,16 +472,17 @@ const MatchThreeSwapRule::MixKind* MatchThreeSwapRule::MixKindOf(const ISlotCont
         if (bombMixes[i].pair.second == name) kind.second |= uint64_t{1} << i;
     }
     mixKinds_.push_back(kind);
-    return &mixKinds_.back();
+    return kind;
 }
 
 int MatchThreeSwapRule::MixIndexByKinds(const ISlotContent* first, const ISlotContent* second) {
     if (bombMixes.empty() || !first || !second) return -1;
-    const MixKind* a = bombMixes.size() <= 64 ? MixKindOf(first) : nullptr;
-    const MixKind* b = a ? MixKindOf(second) : nullptr;
-    if (!a || !b) return MixIndex(first, second);
+    if (bombMixes.size() > 64) return MixIndex(first, second);
+    const MixKind a = MixKindOf(first);
+    const MixKind b = a.prototype ? MixKindOf(second) : MixKind{};
+    if (!a.prototype || !b.prototype) return MixIndex(first, second);
     // Row i matches when one is its first kind and the other its second; the first such row wins.
-    const uint64_t rows = (a->first & b->second) | (b->first & a->second);
+    const uint64_t rows = (a.first & b.second) | (b.first & a.second);
     return rows ? std::countr_zero(rows) : -1;
 }
 

@@ -102,8 +102,8 @@ private:
         uint64_t first = 0;
         uint64_t second = 0;
     };
-    // The kind of a content made from a prototype (null for others), found once per table.
-    const MixKind* MixKindOf(const Field::ISlotContent* content);
+    // The kind of a content made from a prototype (no prototype for others), found once per table.
+    MixKind MixKindOf(const Field::ISlotContent* content);
     // MixIndex by the kinds of the contents' prototypes: no names compared once both are known.
     int MixIndexByKinds(const Field::ISlotContent* first, const Field::ISlotContent* second);
 
