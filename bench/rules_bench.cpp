@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCount.h"
-
 #include <chrono>
 #include <random>
 #include <string>
 
+#include "AllocationCount.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/World.h"
 #include "field/FieldAssistant.h"

@@ -65,7 +65,8 @@ public:
         const uint64_t mask = uint64_t{1} << bit;
         if (!(kindsKnown_ & mask)) {
             ILiveContent* source = this;
-            if (ILiveContent* prototype = original(); prototype && prototype != this && typeid(*prototype) == typeid(*this))
+            if (ILiveContent* prototype = original();
+                prototype && prototype != this && typeid(*prototype) == typeid(*this))
                 source = prototype;
             if (!(source->kindsKnown_ & mask)) {
                 source->kindsKnown_ |= mask;
@@ -128,8 +129,8 @@ private:
     }
 
     Engine::WeakRef<ILiveContent> original_;
-    bool live_ = false;    // In `all`; never copied to clones (see the copy constructor).
-    bool killed_ = false;  // Kill (or KillEverything) has run; never copied to clones.
+    bool live_ = false;        // In `all`; never copied to clones (see the copy constructor).
+    bool killed_ = false;      // Kill (or KillEverything) has run; never copied to clones.
     uint64_t kindsKnown_ = 0;  // As: the kinds asked about (never copied: a clone may be another kind).
     uint64_t kindsHeld_ = 0;   // As: those this object is.
 

@@ -107,8 +107,8 @@ bool MatchGrid::MatchesAt(size_t at, int color, bool squares) const {
     if (up && (down || passes(2 * w))) return true;
     if (down && passes(-2 * w)) return true;
     if (!squares) return false;
-    return (right && up && passes(1 + w)) || (up && left && passes(w - 1)) || (left && down && passes(-1 - w)) ||
-           (down && right && passes(1 - w));
+    return (right && up && passes(1 + w)) || (up && left && passes(w - 1)) ||
+           (left && down && passes(-1 - w)) || (down && right && passes(1 - w));
 }
 
 int MatchGrid::PotentialAt(size_t at, bool squares) const {

@@ -209,7 +209,8 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
         if (linked.slot != slot) {
             uint8_t links = 0;
             for (int i = 0; i < 4; ++i)
-                if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
+                if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]])
+                    links |= static_cast<uint8_t>(1u << i);
             linked = {slot, links};
         }
         entry.links = linked.links;

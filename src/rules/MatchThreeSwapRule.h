@@ -121,7 +121,7 @@ private:
     };
 
     MatchGrid grid_;
-    std::vector<LinkCache> links_;  // Per cell of the grid.
+    std::vector<LinkCache> links_;   // Per cell of the grid.
     std::vector<BombMix> mixTable_;  // The table `mixKinds_` was worked out for.
     std::vector<MixKind> mixKinds_;
     uint64_t linksVersion_ = 0;

@@ -60,9 +60,11 @@ TEST(SimSteadyReport, TenLevelsPlayExactlyAsTheExpectedReportRecords) {
     const std::string expectedText = SteadyPart(expected.value());
     if (actualText != expectedText) {
         const auto kept = std::filesystem::temp_directory_path() / "kestrov-steady-report.json";
-        std::filesystem::copy_file(folder / "report.json", kept, std::filesystem::copy_options::overwrite_existing);
-        ADD_FAILURE() << "the report differs from tests/fixtures/sim/expected_report.json; this run's report: "
-                      << kept.string();
+        std::filesystem::copy_file(folder / "report.json", kept,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE()
+            << "the report differs from tests/fixtures/sim/expected_report.json; this run's report: "
+            << kept.string();
     }
     EXPECT_EQ(actualText, expectedText);
 }

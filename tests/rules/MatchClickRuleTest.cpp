@@ -258,7 +258,8 @@ TEST(MatchClickRule, TheCompactGroupSearchFindsMatchersGroupsInMatchersOrder) {
     for (int board = 0; board < 30; ++board) {
         const int width = 3 + static_cast<int>(next(6));
         const int height = 3 + static_cast<int>(next(6));
-        std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), 'R'));
+        std::vector<std::string> rows(static_cast<size_t>(height),
+                                      std::string(static_cast<size_t>(width), 'R'));
         for (auto& row : rows)
             for (char& c : row) c = kinds[next(static_cast<uint32_t>(kinds.size()))];
         rows.front().front() = 'G';  // Every field has a slot at its first corner.

@@ -144,7 +144,8 @@ TEST(MatchGrid, TheQuickScanNeverMissesAMatchAndRulesOutStillBoards) {
                 cell.origin = kind != 1;  // 1: a content that cannot start a match.
                 cell.member = kind != 2;  // 2: a falling chip, passed by no line.
                 cell.colored = kind != 3;
-                cell.color = kind == 4 ? ItemColor::Universal : static_cast<ItemColor>(next(board % 2 ? 3 : 4));
+                cell.color =
+                    kind == 4 ? ItemColor::Universal : static_cast<ItemColor>(next(board % 2 ? 3 : 4));
             }
         grid.LinkNeighbours();
         bool anyMatch = false;
