@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "AllocationCount.h"
 #include "contents/RegisterFieldContents.h"
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
@@ -156,6 +157,25 @@ void OneWholeMoveOnTheFixedClock(benchmark::State& state) {
         state.iterations() ? gameSeconds / static_cast<double>(state.iterations()) : 0;
 }
 BENCHMARK(OneWholeMoveOnTheFixedClock)->Unit(benchmark::kMillisecond);
+
+// A frame in which nothing moves: the rule waits for the player (no hints), every chip rests.
+// "allocs_per_frame" counts the heap allocations of those frames (target: none).
+void AStillFrameWhileTheRuleWaitsForThePlayer(benchmark::State& state) {
+    Game game(1000000);
+    game.rule->Run();
+    game.WaitForPlayer();
+    game.world.RunFrames(60);  // Past the first frames of the wait.
+    const uint64_t before = Bench::Allocations();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        game.world.Frame();
+        ++frames;
+    }
+    if (game.rule->GetMode() != Rules::PlayingMode::Wait) state.SkipWithError("the rule stopped waiting");
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(Bench::Allocations() - before) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(AStillFrameWhileTheRuleWaitsForThePlayer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

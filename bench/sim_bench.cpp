@@ -1,6 +1,7 @@
 // The level simulator's speed: one core playing every shipped level with the best-move player on the
 // fixed 1/60 s clock (the "game_s_per_wall_s" counter is game seconds simulated per wall second;
-// target: at least 3,000), the cost of one run's setup alone (scene, prototypes, document, session,
+// target: at least 30,000; "allocs_per_frame" is heap allocations per simulated frame, set-up
+// included), the cost of one run's setup alone (scene, prototypes, document, session,
 // field), and all runs of the shipped levels spread over every core against one thread.
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "app/PrototypeCatalogue.h"
 #include "app/SimGame.h"
 #include "app/SimLevelList.h"
@@ -45,6 +47,7 @@ void BM_PlayShippedLevelsOneCore(benchmark::State& state) {
     double gameSeconds = 0;
     int64_t runs = 0;
     int iteration = 0;
+    const uint64_t allocationsBefore = Bench::Allocations();
     for (auto _ : state) {
         for (const auto& level : levels) {
             const App::SimRunSetup setup = App::SimRunner::SetupFor(settings, level, iteration);
@@ -59,6 +62,9 @@ void BM_PlayShippedLevelsOneCore(benchmark::State& state) {
     }
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
     state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
+    const double frames = gameSeconds / settings.base.stepSeconds;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(Bench::Allocations() - allocationsBefore) / frames : 0;
 }
 BENCHMARK(BM_PlayShippedLevelsOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 

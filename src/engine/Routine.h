@@ -7,6 +7,7 @@
 //   WaitSeconds         resume on the first frame whose game time reaches the deadline (time scale applies)
 //   WaitRealtime        the same in real time (time scale and pause do not apply)
 //   WaitUntil           resume once the condition holds; checked at once, then once per frame
+//   WaitFrameUntil      resume on a later frame once a plain check holds (no allocation, no resume before)
 //   Scheduler           owns every started routine, resumes them, stops them with their owner
 //
 // A routine is lazy: nothing runs until it is started with `Scheduler::Start` (or a component's
@@ -31,7 +32,7 @@ class Clock;
 
 // One started (root) routine with the chain of routines it is awaiting.
 struct RoutineState {
-    enum class WaitKind : uint8_t { None, Frame, GameTime, RealTime, Until };
+    enum class WaitKind : uint8_t { None, Frame, GameTime, RealTime, Until, Check };
 
     LifeHandle lifeHandle;
     Life* life() const { return lifeHandle.get(); }
@@ -43,6 +44,8 @@ struct RoutineState {
     int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
     double deadline = 0;
     std::function<bool()> predicate;
+    bool (*check)(const void*) = nullptr;  // WaitFrameUntil's test, called with `checkContext`.
+    const void* checkContext = nullptr;
     bool finished = false;
     bool running = false;
     bool stopRequested = false;
@@ -223,6 +226,26 @@ struct WaitUntil {
         RoutineState* root = detail::RootOf(handle);
         root->wait = RoutineState::WaitKind::Until;
         root->predicate = std::move(condition);
+        root->leaf = handle;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resume on the first later frame at which `check(context)` holds: like a WaitFrame repeated while
+// the check fails, but the routine is not resumed for the frames in between. For the many routines
+// that idle most frames (a resting chip): the check is a plain function, so waiting costs one call a
+// frame and allocates nothing. The check must be true whenever resuming would do anything.
+struct WaitFrameUntil {
+    bool (*check)(const void*);
+    const void* context;
+    WaitFrameUntil(bool (*c)(const void*), const void* ctx) : check(c), context(ctx) {}
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) const noexcept {
+        RoutineState* root = detail::RootOf(handle);
+        root->wait = RoutineState::WaitKind::Check;
+        root->check = check;
+        root->checkContext = context;
         root->leaf = handle;
     }
     void await_resume() const noexcept {}

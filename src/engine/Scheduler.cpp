@@ -120,6 +120,9 @@ void Scheduler::Tick() {
             case RoutineState::WaitKind::Until:
                 ready = state->predicate();
                 break;
+            case RoutineState::WaitKind::Check:
+                ready = state->check(state->checkContext);
+                break;
         }
         if (ready) Resume(state);
     }

@@ -3,6 +3,7 @@
 // the project's motion settings as they were when the field was built. The falling chips read all
 // three every frame, so one look-up serves them.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct FieldState {
     std::vector<Engine::WeakRef<Kit::ILiveContent>> gravityLockers;
     // Read from the project when the field is linked (Slot::InitializeAll); before that, on first use.
     std::optional<FieldSettings> settings;
+    uint64_t linksVersion = NextLinksVersion();  // See Slot::linksVersion.
+
+    static uint64_t NextLinksVersion();
 
     static FieldState& Of();
     const FieldSettings& Settings() {

@@ -7,6 +7,7 @@
 #include "field/FieldSettings.h"
 #include "field/FieldState.h"
 #include "field/IBlock.h"
+#include "field/IChipPhysic.h"
 #include "field/IDestroyable.h"
 #include "field/Slot.h"
 #include "session/SessionInfo.h"
@@ -84,7 +85,9 @@ Engine::Routine IChip::ChipPhysics() {
         s->GravityReaction();
         for (;;) {
             if (IsZero(Offset()) && IsZero(impuls)) {
-                co_await Engine::WaitFrame();
+                // At rest: the frames on which the resting check would change nothing pass
+                // without resuming this routine.
+                co_await Engine::WaitFrameUntil(&IChip::RestingCheckActs, this);
                 break;  // Back to the resting check.
             }
             falling = true;
@@ -107,6 +110,24 @@ Engine::Routine IChip::ChipPhysics() {
             if (!slot.get()) break;  // Lost its slot while moving: the resting check removes it.
         }
     }
+}
+
+bool IChip::RestingCheckActs(const void* self) {
+    const IChip* chip = static_cast<const IChip*>(self);
+    // The resting check waits a frame outside a session and while the chip is destroyed.
+    Session::SessionInfo* session = Session::SessionInfo::current();
+    if (!session || !session->isPlaying || chip->destroying()) return false;
+    const Slot* s = chip->slot.get();
+    if (!s || !IsZero(chip->Offset()) || !IsZero(chip->impuls)) return true;
+    // Centred and still: only a hop can move it, and hops happen only in the Gravity mode.
+    if (session->GetMode() != Rules::PlayingMode::Gravity) return false;
+    // A strategy that looks only at free falling targets (and draws nothing when there is none)
+    // leaves a chip whose targets are all taken where it is.
+    const IChipPhysic* physic = session->chipPhysic ? session->chipPhysic : IChipPhysic::defaultPhysic();
+    if (!physic || !physic->MovesOnlyIntoFreeTargets()) return true;
+    for (auto& [side, target] : s->falling)
+        if (IChipPhysic::IsAvailableForFalling(target.get())) return true;
+    return false;
 }
 
 bool IChip::FallingStep() {

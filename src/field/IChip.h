@@ -43,6 +43,9 @@ public:
     Engine::Routine ChipPhysics();
 
 private:
+    // Whether resuming the motion routine of a resting chip this frame could do anything (move it,
+    // hop it, remove it); false only when the resting check is certain to change nothing.
+    static bool RestingCheckActs(const void* chip);
     // One frame of falling; true when the chip found nowhere to go and must land.
     bool FallingStep();
     // Glides the rest of the way to the centre, then rests (OnLand when it hopped).

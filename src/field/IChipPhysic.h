@@ -24,6 +24,10 @@ public:
     virtual ~IChipPhysic() = default;
 
     virtual Slot* GetFallingSlot(Slot* currentSlot) = 0;
+    // True when GetFallingSlot returns null and draws no random number whenever none of the slot's
+    // falling targets is free (IsAvailableForFalling): a chip whose targets are all taken can then
+    // be left alone until one frees.
+    virtual bool MovesOnlyIntoFreeTargets() const { return false; }
     // Called after every field build, once all falling links are known.
     virtual void Initialize() {}
     // The class name, from which the display name is made.

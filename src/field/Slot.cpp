@@ -47,8 +47,18 @@ void Slot::OnDestroy() {
     if (Engine::World::CurrentOrNull()) {
         all().Remove(position, this);
         allActive().Remove(position, this);
+        Registry().linksVersion = FieldState::NextLinksVersion();
     }
 }
+
+void Slot::SetNear(Kit::Side side, Slot* slot) {
+    const int index = static_cast<int>(side);
+    if (index < 0) return;
+    nearSlot_[static_cast<size_t>(index)] = slot;
+    Registry().linksVersion = FieldState::NextLinksVersion();
+}
+
+uint64_t Slot::linksVersion() { return Registry().linksVersion; }
 
 Slot* Slot::FallingTarget(Kit::Side side) const {
     for (auto& [direction, target] : falling)

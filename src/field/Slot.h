@@ -61,10 +61,11 @@ public:
         const int index = static_cast<int>(side);
         return index < 0 ? nullptr : nearSlot_[static_cast<size_t>(index)].get();
     }
-    void SetNear(Kit::Side side, Slot* slot) {
-        const int index = static_cast<int>(side);
-        if (index >= 0) nearSlot_[static_cast<size_t>(index)] = slot;
-    }
+    void SetNear(Kit::Side side, Slot* slot);
+    // A number that changes whenever any slot of this world gets a new neighbour or a slot goes
+    // (no other state of any world has had it): what was worked out from the links stays true while
+    // it holds.
+    static uint64_t linksVersion();
     // The target of one gravity direction, or null (also when the slot has no such direction).
     Slot* FallingTarget(Kit::Side side) const;
     bool HasFallingDirection() const { return !falling.empty(); }

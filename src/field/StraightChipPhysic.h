@@ -9,6 +9,7 @@ namespace Kestrov::Field {
 class StraightChipPhysic : public IChipPhysic, public IDefault {
 public:
     Slot* GetFallingSlot(Slot* currentSlot) override;
+    bool MovesOnlyIntoFreeTargets() const override { return true; }
     const char* ClassName() const override { return "StraightChipPhysic"; }
 };
 

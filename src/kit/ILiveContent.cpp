@@ -1,24 +1,42 @@
 #include "kit/ILiveContent.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/World.h"
 
 namespace Kestrov::Kit {
 
 namespace {
+uint64_t NextLiveVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 struct LiveContents {
     std::vector<ILiveContent*> all;
+    uint64_t version = NextLiveVersion();
 };
+LiveContents& Live() { return Engine::World::Current().State<LiveContents>(); }
 }  // namespace
 
-std::vector<ILiveContent*>& ILiveContent::all() { return Engine::World::Current().State<LiveContents>().all; }
+int ILiveContent::NextKindBit() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+
+const std::vector<ILiveContent*>& ILiveContent::all() { return Live().all; }
+uint64_t ILiveContent::version() { return Live().version; }
+std::vector<ILiveContent*>& ILiveContent::mutableAll() {
+    LiveContents& live = Live();
+    live.version = NextLiveVersion();
+    return live.all;
+}
 
 void ILiveContent::Add(ILiveContent* clone) {
     if (!clone || clone->live_) return;
     clone->Initialize();
     clone->live_ = true;
-    all().push_back(clone);
+    mutableAll().push_back(clone);
 }
 
 void ILiveContent::Kill() {
@@ -28,7 +46,7 @@ void ILiveContent::Kill() {
     killed_ = true;
     if (live_) {
         live_ = false;
-        auto& list = all();
+        auto& list = mutableAll();
         if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
     }
     OnKill();
@@ -45,14 +63,14 @@ void ILiveContent::KillEverything() {
         content->OnKill();
         if (content->gameObject()) Engine::GameObject::Destroy(content->gameObject());
     }
-    all().clear();
+    mutableAll().clear();
 }
 
 void ILiveContent::OnBeforeDestroy() {
     // A live object destroyed without Kill (its parent went) leaves the list, so `all` never dangles.
     if (live_) {
         live_ = false;
-        std::erase(all(), this);
+        std::erase(mutableAll(), this);
     }
 }
 

@@ -3,7 +3,10 @@
 // prototype it came from and is entered in the World's list `all`, so the game finds live objects by
 // kind (`GetAll`) and removes them all when a level ends (`KillEverything`).
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -23,7 +26,11 @@ public:
     // Called when the object is removed.
     virtual void OnKill() {}
 
-    static std::vector<ILiveContent*>& all();
+    // Every live object, in order of registration. Only Add, Kill, KillEverything and destruction
+    // change it (each gives the list a new `version`).
+    static const std::vector<ILiveContent*>& all();
+    // A number no other state of any world's list has had: equal versions, equal lists.
+    static uint64_t version();
     // Calls the clone's Initialize and appends it to `all`.
     static void Add(ILiveContent* clone);
     // Removes the object from `all`, calls OnKill and destroys its scene object. Killing an object
@@ -33,24 +40,70 @@ public:
     bool EqualContent(const ILiveContent* other) const { return other && other->exists() && other == this; }
     bool IsLive() const { return live_; }
 
+    // The live objects of kind T, in the order of `all`. Asked for every frame by reactions and
+    // goals: the answer is kept per kind and thread and made again only once `all` has changed, so
+    // the casts run once per change, not once per question.
+    template <class T>
+    static const std::vector<T*>& AllOf() {
+        thread_local KindList<T> kept;
+        const uint64_t current = version();
+        if (kept.version != current) {
+            kept.list.clear();
+            for (ILiveContent* content : all())
+                if (T* t = content->As<T>()) kept.list.push_back(t);
+            kept.version = current;
+        }
+        return kept.list;
+    }
+    // This object as a T, or null: a `dynamic_cast` asked once per kind for each prototype (a copy
+    // of the prototype's very class takes the prototype's answer) and kept with the object, whose
+    // class never changes while it lives.
+    template <class T>
+    T* As() {
+        const int bit = KindBit<T>();
+        if (bit >= kKindBits) return dynamic_cast<T*>(this);
+        const uint64_t mask = uint64_t{1} << bit;
+        if (!(kindsKnown_ & mask)) {
+            ILiveContent* source = this;
+            if (ILiveContent* prototype = original();
+                prototype && prototype != this && typeid(*prototype) == typeid(*this))
+                source = prototype;
+            if (!(source->kindsKnown_ & mask)) {
+                source->kindsKnown_ |= mask;
+                if (dynamic_cast<T*>(source)) source->kindsHeld_ |= mask;
+            }
+            kindsKnown_ |= mask;
+            kindsHeld_ |= source->kindsHeld_ & mask;
+        }
+        if (!(kindsHeld_ & mask)) return nullptr;
+        if constexpr (std::is_base_of_v<ILiveContent, T>) {
+            return static_cast<T*>(this);
+        } else {
+            return dynamic_cast<T*>(this);
+        }
+    }
     template <class T>
     static std::vector<T*> GetAll(const std::function<bool(T*)>& condition = {}) {
+        const std::vector<T*>& everyOne = AllOf<T>();
+        if (!condition) return everyOne;
         std::vector<T*> result;
-        for (ILiveContent* content : all())
-            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) result.push_back(t);
+        for (T* t : everyOne)
+            if (condition(t)) result.push_back(t);
         return result;
     }
     template <class T>
     static int Count(const std::function<bool(T*)>& condition = {}) {
+        const std::vector<T*>& everyOne = AllOf<T>();
+        if (!condition) return static_cast<int>(everyOne.size());
         int n = 0;
-        for (ILiveContent* content : all())
-            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) ++n;
+        for (T* t : everyOne)
+            if (condition(t)) ++n;
         return n;
     }
     template <class T>
     static bool Contains(const std::function<bool(T*)>& condition = {}) {
-        for (ILiveContent* content : all())
-            if (auto* t = dynamic_cast<T*>(content); t && (!condition || condition(t))) return true;
+        for (T* t : AllOf<T>())
+            if (!condition || condition(t)) return true;
         return false;
     }
     // Every live object that still exists is removed, gets OnKill and is destroyed; `all` is cleared.
@@ -60,9 +113,26 @@ protected:
     void OnBeforeDestroy() override;
 
 private:
+    template <class T>
+    struct KindList {
+        uint64_t version = 0;  // 0: nothing kept yet.
+        std::vector<T*> list;
+    };
+    static std::vector<ILiveContent*>& mutableAll();
+    // One bit per kind asked about with As (the first 64 kinds; later ones are cast every time).
+    static constexpr int kKindBits = 64;
+    static int NextKindBit();
+    template <class T>
+    static int KindBit() {
+        static const int bit = NextKindBit();
+        return bit;
+    }
+
     Engine::WeakRef<ILiveContent> original_;
-    bool live_ = false;    // In `all`; never copied to clones (see the copy constructor).
-    bool killed_ = false;  // Kill (or KillEverything) has run; never copied to clones.
+    bool live_ = false;        // In `all`; never copied to clones (see the copy constructor).
+    bool killed_ = false;      // Kill (or KillEverything) has run; never copied to clones.
+    uint64_t kindsKnown_ = 0;  // As: the kinds asked about (never copied: a clone may be another kind).
+    uint64_t kindsHeld_ = 0;   // As: those this object is.
 
 public:
     ILiveContent() = default;

@@ -16,6 +16,7 @@ struct BombMix {
         return (pair.first == first && pair.second == second) ||
                (pair.first == second && pair.second == first);
     }
+    bool operator==(const BombMix&) const = default;
 };
 
 }  // namespace Kestrov::Rules

@@ -4,6 +4,7 @@
 // the rule stage / hints / possible moves and colours for new chips.
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "engine/Collider2D.h"
@@ -205,6 +206,88 @@ MatchClickRule::Group& MatchClickRule::Matcher(Group& list, Slot* slot) {
 }
 
 std::vector<MatchClickRule::Group> MatchClickRule::FindMoves() const {
+    // The same search as Matcher from every slot not yet in a group, on a compact picture of the
+    // active window: per active slot its colour and the places of its four straight neighbours, with
+    // marks instead of list searches. Groups, and the order of their slots, come out as Matcher's.
+    const std::vector<Slot*>& active = Slot::allActive().values();
+    constexpr int kNone = -1;
+    Kit::int2 low{0, 0};
+    Kit::int2 high{-1, -1};
+    for (size_t i = 0; i < active.size(); ++i) {
+        const Kit::int2 p = active[i]->position;
+        if (i == 0) {
+            low = high = p;
+            continue;
+        }
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    const int width = high.x - low.x + 1;
+    const int height = high.y - low.y + 1;
+    std::vector<int> at(active.empty() ? 0 : static_cast<size_t>(width) * static_cast<size_t>(height), kNone);
+    auto placeOf = [&](const Slot* slot) -> int {
+        if (!slot) return kNone;
+        const Kit::int2 p = slot->position;
+        if (p.x < low.x || p.y < low.y || p.x > high.x || p.y > high.y) return kNone;
+        const int i = at[static_cast<size_t>((p.y - low.y) * width + (p.x - low.x))];
+        return i != kNone && active[static_cast<size_t>(i)] == slot ? i : kNone;
+    };
+    for (size_t i = 0; i < active.size(); ++i) {
+        const Kit::int2 p = active[i]->position;
+        at[static_cast<size_t>((p.y - low.y) * width + (p.x - low.x))] = static_cast<int>(i);
+    }
+    struct Cell {
+        bool colored = false;
+        ItemColor color = ItemColor::Uncolored;
+        std::array<int, 4> near{kNone, kNone, kNone, kNone};  // In straightSides order; kNone: none.
+    };
+    std::vector<Cell> cells(active.size());
+    for (size_t i = 0; i < active.size(); ++i) {
+        Cell& cell = cells[i];
+        if (const Field::IColored* colored = CurrentColored(active[i])) {
+            cell.colored = true;
+            cell.color = colored->color();
+        }
+        for (size_t s = 0; s < Utils::straightSides.size(); ++s) {
+            Slot* near = (*active[i])[Utils::straightSides[s]];
+            if (!near || !near->isActiveSlot) continue;
+            const int place = placeOf(near);
+            // An active neighbour outside the active table: the plain search is the reference.
+            if (place == kNone) return FindMovesBySlots();
+            cell.near[s] = place;
+        }
+    }
+
+    std::vector<Group> groups;
+    std::vector<char> taken(active.size(), 0);
+    std::vector<int> inGroup(active.size(), kNone);  // The number of the group a slot was added to last.
+    int number = 0;
+    Group group;
+    // Matcher's recursion, on places.
+    auto visit = [&](auto& self, int place) -> void {
+        const Cell& cell = cells[static_cast<size_t>(place)];
+        if (!cell.colored) return;
+        group.push_back(active[static_cast<size_t>(place)]);
+        inGroup[static_cast<size_t>(place)] = number;
+        for (int near : cell.near) {
+            if (near == kNone || inGroup[static_cast<size_t>(near)] == number) continue;
+            const Cell& other = cells[static_cast<size_t>(near)];
+            if (!other.colored || !ItemColorUtils::IsMatchWith(other.color, cell.color)) continue;
+            self(self, near);
+        }
+    };
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (!cells[i].colored || taken[i]) continue;
+        group.clear();
+        visit(visit, static_cast<int>(i));
+        for (Slot* member : group) taken[static_cast<size_t>(placeOf(member))] = 1;
+        ++number;
+        if (group.size() > 1) groups.push_back(group);
+    }
+    return groups;
+}
+
+std::vector<MatchClickRule::Group> MatchClickRule::FindMovesBySlots() const {
     std::vector<Group> groups;
     // Slots already in a group, by their place in the active table's order.
     std::vector<Slot*> taken;

@@ -97,6 +97,8 @@ public:
     static Group& Matcher(Group& list, Field::Slot* slot);
     // Every group of two or more slots on the active window, in the order found.
     std::vector<Group> FindMoves() const;
+    // The same, by Matcher on the slots themselves (what FindMoves must equal).
+    std::vector<Group> FindMovesBySlots() const;
 
     // The hint pictures of the groups that would make a bomb (while the rule waits).
     void ShowHelpers();

@@ -41,16 +41,22 @@ void MatchGrid::LinkNeighbours() {
 }
 
 void MatchGrid::RefreshKeys() const {
-    keys_.resize(cells_.size());
-    originKeys_.resize(cells_.size());
-    physical_.resize(cells_.size());
-    for (size_t i = 0; i < cells_.size(); ++i) {
+    const size_t size = cells_.size();
+    keys_.resize(size);
+    originKeys_.resize(size);
+    physical_.resize(size);
+    // Two more empty rows past the border, so a look two rows up never leaves the list.
+    colours_.assign(size + 2 * static_cast<size_t>(width_), kNoKey);
+    anyUniversal_ = false;
+    for (size_t i = 0; i < size; ++i) {
         const Cell& c = cells_[i];
         const auto color = static_cast<int16_t>(c.color);
         const bool matchable = ItemColorUtils::IsMatchableColor(c.color);
         keys_[i] = c.exists && c.member && c.colored && matchable ? color : kNoKey;
         originKeys_[i] = c.exists && c.origin && c.colored && matchable ? color : kNoKey;
         physical_[i] = c.colored && ItemColorUtils::IsPhysicalColor(c.color) ? color : kNoKey;
+        colours_[i] = originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
+        anyUniversal_ = anyUniversal_ || colours_[i] == static_cast<int16_t>(ItemColor::Universal);
     }
     dirty_ = false;
 }
@@ -86,11 +92,30 @@ int MatchGrid::CountAt(size_t at, int color, bool squares) const {
     return 1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0) + squareCount + kBits[usedSides & ~countedSides & 0xF];
 }
 
+bool MatchGrid::MatchesAt(size_t at, int color, bool squares) const {
+    // CountAt is not 0 exactly when two cells of a line or three of a square pass; only the cells
+    // within two steps need looking at. A second step is taken only past a passing first one, which
+    // lies inside the grid, so it stays on the grid or its empty border.
+    const long w = width_;
+    auto passes = [&](long offset) { return Passes(at + static_cast<size_t>(offset), color); };
+    const bool right = passes(1);
+    const bool left = passes(-1);
+    const bool up = passes(w);
+    const bool down = passes(-w);
+    if (right && (left || passes(2))) return true;
+    if (left && passes(-2)) return true;
+    if (up && (down || passes(2 * w))) return true;
+    if (down && passes(-2 * w)) return true;
+    if (!squares) return false;
+    return (right && up && passes(1 + w)) || (up && left && passes(w - 1)) ||
+           (left && down && passes(-1 - w)) || (down && right && passes(1 - w));
+}
+
 int MatchGrid::PotentialAt(size_t at, bool squares) const {
     const int color = originKeys_[at];
     if (color == kNoKey) return 0;
     constexpr int universal = static_cast<int>(ItemColor::Universal);
-    if (color != universal) return CountAt(at, color, squares);
+    if (color != universal) return MatchesAt(at, color, squares) ? CountAt(at, color, squares) : 0;
     const long w = width_;
     const long steps[4] = {1, w, -1, -w};
     const uint8_t links = cells_[at].links;
@@ -111,6 +136,7 @@ void MatchGrid::ExchangeKeys(int2 a, int2 b) {
     std::swap(keys_[ia], keys_[ib]);
     std::swap(originKeys_[ia], originKeys_[ib]);
     std::swap(physical_[ia], physical_[ib]);
+    std::swap(colours_[ia], colours_[ib]);
 }
 
 void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB) const {
@@ -119,14 +145,34 @@ void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB)
     if (dirty_) RefreshKeys();
     const size_t ia = Index(a);
     const size_t ib = Index(b);
+    // Most swaps make nothing: a cell can only match once some straight neighbour (after the
+    // exchange) offers the colour that arrives; without one, both sizes are 0 and nothing is
+    // exchanged or walked.
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};
+    auto mayMatch = [&](size_t at, size_t from) {
+        const int color = originKeys_[from];  // What arrives at `at`.
+        if (color == kNoKey) return false;
+        if (color == universal) return true;
+        for (long step : steps) {
+            const size_t near = at + static_cast<size_t>(step);
+            const int key = near == from ? keys_[at] : keys_[near];
+            if (key != kNoKey && (key == color || key == universal)) return true;
+        }
+        return false;
+    };
+    const bool mayA = mayMatch(ia, ib);
+    const bool mayB = mayMatch(ib, ia);
+    if (!mayA && !mayB) return;
     auto exchange = [&] {
         std::swap(keys_[ia], keys_[ib]);
         std::swap(originKeys_[ia], originKeys_[ib]);
         std::swap(physical_[ia], physical_[ib]);
     };
     exchange();
-    atA = PotentialAt(ia, squares);
-    atB = PotentialAt(ib, squares);
+    atA = mayA ? PotentialAt(ia, squares) : 0;
+    atB = mayB ? PotentialAt(ib, squares) : 0;
     exchange();
 }
 
@@ -226,7 +272,7 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
     if (color == kNoKey) return false;
     constexpr int universal = static_cast<int>(ItemColor::Universal);
     if (color != universal) {
-        if (CountAt(at, color, squares) == 0) return false;
+        if (!MatchesAt(at, color, squares)) return false;
         AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
         return true;
     }
@@ -251,6 +297,30 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
     return true;
 }
 
+bool MatchGrid::MayHoldMatch(bool squares) const {
+    if (dirty_) RefreshKeys();
+    // A match needs an origin of colour k and two more cells offering k beside it in a line (or
+    // three round a square); whatever a cell offers, as an origin or a member, is its one colour
+    // (`colours_`). So without a universal colour, no run of three cells of one colour means no
+    // match. Every run and square is found from its lowest, leftmost cell; the border cells are
+    // empty, so only inner cells start one.
+    if (anyUniversal_) return true;
+    const size_t w = static_cast<size_t>(width_);
+    const size_t rows = w ? cells_.size() / w : 0;
+    const int16_t* c = colours_.data();
+    for (size_t y = 1; y + 1 < rows; ++y)
+        for (size_t i = y * w + 1, end = y * w + w - 1; i < end; ++i) {
+            const int16_t k = c[i];
+            if (k == kNoKey) continue;
+            const bool right = c[i + 1] == k;
+            const bool up = c[i + w] == k;
+            if (right && c[i + 2] == k) return true;
+            if (up && c[i + 2 * w] == k) return true;
+            if (squares && right && up && c[i + w + 1] == k) return true;
+        }
+    return false;
+}
+
 int MatchGrid::Potential(int2 cell, bool squares) const {
     if (!Inside(cell)) return 0;
     if (dirty_) RefreshKeys();
@@ -271,6 +341,7 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         std::swap(keys_[Index(a)], keys_[Index(b)]);
         std::swap(originKeys_[Index(a)], originKeys_[Index(b)]);
         std::swap(physical_[Index(a)], physical_[Index(b)]);
+        std::swap(colours_[Index(a)], colours_[Index(b)]);
     }
 }
 

@@ -68,6 +68,10 @@ public:
     // The match through one cell, written into `out`; false (and `out` untouched apart from its
     // cells being cleared) when there is none. `squares` switches 2 x 2 squares on.
     bool Analize(Kit::int2 cell, bool squares, Match& out) const;
+    // False when no cell can start a match (no run of three cells of one colour in a row or a
+    // column, no 2 x 2 square of one colour when `squares`, no universal colour): a quick scan of
+    // the whole grid that lets a search of a still board end early. True promises nothing.
+    bool MayHoldMatch(bool squares) const;
     // The size of the match through one cell, 0 when there is none; no list is kept.
     int Potential(Kit::int2 cell, bool squares) const;
     void Exchange(Kit::int2 a, Kit::int2 b);
@@ -103,8 +107,12 @@ private:
     mutable std::vector<int16_t> keys_;        // What a cell offers to a passing line.
     mutable std::vector<int16_t> originKeys_;  // The colour a cell starts a match with, or kNoKey.
     mutable std::vector<int16_t> physical_;    // A physical colour a universal neighbour may take.
+    mutable std::vector<int16_t> colours_;     // The colour a cell offers at all (origin or member).
+    mutable bool anyUniversal_ = false;        // Some cell offers the universal colour.
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const;
+    // Whether CountAt would be more than 0, from the cells within two steps only.
+    bool MatchesAt(size_t index, int color, bool squares) const;
     mutable bool dirty_ = true;
     Cell empty_;
 };

@@ -4,6 +4,7 @@
 // swap / the rule stage and hints / colours for new chips.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Collider2D.h"
@@ -183,6 +184,11 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
     grid.Reset(window);
     const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
     if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
+    // The links of a slot change only with the field's shape: kept from search to search.
+    if (links_.size() != cells || linksVersion_ != Slot::linksVersion()) {
+        links_.assign(cells, LinkCache{});
+        linksVersion_ = Slot::linksVersion();
+    }
     slots_.assign(cells, nullptr);
     window_ = window;
     order_.clear();
@@ -199,10 +205,15 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
         ISlotContent* block = slot->GetBlock();
         entry.chip = slotChip != nullptr;
         entry.block = block != nullptr;
-        uint8_t links = 0;
-        for (int i = 0; i < 4; ++i)
-            if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]]) links |= static_cast<uint8_t>(1u << i);
-        entry.links = links;
+        LinkCache& linked = links_[slotIndex];
+        if (linked.slot != slot) {
+            uint8_t links = 0;
+            for (int i = 0; i < 4; ++i)
+                if ((*slot)[Utils::straightSides[static_cast<size_t>(i)]])
+                    links |= static_cast<uint8_t>(1u << i);
+            linked = {slot, links};
+        }
+        entry.links = linked.links;
         ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
         if (!content) continue;
         const size_t index =
@@ -272,6 +283,7 @@ std::optional<Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
 std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
     std::vector<Solution> result;
     Snapshot(grid_);
+    if (!grid_.MayHoldMatch(squares)) return result;
     MatchGrid::Match match;
     for (Slot* slot : order_)
         if (grid_.Analize(slot->position, squares, match))
@@ -449,9 +461,40 @@ int MatchThreeSwapRule::MixIndex(const ISlotContent* first, const ISlotContent* 
     return -1;
 }
 
+MatchThreeSwapRule::MixKind MatchThreeSwapRule::MixKindOf(const ISlotContent* content) {
+    const Kit::ILiveContent* prototype = content ? content->original() : nullptr;
+    if (!prototype || !prototype->gameObject()) return {};
+    for (const MixKind& kind : mixKinds_)
+        if (kind.prototype == prototype) return kind;
+    const std::string_view name = prototype->gameObject()->name();
+    MixKind kind{prototype, 0, 0};
+    for (size_t i = 0; i < bombMixes.size(); ++i) {
+        if (bombMixes[i].pair.first == name) kind.first |= uint64_t{1} << i;
+        if (bombMixes[i].pair.second == name) kind.second |= uint64_t{1} << i;
+    }
+    mixKinds_.push_back(kind);
+    return kind;
+}
+
+int MatchThreeSwapRule::MixIndexByKinds(const ISlotContent* first, const ISlotContent* second) {
+    if (bombMixes.empty() || !first || !second) return -1;
+    if (bombMixes.size() > 64) return MixIndex(first, second);
+    const MixKind a = MixKindOf(first);
+    const MixKind b = a.prototype ? MixKindOf(second) : MixKind{};
+    if (!a.prototype || !b.prototype) return MixIndex(first, second);
+    // Row i matches when one is its first kind and the other its second; the first such row wins.
+    const uint64_t rows = (a.first & b.second) | (b.first & a.second);
+    return rows ? std::countr_zero(rows) : -1;
+}
+
 std::vector<Move> MatchThreeSwapRule::FindMoves() {
     std::vector<Move> moves;
     moves.reserve(32);
+    // What each prototype is in the mix table, worked out once per table.
+    if (mixTable_ != bombMixes) {
+        mixTable_ = bombMixes;
+        mixKinds_.clear();
+    }
     Snapshot(grid_);
     MatchGrid::Match match;
     for (Side direction : {Side::Right, Side::Top}) {
@@ -472,7 +515,7 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
             if (a.chip && b.chip) {
                 if (!bombMixes.empty()) {
                     Slot* near = (*slot)[direction];
-                    if (MixIndex(slot->chip(), near ? near->chip() : nullptr) >= 0) {
+                    if (MixIndexByKinds(slot->chip(), near ? near->chip() : nullptr) >= 0) {
                         Move move{from, to, {}, 1000};
                         move.solution.contents = {Engine::WeakRef<ISlotContent>(slot->chip()),
                                                   Engine::WeakRef<ISlotContent>(near->chip())};

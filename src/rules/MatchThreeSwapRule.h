@@ -96,6 +96,16 @@ private:
                                        const Kit::int2* exchangeB = nullptr) const;
     Field::Slot* SnapshotSlot(Kit::int2 cell) const;
     int MixIndex(const Field::ISlotContent* first, const Field::ISlotContent* second) const;
+    // The rows of the mix table a prototype's kind stands in, as its first and its second kind.
+    struct MixKind {
+        const Kit::ILiveContent* prototype = nullptr;
+        uint64_t first = 0;
+        uint64_t second = 0;
+    };
+    // The kind of a content made from a prototype (no prototype for others), found once per table.
+    MixKind MixKindOf(const Field::ISlotContent* content);
+    // MixIndex by the kinds of the contents' prototypes: no names compared once both are known.
+    int MixIndexByKinds(const Field::ISlotContent* first, const Field::ISlotContent* second);
 
     // What a content is, found once per content: the casts cost more than the whole search.
     struct KindCache {
@@ -104,7 +114,17 @@ private:
         const Field::IColored* colored = nullptr;
     };
 
+    // A slot's straight links as of `linksVersion_` (Slot::linksVersion).
+    struct LinkCache {
+        const Field::Slot* slot = nullptr;
+        uint8_t links = 0;
+    };
+
     MatchGrid grid_;
+    std::vector<LinkCache> links_;   // Per cell of the grid.
+    std::vector<BombMix> mixTable_;  // The table `mixKinds_` was worked out for.
+    std::vector<MixKind> mixKinds_;
+    uint64_t linksVersion_ = 0;
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
     std::vector<KindCache> kinds_;     // Per cell of the grid.
     std::vector<Field::Slot*> slots_;  // Per cell of the grid: the slot of the last snapshot.

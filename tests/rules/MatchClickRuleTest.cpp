@@ -244,6 +244,35 @@ TEST(MatchClickRule, FindMovesListsEachGroupOfTwoOrMoreOnce) {
     EXPECT_EQ(sizes, (std::vector<size_t>{2, 2, 3}));
 }
 
+// The compact group search gives exactly the groups of Matcher run on the slots, in the same order
+// and with their slots in the same order, on random fields of few colours with holes, empty slots
+// and universal chips (through which a group changes colour).
+TEST(MatchClickRule, TheCompactGroupSearchFindsMatchersGroupsInMatchersOrder) {
+    uint32_t state = 2024;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    const std::string kinds = "RRRGGGBBU. ";
+    size_t groupsSeen = 0;
+    for (int board = 0; board < 30; ++board) {
+        const int width = 3 + static_cast<int>(next(6));
+        const int height = 3 + static_cast<int>(next(6));
+        std::vector<std::string> rows(static_cast<size_t>(height),
+                                      std::string(static_cast<size_t>(width), 'R'));
+        for (auto& row : rows)
+            for (char& c : row) c = kinds[next(static_cast<uint32_t>(kinds.size()))];
+        rows.front().front() = 'G';  // Every field has a slot at its first corner.
+        ClickTestWorld t;
+        t.BuildClick(ClickLevel(rows));
+        const auto compact = t.click->FindMoves();
+        const auto bySlots = t.click->FindMovesBySlots();
+        EXPECT_EQ(compact, bySlots) << "board " << board << "\n" << t.Picture();
+        groupsSeen += bySlots.size();
+    }
+    EXPECT_GT(groupsSeen, 60u);
+}
+
 TEST(MatchClickRule, APossibleMoveIsAPairOfKinOrABombAndNeverAReadyMatch) {
     ClickTestWorld t;
     t.BuildClick(ClickLevel({"RGR", "GRG"}));

@@ -117,3 +117,50 @@ TEST(MatchGrid, ExchangeTriesAMoveAndASecondExchangeRestoresIt) {
     EXPECT_EQ(grid.At({0, 1}).color, ItemColor::Red);
     EXPECT_EQ(grid.Potential({1, 1}, true), 0);
 }
+
+// The quick scan that lets a search of a still board stop early must never hide a match: on many
+// random boards (few colours, so matches are common; falling and uncoloured cells and holes mixed
+// in), whenever some cell has a match the scan says one may be there, and boards without any match
+// and without a universal chip are told apart.
+TEST(MatchGrid, TheQuickScanNeverMissesAMatchAndRulesOutStillBoards) {
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    int stillBoards = 0;
+    int matchBoards = 0;
+    for (int board = 0; board < 400; ++board) {
+        const int width = 2 + static_cast<int>(next(8));
+        const int height = 2 + static_cast<int>(next(8));
+        const bool squares = next(2) == 0;
+        MatchGrid grid(Kit::area({0, 0}, {width, height}));
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) {
+                const uint32_t kind = next(40);
+                if (kind == 0) continue;  // A hole.
+                auto& cell = grid.Edit({x, y});
+                cell.exists = cell.chip = true;
+                cell.origin = kind != 1;  // 1: a content that cannot start a match.
+                cell.member = kind != 2;  // 2: a falling chip, passed by no line.
+                cell.colored = kind != 3;
+                cell.color =
+                    kind == 4 ? ItemColor::Universal : static_cast<ItemColor>(next(board % 2 ? 3 : 4));
+            }
+        grid.LinkNeighbours();
+        bool anyMatch = false;
+        MatchGrid::Match match;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) anyMatch = anyMatch || grid.Analize({x, y}, squares, match);
+        const bool mayHold = grid.MayHoldMatch(squares);
+        if (anyMatch) {
+            ++matchBoards;
+            EXPECT_TRUE(mayHold) << "board " << board;
+        } else {
+            stillBoards += mayHold ? 0 : 1;
+        }
+    }
+    // Both kinds of board came up, and still boards were ruled out by the scan.
+    EXPECT_GT(matchBoards, 50);
+    EXPECT_GT(stillBoards, 50);
+}
