@@ -59,8 +59,8 @@ std::string StatisticsReport(const App::SimLevelStatistics& s) {
 }
 }  // namespace
 
-std::function<std::vector<std::string>()>& EditorScene::dialogueActionDetails() {
-    static std::function<std::vector<std::string>()> details;
+std::function<std::vector<std::string>(const Level::LevelDesign&)>& EditorScene::dialogueActionDetails() {
+    static std::function<std::vector<std::string>(const Level::LevelDesign&)> details;
     return details;
 }
 
@@ -424,10 +424,10 @@ void EditorScene::RebuildInterface() {
     if (tab == "extras") {
         // Dialogue actions, as the dialogue extension describes them.
         std::vector<std::string> actions;
-        if (dialogueActionDetails()) actions = dialogueActionDetails()();
+        if (dialogueActionDetails()) actions = dialogueActionDetails()(model_->design());
         const EditorRect below = layout_.Entry(entries.size() + 1);
         Text(below.x, below.cy(),
-             actions.empty() ? "dialogue actions: none in this build" : "dialogue actions:", 12, kDim, 22);
+             actions.empty() ? "dialogue actions: none in this level" : "dialogue actions:", 12, kDim, 22);
         for (size_t i = 0; i < actions.size() && i + entries.size() + 2 < layout_.EntriesShown(); ++i) {
             const EditorRect row = layout_.Entry(entries.size() + 2 + i);
             Text(row.x + 8, row.cy(), Clip(actions[i], 34), 12, kText, 22);
@@ -587,6 +587,13 @@ std::string EditorScene::Report(const std::string& name) const {
     if (name == "status") return status_.empty() ? "none" : status_;
     if (name == "undo") return std::to_string(model_->CanUndo()) + " " + std::to_string(model_->CanRedo());
     if (name == "page") return "Editor";
+    if (name == "dialogue-actions") {
+        std::string out;
+        if (dialogueActionDetails())
+            for (const std::string& line : dialogueActionDetails()(model_->design()))
+                out += (out.empty() ? "" : " | ") + line;
+        return out.empty() ? "none" : out;
+    }
     return "";
 }
 

@@ -29,9 +29,9 @@ namespace Kestrov::Editor {
 
 class EditorScene {
 public:
-    // The dialogue actions an extension offers, as their details read (empty while the game has
-    // none); the extras tab lists them under the dialogue.
-    static std::function<std::vector<std::string>()>& dialogueActionDetails();
+    // The dialogue actions of the design being edited, one line each as their details read (empty
+    // while the game has none); the extras tab lists them under the dialogue.
+    static std::function<std::vector<std::string>(const Level::LevelDesign&)>& dialogueActionDetails();
 
     EditorScene(Engine::World& world, std::unique_ptr<App::PrototypeCatalogue> catalogue,
                 LevelDocument document);

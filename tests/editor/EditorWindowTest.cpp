@@ -236,4 +236,21 @@ TEST_F(EditorWindowTest, TheCheckersProblemsAreRingedOnTheirCells) {
     for (int2 clean : {int2{0, 0}, int2{4, 4}, int2{2, 1}}) EXPECT_EQ(ringed(clean), 0) << clean.ToString();
 }
 
+// A tutorial's actions are listed in the extras tab by class and details, in the script's order.
+TEST_F(EditorWindowTest, TheTutorialsActionsAreListedByTheirDetails) {
+    fs::copy_file(fs::path(KESTROV_CONTENT_DIR) / "levels" / "001.xml", dir / "tutorial.xml");
+    ASSERT_EQ(Edit("tutorial.xml", "wait 5\n" + Click(layout.Tab(TabIndex("extras"))) +
+                                       "wait 2\nreport dialogue-actions\nreport tab\n"),
+              0)
+        << Output();
+    EXPECT_EQ(Reported(Output(), "tab"), "extras");
+    const std::string listed = Reported(Output(), "dialogue-actions");
+    ASSERT_NE(listed, "none") << Output();
+    // Level 1's tutorial speaks, shows the first move with the hand and waits for it.
+    const size_t say = listed.find("ActionSay: "), wait = listed.find("ActionWaitNextMove");
+    ASSERT_NE(say, std::string::npos) << listed;
+    ASSERT_NE(wait, std::string::npos) << listed;
+    EXPECT_LT(say, wait) << listed;
+}
+
 }  // namespace
