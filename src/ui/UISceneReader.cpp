@@ -208,6 +208,7 @@ Result<void> ReadComponent(const pugi::xml_node& node, GameObject* object, const
         label->text = node.attribute("text").value();
         KESTROV_TRY(Optional(node, "size", label->fontSize, where, ParseFloat));
         KESTROV_TRY(Optional(node, "color", label->color, where, ParseColor));
+        KESTROV_TRY(Optional(node, "outline", label->outline, where, ParseColor));
         KESTROV_TRY(Optional(node, "order", label->order, where, ParseInt));
         KESTROV_TRY(Optional(node, "box", label->box, where, ParseVector));
         const std::string align = node.attribute("align").value();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -564,6 +565,71 @@ TEST_F(WindowTest, TheWheelSpinsOntoItsPrizeAndTheBottomBarShowsIt) {
     EXPECT_GT(changed, 5);
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
         fs::copy_file(dir / "wheel.bmp", fs::path(keep) / "wheel.bmp", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(WindowTest, TheWheelsLightsRunRoundItsRimAndItsButtonGivesWayWhenPressed) {
+    // A fresh profile has no spin: the first press is refused; then three spins from the store.
+    const std::string script =
+        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+        "click 468 918\nwait 40\nexpect-page Store\n"
+        "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
+        "back\nwait 40\nexpect-page LevelList\n"
+        "click 378 918\nwait 40\nexpect-page SpinWheel\n"
+        "report wheel-lights\nscreenshot lights-a.bmp\n"
+        "wait 45\nreport wheel-lights\nscreenshot lights-b.bmp\n"
+        "wait 90\nreport wheel-lights\nscreenshot lights-c.bmp\n"
+        "click 270 699\nwait 4\nreport wheel-button\nscreenshot pressed.bmp\n"
+        "wait 60\nreport wheel-button\nscreenshot released.bmp\nquit\n";
+    ASSERT_EQ(Play(script), 0) << Output();
+    std::vector<std::string> lights;
+    std::vector<double> scales;
+    std::istringstream lines(Output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("wheel-lights ", 0) == 0) lights.push_back(line.substr(13));
+        if (line.rfind("wheel-button ", 0) == 0) scales.push_back(std::atof(line.c_str() + 13));
+    }
+    ASSERT_EQ(lights.size(), 3u) << Output();
+    ASSERT_EQ(scales.size(), 2u) << Output();
+    // Sixteen lights on the rim, 212 pixels round the wheel's centre, clockwise from the top: each
+    // light's middle is yellow when the game says it is lit and brown-gray when not.
+    const char* shots[] = {"lights-a.bmp", "lights-b.bmp", "lights-c.bmp"};
+    std::set<std::string> patterns;
+    for (int shot = 0; shot < 3; ++shot) {
+        SCOPED_TRACE(shots[shot]);
+        const Bitmap image = Bitmap::Read(dir / shots[shot]);
+        ASSERT_EQ(image.width, 540) << Output();
+        const std::string states = lights[shot].substr(0, lights[shot].find(' '));
+        ASSERT_EQ(states.size(), 16u) << lights[shot];
+        patterns.insert(lights[shot].substr(17));
+        int agree = 0, litSeen = 0;
+        for (int i = 0; i < 16; ++i) {
+            const double turn = i / 16.0 * 2 * 3.14159265;
+            const int x = 270 + static_cast<int>(std::lround(212 * std::sin(turn)));
+            const int y = 426 - static_cast<int>(std::lround(212 * std::cos(turn)));
+            const bool yellow = Near(image, x, y, 0xFFEB3B, 40);
+            const bool unlit = Near(image, x, y, 0xA1887F, 30);
+            EXPECT_TRUE(yellow || unlit) << "a light at (" << x << ", " << y << ")";
+            agree += yellow == (states[i] == '1');
+            litSeen += yellow;
+        }
+        // The picture is of the frame the report was made in, or at most the next: a light at the
+        // running edge may have changed.
+        EXPECT_GE(agree, 14) << lights[shot];
+        EXPECT_GT(litSeen, 0);
+        EXPECT_LT(litSeen, 16);
+    }
+    EXPECT_GE(patterns.size(), 2u) << "the program moved on to another pattern";
+    // The spin button shrinks to 0.8 when it takes a spin and grows back: the green 240-pixel
+    // button (150 to 390) is 192 pixels wide (174 to 366) when pressed.
+    EXPECT_NEAR(scales[0], 0.8, 0.01);
+    EXPECT_NEAR(scales[1], 1.0, 0.001);
+    const Bitmap pressed = Bitmap::Read(dir / "pressed.bmp"), released = Bitmap::Read(dir / "released.bmp");
+    ASSERT_EQ(pressed.width, 540);
+    EXPECT_TRUE(Near(released, 160, 699, 0x43A047, 20)) << "the button at its full width";
+    EXPECT_FALSE(Near(pressed, 160, 699, 0x43A047, 20)) << "pressed, it has drawn in";
+    EXPECT_TRUE(Near(pressed, 185, 699, 0x43A047, 20)) << "but is still there";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "lights-b.bmp", fs::path(keep) / "wheel-lights.bmp", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
