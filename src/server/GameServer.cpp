@@ -345,6 +345,8 @@ void GameServer::Answer(httplib::Request& request, httplib::Response& response) 
         if (!std::regex_match(request.path, request.matches, patterns[index])) continue;
         try {
             (this->*route.handler)(request, response);
+            // As the library answers a route that set no status.
+            if (response.status == -1) response.status = 200;
         } catch (...) {
             response = httplib::Response();
             Failed(request, response, std::current_exception());

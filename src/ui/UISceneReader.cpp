@@ -32,6 +32,7 @@
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreStar.h"
 #include "ui/ScoreStarFromMemory.h"
+#include "ui/StarImageActivator.h"
 #include "ui/ScrollView.h"
 #include "ui/UIAssistant.h"
 
@@ -274,6 +275,13 @@ Result<void> ReadComponent(const pugi::xml_node& node, GameObject* object, const
         auto* stars = object->AddComponent<ScoreStar>();
         stars->fromCurrentScore = std::string(node.attribute("from").value()) != "best";
         // The three star objects are children named in `stars`; resolved after the children exist.
+    } else if (kind == "starimage") {
+        auto* star = object->AddComponent<StarImageActivator>();
+        KESTROV_TRY(Optional(node, "star", star->starType, where, ParseStar));
+        const std::string from = node.attribute("from").value();
+        if (from != "best" && from != "session" && !from.empty())
+            return where.Fail("starimage: \"from\" is \"best\" or \"session\", not \"" + from + "\"");
+        star->fromCurrentScore = from != "best";
     } else if (kind == "memorystars") {
         auto* stars = object->AddComponent<ScoreStarFromMemory>();
         KESTROV_TRY(Optional(node, "level", stars->level, where, ParseInt));

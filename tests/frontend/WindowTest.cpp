@@ -225,14 +225,18 @@ TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
                    "click " +
                        std::to_string(one.x) + " " + std::to_string(one.y) +
                        "\n"
-                       "wait 30\nexpect-page LevelSelectedPopup\n"
+                       "wait 30\nexpect-page LevelSelectedPopup\nscreenshot popup-new.bmp\n"
                        "click 270 612\nwait 120\nexpect-page BoostersMenu\n"
                        "click 270 612\nwait 90\nexpect-page Field\n"
-                       "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\n"
+                       "wait 200\ndevelop complete\nwait-until page FirstPass 600\nreport score\n"
+                       "wait 30\nclick 270 576\n"
                        "wait 30\nexpect-page YouWin\n"
                        "click 270 726\nwait 40\nexpect-page LevelList\n"
                        "report map-level-1\nreport map-level-2\nreport map-level-3\n"
-                       "screenshot won.bmp\nquit\n",
+                       "screenshot won.bmp\n"
+                       "click " +
+                       std::to_string(one.x) + " " + std::to_string(one.y) +
+                       "\nwait 30\nexpect-page LevelSelectedPopup\nscreenshot popup-won.bmp\nquit\n",
                    "--seed 7"),
               0)
         << Output();
@@ -248,6 +252,21 @@ TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
     int gold = 0;
     for (int dx = -40; dx <= 40; ++dx) gold += Near(map, won.x + dx, won.y + 45, 0xFFD54F, 40) ? 1 : 0;
     EXPECT_GT(gold, 5) << "level 1's stars";
+    // The level's popup: each of its three stars is shown only once the best score reaches its
+    // threshold (level 1's are 50, 70 and 95); before, the empty stars show through.
+    const int score = std::atoi(Reported(Output(), "score").c_str());
+    const int thresholds[3] = {50, 70, 95};
+    const int starX[3] = {174, 270, 366}, starY[3] = {410, 392, 410};
+    const Bitmap fresh = Bitmap::Read(dir / "popup-new.bmp"), best = Bitmap::Read(dir / "popup-won.bmp");
+    ASSERT_EQ(best.width, 540) << Output();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_TRUE(Near(fresh, starX[i], starY[i], 0xBFB6A0, 30)) << "no star reached on a new profile";
+        EXPECT_EQ(Near(best, starX[i], starY[i], 0xFFD54F, 30), score >= thresholds[i]) << "best score " << score;
+    }
+    EXPECT_GE(score, thresholds[0]) << "a won level has its first star";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "popup-won.bmp", fs::path(keep) / "popup-stars.bmp", fs::copy_options::overwrite_existing);
 }
 
 // The value of a `report NAME` line in the program's output ("" when there is none).
