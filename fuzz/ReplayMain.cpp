@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kestrov_fuzz_replay: cannot read %s\n", argv[index]);
             return 2;
         }
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
         found->function(bytes.data(), bytes.size());
         std::printf("%s %s: %zu bytes, no property broken\n", found->name, argv[index], bytes.size());
     }

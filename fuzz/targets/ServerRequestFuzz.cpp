@@ -70,8 +70,10 @@ KESTROV_FUZZ_TARGET(ServerRequest) {
     for (const auto& [who, name] : {std::pair{"ana", "Ana Fuzz"}, std::pair{"ben", "Ben Fuzz"}}) {
         auto account = storage.value()->CreateAccount(who, name, "no-password", 1);
         KESTROV_FUZZ_CHECK(account.ok() && account->has_value(), "the players cannot be made");
-        ServerFuzzPlayer player{account->value().id, std::string(who) + "-access-token", std::string(who) + "-backend-token"};
-        for (const auto& [token, kind] : {std::pair{player.accessToken, "access"}, std::pair{player.backendToken, "backend"}}) {
+        ServerFuzzPlayer player{account->value().id, std::string(who) + "-access-token",
+                                std::string(who) + "-backend-token"};
+        for (const auto& [token, kind] :
+             {std::pair{player.accessToken, "access"}, std::pair{player.backendToken, "backend"}}) {
             auto stored = storage.value()->StoreToken(Server::ServerCrypto::TokenHash(token), player.id, kind,
                                                       "public_profile,user_friends", later);
             KESTROV_FUZZ_CHECK(stored.ok(), "a token cannot be stored");
@@ -105,28 +107,32 @@ KESTROV_FUZZ_TARGET(ServerRequest) {
         const std::string who = words.size() > 2 ? words[2] : "ana";
         if (players.count(who)) {
             const ServerFuzzPlayer& player = players[who];
-            request.set_header("Authorization", "Bearer " + (request.path == "/backend/event" ? player.backendToken
-                                                                                             : player.accessToken));
+            request.set_header(
+                "Authorization",
+                "Bearer " + (request.path == "/backend/event" ? player.backendToken : player.accessToken));
         } else if (who == "stale") {
             request.set_header("Authorization", "Bearer never-given");
         }
 
         httplib::Response response;
         server.Answer(request, response);
-        const std::string what = request.method + " " + request.path + " answered " + std::to_string(response.status);
+        const std::string what =
+            request.method + " " + request.path + " answered " + std::to_string(response.status);
         KESTROV_FUZZ_CHECK(response.status != 500, what + ": the route failed");
-        if (request.path == "/signin" || (request.path.size() > 8 && request.path.ends_with("/picture") &&
-                                          response.status == 200)) {
+        if (request.path == "/signin" ||
+            (request.path.size() > 8 && request.path.ends_with("/picture") && response.status == 200)) {
             continue;  // A page or a picture, not JSON.
         }
         auto answer = JSONUtility::Read(response.body);
-        KESTROV_FUZZ_CHECK(answer.ok() && answer->IsMap(), what + ", not with a JSON object: " + response.body);
+        KESTROV_FUZZ_CHECK(answer.ok() && answer->IsMap(),
+                           what + ", not with a JSON object: " + response.body);
         if (response.status >= 400) {
             const JSONValue& error = answer->Get("error");
             const bool oauthError = request.path == "/oauth/token" && error.IsString();
-            KESTROV_FUZZ_CHECK(oauthError || (error.Get("code").IsInt() && error.Get("code").AsInt() == response.status &&
-                                              error.Get("message").IsString() && !error.Get("message").AsString().empty()),
-                               what + " with an error that names neither its status nor a message: " + response.body);
+            KESTROV_FUZZ_CHECK(
+                oauthError || (error.Get("code").IsInt() && error.Get("code").AsInt() == response.status &&
+                               error.Get("message").IsString() && !error.Get("message").AsString().empty()),
+                what + " with an error that names neither its status nor a message: " + response.body);
             continue;
         }
         if (answer->Get("id").IsString()) lastId = answer->Get("id").AsString();
@@ -141,8 +147,8 @@ KESTROV_FUZZ_TARGET(ServerRequest) {
         } else if (eventKey == "LoadUser" && savedProfiles.count(who)) {
             const JSONValue& loaded = answer->Get("scriptData").Get("profile");
             KESTROV_FUZZ_CHECK(JSONUtility::Serialize(loaded) == savedProfiles[who],
-                               "LoadUser gives back " + JSONUtility::Serialize(loaded) + " where SaveUser took " +
-                                   savedProfiles[who]);
+                               "LoadUser gives back " + JSONUtility::Serialize(loaded) +
+                                   " where SaveUser took " + savedProfiles[who]);
         }
     }
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 
 #include "app/PlayAutomaticPlayer.h"
 #include "app/PlayGoalCounters.h"
@@ -31,8 +31,8 @@
 #include "meta/RecordingNotificationSink.h"
 #include "meta/ServiceAssistant.h"
 #include "meta/SpinWheel.h"
-#include "meta/SpinWheelDot.h"
 #include "meta/SpinWheelAssistant.h"
+#include "meta/SpinWheelDot.h"
 #include "meta/ZelvoStore.h"
 #include "meta/ZelvoStoreItem.h"
 #include "profile/CurrentUser.h"

@@ -5,7 +5,8 @@
 namespace Kestrov::Engine {
 
 Color Color::ShiftedHsv(float hue, float saturation, float brightness) const {
-    const float red = std::clamp(r, 0.0f, 1.0f), green = std::clamp(g, 0.0f, 1.0f), blue = std::clamp(b, 0.0f, 1.0f);
+    const float red = std::clamp(r, 0.0f, 1.0f), green = std::clamp(g, 0.0f, 1.0f),
+                blue = std::clamp(b, 0.0f, 1.0f);
     const float high = std::max({red, green, blue}), low = std::min({red, green, blue});
     const float range = high - low;
     float h = 0;

@@ -119,7 +119,8 @@ struct Walker {
             const float step = std::max(1.0f, std::fabs(command.size.y) * 0.05f);
             DrawCommand around = command;
             around.color = label.outline.WithAlpha(label.outline.a * alpha);
-            for (const Vector2 offset : {Vector2{-step, 0}, Vector2{step, 0}, Vector2{0, -step}, Vector2{0, step}}) {
+            for (const Vector2 offset :
+                 {Vector2{-step, 0}, Vector2{step, 0}, Vector2{0, -step}, Vector2{0, step}}) {
                 around.center = command.center + offset;
                 list.commands.push_back(around);
             }

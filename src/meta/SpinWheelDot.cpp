@@ -16,12 +16,12 @@ struct WheelLights {
     Engine::WeakRef<SpinWheelDot> controller;
     std::vector<Engine::WeakRef<SpinWheelDot>> all;
     SpinWheelDot::Pattern pattern = SpinWheelDot::Pattern::Running;
-    double time = 0;            // Seconds since the controller was enabled.
-    double patternStart = 0;    // When the current pattern began.
-    double sweepStart = -1;     // The whole second the running sweep began at; -1 while waiting.
-    bool sweepFull = false;     // The sweep's 0.2 seconds of every dot lit.
+    double time = 0;          // Seconds since the controller was enabled.
+    double patternStart = 0;  // When the current pattern began.
+    double sweepStart = -1;   // The whole second the running sweep began at; -1 while waiting.
+    bool sweepFull = false;   // The sweep's 0.2 seconds of every dot lit.
     double fullUntil = 0;
-    int64_t ranFrame = -1;      // The frame the program last moved on in.
+    int64_t ranFrame = -1;  // The frame the program last moved on in.
 };
 
 WheelLights& Lights() { return Engine::World::Current().State<WheelLights>(); }
@@ -103,8 +103,9 @@ void SpinWheelDot::RunProgram() {
     lights.time += Engine::World::Current().clock().unscaledDeltaTime();
     const double t = lights.time;
     if (t - lights.patternStart >= patternSeconds) {
-        lights.pattern = lights.pattern == Pattern::Blink ? Pattern::Running
-                                                          : static_cast<Pattern>(static_cast<int>(lights.pattern) + 1);
+        lights.pattern = lights.pattern == Pattern::Blink
+                             ? Pattern::Running
+                             : static_cast<Pattern>(static_cast<int>(lights.pattern) + 1);
         lights.patternStart = t;
         lights.sweepStart = -1;
         lights.sweepFull = false;

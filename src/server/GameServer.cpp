@@ -276,8 +276,10 @@ void GameServer::Route() {
             AnswerError(request, response);
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http_->set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
-                                        std::exception_ptr exception) { Failed(request, response, exception); });
+    http_->set_exception_handler(
+        [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr exception) {
+            Failed(request, response, exception);
+        });
     http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         if (!options_.log) return;
         const auto taken =

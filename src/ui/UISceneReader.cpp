@@ -32,8 +32,8 @@
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreStar.h"
 #include "ui/ScoreStarFromMemory.h"
-#include "ui/StarImageActivator.h"
 #include "ui/ScrollView.h"
+#include "ui/StarImageActivator.h"
 #include "ui/UIAssistant.h"
 
 namespace Kestrov::UI {

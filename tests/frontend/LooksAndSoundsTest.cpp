@@ -480,7 +480,6 @@ TEST_F(LooksAndSoundsTest, ALongTitleIsWrappedInsideTheWindow) {
     EXPECT_GT(goldInRows(212, 270, 0, 540), 200) << "the second line";
 }
 
-
 TEST_F(LooksAndSoundsTest, TheWheelAndTheStoreAreHeard) {
     AddLevel(OneSwapLevel());
     // A press without a spin is refused; a purchase in the store; a spin ticks as the wheel turns.

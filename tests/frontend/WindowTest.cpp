@@ -262,11 +262,13 @@ TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_TRUE(Near(fresh, starX[i], starY[i], 0xBFB6A0, 30)) << "no star reached on a new profile";
-        EXPECT_EQ(Near(best, starX[i], starY[i], 0xFFD54F, 30), score >= thresholds[i]) << "best score " << score;
+        EXPECT_EQ(Near(best, starX[i], starY[i], 0xFFD54F, 30), score >= thresholds[i])
+            << "best score " << score;
     }
     EXPECT_GE(score, thresholds[0]) << "a won level has its first star";
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
-        fs::copy_file(dir / "popup-won.bmp", fs::path(keep) / "popup-stars.bmp", fs::copy_options::overwrite_existing);
+        fs::copy_file(dir / "popup-won.bmp", fs::path(keep) / "popup-stars.bmp",
+                      fs::copy_options::overwrite_existing);
 }
 
 // The value of a `report NAME` line in the program's output ("" when there is none).
@@ -527,14 +529,17 @@ TEST_F(WindowTest, TheStoreSellsAPackForCoinsAndTheBottomBarShowsThem) {
         fs::copy_file(dir / "store.bmp", fs::path(keep) / "store.bmp", fs::copy_options::overwrite_existing);
 }
 
+// Three spins from the store (a fresh profile has none), then the wheel from the bottom bar.
+const std::string toTheWheelWithSpins =
+    "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+    "click 468 918\nwait 40\nexpect-page Store\n"
+    "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
+    "back\nwait 40\nexpect-page LevelList\n"
+    "click 378 918\nwait 40\nexpect-page SpinWheel\n";
+
 TEST_F(WindowTest, TheWheelSpinsOntoItsPrizeAndTheBottomBarShowsIt) {
-    // Three spins from the store (a fresh profile has none), then the wheel from the bottom bar.
     const std::string script =
-        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
-        "click 468 918\nwait 40\nexpect-page Store\n"
-        "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
-        "back\nwait 40\nexpect-page LevelList\n"
-        "click 378 918\nwait 40\nexpect-page SpinWheel\n"
+        toTheWheelWithSpins +
         "report item-spin\nreport item-coin\nreport item-extramoves\nreport item-paint\nreport item-life\n"
         "report item-firework\n"
         "click 270 699\nwait 60\nreport wheel\nscreenshot spinning.bmp\n"
@@ -587,18 +592,12 @@ TEST_F(WindowTest, TheWheelSpinsOntoItsPrizeAndTheBottomBarShowsIt) {
 }
 
 TEST_F(WindowTest, TheWheelsLightsRunRoundItsRimAndItsButtonGivesWayWhenPressed) {
-    // A fresh profile has no spin: the first press is refused; then three spins from the store.
-    const std::string script =
-        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
-        "click 468 918\nwait 40\nexpect-page Store\n"
-        "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
-        "back\nwait 40\nexpect-page LevelList\n"
-        "click 378 918\nwait 40\nexpect-page SpinWheel\n"
-        "report wheel-lights\nscreenshot lights-a.bmp\n"
-        "wait 45\nreport wheel-lights\nscreenshot lights-b.bmp\n"
-        "wait 90\nreport wheel-lights\nscreenshot lights-c.bmp\n"
-        "click 270 699\nwait 4\nreport wheel-button\nscreenshot pressed.bmp\n"
-        "wait 60\nreport wheel-button\nscreenshot released.bmp\nquit\n";
+    const std::string script = toTheWheelWithSpins +
+                               "report wheel-lights\nscreenshot lights-a.bmp\n"
+                               "wait 45\nreport wheel-lights\nscreenshot lights-b.bmp\n"
+                               "wait 90\nreport wheel-lights\nscreenshot lights-c.bmp\n"
+                               "click 270 699\nwait 4\nreport wheel-button\nscreenshot pressed.bmp\n"
+                               "wait 60\nreport wheel-button\nscreenshot released.bmp\nquit\n";
     ASSERT_EQ(Play(script), 0) << Output();
     std::vector<std::string> lights;
     std::vector<double> scales;
@@ -648,7 +647,8 @@ TEST_F(WindowTest, TheWheelsLightsRunRoundItsRimAndItsButtonGivesWayWhenPressed)
     EXPECT_FALSE(Near(pressed, 160, 699, 0x43A047, 20)) << "pressed, it has drawn in";
     EXPECT_TRUE(Near(pressed, 185, 699, 0x43A047, 20)) << "but is still there";
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
-        fs::copy_file(dir / "lights-b.bmp", fs::path(keep) / "wheel-lights.bmp", fs::copy_options::overwrite_existing);
+        fs::copy_file(dir / "lights-b.bmp", fs::path(keep) / "wheel-lights.bmp",
+                      fs::copy_options::overwrite_existing);
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {

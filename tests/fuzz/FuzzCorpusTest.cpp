@@ -72,12 +72,15 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                          testing::Values("LevelDocument", "PrototypeCatalogue", "ProfileText", "CloudProfile",
                                          "SessionRecord", "Json", "NetworkTime", "InputScript", "SimRecord",
                                          "LanguageFile", "SceneDocument", "ServerRequest"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(FuzzCorpusList, EveryLinkedTargetIsReplayed) {
-    const std::set<std::string> replayed = {"LevelDocument", "PrototypeCatalogue", "ProfileText", "CloudProfile",
-                                            "SessionRecord", "Json", "NetworkTime", "InputScript", "SimRecord",
-                                            "LanguageFile", "SceneDocument", "ServerRequest"};
+    const std::set<std::string> replayed = {"LevelDocument", "PrototypeCatalogue", "ProfileText",
+                                            "CloudProfile",  "SessionRecord",      "Json",
+                                            "NetworkTime",   "InputScript",        "SimRecord",
+                                            "LanguageFile",  "SceneDocument",      "ServerRequest"};
     for (const auto& target : Kestrov::Fuzz::Targets())
         EXPECT_TRUE(replayed.count(target.name)) << target.name << " is linked but its corpus is never replayed";
 }

@@ -10,13 +10,13 @@
 #include "app/PlayScene.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "meta/SpinWheel.h"
 #include "meta/SpinWheelAssistant.h"
-#include "meta/SpinWhellItem.h"
 #include "meta/SpinWheelDot.h"
-#include "engine/Sprite.h"
+#include "meta/SpinWhellItem.h"
 #include "profile/CurrentUser.h"
 #include "profile/ItemCounter.h"
 #include "profile/ProfileTestWorld.h"
@@ -335,7 +335,6 @@ TEST_F(SpinWheelPageTest, TheSurprisePrizeComesForAnAdAndShowsOnItsPage) {
     Profile::ProfileServices::Current().rewardedAds = nullptr;
 }
 
-
 TEST(SpinWheelLookTest, HueSaturationAndBrightnessShiftsTurnAndClamp) {
     struct Case {
         Engine::Color from;
@@ -343,15 +342,15 @@ TEST(SpinWheelLookTest, HueSaturationAndBrightnessShiftsTurnAndClamp) {
         Engine::Color to;
     };
     const Case cases[] = {
-        {{1, 0, 0}, 0, 0, 0, {1, 0, 0}},                // Unshifted colours come back as they were.
+        {{1, 0, 0}, 0, 0, 0, {1, 0, 0}},  // Unshifted colours come back as they were.
         {{0.2f, 0.4f, 0.6f}, 0, 0, 0, {0.2f, 0.4f, 0.6f}},
-        {{1, 0, 0}, 1.0f / 3, 0, 0, {0, 1, 0}},         // A third of the circle: red to green.
-        {{0, 0, 1}, 0.5f, 0, 0, {1, 1, 0}},             // Blue's opposite.
-        {{1, 0, 0}, -0.5f, 0, 0, {0, 1, 1}},            // Backwards round the circle wraps.
+        {{1, 0, 0}, 1.0f / 3, 0, 0, {0, 1, 0}},  // A third of the circle: red to green.
+        {{0, 0, 1}, 0.5f, 0, 0, {1, 1, 0}},      // Blue's opposite.
+        {{1, 0, 0}, -0.5f, 0, 0, {0, 1, 1}},     // Backwards round the circle wraps.
         {{0.5f, 0.25f, 0.25f}, 0, 0, 0.4f, {0.9f, 0.45f, 0.45f}},
-        {{0.8f, 0.4f, 0.4f}, 0, 0, 0.6f, {1, 0.5f, 0.5f}},    // Brightness stops at 1.
-        {{0.8f, 0.4f, 0.4f}, 0, -1, 0, {0.8f, 0.8f, 0.8f}},   // No saturation: gray.
-        {{1, 0.5f, 0.5f}, 0, 0.7f, 0, {1, 0, 0}},             // Saturation stops at 1.
+        {{0.8f, 0.4f, 0.4f}, 0, 0, 0.6f, {1, 0.5f, 0.5f}},   // Brightness stops at 1.
+        {{0.8f, 0.4f, 0.4f}, 0, -1, 0, {0.8f, 0.8f, 0.8f}},  // No saturation: gray.
+        {{1, 0.5f, 0.5f}, 0, 0.7f, 0, {1, 0, 0}},            // Saturation stops at 1.
     };
     for (const Case& c : cases) {
         const Engine::Color got = c.from.ShiftedHsv(c.hue, c.saturation, c.brightness);
@@ -373,23 +372,23 @@ TEST(SpinWheelLookTest, TheLightPatternsLightTheirDots) {
         bool lit;
     };
     const Case cases[] = {
-        {Pattern::Running, 0, 0, 0, -1, true},          // The running light starts at the top,
-        {Pattern::Running, 0, 0.1f, 1, -1, true},       // 36 degrees on: still within 40,
-        {Pattern::Running, 0, 0.125f, 1, -1, false},    // 45 degrees on: not,
-        {Pattern::Running, 0.25, 0.25f, 2, -1, true},   // and a quarter second later it is at 90 degrees,
+        {Pattern::Running, 0, 0, 0, -1, true},         // The running light starts at the top,
+        {Pattern::Running, 0, 0.1f, 1, -1, true},      // 36 degrees on: still within 40,
+        {Pattern::Running, 0, 0.125f, 1, -1, false},   // 45 degrees on: not,
+        {Pattern::Running, 0.25, 0.25f, 2, -1, true},  // and a quarter second later it is at 90 degrees,
         {Pattern::Running, 0.25, 0.95f, 9, -1, false},
-        {Pattern::Running, 0.0, 0.95f, 9, -1, true},    // measured both ways round.
-        {Pattern::Halves, 2.2, 0, 0, -1, true},         // Rounded seconds and index of one parity.
+        {Pattern::Running, 0.0, 0.95f, 9, -1, true},  // measured both ways round.
+        {Pattern::Halves, 2.2, 0, 0, -1, true},       // Rounded seconds and index of one parity.
         {Pattern::Halves, 2.2, 0.1f, 1, -1, false},
         {Pattern::Halves, 2.6, 0.1f, 1, -1, true},
         {Pattern::TwoRunning, 0.25, 0.3f, 3, -1, true},   // 18 degrees from the forward light (30),
         {Pattern::TwoRunning, 0.25, 0.7f, 7, -1, false},  // 18 degrees from the backward one (15),
         {Pattern::TwoRunning, 0.25, 0.72f, 7, -1, true},  // 10.8 degrees from it.
-        {Pattern::Sweep, 4.5, 0.4f, 4, 4, true},        // Half the second gone: the first half lit.
+        {Pattern::Sweep, 4.5, 0.4f, 4, 4, true},          // Half the second gone: the first half lit.
         {Pattern::Sweep, 4.5, 0.6f, 6, 4, false},
-        {Pattern::Sweep, 4.5, 0.1f, 1, -1, false},      // Waiting for the start of a second.
-        {Pattern::Blink, 8.1, 0.3f, 3, -1, true},       // 16.2 rounds to 16, even.
-        {Pattern::Blink, 8.5, 0.3f, 3, -1, false},      // 17, odd, for every dot.
+        {Pattern::Sweep, 4.5, 0.1f, 1, -1, false},  // Waiting for the start of a second.
+        {Pattern::Blink, 8.1, 0.3f, 3, -1, true},   // 16.2 rounds to 16, even.
+        {Pattern::Blink, 8.5, 0.3f, 3, -1, false},  // 17, odd, for every dot.
         {Pattern::Blink, 8.5, 0.9f, 14, -1, false},
     };
     for (const Case& c : cases)
@@ -400,7 +399,8 @@ TEST(SpinWheelLookTest, TheLightPatternsLightTheirDots) {
 TEST_F(SpinWheelPageTest, EachSegmentsCountIsColouredFromItsSlice) {
     ASSERT_FALSE(wheel->items.empty());
     for (const auto& item : wheel->items) {
-        const Engine::Color slice = item->gameObject()->FindChild("Slice")->GetComponent<Engine::Sprite>()->tint;
+        const Engine::Color slice =
+            item->gameObject()->FindChild("Slice")->GetComponent<Engine::Sprite>()->tint;
         const auto* count = item->gameObject()->FindChild("Count")->GetComponent<Engine::TextLabel>();
         EXPECT_EQ(slice, item->Background());
         EXPECT_EQ(count->color, slice.ShiftedHsv(0.05f, -0.4f, 0.4f)) << item->gameObject()->name();
@@ -408,7 +408,8 @@ TEST_F(SpinWheelPageTest, EachSegmentsCountIsColouredFromItsSlice) {
     }
     // On the shipped even slices (#FFC929) the count is a pale yellow over a brown outline.
     const Engine::Color even = wheel->items[0]->evenColor;
-    const Engine::Color text = SpinWhellItem::CounterColor(even), outline = SpinWhellItem::CounterOutline(even);
+    const Engine::Color text = SpinWhellItem::CounterColor(even),
+                        outline = SpinWhellItem::CounterOutline(even);
     EXPECT_GT(text.b, even.b + 0.2f) << "paler";
     EXPECT_LT(outline.r + outline.g + outline.b, even.r + even.g + even.b - 0.5f) << "darker";
 }

@@ -180,7 +180,6 @@ TEST_F(ScoreDisplayTest, TheBestResultOfALevelPicksItsPicture) {
     EXPECT_EQ(memory->CountStars(), 0);
 }
 
-
 TEST_F(ScoreDisplayTest, AStarImageShowsOnlyOnceItsStarIsReached) {
     int best = 0;
     UISources::current().bestScore = [&best](int level) { return level == 4 ? best : 0; };
@@ -191,10 +190,10 @@ TEST_F(ScoreDisplayTest, AStarImageShowsOnlyOnceItsStarIsReached) {
         bool shown;
     };
     const Case cases[] = {
-        {StarType::First, true, 99, false},  {StarType::First, true, 100, true},
+        {StarType::First, true, 99, false},   {StarType::First, true, 100, true},
         {StarType::Second, true, 199, false}, {StarType::Second, true, 200, true},
         {StarType::Third, true, 299, false},  {StarType::Third, true, 1000, true},
-        {StarType::None, true, 0, true},      // No threshold: always reached.
+        {StarType::None, true, 0, true},  // No threshold: always reached.
         {StarType::Second, false, 250, true}, {StarType::Third, false, 250, false},
         {StarType::First, false, 0, false},
     };
