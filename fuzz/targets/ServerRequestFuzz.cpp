@@ -1,6 +1,7 @@
 // The server's routes fed request bodies, through the same reading and checks a connection's request
-// gets (GameServer::Answer), without a network. Each input runs on a fresh server over an in-memory
-// database with two players, Ana and Ben, each signed in with an access token and a backend token.
+// gets (GameServer::Answer), without a network. Each input runs on a server over an in-memory database
+// emptied for it, with two players, Ana and Ben, each signed in with an access token and a backend
+// token (the server itself is made once a run: its schema and routes cost more than an input).
 //
 // An input is a list of requests to that one server, split by lines "~~"; each is a line
 // "METHOD PATH [WHO]" and then its body. WHO is "ana" (the default) or "ben" for whose token goes in
@@ -14,6 +15,7 @@
 #include <httplib.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,31 +58,61 @@ std::vector<std::string_view> SplitServerRequests(std::string_view text) {
     return parts;
 }
 
+// One server for the whole run (its schema and routes take most of an input's time to make), emptied
+// before each input, so inputs still share nothing.
+struct ServerFuzzWorld {
+    Server::ServerStorage* storage = nullptr;  // Owned by the server.
+    std::unique_ptr<Server::GameServer> server;
+};
+
+ServerFuzzWorld& ServerFuzzInstance() {
+    static ServerFuzzWorld made = [] {
+        ServerFuzzWorld world;
+        if (!Server::ServerCrypto::Initialize()) return world;
+        auto database = Server::SqliteDatabase::Open(":memory:");
+        if (!database) return world;
+        auto storage = Server::ServerStorage::Open(std::move(database).value());
+        if (!storage) return world;
+        world.storage = storage.value().get();
+        world.server =
+            std::make_unique<Server::GameServer>(std::move(storage).value(), Server::GameServer::Options{});
+        return world;
+    }();
+    return made;
+}
+
 }  // namespace
 
 KESTROV_FUZZ_TARGET(ServerRequest) {
-    static const bool cryptoReady = Server::ServerCrypto::Initialize();
-    KESTROV_FUZZ_CHECK(cryptoReady, "libsodium does not start");
-    auto database = Server::SqliteDatabase::Open(":memory:");
-    KESTROV_FUZZ_CHECK(database.ok(), "no in-memory database");
-    auto storage = Server::ServerStorage::Open(std::move(database).value());
-    KESTROV_FUZZ_CHECK(storage.ok(), "the schema does not apply to an empty database");
+    ServerFuzzWorld& instance = ServerFuzzInstance();
+    KESTROV_FUZZ_CHECK(instance.server != nullptr, "no server on an in-memory database");
+    Server::ServerStorage& storage = *instance.storage;
+    {
+        auto session = storage.database().Open();
+        KESTROV_FUZZ_CHECK(session.ok(), "no database session");
+        // Children before the accounts they name.
+        for (const char* table : {"shares", "invitations", "friendships", "friend_requests", "profiles",
+                                  "authorization_codes", "tokens", "accounts"}) {
+            auto emptied = session.value()->Query(std::string("DELETE FROM ") + table);
+            KESTROV_FUZZ_CHECK(emptied.ok(), std::string("cannot empty ") + table);
+        }
+    }
     const int64_t later = 4102444800000;  // 2100-01-01: the tokens do not expire during a run.
     std::map<std::string, ServerFuzzPlayer> players;
     for (const auto& [who, name] : {std::pair{"ana", "Ana Fuzz"}, std::pair{"ben", "Ben Fuzz"}}) {
-        auto account = storage.value()->CreateAccount(who, name, "no-password", 1);
+        auto account = storage.CreateAccount(who, name, "no-password", 1);
         KESTROV_FUZZ_CHECK(account.ok() && account->has_value(), "the players cannot be made");
         ServerFuzzPlayer player{account->value().id, std::string(who) + "-access-token",
                                 std::string(who) + "-backend-token"};
         for (const auto& [token, kind] :
              {std::pair{player.accessToken, "access"}, std::pair{player.backendToken, "backend"}}) {
-            auto stored = storage.value()->StoreToken(Server::ServerCrypto::TokenHash(token), player.id, kind,
-                                                      "public_profile,user_friends", later);
+            auto stored = storage.StoreToken(Server::ServerCrypto::TokenHash(token), player.id, kind,
+                                             "public_profile,user_friends", later);
             KESTROV_FUZZ_CHECK(stored.ok(), "a token cannot be stored");
         }
         players[who] = player;
     }
-    Server::GameServer server(std::move(storage).value(), Server::GameServer::Options{});
+    Server::GameServer& server = *instance.server;
 
     std::map<std::string, std::string> savedProfiles;  // Who -> the profile's JSON as the writer writes it.
     std::string lastId;
