@@ -112,3 +112,13 @@ write('victory', loop([523, 659, 784, 1046, 587, 740, 880, 1175, 659, 784, 988, 
                       'triangle', 0.25, bass=[131, 147, 165, 196]))
 # The lose page: slow, falling, low.
 write('defeat', loop([392, 370, 349, 330, 311, 294, 277, 262], 'sine', 0.3, bass=[98, 92], beat=0.5))
+
+# The store and the spin wheel: a purchase's two coin chimes, the wheel's short tick (one per 20
+# degrees it turns), the spin button's rising "go" and its falling "no spins left".
+write('buy', then(tone(0.07, 1568, 'triangle', volume=0.4), mix(tone(0.22, 2093, 'triangle', volume=0.4),
+                                                                 tone(0.22, 3136, 'sine', volume=0.12))))
+write('tick', mix(tone(0.018, 2400, 'triangle', volume=0.35, attack=0.001, release=0.015),
+                  noise(0.012, 0.15, seed=5, lowpass=0.5)))
+write('button-success', then(tone(0.06, 660, 'sine', volume=0.45), tone(0.06, 880, 'sine', volume=0.45),
+                             tone(0.12, 1320, 'triangle', volume=0.4)))
+write('button-failed', then(tone(0.1, 330, 'square', slide=-40, volume=0.3), tone(0.16, 247, 'square', slide=-40, volume=0.3)))

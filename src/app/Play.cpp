@@ -99,6 +99,8 @@ int RunPlay(const PlayOptions& options, std::unique_ptr<PlayFrontEnd> frontEnd) 
                 if (std::string value = frontEnd->Report(name); !value.empty()) return value;
             if (name.rfind("store-buy-", 0) == 0) return PlayScene::ReportStoreItem(name.substr(10));
             if (name == "wheel") return PlayScene::ReportWheel();
+            if (name == "wheel-lights") return PlayScene::ReportWheelLights();
+            if (name == "wheel-button") return PlayScene::ReportWheelButton();
             if (name == "wheel-spinning") {
                 const std::string wheel = PlayScene::ReportWheel();
                 return wheel == "none" ? "0" : wheel.substr(wheel.size() - 1);

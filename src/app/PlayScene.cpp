@@ -1,8 +1,10 @@
 #include "app/PlayScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/PlayAutomaticPlayer.h"
 #include "app/PlayBoosters.h"
@@ -40,6 +42,7 @@
 #include "meta/ServiceAssistant.h"
 #include "meta/SpinWheel.h"
 #include "meta/SpinWheelAssistant.h"
+#include "meta/SpinWheelDot.h"
 #include "meta/ZelvoStore.h"
 #include "meta/ZelvoStoreItem.h"
 #include "profile/CurrentUser.h"
@@ -216,6 +219,16 @@ Engine::Result<void> AttachSpinWheel(Engine::World& world, Engine::GameObject* i
     wheel->rewardedSpinButton = page->FindChild("AdSpin");
     if (Engine::GameObject* prototypes = page->FindChild("Prototypes"))
         wheel->segmentPrototype = prototypes->FindChild("Segment");
+    // Sixteen lights on the rim (its ring is 3.53 units from the centre).
+    if (Engine::GameObject* lights = page->FindChild("Lights"))
+        if (Engine::GameObject* dot = lights->FindChild("Dot")) {
+            auto lamp = std::make_unique<Meta::SpinWheelDot>();
+            lamp->count = 16;
+            lamp->radius = 3.53f;
+            lamp->unlitSprite = "WheelLightOff";
+            lamp->litSprite = "WheelLightOn";
+            dot->AddComponent(std::move(lamp));
+        }
     return {};
 }
 
@@ -579,6 +592,27 @@ std::string PlayScene::ReportWheel() {
     return std::to_string(wheel->drawnIndex()) + " " + Profile::ItemIDName(reward.item) + " " +
            std::to_string(reward.count) + " " + std::to_string(wheel->SegmentAtPointer()) + " " +
            (wheel->spinnig ? "1" : "0");
+}
+
+std::string PlayScene::ReportWheelLights() {
+    // Each light's state in the order round the wheel, then the pattern's number (1 to 5).
+    std::vector<const Meta::SpinWheelDot*> dots;
+    for (const auto& dot : Meta::SpinWheelDot::all())
+        if (dot && dot->isActiveAndEnabled()) dots.push_back(dot.get());
+    if (dots.empty()) return "none";
+    std::sort(dots.begin(), dots.end(), [](auto* one, auto* other) { return one->index < other->index; });
+    std::string states;
+    for (const auto* dot : dots) states += dot->state ? '1' : '0';
+    return states + " " + std::to_string(static_cast<int>(Meta::SpinWheelDot::pattern()) + 1);
+}
+
+std::string PlayScene::ReportWheelButton() {
+    auto* pages = Pages();
+    auto* wheel = pages ? pages->gameObject()->GetComponentInChildren<Meta::SpinWheel>(true) : nullptr;
+    if (!wheel) return "none";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", wheel->buttonScale());
+    return text;
 }
 
 std::string PlayScene::ReportItem(const std::string& name) {

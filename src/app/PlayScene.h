@@ -59,6 +59,10 @@ public:
     // SPINNING" (the drawn segment, its item and count, the segment under the pointer, 1 while it
     // turns); "none" before the first draw.
     static std::string ReportWheel();
+    // The wheel's lights ("0110... P": each light round the wheel, then the pattern 1 to 5) and its
+    // spin button's scale.
+    static std::string ReportWheelLights();
+    static std::string ReportWheelButton();
     // `report item-NAME`: the profile's count of the item ("none" for a name that is no item).
     static std::string ReportItem(const std::string& name);
 

@@ -24,6 +24,11 @@ struct Color {
     constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr bool operator==(const Color&) const = default;
 
+    // This colour moved in the hue, saturation and brightness model: the hue turned by `hue` (a share
+    // of the circle, wrapping round), saturation and brightness moved by `saturation` and `brightness`
+    // and kept within 0..1. Alpha stays.
+    Color ShiftedHsv(float hue, float saturation, float brightness) const;
+
     // A channel as a byte, clamped, for drawing back ends.
     static uint8_t ToByte(float channel) {
         return static_cast<uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);

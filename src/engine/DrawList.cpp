@@ -114,6 +114,17 @@ struct Walker {
         command.alignment = label.alignment;
         command.weight = label.weight;
         Fit(label, command);
+        if (label.outline.a > 0) {
+            // The outline: the text in its colour a little off to each side, under the text itself.
+            const float step = std::max(1.0f, std::fabs(command.size.y) * 0.05f);
+            DrawCommand around = command;
+            around.color = label.outline.WithAlpha(label.outline.a * alpha);
+            for (const Vector2 offset :
+                 {Vector2{-step, 0}, Vector2{step, 0}, Vector2{0, -step}, Vector2{0, step}}) {
+                around.center = command.center + offset;
+                list.commands.push_back(around);
+            }
+        }
         list.commands.push_back(command);
     }
 

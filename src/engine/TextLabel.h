@@ -23,6 +23,7 @@ public:
 
     std::string text;
     Color color = Color::White();
+    Color outline = Color::Clear();  // Drawn round the letters when not transparent.
     float fontSize = 0.5f;  // Scene units per line (default half a unit).
     Alignment alignment = Alignment::Center;
     Weight weight = Weight::Regular;

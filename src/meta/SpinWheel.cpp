@@ -71,6 +71,9 @@ void SpinWheel::OnDisable() {
     if (phase_ != Phase::Idle) Profile::ItemCounter::RefreshAll();
     phase_ = Phase::Idle;
     spinnig = false;
+    buttonScale_ = buttonTarget_ = 1;
+    buttonSpeed_ = 0;
+    if (spinButton) spinButton->localScale = {1, 1, 1};
     for (Flight& flight : flights_)
         if (flight.icon) Engine::GameObject::Destroy(flight.icon.get());
     flights_.clear();
@@ -108,6 +111,7 @@ void SpinWheel::Spin() {
     Profile::ProfileServices::SendEvent("Spin Wheel Pressed", 0,
                                         {std::string("Success:") + (pressed ? "True" : "False")});
     UI::AudioAssistant::Shot(pressed ? "ButtonSuccess" : "ButtonFailed");
+    PressButton(pressed);
     if (!pressed) {
         if (notEnoughSpins) notEnoughSpins->SetActive(true);
         notEnoughLeft_ = notEnoughSeconds;
@@ -128,6 +132,27 @@ void SpinWheel::Spin() {
     drawn_ = reward->index;
     velocity_ = 0;
     phase_ = Phase::Accelerating;
+}
+
+void SpinWheel::PressButton(bool pressed) {
+    // A press already running stops where it is and starts over from there.
+    buttonTarget_ = pressed ? pressedScale : refusedScale;
+    buttonSpeed_ = pressSpeed;
+    buttonBackSpeed_ = pressed ? releaseSpeed : pressSpeed;
+}
+
+void SpinWheel::AnimateButton(float dt) {
+    if (buttonSpeed_ <= 0) return;
+    buttonScale_ = MoveTowards(buttonScale_, buttonTarget_, buttonSpeed_ * dt);
+    if (buttonScale_ == buttonTarget_) {
+        if (buttonTarget_ == 1) {
+            buttonSpeed_ = 0;  // Back at rest.
+        } else {
+            buttonTarget_ = 1;
+            buttonSpeed_ = buttonBackSpeed_;
+        }
+    }
+    if (spinButton) spinButton->localScale = {buttonScale_, buttonScale_, 1};
 }
 
 void SpinWheel::Tick(float speed) {
@@ -171,6 +196,7 @@ void SpinWheel::Land() {
 void SpinWheel::Update() {
     const float dt = Engine::World::Current().clock().unscaledDeltaTime();
     sinceTick_ += dt;
+    AnimateButton(dt);
     if (notEnoughLeft_ > 0) {
         notEnoughLeft_ -= dt;
         if (notEnoughLeft_ <= 0 && notEnoughSpins) notEnoughSpins->SetActive(false);

@@ -34,6 +34,12 @@ public:
     static constexpr float fullSpeedSeconds = 2;
     static constexpr float notEnoughSeconds = 1.5f;
     static constexpr float flightSeconds = 0.6f;
+    // The spin button's press: its scale goes to `pressedScale` (a spin) or `refusedScale` (none) at
+    // `pressSpeed` units of scale a second, then back to 1 at `releaseSpeed` or `pressSpeed`.
+    static constexpr float pressedScale = 0.8f;
+    static constexpr float refusedScale = 0.95f;
+    static constexpr float pressSpeed = 3;
+    static constexpr float releaseSpeed = 0.6f;
 
     enum class Phase { Idle, Accelerating, FullSpeed, Decelerating };
 
@@ -60,6 +66,8 @@ public:
     // The drawn reward of the running or last spin (-1 when none).
     int drawnIndex() const { return drawn_; }
     int flyingIcons() const { return static_cast<int>(flights_.size()); }
+    // The spin button's scale now (1 at rest).
+    float buttonScale() const { return buttonScale_; }
 
 protected:
     void Awake() override;
@@ -78,6 +86,8 @@ private:
     void SetAngle(float degrees);
     void Tick(float speed);
     void Land();
+    void PressButton(bool pressed);
+    void AnimateButton(float dt);
 
     Phase phase_ = Phase::Idle;
     float velocity_ = 0;
@@ -87,6 +97,10 @@ private:
     float notEnoughLeft_ = 0;
     float sinceTick_ = 0;
     int drawn_ = -1;
+    float buttonScale_ = 1;
+    float buttonTarget_ = 1;
+    float buttonSpeed_ = 0;
+    float buttonBackSpeed_ = 0;
     std::vector<Flight> flights_;
     Engine::Connection refresh_;
 };

@@ -20,18 +20,30 @@ Engine::Color SpinWhellItem::Background() const {
     return index % 2 ? oddColor : evenColor;
 }
 
+Engine::Color SpinWhellItem::CounterColor(Engine::Color background) {
+    return background.ShiftedHsv(0.05f, -0.4f, 0.4f);
+}
+
+Engine::Color SpinWhellItem::CounterOutline(Engine::Color background) {
+    return background.ShiftedHsv(-0.05f, 0.2f, -0.3f);
+}
+
 void SpinWhellItem::SetInfo(const SpinWheelAssistant::Reward& value) {
     reward = value;
     index = value.index;
     Engine::GameObject* object = gameObject();
+    const Engine::Color background = Background();
     if (Engine::GameObject* count = object->FindChild("Count"))
-        if (auto* label = count->GetComponent<Engine::TextLabel>())
+        if (auto* label = count->GetComponent<Engine::TextLabel>()) {
             label->text = std::to_string(reward.count);
+            label->color = CounterColor(background);
+            label->outline = CounterOutline(background);
+        }
     if (Engine::GameObject* icon = object->FindChild("Icon"))
         if (auto* picture = icon->GetComponent<Engine::Sprite>(); picture && !reward.icon.empty())
             picture->image = reward.icon;
     if (Engine::GameObject* slice = object->FindChild("Slice"))
-        if (auto* picture = slice->GetComponent<Engine::Sprite>()) picture->tint = Background();
+        if (auto* picture = slice->GetComponent<Engine::Sprite>()) picture->tint = background;
     object->localRotation = static_cast<float>(index) * 360.0f / SpinWheelAssistant::itemCount;
 }
 

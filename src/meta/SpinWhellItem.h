@@ -1,6 +1,7 @@
 #pragma once
 // One segment of the spin wheel: its reward's count ("Count") and icon ("Icon") over a slice
-// ("Slice") coloured by the reward's kind (odd and even segments alternate), turned to its place.
+// ("Slice") coloured by the reward's kind (odd and even segments alternate), turned to its place;
+// the count's colour and outline follow from the slice's.
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -21,6 +22,10 @@ public:
     void SetInfo(const SpinWheelAssistant::Reward& value);
     // The slice's colour for the reward.
     Engine::Color Background() const;
+    // The count's colour over a slice of `background`: lighter, a little further round the hue and
+    // paler; its outline darker, a little back round the hue and deeper.
+    static Engine::Color CounterColor(Engine::Color background);
+    static Engine::Color CounterOutline(Engine::Color background);
 };
 
 }  // namespace Kestrov::Meta

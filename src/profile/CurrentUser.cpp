@@ -231,6 +231,9 @@ std::string CurrentUser::SerializeJSON() const {
 }
 
 Engine::Result<std::shared_ptr<CurrentUser>> CurrentUser::DeserializeJSON(std::string_view text) {
+    if (text.size() > maximumCloudBytes)
+        return Engine::Error{"cloud profile: the text is " + std::to_string(text.size()) +
+                             " bytes, more than the limit of " + std::to_string(maximumCloudBytes)};
     auto read = Kit::JSONUtility::Read(text);
     if (!read) return Engine::Error{"cloud profile: " + read.error()};
     if (!read.value().IsMap()) return Engine::Error{"cloud profile: the text is not a JSON object"};

@@ -106,8 +106,11 @@ public:
     std::string SerializeJSON() const;
     // A new profile from the cloud copy; the tasks are not scheduled (making it current does that).
     // Text that is no JSON object, an item or level name that is not a number, or a count that is not
-    // a whole number within 32 bits is an error naming it.
+    // a whole number within 32 bits is an error naming it. So is a text longer than
+    // `maximumCloudBytes`, refused before it is read (the server keeps 64 KiB at most; the reader
+    // would hold some thirty times the text's size in values).
     static Engine::Result<std::shared_ptr<CurrentUser>> DeserializeJSON(std::string_view text);
+    static constexpr std::size_t maximumCloudBytes = 1 << 20;
 
 private:
     CurrentUser() = default;

@@ -4,10 +4,15 @@
 
 #include "engine/Log.h"
 #include "kit/JSONUtility.h"
+#include "profile/CurrentUser.h"
 
 namespace Kestrov::Profile {
 
 Engine::Result<std::shared_ptr<FriendUser>> FriendUser::ReadJSON(std::string_view text) {
+    // A friend's record holds their cloud profile's scores, so it is bounded as that is.
+    if (text.size() > CurrentUser::maximumCloudBytes)
+        return Engine::Error{"friend record: the text is " + std::to_string(text.size()) +
+                             " bytes, more than the limit of " + std::to_string(CurrentUser::maximumCloudBytes)};
     auto read = Kit::JSONUtility::Read(text);
     if (!read) return Engine::Error{"friend record: " + read.error()};
     const Kit::JSONValue& root = read.value();

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -228,6 +229,26 @@ int64_t GameServer::NowMs() {
         .count();
 }
 
+const std::vector<GameServer::RouteEntry>& GameServer::Routes() {
+    static const std::vector<RouteEntry> routes = {
+        {"GET", "/signin", &GameServer::SignInForm},
+        {"POST", "/signin", &GameServer::SignInSubmit},
+        {"POST", "/oauth/token", &GameServer::Token},
+        {"GET", "/me", &GameServer::Me},
+        {"GET", R"(/([A-Za-z0-9_-]{1,64})/picture)", &GameServer::Picture},
+        {"POST", "/friends/requests", &GameServer::SendFriendRequest},
+        {"GET", "/friends/requests", &GameServer::ListFriendRequests},
+        {"POST", R"(/friends/requests/([A-Za-z0-9_-]{1,64})/accept)", &GameServer::AcceptFriendRequest},
+        {"POST", "/apprequests", &GameServer::SendInvitation},
+        {"GET", "/apprequests", &GameServer::ListInvitations},
+        {"POST", "/feed", &GameServer::SharePost},
+        {"GET", "/feed", &GameServer::ListPosts},
+        {"POST", "/backend/authenticate", &GameServer::BackendAuthenticate},
+        {"POST", "/backend/event", &GameServer::BackendEvent},
+    };
+    return routes;
+}
+
 void GameServer::Route() {
     auto bind = [this](void (GameServer::*handler)(const httplib::Request&, httplib::Response&)) {
         return [this, handler](const httplib::Request& request, httplib::Response& response) {
@@ -241,20 +262,13 @@ void GameServer::Route() {
     http_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
         SendJson(response, 200, JSONValue::Map{{"status", "ok"}});
     });
-    http_->Get("/signin", bind(&GameServer::SignInForm));
-    http_->Post("/signin", bind(&GameServer::SignInSubmit));
-    http_->Post("/oauth/token", bind(&GameServer::Token));
-    http_->Get("/me", bind(&GameServer::Me));
-    http_->Get(R"(/([A-Za-z0-9_-]{1,64})/picture)", bind(&GameServer::Picture));
-    http_->Post("/friends/requests", bind(&GameServer::SendFriendRequest));
-    http_->Get("/friends/requests", bind(&GameServer::ListFriendRequests));
-    http_->Post(R"(/friends/requests/([A-Za-z0-9_-]{1,64})/accept)", bind(&GameServer::AcceptFriendRequest));
-    http_->Post("/apprequests", bind(&GameServer::SendInvitation));
-    http_->Get("/apprequests", bind(&GameServer::ListInvitations));
-    http_->Post("/feed", bind(&GameServer::SharePost));
-    http_->Get("/feed", bind(&GameServer::ListPosts));
-    http_->Post("/backend/authenticate", bind(&GameServer::BackendAuthenticate));
-    http_->Post("/backend/event", bind(&GameServer::BackendEvent));
+    for (const RouteEntry& route : Routes()) {
+        if (std::string_view(route.method) == "GET") {
+            http_->Get(route.pattern, bind(route.handler));
+        } else {
+            http_->Post(route.pattern, bind(route.handler));
+        }
+    }
     if (options_.ads) options_.ads->Route(*http_);
     if (options_.analytics) options_.analytics->Route(*http_);
     if (options_.dashboard) options_.dashboard->Route(*http_);
@@ -262,38 +276,13 @@ void GameServer::Route() {
     http_->set_error_handler(httplib::Server::HandlerWithResponse(
         [this](const httplib::Request& request, httplib::Response& response) {
             if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            switch (response.status) {
-                case 404:
-                    SendError(response, 404, "No route " + request.method + " " + request.path);
-                    break;
-                case 413:
-                    SendError(
-                        response, 413,
-                        "The request body is larger than " + std::to_string(options_.maximumBody) + " bytes");
-                    break;
-                case 405:
-                    SendError(response, 405, request.method + " is not allowed here");
-                    break;
-                default:
-                    SendError(response, response.status, "The request could not be served");
-            }
+            AnswerError(request, response);
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http_->set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
-                                        std::exception_ptr exception) {
-        std::string what = "unknown";
-        try {
-            if (exception) std::rethrow_exception(exception);
-        } catch (const std::exception& error) {
-            what = error.what();
-        } catch (...) {
-        }
-        if (options_.log) {
-            std::lock_guard lock(logMutex_);
-            *options_.log << "error: " << request.method << " " << request.path << ": " << what << std::endl;
-        }
-        SendError(response, 500, "The server failed to answer this request");
-    });
+    http_->set_exception_handler(
+        [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr exception) {
+            Failed(request, response, exception);
+        });
     http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         if (!options_.log) return;
         const auto taken =
@@ -307,6 +296,70 @@ void GameServer::Route() {
         std::lock_guard lock(logMutex_);
         *options_.log << line.str() << std::endl;
     });
+}
+
+// Where the library found no route, or refused the request before one (its status set): the status
+// with a JSON error naming why.
+void GameServer::AnswerError(const httplib::Request& request, httplib::Response& response) {
+    switch (response.status) {
+        case 404:
+            SendError(response, 404, "No route " + request.method + " " + request.path);
+            break;
+        case 413:
+            SendError(response, 413,
+                      "The request body is larger than " + std::to_string(options_.maximumBody) + " bytes");
+            break;
+        case 405:
+            SendError(response, 405, request.method + " is not allowed here");
+            break;
+        default:
+            SendError(response, response.status, "The request could not be served");
+    }
+}
+
+// A route threw (its storage failed): 500, with what went wrong in the log but not in the answer.
+void GameServer::Failed(const httplib::Request& request, httplib::Response& response,
+                        std::exception_ptr exception) {
+    std::string what = "unknown";
+    try {
+        if (exception) std::rethrow_exception(exception);
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    if (options_.log) {
+        std::lock_guard lock(logMutex_);
+        *options_.log << "error: " << request.method << " " << request.path << ": " << what << std::endl;
+    }
+    SendError(response, 500, "The server failed to answer this request");
+}
+
+void GameServer::Answer(httplib::Request& request, httplib::Response& response) {
+    if (request.body.size() > options_.maximumBody) {
+        response.status = 413;
+        return AnswerError(request, response);
+    }
+    static const std::vector<std::regex> patterns = [] {
+        std::vector<std::regex> made;
+        for (const RouteEntry& route : Routes()) made.emplace_back(route.pattern);
+        return made;
+    }();
+    for (std::size_t index = 0; index < Routes().size(); ++index) {
+        const RouteEntry& route = Routes()[index];
+        if (request.method != route.method) continue;
+        if (!std::regex_match(request.path, request.matches, patterns[index])) continue;
+        try {
+            (this->*route.handler)(request, response);
+            // As the library answers a route that set no status.
+            if (response.status == -1) response.status = 200;
+        } catch (...) {
+            response = httplib::Response();
+            Failed(request, response, std::current_exception());
+        }
+        return;
+    }
+    response.status = 404;
+    AnswerError(request, response);
 }
 
 std::optional<GameServer::Caller> GameServer::Authorize(const httplib::Request& request,

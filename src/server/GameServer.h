@@ -32,6 +32,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "server/AdServer.h"
 #include "server/AnalyticsServer.h"
@@ -75,6 +76,11 @@ public:
     void Stop();
     bool tls() const { return !options_.certificate.empty(); }
 
+    // Answers one request as a connection's would be answered, without one: the route of
+    // `request.method` and `request.path` (its path's parts put in request.matches), the body limit,
+    // and 500 when the route fails. The request-body fuzz target drives the routes through it.
+    void Answer(httplib::Request& request, httplib::Response& response);
+
     static constexpr const char* ClientId = "kestrov";
 
 private:
@@ -83,8 +89,18 @@ private:
         std::string scope;
     };
     using Json = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using Handler = void (GameServer::*)(const httplib::Request&, httplib::Response&);
+    struct RouteEntry {
+        const char* method;
+        const char* pattern;  // A path, or a regular expression whose groups are the path's parts.
+        Handler handler;
+    };
 
+    // The routes (but /health), in the order they are tried.
+    static const std::vector<RouteEntry>& Routes();
     void Route();
+    void Failed(const httplib::Request& request, httplib::Response& response, std::exception_ptr exception);
+    void AnswerError(const httplib::Request& request, httplib::Response& response);
     static int64_t NowMs();
     // The owner of the request's bearer token of `kind`; none after answering 401 (or 500).
     std::optional<Caller> Authorize(const httplib::Request& request, httplib::Response& response,

@@ -33,6 +33,7 @@
 #include "ui/ScoreStar.h"
 #include "ui/ScoreStarFromMemory.h"
 #include "ui/ScrollView.h"
+#include "ui/StarImageActivator.h"
 #include "ui/UIAssistant.h"
 
 namespace Kestrov::UI {
@@ -208,6 +209,7 @@ Result<void> ReadComponent(const pugi::xml_node& node, GameObject* object, const
         label->text = node.attribute("text").value();
         KESTROV_TRY(Optional(node, "size", label->fontSize, where, ParseFloat));
         KESTROV_TRY(Optional(node, "color", label->color, where, ParseColor));
+        KESTROV_TRY(Optional(node, "outline", label->outline, where, ParseColor));
         KESTROV_TRY(Optional(node, "order", label->order, where, ParseInt));
         KESTROV_TRY(Optional(node, "box", label->box, where, ParseVector));
         const std::string align = node.attribute("align").value();
@@ -273,6 +275,13 @@ Result<void> ReadComponent(const pugi::xml_node& node, GameObject* object, const
         auto* stars = object->AddComponent<ScoreStar>();
         stars->fromCurrentScore = std::string(node.attribute("from").value()) != "best";
         // The three star objects are children named in `stars`; resolved after the children exist.
+    } else if (kind == "starimage") {
+        auto* star = object->AddComponent<StarImageActivator>();
+        KESTROV_TRY(Optional(node, "star", star->starType, where, ParseStar));
+        const std::string from = node.attribute("from").value();
+        if (from != "best" && from != "session" && !from.empty())
+            return where.Fail("starimage: \"from\" is \"best\" or \"session\", not \"" + from + "\"");
+        star->fromCurrentScore = from != "best";
     } else if (kind == "memorystars") {
         auto* stars = object->AddComponent<ScoreStarFromMemory>();
         KESTROV_TRY(Optional(node, "level", stars->level, where, ParseInt));

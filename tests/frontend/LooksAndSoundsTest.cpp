@@ -443,4 +443,33 @@ TEST_F(LooksAndSoundsTest, ALongTitleIsWrappedInsideTheWindow) {
     EXPECT_GT(goldInRows(212, 270, 0, 540), 200) << "the second line";
 }
 
+TEST_F(LooksAndSoundsTest, TheWheelAndTheStoreAreHeard) {
+    AddLevel(OneSwapLevel());
+    // A press without a spin is refused; a purchase in the store; a spin ticks as the wheel turns.
+    ASSERT_EQ(Play("wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+                   "click 378 918\nwait 40\nexpect-page SpinWheel\n"
+                   "click 270 699\nwait 30\nreport sounds\nback\nwait 40\n"
+                   "click 468 918\nwait 40\nexpect-page Store\nclick 447 776\nwait 5\nreport sounds\n"
+                   "back\nwait 40\nclick 378 918\nwait 40\nexpect-page SpinWheel\n"
+                   "click 270 699\nwait 2\nwait-until wheel-spinning 0 1200\nreport sounds\nquit\n"),
+              0)
+        << Output();
+    std::vector<std::map<std::string, int>> heard;
+    std::istringstream lines(Output());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("sounds ", 0) == 0) heard.push_back(Counts(line.substr(7)));
+    ASSERT_EQ(heard.size(), 3u) << Output();
+    auto count = [](const std::map<std::string, int>& counts, const std::string& name) {
+        return counts.count(name) ? counts.at(name) : 0;
+    };
+    EXPECT_EQ(count(heard[0], "button-failed"), 1) << Output();
+    EXPECT_EQ(count(heard[0], "button-success"), 0) << Output();
+    EXPECT_EQ(count(heard[1], "buy"), 1) << Output();
+    EXPECT_EQ(count(heard[2], "button-success"), 1) << Output();
+    // About one tick per 20 degrees (a frame at the most): the wheel turns some 2,300 to 2,700 degrees.
+    EXPECT_GT(count(heard[2], "tick"), 60) << Output();
+    EXPECT_LT(count(heard[2], "tick"), 140) << Output();
+    EXPECT_EQ(count(heard[1], "tick"), 0) << "no tick before the wheel turns";
+}
+
 }  // namespace

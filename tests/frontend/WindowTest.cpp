@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,13 +170,17 @@ TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
                    "click " +
                        std::to_string(one.x) + " " + std::to_string(one.y) +
                        "\n"
-                       "wait 30\nexpect-page LevelSelectedPopup\n"
+                       "wait 30\nexpect-page LevelSelectedPopup\nscreenshot popup-new.bmp\n"
                        "click 270 612\nwait 120\nexpect-page Field\n"
-                       "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\n"
+                       "wait 200\ndevelop complete\nwait-until page FirstPass 600\nreport score\n"
+                       "wait 30\nclick 270 576\n"
                        "wait 30\nexpect-page YouWin\n"
                        "click 270 726\nwait 40\nexpect-page LevelList\n"
                        "report map-level-1\nreport map-level-2\nreport map-level-3\n"
-                       "screenshot won.bmp\nquit\n",
+                       "screenshot won.bmp\n"
+                       "click " +
+                       std::to_string(one.x) + " " + std::to_string(one.y) +
+                       "\nwait 30\nexpect-page LevelSelectedPopup\nscreenshot popup-won.bmp\nquit\n",
                    "--seed 7"),
               0)
         << Output();
@@ -191,6 +196,23 @@ TEST_F(WindowTest, WinningLevelOneMakesLevelTwoTheCurrentLevelOnTheMap) {
     int gold = 0;
     for (int dx = -40; dx <= 40; ++dx) gold += Near(map, won.x + dx, won.y + 45, 0xFFD54F, 40) ? 1 : 0;
     EXPECT_GT(gold, 5) << "level 1's stars";
+    // The level's popup: each of its three stars is shown only once the best score reaches its
+    // threshold (level 1's are 50, 70 and 95); before, the empty stars show through.
+    const int score = std::atoi(Reported(Output(), "score").c_str());
+    const int thresholds[3] = {50, 70, 95};
+    const int starX[3] = {174, 270, 366}, starY[3] = {410, 392, 410};
+    const Bitmap fresh = Bitmap::Read(dir / "popup-new.bmp"), best = Bitmap::Read(dir / "popup-won.bmp");
+    ASSERT_EQ(best.width, 540) << Output();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_TRUE(Near(fresh, starX[i], starY[i], 0xBFB6A0, 30)) << "no star reached on a new profile";
+        EXPECT_EQ(Near(best, starX[i], starY[i], 0xFFD54F, 30), score >= thresholds[i])
+            << "best score " << score;
+    }
+    EXPECT_GE(score, thresholds[0]) << "a won level has its first star";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "popup-won.bmp", fs::path(keep) / "popup-stars.bmp",
+                      fs::copy_options::overwrite_existing);
 }
 
 // The value of a `report NAME` line in the program's output ("" when there is none).
@@ -451,14 +473,17 @@ TEST_F(WindowTest, TheStoreSellsAPackForCoinsAndTheBottomBarShowsThem) {
         fs::copy_file(dir / "store.bmp", fs::path(keep) / "store.bmp", fs::copy_options::overwrite_existing);
 }
 
+// Three spins from the store (a fresh profile has none), then the wheel from the bottom bar.
+const std::string toTheWheelWithSpins =
+    "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
+    "click 468 918\nwait 40\nexpect-page Store\n"
+    "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
+    "back\nwait 40\nexpect-page LevelList\n"
+    "click 378 918\nwait 40\nexpect-page SpinWheel\n";
+
 TEST_F(WindowTest, TheWheelSpinsOntoItsPrizeAndTheBottomBarShowsIt) {
-    // Three spins from the store (a fresh profile has none), then the wheel from the bottom bar.
     const std::string script =
-        "wait 30\nclick 270 528\nwait 40\nexpect-page LevelList\n"
-        "click 468 918\nwait 40\nexpect-page Store\n"
-        "click 447 776\nwait 5\n"  // The buy button of "3 Spins".
-        "back\nwait 40\nexpect-page LevelList\n"
-        "click 378 918\nwait 40\nexpect-page SpinWheel\n"
+        toTheWheelWithSpins +
         "report item-spin\nreport item-coin\nreport item-extramoves\nreport item-paint\nreport item-life\n"
         "report item-firework\n"
         "click 270 699\nwait 60\nreport wheel\nscreenshot spinning.bmp\n"
@@ -508,6 +533,66 @@ TEST_F(WindowTest, TheWheelSpinsOntoItsPrizeAndTheBottomBarShowsIt) {
     EXPECT_GT(changed, 5);
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
         fs::copy_file(dir / "wheel.bmp", fs::path(keep) / "wheel.bmp", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(WindowTest, TheWheelsLightsRunRoundItsRimAndItsButtonGivesWayWhenPressed) {
+    const std::string script = toTheWheelWithSpins +
+                               "report wheel-lights\nscreenshot lights-a.bmp\n"
+                               "wait 45\nreport wheel-lights\nscreenshot lights-b.bmp\n"
+                               "wait 90\nreport wheel-lights\nscreenshot lights-c.bmp\n"
+                               "click 270 699\nwait 4\nreport wheel-button\nscreenshot pressed.bmp\n"
+                               "wait 60\nreport wheel-button\nscreenshot released.bmp\nquit\n";
+    ASSERT_EQ(Play(script), 0) << Output();
+    std::vector<std::string> lights;
+    std::vector<double> scales;
+    std::istringstream lines(Output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("wheel-lights ", 0) == 0) lights.push_back(line.substr(13));
+        if (line.rfind("wheel-button ", 0) == 0) scales.push_back(std::atof(line.c_str() + 13));
+    }
+    ASSERT_EQ(lights.size(), 3u) << Output();
+    ASSERT_EQ(scales.size(), 2u) << Output();
+    // Sixteen lights on the rim, 212 pixels round the wheel's centre, clockwise from the top: each
+    // light's middle is yellow when the game says it is lit and brown-gray when not.
+    const char* shots[] = {"lights-a.bmp", "lights-b.bmp", "lights-c.bmp"};
+    std::set<std::string> patterns;
+    for (int shot = 0; shot < 3; ++shot) {
+        SCOPED_TRACE(shots[shot]);
+        const Bitmap image = Bitmap::Read(dir / shots[shot]);
+        ASSERT_EQ(image.width, 540) << Output();
+        const std::string states = lights[shot].substr(0, lights[shot].find(' '));
+        ASSERT_EQ(states.size(), 16u) << lights[shot];
+        patterns.insert(lights[shot].substr(17));
+        int agree = 0, litSeen = 0;
+        for (int i = 0; i < 16; ++i) {
+            const double turn = i / 16.0 * 2 * 3.14159265;
+            const int x = 270 + static_cast<int>(std::lround(212 * std::sin(turn)));
+            const int y = 426 - static_cast<int>(std::lround(212 * std::cos(turn)));
+            const bool yellow = Near(image, x, y, 0xFFEB3B, 40);
+            const bool unlit = Near(image, x, y, 0xA1887F, 30);
+            EXPECT_TRUE(yellow || unlit) << "a light at (" << x << ", " << y << ")";
+            agree += yellow == (states[i] == '1');
+            litSeen += yellow;
+        }
+        // The picture is of the frame the report was made in, or at most the next: a light at the
+        // running edge may have changed.
+        EXPECT_GE(agree, 14) << lights[shot];
+        EXPECT_GT(litSeen, 0);
+        EXPECT_LT(litSeen, 16);
+    }
+    EXPECT_GE(patterns.size(), 2u) << "the program moved on to another pattern";
+    // The spin button shrinks to 0.8 when it takes a spin and grows back: the green 240-pixel
+    // button (150 to 390) is 192 pixels wide (174 to 366) when pressed.
+    EXPECT_NEAR(scales[0], 0.8, 0.01);
+    EXPECT_NEAR(scales[1], 1.0, 0.001);
+    const Bitmap pressed = Bitmap::Read(dir / "pressed.bmp"), released = Bitmap::Read(dir / "released.bmp");
+    ASSERT_EQ(pressed.width, 540);
+    EXPECT_TRUE(Near(released, 160, 699, 0x43A047, 20)) << "the button at its full width";
+    EXPECT_FALSE(Near(pressed, 160, 699, 0x43A047, 20)) << "pressed, it has drawn in";
+    EXPECT_TRUE(Near(pressed, 185, 699, 0x43A047, 20)) << "but is still there";
+    if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
+        fs::copy_file(dir / "lights-b.bmp", fs::path(keep) / "wheel-lights.bmp",
+                      fs::copy_options::overwrite_existing);
 }
 
 TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {

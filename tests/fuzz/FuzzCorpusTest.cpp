@@ -71,13 +71,16 @@ TEST_P(FuzzCorpus, EveryKeptInputRunsCleanThroughItsTarget) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                          testing::Values("LevelDocument", "PrototypeCatalogue", "ProfileText", "CloudProfile",
                                          "SessionRecord", "Json", "NetworkTime", "InputScript", "SimRecord",
-                                         "LanguageFile", "SceneDocument", "DialogueScript"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                                         "LanguageFile", "SceneDocument", "ServerRequest", "DialogueScript"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(FuzzCorpusList, EveryLinkedTargetIsReplayed) {
-    const std::set<std::string> replayed = {"LevelDocument", "PrototypeCatalogue", "ProfileText", "CloudProfile",
-                                            "SessionRecord", "Json", "NetworkTime", "InputScript", "SimRecord",
-                                            "LanguageFile", "SceneDocument", "DialogueScript"};
+    const std::set<std::string> replayed = {"LevelDocument", "PrototypeCatalogue", "ProfileText",
+                                            "CloudProfile",  "SessionRecord",      "Json",
+                                            "NetworkTime",   "InputScript",        "SimRecord",
+                                            "LanguageFile",  "SceneDocument",      "ServerRequest", "DialogueScript"};
     for (const auto& target : Kestrov::Fuzz::Targets())
         EXPECT_TRUE(replayed.count(target.name)) << target.name << " is linked but its corpus is never replayed";
 }

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "app/PlayScene.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "meta/SpinWheel.h"
 #include "meta/SpinWheelAssistant.h"
+#include "meta/SpinWheelDot.h"
 #include "meta/SpinWhellItem.h"
 #include "profile/CurrentUser.h"
 #include "profile/ItemCounter.h"
@@ -330,6 +333,154 @@ TEST_F(SpinWheelPageTest, TheSurprisePrizeComesForAnAdAndShowsOnItsPage) {
     EXPECT_NE(description->text.find(" (x"), std::string::npos);
     EXPECT_EQ(description->text.find("id/"), std::string::npos) << "the item's name, not its key";
     Profile::ProfileServices::Current().rewardedAds = nullptr;
+}
+
+TEST(SpinWheelLookTest, HueSaturationAndBrightnessShiftsTurnAndClamp) {
+    struct Case {
+        Engine::Color from;
+        float hue, saturation, brightness;
+        Engine::Color to;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, 0, 0, 0, {1, 0, 0}},  // Unshifted colours come back as they were.
+        {{0.2f, 0.4f, 0.6f}, 0, 0, 0, {0.2f, 0.4f, 0.6f}},
+        {{1, 0, 0}, 1.0f / 3, 0, 0, {0, 1, 0}},  // A third of the circle: red to green.
+        {{0, 0, 1}, 0.5f, 0, 0, {1, 1, 0}},      // Blue's opposite.
+        {{1, 0, 0}, -0.5f, 0, 0, {0, 1, 1}},     // Backwards round the circle wraps.
+        {{0.5f, 0.25f, 0.25f}, 0, 0, 0.4f, {0.9f, 0.45f, 0.45f}},
+        {{0.8f, 0.4f, 0.4f}, 0, 0, 0.6f, {1, 0.5f, 0.5f}},   // Brightness stops at 1.
+        {{0.8f, 0.4f, 0.4f}, 0, -1, 0, {0.8f, 0.8f, 0.8f}},  // No saturation: gray.
+        {{1, 0.5f, 0.5f}, 0, 0.7f, 0, {1, 0, 0}},            // Saturation stops at 1.
+    };
+    for (const Case& c : cases) {
+        const Engine::Color got = c.from.ShiftedHsv(c.hue, c.saturation, c.brightness);
+        EXPECT_NEAR(got.r, c.to.r, 1e-4) << c.hue << " " << c.saturation << " " << c.brightness;
+        EXPECT_NEAR(got.g, c.to.g, 1e-4) << c.hue << " " << c.saturation << " " << c.brightness;
+        EXPECT_NEAR(got.b, c.to.b, 1e-4) << c.hue << " " << c.saturation << " " << c.brightness;
+        EXPECT_EQ(got.a, c.from.a);
+    }
+}
+
+TEST(SpinWheelLookTest, TheLightPatternsLightTheirDots) {
+    using Pattern = SpinWheelDot::Pattern;
+    struct Case {
+        Pattern pattern;
+        double time;
+        float angle;
+        int index;
+        double sweepStart;
+        bool lit;
+    };
+    const Case cases[] = {
+        {Pattern::Running, 0, 0, 0, -1, true},         // The running light starts at the top,
+        {Pattern::Running, 0, 0.1f, 1, -1, true},      // 36 degrees on: still within 40,
+        {Pattern::Running, 0, 0.125f, 1, -1, false},   // 45 degrees on: not,
+        {Pattern::Running, 0.25, 0.25f, 2, -1, true},  // and a quarter second later it is at 90 degrees,
+        {Pattern::Running, 0.25, 0.95f, 9, -1, false},
+        {Pattern::Running, 0.0, 0.95f, 9, -1, true},  // measured both ways round.
+        {Pattern::Halves, 2.2, 0, 0, -1, true},       // Rounded seconds and index of one parity.
+        {Pattern::Halves, 2.2, 0.1f, 1, -1, false},
+        {Pattern::Halves, 2.6, 0.1f, 1, -1, true},
+        {Pattern::TwoRunning, 0.25, 0.3f, 3, -1, true},   // 18 degrees from the forward light (30),
+        {Pattern::TwoRunning, 0.25, 0.7f, 7, -1, false},  // 18 degrees from the backward one (15),
+        {Pattern::TwoRunning, 0.25, 0.72f, 7, -1, true},  // 10.8 degrees from it.
+        {Pattern::Sweep, 4.5, 0.4f, 4, 4, true},          // Half the second gone: the first half lit.
+        {Pattern::Sweep, 4.5, 0.6f, 6, 4, false},
+        {Pattern::Sweep, 4.5, 0.1f, 1, -1, false},  // Waiting for the start of a second.
+        {Pattern::Blink, 8.1, 0.3f, 3, -1, true},   // 16.2 rounds to 16, even.
+        {Pattern::Blink, 8.5, 0.3f, 3, -1, false},  // 17, odd, for every dot.
+        {Pattern::Blink, 8.5, 0.9f, 14, -1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpinWheelDot::Lit(c.pattern, c.time, c.angle, c.index, c.sweepStart), c.lit)
+            << static_cast<int>(c.pattern) << " at " << c.time << " angle " << c.angle;
+}
+
+TEST_F(SpinWheelPageTest, EachSegmentsCountIsColouredFromItsSlice) {
+    ASSERT_FALSE(wheel->items.empty());
+    for (const auto& item : wheel->items) {
+        const Engine::Color slice =
+            item->gameObject()->FindChild("Slice")->GetComponent<Engine::Sprite>()->tint;
+        const auto* count = item->gameObject()->FindChild("Count")->GetComponent<Engine::TextLabel>();
+        EXPECT_EQ(slice, item->Background());
+        EXPECT_EQ(count->color, slice.ShiftedHsv(0.05f, -0.4f, 0.4f)) << item->gameObject()->name();
+        EXPECT_EQ(count->outline, slice.ShiftedHsv(-0.05f, 0.2f, -0.3f)) << item->gameObject()->name();
+    }
+    // On the shipped even slices (#FFC929) the count is a pale yellow over a brown outline.
+    const Engine::Color even = wheel->items[0]->evenColor;
+    const Engine::Color text = SpinWhellItem::CounterColor(even),
+                        outline = SpinWhellItem::CounterOutline(even);
+    EXPECT_GT(text.b, even.b + 0.2f) << "paler";
+    EXPECT_LT(outline.r + outline.g + outline.b, even.r + even.g + even.b - 0.5f) << "darker";
+}
+
+TEST_F(SpinWheelPageTest, TheSpinButtonGivesWayWhenPressedAndComesBack) {
+    struct Case {
+        int spins;
+        float deepest;
+        int framesBack;  // About: down at 3 a second, back at 0.6 (a spin) or 3 (none).
+    };
+    for (const Case c : {Case{1, SpinWheel::pressedScale, 25}, Case{0, SpinWheel::refusedScale, 3}}) {
+        SCOPED_TRACE(c.spins);
+        User()[ItemID::spin] = c.spins;
+        Engine::GameObject* button = wheel->spinButton.get();
+        ASSERT_NE(button, nullptr);
+        wheel->Spin();
+        float deepest = 1;
+        int frames = 0;
+        do {
+            world.Frame();
+            deepest = std::min(deepest, wheel->buttonScale());
+            EXPECT_FLOAT_EQ(button->localScale.x, wheel->buttonScale());
+        } while (wheel->buttonScale() < 1 && ++frames < 600);
+        EXPECT_FLOAT_EQ(deepest, c.deepest);
+        EXPECT_NEAR(frames, c.framesBack, 2);
+        EXPECT_FLOAT_EQ(button->localScale.y, 1);
+        RunSpin();
+    }
+}
+
+TEST_F(SpinWheelPageTest, SixteenLightsRunRoundTheRimThroughTheirFivePatterns) {
+    const auto& dots = SpinWheelDot::all();
+    ASSERT_EQ(dots.size(), 16u);
+    ASSERT_NE(SpinWheelDot::controller(), nullptr);
+    std::set<int> indices;
+    for (const auto& dot : dots) {
+        indices.insert(dot->index);
+        EXPECT_FLOAT_EQ(dot->angle, static_cast<float>(dot->index) / 16);
+        const Engine::Vector3 at = dot->gameObject()->localPosition;
+        EXPECT_NEAR(std::hypot(at.x, at.y), dot->radius, 1e-3);
+        const float turn = dot->angle * 2 * 3.14159265f;
+        EXPECT_NEAR(at.x, dot->radius * std::sin(turn), 1e-3) << "clockwise from the top";
+    }
+    EXPECT_EQ(indices.size(), 16u);
+    // Ten seconds of frames: the five patterns two seconds each, then the first again; each frame
+    // shows what its pattern says (the sweep's own timing aside).
+    std::vector<SpinWheelDot::Pattern> seen;
+    for (int frame = 0; frame < 11 * 60; ++frame) {
+        world.Frame();
+        const auto pattern = SpinWheelDot::pattern();
+        if (seen.empty() || seen.back() != pattern) seen.push_back(pattern);
+        int lit = 0;
+        for (const auto& dot : dots) {
+            lit += dot->state;
+            const auto* picture = dot->GetComponent<Engine::Sprite>();
+            EXPECT_EQ(picture->image, dot->state ? dot->litSprite : dot->unlitSprite);
+        }
+        if (pattern == SpinWheelDot::Pattern::Running) {
+            // The 40-degree window holds three or four of the dots 22.5 degrees apart.
+            EXPECT_GE(lit, 3) << frame;
+            EXPECT_LE(lit, 4) << frame;
+        }
+        if (pattern == SpinWheelDot::Pattern::Halves) {
+            EXPECT_EQ(lit, 8) << frame;
+        }
+        if (pattern == SpinWheelDot::Pattern::Blink) {
+            EXPECT_TRUE(lit == 0 || lit == 16) << frame;
+        }
+    }
+    using P = SpinWheelDot::Pattern;
+    EXPECT_EQ(seen, (std::vector<P>{P::Running, P::Halves, P::TwoRunning, P::Sweep, P::Blink, P::Running}));
 }
 
 }  // namespace

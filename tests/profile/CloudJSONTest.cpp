@@ -99,6 +99,17 @@ TEST_F(CloudJSONTest, ACloudCopyThatDoesNotReadIsAnErrorNamingThePart) {
         ASSERT_FALSE(user);
         EXPECT_NE(user.error().find(c.mentions), std::string::npos) << user.error();
     }
+    // A text past the limit is refused unread, whatever it holds; one at the limit reads.
+    const std::string padding(CurrentUser::maximumCloudBytes - 2, ' ');
+    auto atLimit = CurrentUser::DeserializeJSON("{" + padding + "}");
+    EXPECT_TRUE(atLimit) << atLimit.error();
+    auto tooLong = CurrentUser::DeserializeJSON("{" + padding + " }");
+    ASSERT_FALSE(tooLong);
+    EXPECT_NE(tooLong.error().find("1048577 bytes, more than the limit of 1048576"), std::string::npos)
+        << tooLong.error();
+    auto friendTooLong = FriendUser::ReadJSON(R"({"userID":"u7","fbID":"f7","name":"Bo"})" + padding);
+    ASSERT_FALSE(friendTooLong);
+    EXPECT_NE(friendTooLong.error().find("more than the limit"), std::string::npos) << friendTooLong.error();
     auto empty = CurrentUser::DeserializeJSON("{}");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty.value()->inventory.empty());

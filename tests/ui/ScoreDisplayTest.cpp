@@ -12,6 +12,7 @@
 #include "ui/ScoreCounter.h"
 #include "ui/ScoreStar.h"
 #include "ui/ScoreStarFromMemory.h"
+#include "ui/StarImageActivator.h"
 #include "ui/UISources.h"
 
 using namespace Kestrov;
@@ -177,6 +178,55 @@ TEST_F(ScoreDisplayTest, TheBestResultOfALevelPicksItsPicture) {
     }
     memory->level = 9;  // No such design.
     EXPECT_EQ(memory->CountStars(), 0);
+}
+
+TEST_F(ScoreDisplayTest, AStarImageShowsOnlyOnceItsStarIsReached) {
+    int best = 0;
+    UISources::current().bestScore = [&best](int level) { return level == 4 ? best : 0; };
+    struct Case {
+        StarType star;
+        bool fromSession;
+        int points;
+        bool shown;
+    };
+    const Case cases[] = {
+        {StarType::First, true, 99, false},   {StarType::First, true, 100, true},
+        {StarType::Second, true, 199, false}, {StarType::Second, true, 200, true},
+        {StarType::Third, true, 299, false},  {StarType::Third, true, 1000, true},
+        {StarType::None, true, 0, true},  // No threshold: always reached.
+        {StarType::Second, false, 250, true}, {StarType::Third, false, 250, false},
+        {StarType::First, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.star) * 10 + c.fromSession);
+        auto* o = Object("Star");
+        auto* picture = o->AddComponent<Engine::Sprite>();
+        auto* star = o->AddComponent<UI::StarImageActivator>();
+        star->starType = c.star;
+        star->fromCurrentScore = c.fromSession;
+        // The session's score or the best score on the selected level (4), whichever the star reads.
+        score = c.fromSession ? c.points : 0;
+        best = c.fromSession ? 0 : c.points;
+        o->SetActive(true);
+        EXPECT_EQ(picture->enabled(), c.shown);
+        Engine::GameObject::Destroy(o);
+    }
+    // Checked again when enabled: a better score shows a hidden star.
+    auto* o = Object("Again");
+    auto* picture = o->AddComponent<Engine::Sprite>();
+    o->AddComponent<UI::StarImageActivator>()->starType = StarType::Third;
+    score = 10;
+    o->SetActive(true);
+    EXPECT_FALSE(picture->enabled());
+    o->SetActive(false);
+    score = 300;
+    o->SetActive(true);
+    EXPECT_TRUE(picture->enabled());
+    // Nothing to tell by: no session, no star.
+    UISources::current().session = nullptr;
+    o->SetActive(false);
+    o->SetActive(true);
+    EXPECT_FALSE(picture->enabled());
 }
 
 }  // namespace
