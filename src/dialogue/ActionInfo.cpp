@@ -1,5 +1,7 @@
 #include "dialogue/ActionInfo.h"
 
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
@@ -82,8 +84,10 @@ ActionInfo::Script ActionInfo::ParseScript(std::string_view text) {
     const pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
+        // The parser may place a fault at the end of a cut-off text one past its last character.
+        const std::ptrdiff_t at = std::min<std::ptrdiff_t>(parsed.offset, static_cast<std::ptrdiff_t>(text.size()));
         script.problems.push_back(
-            {parsed.offset, std::string("the dialogue's actions are not XML (") + parsed.description() + ")"});
+            {at, std::string("the dialogue's actions are not XML (") + parsed.description() + ")"});
         return script;
     }
     for (pugi::xml_node element : document.document_element().children()) {
