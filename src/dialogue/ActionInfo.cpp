@@ -1,6 +1,5 @@
 #include "dialogue/ActionInfo.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
