@@ -32,13 +32,14 @@ protected:
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);
     }
-    // Level 1 from its popup (its tutorial switches the booster menu off) until the first speech,
-    // then `script`; the exit code.
-    int Play(const std::string& script) {
+    // A tutorial level (level 1 unless named) from its popup (its tutorial switches the booster menu
+    // off) until the first speech, then `script`; the exit code.
+    int Play(const std::string& script, int level = 1) {
         std::ofstream(dir / "input.txt") << "wait 90\nexpect-page LevelSelectedPopup\nclick 270 612\n"
                                             "wait-until dialogue speech 900\nexpect-page Field\nreport field\n"
                                          << script << "quit\n";
-        return PlayInWindow(dir, "--seed 7 --level 1", KESTROV_CONTENT_DIR, KESTROV_BINARY);
+        return PlayInWindow(dir, "--seed 7 --level " + std::to_string(level), KESTROV_CONTENT_DIR,
+                            KESTROV_BINARY);
     }
     std::string Output() const {
         std::ifstream in(dir / "output.txt");
@@ -119,6 +120,37 @@ TEST_F(TutorialWindowTest, TheFirstTutorialSpeaksPointsAtTheFirstMoveAndTakesOnl
         << "the white hand over the first move's cells";
     EXPECT_GT(CountIn(pointing, left - static_cast<int>(board.cell) * 2, top, right, bottom, 0xFFF3B0, 20), 300)
         << "the outline round the cells of the match";
+}
+
+// Level 4 introduces the boosters: four speeches, each moved on by a click, then the in-play panel
+// is there to use with its three gloves.
+TEST_F(TutorialWindowTest, TheBoostersTutorialTellsOfTheMenuAndThePanelThenLeavesThePanelToUse) {
+    std::string script;
+    for (int i = 0; i < 4; ++i) script += "report speech\nwait 20\n" + std::string(i == 2 ? "screenshot panel.bmp\n" : "") +
+                                          "click 270 300\nwait 40\n";
+    script += "wait-until dialogue none 600\nreport dialogue\nreport page\nreport booster-GloveBooster\n";
+    ASSERT_EQ(Play(script, 4), 0) << Output();
+    const std::string output = Output();
+    std::istringstream lines(output);
+    std::vector<std::string> speech;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("speech ", 0) == 0) speech.push_back(line.substr(7));
+    ASSERT_EQ(speech.size(), 4u) << output;
+    EXPECT_EQ(speech[0], "Boosters can help!") << "English.xml's dialogue/boosters/hello";
+    EXPECT_EQ(speech[1].rfind("Before a level, pick boosters on the menu", 0), 0u) << speech[1];
+    EXPECT_EQ(speech[2].rfind("During play, the panel at the bottom holds the glove", 0), 0u) << speech[2];
+    EXPECT_EQ(speech[3], "You hold three of each. Try one!");
+    EXPECT_EQ(Reported(output, "dialogue"), "none") << "the tutorial has ended";
+    EXPECT_EQ(Reported(output, "page"), "Field");
+    // The glove's button on the panel: "x y count chosen", with a new profile's three.
+    std::istringstream glove(Reported(output, "booster-GloveBooster"));
+    int x = 0, y = 0, count = -1;
+    glove >> x >> y >> count;
+    EXPECT_EQ(count, 3) << output;
+    EXPECT_GT(y, 800) << "the panel is at the bottom";
+    const Bitmap panel = Bitmap::Read(dir / "panel.bmp");
+    ASSERT_EQ(panel.width, 540);
+    EXPECT_GT(CountIn(panel, 20, 600, 520, 840, 0xFFF8E7, 12), 20000) << "the speech bubble";
 }
 
 }  // namespace
