@@ -12,7 +12,7 @@
 #include "contents/LockBlock.h"
 #include "contents/Pearl.h"
 #include "contents/RegisterFieldContents.h"
-#include "contents/RegisterSpecialContents.h"
+#include "contents/RegisterExtraContents.h"
 #include "dialogue/RegisterDialogueContents.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
@@ -57,7 +57,7 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     for (auto& [className, build] : Contents::FieldPrototypeBuilders()) Catalogue(className, build);
     Contents::RegisterBlockerContents(Catalogue);
     Contents::RegisterBombContents(Catalogue);
-    Contents::RegisterSpecialContents(Catalogue);
+    Contents::RegisterExtraContents(Catalogue);
     Contents::RegisterEffectContents(Catalogue);
     Session::RegisterSessionEffects(Catalogue);
     Boosters::RegisterBoosterContents(Catalogue);
@@ -69,7 +69,7 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     Contents::RegisterFieldContents(registry);
     Contents::RegisterBombContents(registry);
     Contents::RegisterBlockerContents(registry);
-    Contents::RegisterSpecialContents(registry);
+    Contents::RegisterExtraContents(registry);
     Dialogues::RegisterDialogueContents(registry);
 
     // Slots are found under the pointer by their colliders, one cell in size.

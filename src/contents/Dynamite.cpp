@@ -3,7 +3,7 @@
 #include <string>
 
 #include "contents/BlockerHelper.h"
-#include "contents/SpecialChipHelper.h"
+#include "contents/ExtraChipHelper.h"
 #include "engine/TextLabel.h"
 #include "field/FieldAssistant.h"
 #include "field/IEffect.h"
@@ -38,14 +38,14 @@ Engine::Routine Dynamite::Destroying() {
 }
 
 void Dynamite::OnSetupByContentInfo(Field::Slot*, const Level::SlotContent& info) {
-    chipColor = SpecialChipHelper::ReadColor(info);
+    chipColor = ExtraChipHelper::ReadColor(info);
     Repaint(this, chipColor);
-    _layer = SpecialChipHelper::ReadInt(info, "layer", _layer);
+    _layer = ExtraChipHelper::ReadInt(info, "layer", _layer);
     OnChangeLayer(_layer);
 }
 
 void Dynamite::OnSetup(Field::Slot*) {
-    chipColor = SpecialChipHelper::SessionColor();
+    chipColor = ExtraChipHelper::SessionColor();
     Repaint(this, chipColor);
     _layer = Kit::URandom::main().Range(randomLayerRange);
     OnChangeLayer(_layer);
@@ -66,13 +66,13 @@ void Dynamite::Explosion() {
 }
 
 void Dynamite::Serialize(pugi::xml_node element) const {
-    SpecialChipHelper::SerializeColor(element, chipColor);
+    ExtraChipHelper::SerializeColor(element, chipColor);
     element.append_attribute("layer") = _layer;
 }
 
 void Dynamite::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
-    SpecialChipHelper::DeserializeColor(element, entry);
-    SpecialChipHelper::DeserializeInt(element, "layer", entry);
+    ExtraChipHelper::DeserializeColor(element, entry);
+    ExtraChipHelper::DeserializeInt(element, "layer", entry);
 }
 
 }  // namespace Kestrov::Contents

@@ -1,7 +1,7 @@
 #include "contents/LifeBuoyChip.h"
 
 #include "contents/BlockerHelper.h"
-#include "contents/SpecialChipHelper.h"
+#include "contents/ExtraChipHelper.h"
 #include "session/FloodGoal.h"
 #include "session/SessionInfo.h"
 
@@ -16,12 +16,12 @@ Engine::Routine LifeBuoyChip::Destroying() {
 }
 
 void LifeBuoyChip::OnSetupByContentInfo(Field::Slot*, const Level::SlotContent& info) {
-    chipColor = SpecialChipHelper::ReadColor(info);
+    chipColor = ExtraChipHelper::ReadColor(info);
     Repaint(this, chipColor);
 }
 
 void LifeBuoyChip::OnSetup(Field::Slot*) {
-    chipColor = SpecialChipHelper::SessionColor();
+    chipColor = ExtraChipHelper::SessionColor();
     Repaint(this, chipColor);
 }
 
@@ -30,11 +30,11 @@ bool LifeBuoyChip::IsCompatibleWithGoal(const Session::ILevelGoal* goal) const {
 }
 
 void LifeBuoyChip::Serialize(pugi::xml_node element) const {
-    SpecialChipHelper::SerializeColor(element, chipColor);
+    ExtraChipHelper::SerializeColor(element, chipColor);
 }
 
 void LifeBuoyChip::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
-    SpecialChipHelper::DeserializeColor(element, entry);
+    ExtraChipHelper::DeserializeColor(element, entry);
 }
 
 }  // namespace Kestrov::Contents

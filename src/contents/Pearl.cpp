@@ -1,6 +1,6 @@
 #include "contents/Pearl.h"
 
-#include "contents/SpecialChipHelper.h"
+#include "contents/ExtraChipHelper.h"
 #include "engine/World.h"
 #include "level/ItemColorUtils.h"
 #include "level/Project.h"
@@ -18,13 +18,13 @@ std::function<std::optional<Level::ItemColor>()>& Pearl::stackColorSource() {
 }
 
 void Pearl::OnSetupByContentInfo(Field::Slot*, const Level::SlotContent& info) {
-    chipColor = startColor == Level::ItemColor::Unknown ? SpecialChipHelper::ReadColor(info) : startColor;
+    chipColor = startColor == Level::ItemColor::Unknown ? ExtraChipHelper::ReadColor(info) : startColor;
     Repaint(this, chipColor);
 }
 
 void Pearl::OnSetup(Field::Slot*) {
     if (!Level::ItemColorUtils::IsPhysicalColor(chipColor))
-        chipColor = startColor == Level::ItemColor::Unknown ? SpecialChipHelper::SessionColor() : startColor;
+        chipColor = startColor == Level::ItemColor::Unknown ? ExtraChipHelper::SessionColor() : startColor;
     Repaint(this, chipColor);
 }
 

@@ -1,6 +1,6 @@
 #include "contents/River.h"
 
-#include "contents/SpecialChipHelper.h"
+#include "contents/ExtraChipHelper.h"
 #include "engine/Log.h"
 #include "field/IBlock.h"
 #include "field/Slot.h"
@@ -8,9 +8,9 @@
 namespace Kestrov::Contents {
 
 void River::OnSetupByContentInfo(Field::Slot* slot, const Level::SlotContent& info) {
-    if (SpecialChipHelper::ReadInt(info, "boat", 0) != 0 && slot && slot->gameObject() && !boat.get())
+    if (ExtraChipHelper::ReadInt(info, "boat", 0) != 0 && slot && slot->gameObject() && !boat.get())
         boat = Engine::GameObject::Create(kBoatName, slot->gameObject());
-    const int side = SpecialChipHelper::ReadInt(info, "direction", static_cast<int>(moveDirection));
+    const int side = ExtraChipHelper::ReadInt(info, "direction", static_cast<int>(moveDirection));
     if (side < 0 || side > 7) {
         Engine::LogWarning("River at " + (slot ? slot->position.ToString() : std::string("?")) +
                            ": \"direction\" " + std::to_string(side) + " is not a side; it flows right");
@@ -75,7 +75,7 @@ void River::Serialize(pugi::xml_node element) const {
 }
 
 void River::Deserialize(pugi::xml_node element, Level::SlotContent& entry) {
-    SpecialChipHelper::DeserializeInt(element, "direction", entry);
+    ExtraChipHelper::DeserializeInt(element, "direction", entry);
     // The boat may have ridden away from the cell the level put it on.
     entry["boat"].SetInt(element.attribute("boat").as_int(0));
 }

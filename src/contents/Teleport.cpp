@@ -1,6 +1,6 @@
 #include "contents/Teleport.h"
 
-#include "contents/SpecialChipHelper.h"
+#include "contents/ExtraChipHelper.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "field/IBlock.h"

@@ -12,7 +12,7 @@
 #include "contents/CrossExplosionMix.h"
 #include "contents/IChipMix.h"
 #include "contents/NodeBomb.h"
-#include "contents/RegisterSpecialContents.h"
+#include "contents/RegisterExtraContents.h"
 #include "contents/RocketChip.h"
 #include "contents/StrikeEffect.h"
 #include "rules/MatchThreeSwapRule.h"
@@ -42,7 +42,7 @@ protected:
                 });
         });
         // The mix table names lava too.
-        Contents::RegisterSpecialContents([](const std::string& className, Contents::BlockerFactory factory) {
+        Contents::RegisterExtraContents([](const std::string& className, Contents::BlockerFactory factory) {
             PrototypeCatalogue::RegisterFactory(
                 className, [factory](Engine::GameObject& prototype, const PrototypeCatalogue::Entry& entry) {
                     factory(prototype, entry.values);

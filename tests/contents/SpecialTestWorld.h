@@ -13,7 +13,7 @@
 
 #include "BlockerTestWorld.h"
 #include "contents/RegisterBombContents.h"
-#include "contents/RegisterSpecialContents.h"
+#include "contents/RegisterExtraContents.h"
 #include "rules/Reaction.h"
 
 namespace Kestrov::ContentsTests {
@@ -43,7 +43,7 @@ class SpecialTestWorld : public RuleTests::RuleTestWorld {
 public:
     explicit SpecialTestWorld(uint64_t seed = 11) : RuleTests::RuleTestWorld(seed) {
         Contents::RegisterBombContents(*content);
-        Contents::RegisterSpecialContents(*content);
+        Contents::RegisterExtraContents(*content);
         std::vector<Session::GoalPrototype> goals;
         for (const char* target : {"StoneChip", "LavaChip", "Pearl", "Dynamite", "Ice"})
             goals.push_back(

@@ -1,4 +1,4 @@
-#include "contents/SpecialChipHelper.h"
+#include "contents/ExtraChipHelper.h"
 
 #include <string>
 
@@ -7,32 +7,32 @@
 
 namespace Kestrov::Contents {
 
-Level::ItemColor SpecialChipHelper::ReadColor(const Level::SlotContent& info) {
+Level::ItemColor ExtraChipHelper::ReadColor(const Level::SlotContent& info) {
     const Level::LevelParameter* parameter = info.FindParameter("color");
     if (parameter && Level::ItemColorUtils::IsPhysicalColor(parameter->ItemColor))
         return parameter->ItemColor;
     return SessionColor();
 }
 
-Level::ItemColor SpecialChipHelper::SessionColor() { return BombBlast::RandomSessionColor(); }
+Level::ItemColor ExtraChipHelper::SessionColor() { return BombBlast::RandomSessionColor(); }
 
-void SpecialChipHelper::SerializeColor(pugi::xml_node element, Level::ItemColor color) {
+void ExtraChipHelper::SerializeColor(pugi::xml_node element, Level::ItemColor color) {
     element.append_attribute("color") = static_cast<int>(color);
 }
 
-void SpecialChipHelper::DeserializeColor(pugi::xml_node element, Level::SlotContent& entry) {
+void ExtraChipHelper::DeserializeColor(pugi::xml_node element, Level::SlotContent& entry) {
     const int number = element.attribute("color").as_int(static_cast<int>(Level::ItemColor::Unknown));
     entry["color"].ItemColor = Level::ItemColorUtils::IsDefined(number)
                                    ? static_cast<Level::ItemColor>(number)
                                    : Level::ItemColor::Unknown;
 }
 
-int SpecialChipHelper::ReadInt(const Level::SlotContent& info, std::string_view name, int fallback) {
+int ExtraChipHelper::ReadInt(const Level::SlotContent& info, std::string_view name, int fallback) {
     const Level::LevelParameter* parameter = info.FindParameter(std::string(name));
     return parameter ? parameter->Int() : fallback;
 }
 
-void SpecialChipHelper::DeserializeInt(pugi::xml_node element, std::string_view name,
+void ExtraChipHelper::DeserializeInt(pugi::xml_node element, std::string_view name,
                                        Level::SlotContent& entry) {
     const std::string key(name);
     if (pugi::xml_attribute value = element.attribute(key.c_str())) entry[key].SetInt(value.as_int());

@@ -1,5 +1,5 @@
 #pragma once
-// What the special chips and modifiers share: the "color" parameter and its saved form, the
+// What the extra chips and modifiers share: the "color" parameter and its saved form, the
 // session colour a chip added during play takes, integer parameters and their saved form.
 
 #include <pugixml.hpp>
@@ -10,7 +10,7 @@
 
 namespace Kestrov::Contents {
 
-class SpecialChipHelper {
+class ExtraChipHelper {
 public:
     // The entry's "color" parameter when it is a physical colour, else a colour of the session.
     static Level::ItemColor ReadColor(const Level::SlotContent& info);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the special chips and cell modifiers (100 x 100 SVGs in the style of the
+"""Writes the pictures of the extra chips and cell modifiers (100 x 100 SVGs in the style of the
 chip pictures: flat shapes, a dark outline, a white highlight). Coloured ones (life buoys, dynamite)
 come in every chip colour and carry the colour's chip shape, so colours stay apart without hue.
 
-Run from anywhere: python3 content/sprites/make-special-sprites.py"""
+Run from anywhere: python3 content/sprites/make-extra-sprites.py"""
 
 import os
 import re

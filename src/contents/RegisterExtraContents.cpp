@@ -1,4 +1,4 @@
-#include "contents/RegisterSpecialContents.h"
+#include "contents/RegisterExtraContents.h"
 
 #include <memory>
 #include <utility>
@@ -135,12 +135,12 @@ std::vector<std::pair<std::string, BlockerFactory>> Factories() {
 
 }  // namespace
 
-void RegisterSpecialContents(const BlockerFactorySink& sink) {
+void RegisterExtraContents(const BlockerFactorySink& sink) {
     for (auto& [className, factory] : Factories()) sink(className, std::move(factory));
     RegisterReactions();
 }
 
-void RegisterSpecialContents(Kit::Content& registry) {
+void RegisterExtraContents(Kit::Content& registry) {
     const Values none;
     for (auto& [name, factory] : Factories()) {
         if (Kit::Content::GetPrototype(name)) continue;

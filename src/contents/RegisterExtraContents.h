@@ -1,5 +1,5 @@
 #pragma once
-// Registering the special chips and the modifiers that act on chips: "StoneChip", "LavaChip",
+// Registering the extra chips and the modifiers that act on chips: "StoneChip", "LavaChip",
 // "LifeBuoyChip", "Pearl", "IngredientChip", "Dynamite", "IngredientHolder", "River", "Water" and
 // "Teleport", and the reactions between moves that work on them (ingredients, water, the flood's
 // life buoys, lava, rivers, the ice's spreading, dynamite).
@@ -17,9 +17,9 @@ class Content;
 
 namespace Kestrov::Contents {
 
-void RegisterSpecialContents(const BlockerFactorySink& sink);
+void RegisterExtraContents(const BlockerFactorySink& sink);
 // Makes the default prototypes in the registry (and initialises it); names already registered are
 // left alone.
-void RegisterSpecialContents(Kit::Content& registry);
+void RegisterExtraContents(Kit::Content& registry);
 
 }  // namespace Kestrov::Contents
