@@ -66,7 +66,7 @@ private:
     // A goal that collects a content which is never destroyed can never be reached.
     void CheckGoalTarget(pugi::xml_node goal, const PrototypeCatalogue::Entry& entry);
     // Teleports and rivers lead to cells of the field; ingredient and flood goals have what they need.
-    void CheckSpecials(pugi::xml_node root);
+    void CheckExtraChips(pugi::xml_node root);
     // A tutorial's script (CheckDialogue).
     void CheckTutorial(pugi::xml_node extension, pugi::xml_node slots, const Kit::area& field) {
         std::set<Kit::int2> cells;
@@ -181,7 +181,7 @@ std::vector<CheckProblem> DocumentCheck::Run() {
     CheckSlots(root.child("slots"), field);
     CheckBigObjects(root.child("bigObjects"), field);
     CheckLimits(root, design);
-    CheckSpecials(root);
+    CheckExtraChips(root);
     if (root.child("slots") && !hasGenerator_)
         Warning(root.child("slots"), "no cell has a generator, so the field is never refilled");
 
@@ -319,7 +319,7 @@ pugi::xml_node ParameterOf(pugi::xml_node content, std::string_view name) {
 }
 }  // namespace
 
-void DocumentCheck::CheckSpecials(pugi::xml_node root) {
+void DocumentCheck::CheckExtraChips(pugi::xml_node root) {
     int holders = 0, ingredients = 0, buoys = 0;
     bool ingredientGenerator = false, buoyGenerator = false;
     // The prototype names of the ingredient and life-buoy classes, as generators name them.

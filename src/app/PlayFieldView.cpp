@@ -94,7 +94,7 @@ void Show(Engine::GameObject* object, const std::string& image, float size, int 
 }
 
 // The special chips and the modifiers that act on chips, by class; "" for other contents.
-std::string SpecialImageOf(const Field::ISlotContent& content) {
+std::string ExtraChipImageOf(const Field::ISlotContent& content) {
     const Level::ItemColor color = content.colored() ? content.colored()->color() : Level::ItemColor::Unknown;
     const char* colorName = ColorName(color);
     if (dynamic_cast<const Contents::LavaChip*>(&content)) return "Lava";
@@ -284,7 +284,7 @@ std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
         if (name.find("Lock") != std::string::npos) return "Lock";
         return "Ice";
     }
-    if (std::string special = SpecialImageOf(content); !special.empty()) return special;
+    if (std::string extra = ExtraChipImageOf(content); !extra.empty()) return extra;
     if (content.kind() != Field::ISlotContent::Kind::Chip) return "";
     if (const auto* colored = dynamic_cast<const Field::IColored*>(&content)) {
         // A wildcard chip shows every colour, unlike the colour bomb's rainbow.

@@ -106,14 +106,14 @@ Engine::Routine SlotGenerator::Routine() {
         Slot* target = slot.get();
         if (!ReadyToGenerate(target)) continue;
         if (charge.empty()) {
-            ISlotContent* special = nullptr;
+            ISlotContent* extraChip = nullptr;
             for (auto& [prototype, controller] : tables().generatedChips) {
                 if (prototype.get() && controller->CanItBeGenerated(target->position)) {
-                    special = prototype.get();
+                    extraChip = prototype.get();
                     break;
                 }
             }
-            FieldAssistant::CreateNewContent(special ? special : ordinary, target, {},
+            FieldAssistant::CreateNewContent(extraChip ? extraChip : ordinary, target, {},
                                              Level::ItemColor::Unknown);
         } else {
             const Level::ItemColor color = charge.front();

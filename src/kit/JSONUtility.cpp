@@ -52,7 +52,7 @@ constexpr CharacterSet MakeSet(std::string_view characters) {
 }
 constexpr CharacterSet WhiteSpaceSet = MakeSet(JSONUtility::Parser::WHITE_SPACE);
 constexpr CharacterSet WordBreakSet = MakeSet(JSONUtility::Parser::WORD_BREAK);
-constexpr CharacterSet StringSpecialSet = MakeSet("\"\\");
+constexpr CharacterSet StringEscapeSet = MakeSet("\"\\");
 
 bool In(const CharacterSet& set, char character) { return set[static_cast<unsigned char>(character)]; }
 
@@ -492,18 +492,18 @@ std::string JSONUtility::Parser::ParseString() {
     std::string builder;
     while (!AtEnd()) {
         // Copy the run of plain characters up to the next quote or backslash in one piece.
-        std::size_t special = position_;
-        while (special < text_.size() && !In(StringSpecialSet, text_[special])) {
-            ++special;
+        std::size_t stop = position_;
+        while (stop < text_.size() && !In(StringEscapeSet, text_[stop])) {
+            ++stop;
         }
-        if (special == text_.size()) {
+        if (stop == text_.size()) {
             AppendValidUtf8(builder, text_.substr(position_));
             position_ = text_.size();
             break;  // The end of the input ends the string.
         }
-        AppendValidUtf8(builder, text_.substr(position_, special - position_));
-        position_ = special + 1;
-        if (text_[special] == '"') {
+        AppendValidUtf8(builder, text_.substr(position_, stop - position_));
+        position_ = stop + 1;
+        if (text_[stop] == '"') {
             break;
         }
         if (AtEnd()) {

@@ -106,14 +106,14 @@ TEST_F(BombTablesTest, TheCombinationsLeaveTheBombsAPlayerExpects) {
         EXPECT_NE(Kit::Content::GetPrototype<Field::IChip>(row.bomb), nullptr) << row.bomb;
 }
 
-TEST_F(BombTablesTest, EveryPairOfSpecialChipsIsListedOnceAndNamesRealPrototypes) {
-    const std::vector<std::string> specials{"SimpleBomb", "HorizontalBomb", "VerticalBomb",   "CrossBomb",
+TEST_F(BombTablesTest, EveryPairOfBombsIsListedOnceAndNamesRealPrototypes) {
+    const std::vector<std::string> bombs{"SimpleBomb", "HorizontalBomb", "VerticalBomb",   "CrossBomb",
                                             "RocketChip", "NodeBomb",       "ColoredNodeBomb"};
-    for (size_t i = 0; i < specials.size(); ++i)
-        for (size_t j = i; j < specials.size(); ++j) {
+    for (size_t i = 0; i < bombs.size(); ++i)
+        for (size_t j = i; j < bombs.size(); ++j) {
             int rows = 0;
-            for (const Rules::BombMix& mix : rule.bombMixes) rows += mix.Matches(specials[i], specials[j]);
-            EXPECT_EQ(rows, 1) << specials[i] << " + " << specials[j];
+            for (const Rules::BombMix& mix : rule.bombMixes) rows += mix.Matches(bombs[i], bombs[j]);
+            EXPECT_EQ(rows, 1) << bombs[i] << " + " << bombs[j];
         }
     for (const Rules::BombMix& mix : rule.bombMixes) {
         EXPECT_NE(Kit::Content::GetPrototype<Contents::IChipMix>(mix.mix), nullptr) << mix.mix;

@@ -18,8 +18,8 @@
 namespace Kestrov::GoalTests {
 
 // A chip without colour, destroyed at once by a hit.
-class PlainSpecialChip : public Field::IChip, public Field::IDestroyable {
-    KESTROV_COMPONENT(PlainSpecialChip)
+class PlainExtraChip : public Field::IChip, public Field::IDestroyable {
+    KESTROV_COMPONENT(PlainExtraChip)
 public:
     int destroyReward() const override { return 2; }
     Engine::Routine Destroying() override { co_return; }
@@ -28,8 +28,8 @@ public:
 };
 
 // A coloured special chip (the life buoy stand-in).
-class ColoredSpecialChip : public Field::IChip, public Field::IColored, public Field::IDestroyable {
-    KESTROV_COMPONENT(ColoredSpecialChip)
+class ColoredExtraChip : public Field::IChip, public Field::IColored, public Field::IDestroyable {
+    KESTROV_COMPONENT(ColoredExtraChip)
 public:
     Level::ItemColor chipColor = Level::ItemColor::Blue;
     Level::ItemColor color() const override { return chipColor; }
@@ -78,9 +78,9 @@ inline std::vector<Session::GoalPrototype> TestGoalPrototypes() {
 }
 
 inline void RegisterStandIns(Kit::Content& content) {
-    content.CreatePrototype("StoneChip")->AddComponent<PlainSpecialChip>();
-    content.CreatePrototype("IngredientChip")->AddComponent<PlainSpecialChip>();
-    content.CreatePrototype("LifeBuoyChip")->AddComponent<ColoredSpecialChip>();
+    content.CreatePrototype("StoneChip")->AddComponent<PlainExtraChip>();
+    content.CreatePrototype("IngredientChip")->AddComponent<PlainExtraChip>();
+    content.CreatePrototype("LifeBuoyChip")->AddComponent<ColoredExtraChip>();
     // The field's own gummy bear when the field registers one; a stand-in otherwise.
     if (!Kit::Content::GetPrototype("GummyBear")) content.CreatePrototype("GummyBear")->AddComponent<StandInModifier>();
     Session::RegisterGoalContents(content, TestGoalPrototypes());

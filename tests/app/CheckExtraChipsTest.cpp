@@ -20,17 +20,17 @@ using Severity = App::CheckProblem::Severity;
 namespace {
 
 const std::filesystem::path kFolder =
-    std::filesystem::path(KESTROV_FIXTURES_DIR) / "levels" / "broken-specials";
+    std::filesystem::path(KESTROV_FIXTURES_DIR) / "levels" / "broken-extras";
 
-struct SpecialProblem {
+struct ExtraChipProblem {
     int line;
     Severity severity;
     std::string message;
 };
 
-class CheckSpecialsTest : public ::testing::TestWithParam<std::pair<std::string, std::vector<SpecialProblem>>> {};
+class CheckExtraChipsTest : public ::testing::TestWithParam<std::pair<std::string, std::vector<ExtraChipProblem>>> {};
 
-TEST_P(CheckSpecialsTest, ReportsEachProblemWithItsLine) {
+TEST_P(CheckExtraChipsTest, ReportsEachProblemWithItsLine) {
     Engine::World world{1};
     auto catalogue = App::PrototypeCatalogue::LoadDefault();
     ASSERT_TRUE(catalogue.ok()) << catalogue.error();
@@ -49,10 +49,10 @@ TEST_P(CheckSpecialsTest, ReportsEachProblemWithItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, CheckSpecialsTest,
+    Fixtures, CheckExtraChipsTest,
     ::testing::Values(
-        std::pair<std::string, std::vector<SpecialProblem>>{
-            "special-cells.xml",
+        std::pair<std::string, std::vector<ExtraChipProblem>>{
+            "extra-cells.xml",
             {{9, Severity::Error, "teleport at (0, 2) leads to (3, 3), which is no cell of the field"},
              {11, Severity::Error, "teleport at (1, 2) leads to its own cell"},
              {12, Severity::Error, "teleport at (2, 2) has no \"target\" cell (a coord)"},
@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
              {20, Severity::Error,
               "river at (2, 0) has direction 9; it takes a side number 0 to 7 (0 right, 2 top, 4 left, 6 "
               "bottom)"}}},
-        std::pair<std::string, std::vector<SpecialProblem>>{
-            "special-goals.xml",
+        std::pair<std::string, std::vector<ExtraChipProblem>>{
+            "extra-goals.xml",
             {{4, Severity::Error,
               "goal \"IngredientsGoal\" needs an IngredientHolder cell to bring ingredients to"},
              {4, Severity::Error,

@@ -39,9 +39,9 @@ inline std::string TeleportTo(Kit::int2 cell) {
            "\"/></c>";
 }
 
-class SpecialTestWorld : public RuleTests::RuleTestWorld {
+class ExtraChipsWorld : public RuleTests::RuleTestWorld {
 public:
-    explicit SpecialTestWorld(uint64_t seed = 11) : RuleTests::RuleTestWorld(seed) {
+    explicit ExtraChipsWorld(uint64_t seed = 11) : RuleTests::RuleTestWorld(seed) {
         Contents::RegisterBombContents(*content);
         Contents::RegisterExtraContents(*content);
         std::vector<Session::GoalPrototype> goals;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SpecialTestWorld.h"
+#include "ExtraChipsWorld.h"
 #include "contents/Dynamite.h"
 #include "contents/IngredientChip.h"
 #include "contents/LavaChip.h"
@@ -21,7 +21,7 @@ using Kit::int2;
 
 enum class Blow { Direct, MatchBeside, BlastBeside };
 
-struct SpecialHitCase {
+struct ExtraChipHitCase {
     const char* name;
     std::string chip;    // What lies on the empty cell (1, 1).
     std::string holder;  // A modifier on (1, 1) besides it.
@@ -30,11 +30,11 @@ struct SpecialHitCase {
     bool gone;
 };
 
-class SpecialHits : public ::testing::TestWithParam<SpecialHitCase> {};
+class ExtraChipHits : public ::testing::TestWithParam<ExtraChipHitCase> {};
 
-TEST_P(SpecialHits, BreakOnlyWhereTheyShould) {
-    const SpecialHitCase& c = GetParam();
-    SpecialTestWorld w;
+TEST_P(ExtraChipHits, BreakOnlyWhereTheyShould) {
+    const ExtraChipHitCase& c = GetParam();
+    ExtraChipsWorld w;
     // A red line over (1, 1): (0, 2) (1, 2) (2, 2).
     BlockerLevel level{{"RRRG", "G.BY", "BYGB"}};
     level.extras[{1, 1}] = c.chip + c.holder;
@@ -55,33 +55,33 @@ TEST_P(SpecialHits, BreakOnlyWhereTheyShould) {
             break;
     }
     EXPECT_EQ(alive.get() == nullptr, c.gone) << c.name;
-    EXPECT_EQ(SpecialTestWorld::Live(name), c.gone ? 0 : 1) << c.name;
+    EXPECT_EQ(ExtraChipsWorld::Live(name), c.gone ? 0 : 1) << c.name;
     EXPECT_EQ(w.At(0, 2)->chip() == nullptr, c.blow == Blow::MatchBeside) << c.name;
 }
 
 const std::string kHolderCell = "<c name=\"IngredientHolder\" type=\"2\"/>";
 
 INSTANTIATE_TEST_SUITE_P(
-    EverySpecialChip, SpecialHits,
+    EveryExtraChip, ExtraChipHits,
     ::testing::Values(
-        SpecialHitCase{"StoneDirect", ChipOf("StoneChip"), "", Blow::Direct, 1, true},
-        SpecialHitCase{"StoneBesideAMatch", ChipOf("StoneChip"), "", Blow::MatchBeside, 0, true},
-        SpecialHitCase{"StoneBesideABlast", ChipOf("StoneChip"), "", Blow::BlastBeside, 0, false},
-        SpecialHitCase{"LavaDirect", ChipOf("LavaChip"), "", Blow::Direct, 1, true},
-        SpecialHitCase{"LavaBesideAMatch", ChipOf("LavaChip"), "", Blow::MatchBeside, 0, true},
-        SpecialHitCase{"LavaBesideABlast", ChipOf("LavaChip"), "", Blow::BlastBeside, 0, false},
-        SpecialHitCase{"LifeBuoyDirect", ChipOf("LifeBuoyChip", 2), "", Blow::Direct, 1, true},
-        SpecialHitCase{"LifeBuoyBesideAMatch", ChipOf("LifeBuoyChip", 2), "", Blow::MatchBeside, 0, false},
-        SpecialHitCase{"PearlDirect", ChipOf("Pearl"), "", Blow::Direct, 1, true},
-        SpecialHitCase{"IngredientDirectOffAHolder", ChipOf("IngredientChip"), "", Blow::Direct, 0, false},
-        SpecialHitCase{"IngredientDirectOnAHolder", ChipOf("IngredientChip"), kHolderCell, Blow::Direct, 1, true},
-        SpecialHitCase{"IngredientBesideAMatch", ChipOf("IngredientChip"), "", Blow::MatchBeside, 0, false},
-        SpecialHitCase{"DynamiteWithSevenMovesDirect", DynamiteOf(2, 7), "", Blow::Direct, 1, true},
-        SpecialHitCase{"DynamiteBesideAMatch", DynamiteOf(2, 7), "", Blow::MatchBeside, 0, false}),
+        ExtraChipHitCase{"StoneDirect", ChipOf("StoneChip"), "", Blow::Direct, 1, true},
+        ExtraChipHitCase{"StoneBesideAMatch", ChipOf("StoneChip"), "", Blow::MatchBeside, 0, true},
+        ExtraChipHitCase{"StoneBesideABlast", ChipOf("StoneChip"), "", Blow::BlastBeside, 0, false},
+        ExtraChipHitCase{"LavaDirect", ChipOf("LavaChip"), "", Blow::Direct, 1, true},
+        ExtraChipHitCase{"LavaBesideAMatch", ChipOf("LavaChip"), "", Blow::MatchBeside, 0, true},
+        ExtraChipHitCase{"LavaBesideABlast", ChipOf("LavaChip"), "", Blow::BlastBeside, 0, false},
+        ExtraChipHitCase{"LifeBuoyDirect", ChipOf("LifeBuoyChip", 2), "", Blow::Direct, 1, true},
+        ExtraChipHitCase{"LifeBuoyBesideAMatch", ChipOf("LifeBuoyChip", 2), "", Blow::MatchBeside, 0, false},
+        ExtraChipHitCase{"PearlDirect", ChipOf("Pearl"), "", Blow::Direct, 1, true},
+        ExtraChipHitCase{"IngredientDirectOffAHolder", ChipOf("IngredientChip"), "", Blow::Direct, 0, false},
+        ExtraChipHitCase{"IngredientDirectOnAHolder", ChipOf("IngredientChip"), kHolderCell, Blow::Direct, 1, true},
+        ExtraChipHitCase{"IngredientBesideAMatch", ChipOf("IngredientChip"), "", Blow::MatchBeside, 0, false},
+        ExtraChipHitCase{"DynamiteWithSevenMovesDirect", DynamiteOf(2, 7), "", Blow::Direct, 1, true},
+        ExtraChipHitCase{"DynamiteBesideAMatch", DynamiteOf(2, 7), "", Blow::MatchBeside, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SpecialChipHitsTest, TwoStonesBesideOneMatchedChipBothBreakButAStoneDoesNotBreakAStone) {
-    SpecialTestWorld w;
+TEST(ExtraChipHitsTest, TwoStonesBesideOneMatchedChipBothBreakButAStoneDoesNotBreakAStone) {
+    ExtraChipsWorld w;
     // The red line is (0, 2) (1, 2) (2, 2): the stone at (1, 1) touches (1, 2), the one at (3, 2)
     // touches (2, 2).
     BlockerLevel level{{"RRR.", "G.BY", "BYGB"}};
@@ -89,30 +89,30 @@ TEST(SpecialChipHitsTest, TwoStonesBesideOneMatchedChipBothBreakButAStoneDoesNot
     level.extras[{3, 2}] = ChipOf("StoneChip");
     w.BuildLevel(level);
     w.MatchAll();
-    EXPECT_EQ(SpecialTestWorld::Live("StoneChip"), 0);
+    EXPECT_EQ(ExtraChipsWorld::Live("StoneChip"), 0);
 
-    SpecialTestWorld other;
+    ExtraChipsWorld other;
     BlockerLevel stones{{"RGBY", "G..Y", "BYGB"}};
     stones.extras[{1, 1}] = ChipOf("StoneChip");
     stones.extras[{2, 1}] = ChipOf("StoneChip");
     other.BuildLevel(stones);
     other.DirectHit(2, 1, Field::HitReason::Matching);
-    EXPECT_EQ(SpecialTestWorld::Live("StoneChip"), 1) << "a stone broken beside it does not break a stone";
+    EXPECT_EQ(ExtraChipsWorld::Live("StoneChip"), 1) << "a stone broken beside it does not break a stone";
 }
 
-TEST(SpecialChipHitsTest, ADynamiteOfTheLinesColourIsMatchedAndDestroyedAtOnce) {
-    SpecialTestWorld w;
+TEST(ExtraChipHitsTest, ADynamiteOfTheLinesColourIsMatchedAndDestroyedAtOnce) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"R.RG", "GYBY", "BYGB"}};
     level.extras[{1, 2}] = DynamiteOf(0, 7);
     w.BuildLevel(level);
     const int before = w.session->score;
     w.MatchAll();
-    EXPECT_EQ(SpecialTestWorld::Live("Dynamite"), 0);
+    EXPECT_EQ(ExtraChipsWorld::Live("Dynamite"), 0);
     EXPECT_GE(w.session->score - before, 1) << "its own point";
 }
 
-TEST(SpecialChipHitsTest, TheDynamiteCounterShowsItsMovesAndWarnsBelowFour) {
-    SpecialTestWorld w;
+TEST(ExtraChipHitsTest, TheDynamiteCounterShowsItsMovesAndWarnsBelowFour) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"R.GY", "G.BY", "BYGB"}};
     level.extras[{1, 2}] = DynamiteOf(0, 3);
     level.extras[{1, 1}] = DynamiteOf(1, 4);
@@ -130,8 +130,8 @@ TEST(SpecialChipHitsTest, TheDynamiteCounterShowsItsMovesAndWarnsBelowFour) {
     EXPECT_FALSE(four->gameObject()->FindChild("Warning")->activeSelf());
 }
 
-TEST(SpecialChipHitsTest, ChipsAddedDuringPlayTakeASessionColourAndADrawnCountdown) {
-    SpecialTestWorld w;
+TEST(ExtraChipHitsTest, ChipsAddedDuringPlayTakeASessionColourAndADrawnCountdown) {
+    ExtraChipsWorld w;
     w.BuildLevel({{"RGB", "GBY", "BYR"}});
     for (int i = 0; i < 20; ++i) {
         auto* dynamite = dynamic_cast<Contents::Dynamite*>(
@@ -147,8 +147,8 @@ TEST(SpecialChipHitsTest, ChipsAddedDuringPlayTakeASessionColourAndADrawnCountdo
     }
 }
 
-TEST(SpecialChipHitsTest, APearlFollowsTheChainWhilePressedAndIsUniversalOnceReleased) {
-    SpecialTestWorld w;
+TEST(ExtraChipHitsTest, APearlFollowsTheChainWhilePressedAndIsUniversalOnceReleased) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB", "G.Y", "BYR"}};
     level.extras[{1, 1}] = ChipOf("Pearl", 4);
     w.BuildLevel(level);

@@ -91,7 +91,7 @@ std::vector<std::string> Traced(const std::string& output, const std::string& na
     return values;
 }
 
-class SpecialsWindowTest : public ::testing::Test {
+class ExtraChipsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
 #ifndef KESTROV_PROGRAM_HAS_WINDOW
@@ -100,7 +100,7 @@ protected:
 #endif
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
-        dir = fs::temp_directory_path() / ("kestrov-specials-" + std::to_string(::getpid()) + "-" +
+        dir = fs::temp_directory_path() / ("kestrov-extras-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -168,9 +168,9 @@ struct LevelPictures {
     std::vector<Picture> pictures;
 };
 
-class SpecialPictures : public SpecialsWindowTest, public ::testing::WithParamInterface<LevelPictures> {};
+class ExtraChipPictures : public ExtraChipsWindowTest, public ::testing::WithParamInterface<LevelPictures> {};
 
-TEST_P(SpecialPictures, EachSpecialContentIsDrawnOnItsCell) {
+TEST_P(ExtraChipPictures, EachExtraContentIsDrawnOnItsCell) {
     const LevelPictures& c = GetParam();
     ASSERT_EQ(Play(c.level, "wait 30\nscreenshot field.bmp\n"), 0) << Output();
     const Bitmap image = Bitmap::Read(dir / "field.bmp");
@@ -186,7 +186,7 @@ TEST_P(SpecialPictures, EachSpecialContentIsDrawnOnItsCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Levels, SpecialPictures,
+    Levels, ExtraChipPictures,
     ::testing::Values(LevelPictures{51, {{"stone", 2, 4, 0x8D8D8D, 300, 0, 0}}},
                       LevelPictures{53, {{"lava", 3, 4, 0x3E2723, 300, 0, 0}}},
                       LevelPictures{54, {{"life buoy's white bands", 2, 5, 0xFFFFFF, 100, 0, 0}}},
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"teleport exit under the ice", 4, 7, 0x69F0AE, 5, 4, 6}}}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
-TEST_F(SpecialsWindowTest, AMoveCarriesEachRiverLoopsChipsOneCellAlong) {
+TEST_F(ExtraChipsWindowTest, AMoveCarriesEachRiverLoopsChipsOneCellAlong) {
     // Level 58's loops, each listed along its flow: (1, 5) (2, 5) (2, 4) (1, 4), and so on.
     const std::vector<std::vector<std::pair<int, int>>> loops{
         {{1, 5}, {2, 5}, {2, 4}, {1, 4}}, {{5, 5}, {6, 5}, {6, 4}, {5, 4}}, {{2, 2}, {3, 2}, {3, 1}, {2, 1}}};
@@ -289,7 +289,7 @@ TEST_F(SpecialsWindowTest, AMoveCarriesEachRiverLoopsChipsOneCellAlong) {
 // automatic player's first move; then the chips of the four bottom water cells (0, 1), (1, 1), (6, 1),
 // (7, 1) vanish together and the chips above them fall in, so for a frame the cells above those four,
 // and no other cell of that row, stand empty.
-TEST_F(SpecialsWindowTest, WaterDrownsTheChipsOnItsCellsAfterAMove) {
+TEST_F(ExtraChipsWindowTest, WaterDrownsTheChipsOnItsCellsAfterAMove) {
     ASSERT_EQ(PlayAI(59, "best",
                      "wait 30\nreport sounds\ntrace board\ntrace moves\nwait-until moves 11 600\n"
                      "wait 240\nreport sounds\n"),
@@ -316,7 +316,7 @@ TEST_F(SpecialsWindowTest, WaterDrownsTheChipsOnItsCellsAfterAMove) {
 // Level 57's dynamite counts down from 9, once a move: with moves made at random none of the four is
 // broken in time on this seed, and after the ninth move the blast spends every move left at once
 // (the level is lost) and shows its explosion on the field.
-TEST_F(SpecialsWindowTest, DynamiteLeftAloneForItsCountdownBlowsUpAndSpendsEveryMove) {
+TEST_F(ExtraChipsWindowTest, DynamiteLeftAloneForItsCountdownBlowsUpAndSpendsEveryMove) {
     ASSERT_EQ(PlayAI(57, "random",
                      "trace moves\nwait 20\nscreenshot before.bmp\nwait-until moves 0 3000\nwait 3\n"
                      "screenshot blast.bmp\n"),
@@ -352,7 +352,7 @@ char Cell(const std::vector<std::string>& rows, int x, int y) {
 // is empty and free of ice: on this seed the best player frees (4, 7) within a few moves, and from
 // one frame to the next the chip on (0, 0) leaves it and appears there. The scripted clock is fixed,
 // so a second run shows the same frame on screen.
-TEST_F(SpecialsWindowTest, ATeleportSendsItsChipToTheFreedDestination) {
+TEST_F(ExtraChipsWindowTest, ATeleportSendsItsChipToTheFreedDestination) {
     ASSERT_EQ(PlayAI(60, "best", "trace board\nwait 400\n", 21), 0) << Output();
     std::vector<std::string> before;
     int jumps = 0, firstFrame = -1;
@@ -400,7 +400,7 @@ TEST_F(SpecialsWindowTest, ATeleportSendsItsChipToTheFreedDestination) {
 // makes it a wildcard (the white pearl); a chain drawn from a chip beside it, through it, to a chip of
 // the same colour on its other side takes it in and shows it in the chain's colour while drawn; the
 // release spends one move.
-TEST_F(SpecialsWindowTest, APressedPearlBecomesAWildcardThatJoinsAChainInItsColour) {
+TEST_F(ExtraChipsWindowTest, APressedPearlBecomesAWildcardThatJoinsAChainInItsColour) {
     ASSERT_EQ(Play(66, "report board\n"), 0) << Output();
     const Board board = Field();
     ASSERT_EQ(board.columns, 8) << Output();

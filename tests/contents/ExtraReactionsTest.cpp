@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "SpecialTestWorld.h"
+#include "ExtraChipsWorld.h"
 #include "contents/Dynamite.h"
 #include "contents/DynamiteReaction.h"
 #include "contents/Ice.h"
@@ -32,8 +32,8 @@ using Rules::ReactionResult;
 const std::string kHolder = "<c name=\"IngredientHolder\" type=\"2\"/>";
 const std::string kWater = "<c name=\"Water\" type=\"2\"/>";
 
-TEST(SpecialReactionsTest, TheReactionsRunInTheirOrder) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, TheReactionsRunInTheirOrder) {
+    ExtraChipsWorld w;
     w.BuildLevel({{"RGB", "GBY", "BYR"}});
     std::vector<int> priorities;
     bool dynamiteLast = false;
@@ -47,27 +47,27 @@ TEST(SpecialReactionsTest, TheReactionsRunInTheirOrder) {
     EXPECT_EQ(w.ReactionOf<Contents::SodaGoalReaction>(), nullptr) << "no flood goal, no life buoys";
 }
 
-TEST(SpecialReactionsTest, LavaSpreadsOneCellAfterAMoveThatBrokeNoneAndNotAfterOneThatDid) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, LavaSpreadsOneCellAfterAMoveThatBrokeNoneAndNotAfterOneThatDid) {
+    ExtraChipsWorld w;
     // Lava at (1, 1); (1, 2) is under ice, so only (0, 1), (2, 1) and (1, 0) can burn.
     BlockerLevel level{{"RGB", "G.Y", "BYR"}};
     level.extras[{1, 1}] = ChipOf("LavaChip");
     level.extras[{1, 2}] = Block("Ice");
     w.BuildLevel(level);
     EXPECT_EQ(w.React<Contents::LavaChipReaction>(), ReactionResult::Gravity);
-    EXPECT_EQ(SpecialTestWorld::Live("LavaChip"), 2);
+    EXPECT_EQ(ExtraChipsWorld::Live("LavaChip"), 2);
     EXPECT_NE(w.NameAt(1, 2), "LavaChip") << "never under a block";
 
     Contents::LavaChip::crushed() = true;  // A lava chip broke during the move.
     EXPECT_EQ(w.React<Contents::LavaChipReaction>(), ReactionResult::Complete);
-    EXPECT_EQ(SpecialTestWorld::Live("LavaChip"), 2);
+    EXPECT_EQ(ExtraChipsWorld::Live("LavaChip"), 2);
     EXPECT_FALSE(Contents::LavaChip::crushed()) << "read and cleared";
     EXPECT_EQ(w.React<Contents::LavaChipReaction>(), ReactionResult::Gravity);
-    EXPECT_EQ(SpecialTestWorld::Live("LavaChip"), 3);
+    EXPECT_EQ(ExtraChipsWorld::Live("LavaChip"), 3);
 }
 
-TEST(SpecialReactionsTest, BreakingALavaChipSkipsTheNextSpreading) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, BreakingALavaChipSkipsTheNextSpreading) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB", "...", "BYR"}};
     level.extras[{0, 1}] = ChipOf("LavaChip");
     level.extras[{2, 1}] = ChipOf("LavaChip");
@@ -75,31 +75,31 @@ TEST(SpecialReactionsTest, BreakingALavaChipSkipsTheNextSpreading) {
     w.DirectHit(2, 1);
     EXPECT_TRUE(Contents::LavaChip::crushed());
     EXPECT_EQ(w.React<Contents::LavaChipReaction>(), ReactionResult::Complete);
-    EXPECT_EQ(SpecialTestWorld::Live("LavaChip"), 1);
+    EXPECT_EQ(ExtraChipsWorld::Live("LavaChip"), 1);
 }
 
-TEST(SpecialReactionsTest, LavaWithNoFreeNeighbourStaysAsItIs) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, LavaWithNoFreeNeighbourStaysAsItIs) {
+    ExtraChipsWorld w;
     // Holes around; above the middle an unbreakable block, below it an empty cell.
     BlockerLevel level{{" . ", "...", " . "}};
     for (int2 cell : {int2{1, 1}, int2{0, 1}, int2{2, 1}}) level.extras[cell] = ChipOf("LavaChip");
     level.extras[{1, 2}] = Block("UndeadBlocker");
     w.BuildLevel(level);
     EXPECT_EQ(w.React<Contents::LavaChipReaction>(), ReactionResult::Complete);
-    EXPECT_EQ(SpecialTestWorld::Live("LavaChip"), 3);
+    EXPECT_EQ(ExtraChipsWorld::Live("LavaChip"), 3);
 }
 
-TEST(SpecialReactionsTest, IceSpreadsOverOneChipAfterAMoveThatBrokeNone) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, IceSpreadsOverOneChipAfterAMoveThatBrokeNone) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGBY", "GBYR", "BYRG"}};
     level.extras[{0, 0}] = Block("Ice");
     level.extras[{3, 2}] = Block("Ice");
     w.BuildLevel(level);
     w.DirectHit(3, 2);  // One ice breaks during this move.
     EXPECT_EQ(w.React<Contents::IceReaction>(), ReactionResult::Complete);
-    EXPECT_EQ(SpecialTestWorld::Live("Ice"), 1) << "no ice spreads after a move that broke some";
+    EXPECT_EQ(ExtraChipsWorld::Live("Ice"), 1) << "no ice spreads after a move that broke some";
     EXPECT_EQ(w.React<Contents::IceReaction>(), ReactionResult::Gravity);
-    EXPECT_EQ(SpecialTestWorld::Live("Ice"), 2);
+    EXPECT_EQ(ExtraChipsWorld::Live("Ice"), 2);
     const bool beside = dynamic_cast<Contents::Ice*>(w.At(1, 0)->GetBlock()) ||
                         dynamic_cast<Contents::Ice*>(w.At(0, 1)->GetBlock());
     EXPECT_TRUE(beside) << w.Picture();
@@ -117,8 +117,8 @@ BlockerLevel RiverLoop() {
     return level;
 }
 
-TEST(SpecialReactionsTest, AFullRiverLoopCarriesEveryChipAndItsBoatOneCellAlong) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, AFullRiverLoopCarriesEveryChipAndItsBoatOneCellAlong) {
+    ExtraChipsWorld w;
     w.BuildLevel(RiverLoop());
     const std::vector<int2> loop{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     std::vector<Field::IChip*> before;
@@ -140,9 +140,9 @@ TEST(SpecialReactionsTest, AFullRiverLoopCarriesEveryChipAndItsBoatOneCellAlong)
     EXPECT_EQ(w.At(2, 0)->chip()->slot.get(), w.At(2, 0)) << "cells off the river keep their chips";
 }
 
-TEST(SpecialReactionsTest, ARiverLoopWithABlockOrAnEmptyCellDoesNotMove) {
+TEST(ExtraReactionsTest, ARiverLoopWithABlockOrAnEmptyCellDoesNotMove) {
     for (const std::string& spoil : {Block("Ice"), std::string("empty")}) {
-        SpecialTestWorld w;
+        ExtraChipsWorld w;
         BlockerLevel level = RiverLoop();
         if (spoil == "empty") {
             level.rows[1][1] = '.';
@@ -156,8 +156,8 @@ TEST(SpecialReactionsTest, ARiverLoopWithABlockOrAnEmptyCellDoesNotMove) {
     }
 }
 
-TEST(SpecialReactionsTest, ARiverLeadingIntoALoopLeavesItsOwnChipWhereItIs) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, ARiverLeadingIntoALoopLeavesItsOwnChipWhereItIs) {
+    ExtraChipsWorld w;
     BlockerLevel level = RiverLoop();
     level.extras[{2, 0}] = RiverOf(Kit::Side::Left);  // Flows into the loop at (1, 0).
     w.BuildLevel(level);
@@ -168,8 +168,8 @@ TEST(SpecialReactionsTest, ARiverLeadingIntoALoopLeavesItsOwnChipWhereItIs) {
     EXPECT_EQ(w.At(1, 0)->chip(), last) << "one chip per cell";
 }
 
-TEST(SpecialReactionsTest, WaterDrownsChipsWithoutPointsOrGoalsButNotUnderABlock) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, WaterDrownsChipsWithoutPointsOrGoalsButNotUnderABlock) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB", "GBY", "BYR"}};
     level.goals = "<goal type=\"CollectSimpleChip\"><param name=\"count\" value=\"5\"/></goal>";
     level.extras[{0, 0}] = kWater;
@@ -189,8 +189,8 @@ TEST(SpecialReactionsTest, WaterDrownsChipsWithoutPointsOrGoalsButNotUnderABlock
     EXPECT_NE(w.ModifierAt<Contents::Water>(0, 0), nullptr) << "the water stays";
 }
 
-TEST(SpecialReactionsTest, DynamiteCountsDownEachMoveAndAtZeroSpendsEveryMoveLeft) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, DynamiteCountsDownEachMoveAndAtZeroSpendsEveryMoveLeft) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"R.B", "G.Y", "BYR"}};
     level.moves = 9;
     level.extras[{1, 2}] = DynamiteOf(0, 2);
@@ -211,8 +211,8 @@ TEST(SpecialReactionsTest, DynamiteCountsDownEachMoveAndAtZeroSpendsEveryMoveLef
     EXPECT_EQ(w.At(1, 2)->chip(), soon) << "the dynamite stays on the field";
 }
 
-TEST(SpecialReactionsTest, IngredientsOnHoldersAreCollectedOnceEach) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, IngredientsOnHoldersAreCollectedOnceEach) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB", "G.Y", "...", "B.R"}};
     level.goals =
         "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
@@ -226,7 +226,7 @@ TEST(SpecialReactionsTest, IngredientsOnHoldersAreCollectedOnceEach) {
     EXPECT_EQ(w.React<Contents::IngredientReaction>(), ReactionResult::GravityAndRepeate);
     EXPECT_EQ(Contents::IngredientChip::lastDestroyDate(), 0) << "reset by each run";
     ASSERT_TRUE(w.RunUntilCalm());
-    EXPECT_EQ(SpecialTestWorld::Live("IngredientChip"), 1);
+    EXPECT_EQ(ExtraChipsWorld::Live("IngredientChip"), 1);
     EXPECT_EQ(Session::IngredientsGoal::targetCount(), 1);
     EXPECT_EQ(w.React<Contents::IngredientReaction>(), ReactionResult::Complete) << "none on a holder now";
     EXPECT_EQ(Session::IngredientsGoal::targetCount(), 1) << "each is collected once";
@@ -238,8 +238,8 @@ TEST(SpecialReactionsTest, IngredientsOnHoldersAreCollectedOnceEach) {
     EXPECT_TRUE(Session::IngredientsGoal::targetCount() < 1);
 }
 
-TEST(SpecialReactionsTest, GeneratorsMakeIngredientsOnlyWhileTheGoalNeedsThemAndFewAreOnTheField) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, GeneratorsMakeIngredientsOnlyWhileTheGoalNeedsThemAndFewAreOnTheField) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB", "GBY", ".YR"}};
     level.goals =
         "<goal type=\"IngredientsGoal\"><param name=\"target\" value=\"3\"/>"
@@ -260,8 +260,8 @@ TEST(SpecialReactionsTest, GeneratorsMakeIngredientsOnlyWhileTheGoalNeedsThemAnd
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(prototype->GenerationCondition());
 }
 
-TEST(SpecialReactionsTest, AGeneratorCellWithAStoneChanceOfOneMakesOnlyStones) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, AGeneratorCellWithAStoneChanceOfOneMakesOnlyStones) {
+    ExtraChipsWorld w;
     BlockerLevel level{{".....", "RRGRB", "GBYGY", "BYRBR"}};
     level.extras[{1, 3}] = "<c name=\"Generator\" type=\"2\">" +
                            std::string("<p name=\"probability_StoneChip\" value=\"1.0\"/></c>");
@@ -271,26 +271,26 @@ TEST(SpecialReactionsTest, AGeneratorCellWithAStoneChanceOfOneMakesOnlyStones) {
     for (int x : {0, 2, 3, 4}) EXPECT_EQ(w.NameAt(x, 3), "SimpleChip") << x;
 }
 
-TEST(SpecialReactionsTest, OnAFloodLevelTwoLifeBuoysAppearOnceNoneIsLeft) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, OnAFloodLevelTwoLifeBuoysAppearOnceNoneIsLeft) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB.", "GBYR", "BYRG"}};
     level.goals = "<goal type=\"FloodGoal\"><param name=\"count\" value=\"0\"/></goal>";
     level.extras[{3, 2}] = ChipOf("LifeBuoyChip", 1);
     w.BuildLevel(level);
     EXPECT_EQ(w.React<Contents::SodaGoalReaction>(), ReactionResult::Complete);
-    EXPECT_EQ(SpecialTestWorld::Live("LifeBuoyChip"), 1) << "one is left: none added";
+    EXPECT_EQ(ExtraChipsWorld::Live("LifeBuoyChip"), 1) << "one is left: none added";
     w.DirectHit(3, 2);
-    EXPECT_EQ(SpecialTestWorld::Live("LifeBuoyChip"), 0);
+    EXPECT_EQ(ExtraChipsWorld::Live("LifeBuoyChip"), 0);
     const double start = w.world.clock().time();
     EXPECT_EQ(w.React<Contents::SodaGoalReaction>(), ReactionResult::Complete);
-    EXPECT_EQ(SpecialTestWorld::Live("LifeBuoyChip"), 2);
+    EXPECT_EQ(ExtraChipsWorld::Live("LifeBuoyChip"), 2);
     EXPECT_GE(w.world.clock().time() - start, 0.4 - 1e-6) << "0.2 seconds after each";
-    EXPECT_EQ(SpecialTestWorld::Live("SimpleChip"), 9) << "each took an ordinary chip's place";
+    EXPECT_EQ(ExtraChipsWorld::Live("SimpleChip"), 9) << "each took an ordinary chip's place";
 }
 
-TEST(SpecialReactionsTest, LavaMixedWithABombHitsItsNeighboursAndSendsThreeToEightStrikes) {
+TEST(ExtraReactionsTest, LavaMixedWithABombHitsItsNeighboursAndSendsThreeToEightStrikes) {
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
-        SpecialTestWorld w(seed);
+        ExtraChipsWorld w(seed);
         BlockerLevel level{{"RGBYR.", "GBYRGB", "BY..YR", "RGBYRG", "GBYRGB"}};
         level.extras[{2, 2}] = ChipOf("LavaChip");
         level.extras[{3, 2}] = ChipOf("SimpleBomb", 0);
@@ -321,8 +321,8 @@ TEST(SpecialReactionsTest, LavaMixedWithABombHitsItsNeighboursAndSendsThreeToEig
     }
 }
 
-TEST(SpecialReactionsTest, ATeleportSendsASettledChipToItsEmptyDestinationWhileChipsFall) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, ATeleportSendsASettledChipToItsEmptyDestinationWhileChipsFall) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB", "GBY", "BY."}};
     level.extras[{0, 0}] = TeleportTo({2, 0});
     w.BuildLevel(level);
@@ -339,8 +339,8 @@ TEST(SpecialReactionsTest, ATeleportSendsASettledChipToItsEmptyDestinationWhileC
     EXPECT_EQ(chip->slot.get(), w.At(2, 0));
 }
 
-TEST(SpecialReactionsTest, ATeleportWithoutADestinationCellRemovesItself) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, ATeleportWithoutADestinationCellRemovesItself) {
+    ExtraChipsWorld w;
     BlockerLevel level{{"RGB", "GBY", "BY "}};
     level.extras[{0, 0}] = TeleportTo({2, 0});  // A hole.
     w.BuildLevel(level);
@@ -354,8 +354,8 @@ TEST(SpecialReactionsTest, ATeleportWithoutADestinationCellRemovesItself) {
 namespace Kestrov::ContentsTests {
 namespace {
 
-TEST(SpecialReactionsTest, DraggingLavaOntoABombMixesThemAndSpreadsLavaOverTheField) {
-    SpecialTestWorld w;
+TEST(ExtraReactionsTest, DraggingLavaOntoABombMixesThemAndSpreadsLavaOverTheField) {
+    ExtraChipsWorld w;
     w.Start(RuleTests::PictureLevel({"RGBYRG", "GBYRGB", "BYRGBY", "YRGBYR", "RGBYRG", "GBYRGB"}),
             [](Session::SessionInfo&, Rules::MatchThreeSwapRule& rule) {
                 rule.bombMixes = {{{"LavaChip", "SimpleBomb"}, "IMixableChipMix"}};
@@ -368,7 +368,7 @@ TEST(SpecialReactionsTest, DraggingLavaOntoABombMixesThemAndSpreadsLavaOverTheFi
     w.Drag({2, 2}, Kit::Side::Right);
     ASSERT_TRUE(w.world.RunUntil(
         [&] {
-            most = std::max(most, SpecialTestWorld::Live("LavaChip"));
+            most = std::max(most, ExtraChipsWorld::Live("LavaChip"));
             return w.rule->GetMode() == Rules::PlayingMode::Wait && w.session->GetMovesCount() < moves;
         },
         60))

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-namespace Kestrov::SpecialGoalsPlay {
+namespace Kestrov::ExtraGoalsPlay {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,7 +24,7 @@ struct PlayRun {
 
 PlayRun PlayLevel(int level, int seed) {
     const fs::path dir = fs::temp_directory_path() /
-                         ("kestrov-special-goals-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+                         ("kestrov-extra-goals-" + std::to_string(::getpid()) + "-" + std::to_string(level));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << "wait-until page YouWin 12000\nreport score\nquit\n";
@@ -44,7 +44,7 @@ PlayRun PlayLevel(int level, int seed) {
     return run;
 }
 
-TEST(SpecialGoalsPlay, TheBestPlayerRaisesTheFloodAndBringsTheIngredientsDown) {
+TEST(ExtraGoalsPlay, TheBestPlayerRaisesTheFloodAndBringsTheIngredientsDown) {
     for (auto [level, seed] : {std::pair{54, 1}, std::pair{56, 4}}) {
         const PlayRun run = PlayLevel(level, seed);
         EXPECT_EQ(run.code, 0) << "level " << level << "\n" << run.output;
@@ -55,4 +55,4 @@ TEST(SpecialGoalsPlay, TheBestPlayerRaisesTheFloodAndBringsTheIngredientsDown) {
 }
 
 }  // namespace
-}  // namespace Kestrov::SpecialGoalsPlay
+}  // namespace Kestrov::ExtraGoalsPlay

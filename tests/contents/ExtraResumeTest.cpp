@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SpecialTestWorld.h"
+#include "ExtraChipsWorld.h"
 #include "contents/Dynamite.h"
 #include "contents/DynamiteReaction.h"
 #include "contents/LifeBuoyChip.h"
@@ -40,7 +40,7 @@ std::map<int2, std::string> FieldContents() {
 }
 
 // Builds `again`'s field from the session record `record` of the level `document`.
-void Resume(SpecialTestWorld& again, const std::string& document, const std::string& record) {
+void Resume(ExtraChipsWorld& again, const std::string& document, const std::string& record) {
     auto design = Level::LevelDesign::Parse(document);
     ASSERT_TRUE(design.ok()) << design.error();
     Session::SessionInfo::designSource() = [&](int) {
@@ -56,7 +56,7 @@ void Resume(SpecialTestWorld& again, const std::string& document, const std::str
     ASSERT_TRUE(again.field->buildError.empty()) << again.field->buildError;
 }
 
-TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
+TEST(ExtraResumeTest, ASessionSavedWithEveryExtraContentComesBackAsItWas) {
     BlockerLevel level{{"R..Y", "....", "B.YR"}};
     level.extras[{1, 2}] = ChipOf("StoneChip");
     level.extras[{2, 2}] = ChipOf("LavaChip");
@@ -72,7 +72,7 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
         "<param name=\"active\" value=\"2\"/></goal>";
     const std::string document = BlockerDocument(level);
 
-    SpecialTestWorld w;
+    ExtraChipsWorld w;
     w.Build(document);
     w.React<Contents::DynamiteReaction>();  // The dynamite is down to 5.
     const auto before = FieldContents();
@@ -80,7 +80,7 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
     ASSERT_NE(before.at({1, 0}).find("River(2,boat)"), std::string::npos) << before.at({1, 0});
     const std::string record = w.session->ToXml();
 
-    SpecialTestWorld again;
+    ExtraChipsWorld again;
     ASSERT_NO_FATAL_FAILURE(Resume(again, document, record));
     EXPECT_EQ(FieldContents(), before);
     auto* teleport = again.ModifierAt<Contents::Teleport>(3, 0);
@@ -89,14 +89,14 @@ TEST(SpecialResumeTest, ASessionSavedWithEverySpecialContentComesBackAsItWas) {
 }
 
 // A boat that rode along a river loop comes back on the cell it reached, not the one the level gave it.
-TEST(SpecialResumeTest, ABoatComesBackWhereTheRiverCarriedIt) {
+TEST(ExtraResumeTest, ABoatComesBackWhereTheRiverCarriedIt) {
     BlockerLevel level{{"RGB", "GBY", "BYR"}};
     level.extras[{0, 0}] = RiverOf(Kit::Side::Right, true);
     level.extras[{1, 0}] = RiverOf(Kit::Side::Top);
     level.extras[{1, 1}] = RiverOf(Kit::Side::Left);
     level.extras[{0, 1}] = RiverOf(Kit::Side::Bottom);
     const std::string document = BlockerDocument(level);
-    SpecialTestWorld w;
+    ExtraChipsWorld w;
     w.Build(document);
     w.React<Contents::RiverReaction>();
     const auto before = FieldContents();
@@ -104,7 +104,7 @@ TEST(SpecialResumeTest, ABoatComesBackWhereTheRiverCarriedIt) {
     ASSERT_EQ(before.at({0, 0}).find("boat"), std::string::npos) << before.at({0, 0});
     const std::string record = w.session->ToXml();
 
-    SpecialTestWorld again;
+    ExtraChipsWorld again;
     ASSERT_NO_FATAL_FAILURE(Resume(again, document, record));
     EXPECT_EQ(FieldContents(), before);
 }
