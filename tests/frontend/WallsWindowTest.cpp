@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "BuildPaths.h"
@@ -16,29 +15,7 @@ namespace {
 
 using namespace Kestrov::WindowTesting;
 
-class WallsWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-#ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP()
-            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
-#endif
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
-        dir = fs::temp_directory_path() / ("kestrov-walls-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    std::string Output() const {
-        std::ifstream in(dir / "output.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    fs::path dir;
-};
+class WallsWindowTest : public WindowPlayThroughTest {};
 
 TEST_F(WallsWindowTest, EachWallOfALevelShowsABarAlongItsEdgeAndOtherEdgesShowNone) {
     std::ofstream(dir / "input.txt")
@@ -46,9 +23,7 @@ TEST_F(WallsWindowTest, EachWallOfALevelShowsABarAlongItsEdgeAndOtherEdgesShowNo
            "expect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n"
            "report field\nwait 30\nscreenshot walls.bmp\nquit\n";
     ASSERT_EQ(PlayInWindow(dir, "--seed 7 --level 20", KESTROV_CONTENT_DIR, KESTROV_BINARY), 0) << Output();
-    Board board;
-    std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >>
-        board.x0 >> board.y0;
+    const Board board = Field();
     ASSERT_EQ(board.columns, 9) << Output();
     ASSERT_GT(board.cell, 20) << Output();
     const Bitmap image = Bitmap::Read(dir / "walls.bmp");
