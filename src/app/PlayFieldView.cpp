@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/PlayFieldWalls.h"
 #include "contents/Dynamite.h"
 #include "contents/IngredientChip.h"
 #include "contents/IngredientHolder.h"
@@ -39,9 +40,11 @@ namespace Kestrov::App {
 namespace {
 // Drawing orders under the field camera: slot backgrounds, the modifiers that lie under the chips
 // (dirt, glass, gummy bears), the chips, the blocks over them, then the tap rule's bomb hints.
-// Effects draw above all of these (from 5 up).
+// Effects draw above all of these (from 5 up). The walls between cells share the modifiers' order
+// and come after the slots in the scene, so they draw over the modifiers and under the chips.
 constexpr int kSlotOrder = 0;
 constexpr int kModifierOrder = 1;
+constexpr int kWallOrder = kModifierOrder;
 constexpr int kChipOrder = 2;
 constexpr int kBlockOrder = 3;
 // A river boat's picture, of a cell: wider than the chip it carries, so its hull shows around it.
@@ -349,6 +352,7 @@ void PlayFieldView::LateUpdate() {
     }
     ShowChainLine(chainRule, cell);
     ShowChainBackdrop(chainRule, cell);
+    PlayFieldWalls::Show(SlotsRoot(), cell, kWallOrder);
     for (Field::Slot* slot : slots) {
         left = std::min(left, slot->x());
         right = std::max(right, slot->x());

@@ -1,10 +1,11 @@
 #pragma once
 // The field's pictures for `kestrov play`: each frame it gives every slot its background and every
 // chip, bomb, block and modifier the sprite of its kind and colour (content/sprites), draws a
-// content over several cells (a gummy bear, a shell) over all of them, marks the chips of a group
-// the tap rule would turn into a bomb with that bomb's picture, and frames the field camera on the
-// active part of the field inside the field page's free area. The field itself knows
-// nothing of pictures; this is where the game's objects meet the content sprites.
+// content over several cells (a gummy bear, a shell) over all of them, draws a bar along each wall
+// between two cells (PlayFieldWalls), marks the chips of a group the tap rule would turn into a bomb
+// with that bomb's picture, and frames the field camera on the active part of the field inside the
+// field page's free area. The field itself knows nothing of pictures; this is where the game's
+// objects meet the content sprites.
 //
 // Effects (bursts, explosions, beams, strikes, score popups) carry their own pictures, shaped by the
 // prototype file, and are drawn as they are; the view only shows the points that bombs and mixes

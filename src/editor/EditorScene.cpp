@@ -451,7 +451,8 @@ void EditorScene::RebuildInterface() {
     if (design.goals.empty())
         Text(layout_.GoalRow(0).x, layout_.GoalRow(0).cy(), "no goal (goals tab adds one)", 13, kDim, 10);
 
-    // Walls on the cells' left and bottom edges (the field view draws none).
+    // Walls on the cells' left and bottom edges as the document has them, over the field view's bars
+    // (which show only the walls that cut a link between two cells).
     for (const auto& extension : design.extensions) {
         if (extension.type != "Wall") continue;
         for (const auto& entry : extension.slotParameters) {

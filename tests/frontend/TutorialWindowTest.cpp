@@ -16,22 +16,8 @@ namespace {
 
 using namespace Kestrov::WindowTesting;
 
-class TutorialWindowTest : public ::testing::Test {
+class TutorialWindowTest : public WindowPlayThroughTest {
 protected:
-    void SetUp() override {
-#ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP()
-            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
-#endif
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
-        dir = fs::temp_directory_path() / ("kestrov-tutorial-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
     // A tutorial level (level 1 unless named) from its popup (its tutorial switches the booster menu
     // off) until the first speech, then `script`; the exit code.
     int Play(const std::string& script, int level = 1) {
@@ -40,16 +26,6 @@ protected:
                                          << script << "quit\n";
         return PlayInWindow(dir, "--seed 7 --level " + std::to_string(level), KESTROV_CONTENT_DIR,
                             KESTROV_BINARY);
-    }
-    std::string Output() const {
-        std::ifstream in(dir / "output.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    Board Field() const {
-        Board board;
-        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >> board.x0 >>
-            board.y0;
-        return board;
     }
     static std::string Drag(const Board& board, int c, int r, int tc, int tr) {
         std::ostringstream drag;
@@ -67,8 +43,6 @@ protected:
             for (int x = left; x < right; ++x) n += image.Near(x, y, colour, tolerance);
         return n;
     }
-
-    fs::path dir;
 };
 
 TEST_F(TutorialWindowTest, TheFirstTutorialSpeaksPointsAtTheFirstMoveAndTakesOnlyThatSwap) {

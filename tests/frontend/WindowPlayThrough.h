@@ -1,11 +1,12 @@
 #pragma once
 // Window play-throughs: `kestrov play` run on a virtual display with an input script, a screenshot
 // read back as pixels (the BMP SDL writes), the field's place on it as `report field` gives it, and
-// the last value a script reported under a name.
+// the last value a script reported under a name; and the fixture that gives each test its folder.
 
 #include <cstdint>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,5 +78,40 @@ inline std::string Reported(const std::string& output, const std::string& name) 
     return value;
 }
 
+// The fixture of a window play-through: skipped without the window front end or Xvfb; a fresh
+// folder `dir` for the program's data, script, screenshots and output, removed afterwards.
+class WindowPlayThroughTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef KESTROV_PROGRAM_HAS_WINDOW
+        GTEST_SKIP()
+            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
+#endif
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("kestrov-" + std::string(test->test_suite_name()) + "-" +
+                                           std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    // What the last run printed.
+    std::string Output() const {
+        std::ifstream in(dir / "output.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The field's place as the script's last `report field` gave it.
+    Board Field() const {
+        Board board;
+        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >>
+            board.x0 >> board.y0;
+        return board;
+    }
+
+    fs::path dir;
+};
 
 }  // namespace Kestrov::WindowTesting
