@@ -70,21 +70,32 @@ EditorRect DialoguePanel::ActionRow(const EditorRect& area, size_t action) const
     return Row(area, kListRow + action - first);
 }
 
-EditorRect DialoguePanel::UpButton(const EditorRect& area) const { return Part(Row(area, kOrderRow), 0, kWide); }
-EditorRect DialoguePanel::DownButton(const EditorRect& area) const { return Part(Row(area, kOrderRow), 1, kWide); }
-EditorRect DialoguePanel::RemoveButton(const EditorRect& area) const {
+EditorRect DialoguePanel::UpButton(const EditorRect& area) { return Part(Row(area, kOrderRow), 0, kWide); }
+EditorRect DialoguePanel::DownButton(const EditorRect& area) { return Part(Row(area, kOrderRow), 1, kWide); }
+EditorRect DialoguePanel::RemoveButton(const EditorRect& area) {
     const EditorRect row = Row(area, kOrderRow);
     return {row.x + row.w - kWide - 10, row.y, kWide + 10, row.h};
 }
 
-EditorRect DialoguePanel::ParameterPrevious(const EditorRect& area, size_t parameter) const {
+EditorRect DialoguePanel::ParameterPrevious(const EditorRect& area, size_t parameter) {
     const EditorRect row = Row(area, kParameterRow + parameter);
     return {row.x + row.w - 2 * kSmall - 2, row.y, kSmall, row.h};
 }
 
-EditorRect DialoguePanel::ParameterNext(const EditorRect& area, size_t parameter) const {
+EditorRect DialoguePanel::ParameterNext(const EditorRect& area, size_t parameter) {
     const EditorRect row = Row(area, kParameterRow + parameter);
     return {row.x + row.w - kSmall, row.y, kSmall, row.h};
+}
+
+EditorRect DialoguePanel::PickButton(const EditorRect& area, size_t parameter) {
+    const EditorRect row = Row(area, kParameterRow + parameter);
+    return {row.x + row.w - kWide, row.y, kWide, row.h};
+}
+
+EditorRect DialoguePanel::Area(const EditorLayout& layout, size_t entries) {
+    const EditorRect top = layout.Entry(entries);
+    const float bottom = layout.height() - EditorLayout::kBottomBar - 4;
+    return {top.x, top.y + 4, top.w, std::max(0.0f, bottom - top.y - 4)};
 }
 
 std::string DialoguePanel::addClass() const { return ClassAt(addClass_); }
@@ -144,7 +155,7 @@ std::vector<DialoguePanel::Widget> DialoguePanel::Widgets(const EditorRect& area
         widgets.push_back({ActionRow(area, i), ClipText(label, 34),
                            faulty[i]              ? Widget::Style::Error
                            : i + 1 == selected_   ? Widget::Style::Selected
-                                                  : Widget::Style::Button});
+                                                  : Widget::Style::Row});
     }
     if (selected_ > 0 && selected_ <= count) {
         widgets.push_back({UpButton(area), "up", Widget::Style::Button});
@@ -159,8 +170,7 @@ std::vector<DialoguePanel::Widget> DialoguePanel::Widgets(const EditorRect& area
                                Widget::Style::Text});
             if (parameter.kind == Kind::Cells) {
                 const bool on = picking_ && *picking_ == parameter.attribute;
-                const EditorRect next = ParameterNext(area, p);
-                widgets.push_back({{next.x - kWide + next.w, next.y, kWide, next.h}, on ? "done" : "pick",
+                widgets.push_back({PickButton(area, p), on ? "done" : "pick",
                                    on ? Widget::Style::ButtonOn : Widget::Style::Button});
             } else if (parameter.kind != Kind::Text) {
                 widgets.push_back({ParameterPrevious(area, p), "<", Widget::Style::Button});
@@ -232,7 +242,7 @@ bool DialoguePanel::Click(const EditorRect& area, float px, float py) {
         const auto& parameter = parameters[p];
         const EditorRect next = ParameterNext(area, p);
         if (parameter.kind == Kind::Cells) {
-            if (EditorRect{next.x - kWide + next.w, next.y, kWide, next.h}.Contains(px, py)) {
+            if (PickButton(area, p).Contains(px, py)) {
                 if (picking_ && *picking_ == parameter.attribute) {
                     picking_.reset();
                     status_ = "cells picked";

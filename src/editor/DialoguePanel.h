@@ -23,7 +23,7 @@ class EditorModel;
 class DialoguePanel {
 public:
     struct Widget {
-        enum class Style { Button, ButtonOn, Text, Dim, Error, Selected };
+        enum class Style { Button, ButtonOn, Text, Dim, Error, Row, Selected };  // Row: an action's.
         EditorRect rect;
         std::string label;
         Style style = Style::Text;
@@ -48,12 +48,15 @@ public:
     static EditorRect AddNext(const EditorRect& area) { return Part(Row(area, 1), 1, 24); }
     static EditorRect AddButton(const EditorRect& area);
     EditorRect ActionRow(const EditorRect& area, size_t action) const;
-    EditorRect UpButton(const EditorRect& area) const;
-    EditorRect DownButton(const EditorRect& area) const;
-    EditorRect RemoveButton(const EditorRect& area) const;
-    // A parameter's row of the selected action and its controls ("pick" is the `next` place).
-    EditorRect ParameterPrevious(const EditorRect& area, size_t parameter) const;
-    EditorRect ParameterNext(const EditorRect& area, size_t parameter) const;
+    static EditorRect UpButton(const EditorRect& area);
+    static EditorRect DownButton(const EditorRect& area);
+    static EditorRect RemoveButton(const EditorRect& area);
+    // The controls of the selected action's parameter rows: "<" and ">", or "pick" for cells.
+    static EditorRect ParameterPrevious(const EditorRect& area, size_t parameter);
+    static EditorRect ParameterNext(const EditorRect& area, size_t parameter);
+    static EditorRect PickButton(const EditorRect& area, size_t parameter);
+    // The panel's place: the palette below the extras tab's `entries` entries.
+    static EditorRect Area(const EditorLayout& layout, size_t entries);
     static constexpr size_t kListRows = 8;
 
     // What `report` reads: the class to add, the selected action (1-based, 0 none), the status.

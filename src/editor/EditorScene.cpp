@@ -238,11 +238,7 @@ void EditorScene::Click(float px, float py) {
 
 bool EditorScene::InDialogueTab() const { return EditorLayout::Tabs()[tab_] == "extras"; }
 
-EditorRect EditorScene::DialogueArea() const {
-    const EditorRect top = layout_.Entry(Entries().size());
-    const float bottom = layout_.height() - EditorLayout::kBottomBar - 4;
-    return {top.x, top.y + 4, top.w, std::max(0.0f, bottom - top.y - 4)};
-}
+EditorRect EditorScene::DialogueArea() const { return DialoguePanel::Area(layout_, Entries().size()); }
 
 void EditorScene::ScrollPalette(int rows) {
     const size_t count = Entries().size(), shown = layout_.EntriesShown();
@@ -486,12 +482,16 @@ void EditorScene::RebuildInterface() {
             switch (widget.style) {
                 case Style::Button:
                 case Style::ButtonOn:
-                case Style::Selected:
-                    Button(widget.rect, widget.label, widget.style != Style::Button);
+                    Button(widget.rect, widget.label, widget.style == Style::ButtonOn);
                     break;
+                case Style::Row:
+                case Style::Selected:
                 case Style::Error:
-                    Box(widget.rect, 0x5A1F2A, 20, "Button");
-                    Text(widget.rect.x + 4, widget.rect.cy(), widget.label, 12, kError, 22);
+                    Box(widget.rect,
+                        widget.style == Style::Error ? 0x5A1F2A : widget.style == Style::Selected ? kButtonOn : kButton,
+                        20, "Button");
+                    Text(widget.rect.x + 6, widget.rect.cy(), widget.label, 12,
+                         widget.style == Style::Error ? kError : kText, 22);
                     break;
                 default:
                     Text(widget.rect.x + 2, widget.rect.cy(), widget.label, 12,
