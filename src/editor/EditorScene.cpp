@@ -63,11 +63,6 @@ std::string StatisticsReport(const App::SimLevelStatistics& s) {
 }
 }  // namespace
 
-std::function<std::vector<std::string>(const Level::LevelDesign&)>& EditorScene::dialogueActionDetails() {
-    static std::function<std::vector<std::string>(const Level::LevelDesign&)> details;
-    return details;
-}
-
 EditorScene::EditorScene(Engine::World& world, std::unique_ptr<App::PrototypeCatalogue> catalogue,
                          LevelDocument document)
     : world_(world),
@@ -673,9 +668,10 @@ std::string EditorScene::Report(const std::string& name) const {
     }
     if (name == "dialogue-actions") {
         std::string out;
-        if (dialogueActionDetails())
-            for (const std::string& line : dialogueActionDetails()(model_->design()))
-                out += (out.empty() ? "" : " | ") + line;
+        for (const auto& action : dialogue_->Read().actions) {
+            const std::string details = action->GetDetails();
+            out += (out.empty() ? "" : " | ") + std::string(action->ClassName()) + (details.empty() ? "" : ": " + details);
+        }
         return out.empty() ? "none" : out;
     }
     return "";

@@ -33,10 +33,6 @@ namespace Kestrov::Editor {
 
 class EditorScene {
 public:
-    // The dialogue actions of the design being edited, one line each as their details read (empty
-    // while the game has none); the extras tab lists them under the dialogue.
-    static std::function<std::vector<std::string>(const Level::LevelDesign&)>& dialogueActionDetails();
-
     EditorScene(Engine::World& world, std::unique_ptr<App::PrototypeCatalogue> catalogue,
                 LevelDocument document);
     ~EditorScene();
@@ -47,7 +43,8 @@ public:
     // What `report NAME` reads: problems, problem-cells, view (the cells' codes, top row first, rows
     // split by "/"), sim, sim-state (idle, running or done), saved, modified, play, tab, tool, status,
     // palette (the first row shown, the rows shown and the tab's count), dialogue (the selected
-    // action, the class to add, the panel's status), dialogue-script (its lines joined by " ").
+    // action, the class to add, the panel's status), dialogue-script (its lines joined by " "),
+    // dialogue-actions (each action's class and details, joined by " | ").
     std::string Report(const std::string& name) const;
 
     EditorModel& model() { return *model_; }
