@@ -33,7 +33,7 @@ public:
 
     // Rows of the panel in `area` (the palette below the extras tab's entries).
     std::vector<Widget> Widgets(const EditorRect& area) const;
-    // A click in the panel; false when it was not on one of its controls.
+    // A click in the panel (taken, on a control or not); false when it was outside it.
     bool Click(const EditorRect& area, float px, float py);
     // While a cell list is picked, a click on the field toggles the cell; false otherwise.
     bool FieldClick(Kit::int2 cell);
