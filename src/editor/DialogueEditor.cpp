@@ -29,14 +29,18 @@ pugi::xml_node WrittenElement(const ActionInfo& action, pugi::xml_document& docu
 }
 }  // namespace
 
-Engine::Result<std::vector<DialogueEditor::Parameter>> DialogueEditor::Parameters(std::string_view className) {
+Engine::Result<std::vector<DialogueEditor::Parameter>> DialogueEditor::Parameters(
+    std::string_view className) {
     const Parameter corner{"corner", Kind::Choice, {"Left", "Right"}};
     const Parameter slots{"slots", Kind::Cells};
     const Parameter autohide{"autohide", Kind::Bool};
     static const std::vector<std::pair<std::string_view, std::vector<Parameter>>> table = {
         {"ActionAddBomb", {{"prefab", Kind::Chip}, slots}},
         {"ActionCharacter",
-         {{"prefab", Kind::Character}, corner, {"type", Kind::Choice, {"Show", "Hide"}}, {"pose", Kind::Pose}}},
+         {{"prefab", Kind::Character},
+          corner,
+          {"type", Kind::Choice, {"Show", "Hide"}},
+          {"pose", Kind::Pose}}},
         {"ActionDelay", {{"", Kind::Seconds}}},
         {"ActionHelper", {slots, {"looping", Kind::Choice, {"Loop", "PingPong", "Circle"}}, autohide}},
         {"ActionHighlightSlots", {slots, autohide}},
@@ -78,20 +82,23 @@ std::vector<int> DialogueEditor::ActionLines() const {
     for (pugi::xml_node extension : document.document_element().child("extensions").children("exten"))
         if (std::string_view(extension.attribute("type").value()) == kDialogueType)
             for (pugi::xml_node parameter : extension.children("level"))
-                if (std::string_view(parameter.attribute("name").value()) == Dialogues::Dialogue::actionsParameter)
+                if (std::string_view(parameter.attribute("name").value()) ==
+                    Dialogues::Dialogue::actionsParameter)
                     script = parameter;
     if (!script) return lines;
     const pugi::xml_node textNode = script.first_child();
     const ptrdiff_t start = textNode ? textNode.offset_debug() : script.offset_debug();
     const int firstLine =
-        1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min<ptrdiff_t>(start, text.size()), '\n'));
+        1 + static_cast<int>(
+                std::count(text.begin(), text.begin() + std::min<ptrdiff_t>(start, text.size()), '\n'));
     const std::string actions = script.text().get();
     pugi::xml_document parsed;
     if (!parsed.load_buffer(actions.data(), actions.size())) return lines;
     for (pugi::xml_node element : parsed.document_element().children())
         if (element.type() == pugi::node_element) {
             const ptrdiff_t at = std::min<ptrdiff_t>(element.offset_debug(), actions.size());
-            lines.push_back(firstLine + static_cast<int>(std::count(actions.begin(), actions.begin() + at, '\n')));
+            lines.push_back(firstLine +
+                            static_cast<int>(std::count(actions.begin(), actions.begin() + at, '\n')));
         }
     return lines;
 }
@@ -121,7 +128,8 @@ Engine::Result<void> DialogueEditor::Add(std::string_view className, size_t at) 
     return Rewrite([&](std::vector<std::unique_ptr<ActionInfo>>& actions) -> Engine::Result<void> {
         std::unique_ptr<ActionInfo> action = ActionInfo::Create(className);
         if (!action) return Engine::Error{"\"" + std::string(className) + "\" is no dialogue action"};
-        actions.insert(actions.begin() + static_cast<ptrdiff_t>(std::min(at, actions.size())), std::move(action));
+        actions.insert(actions.begin() + static_cast<ptrdiff_t>(std::min(at, actions.size())),
+                       std::move(action));
         return Engine::Ok();
     });
 }
@@ -139,13 +147,15 @@ Engine::Result<void> DialogueEditor::Move(size_t index, int delta) {
         if (index >= actions.size()) return Engine::Error{"there is no action " + std::to_string(index + 1)};
         const ptrdiff_t to = static_cast<ptrdiff_t>(index) + delta;
         if (to < 0 || to >= static_cast<ptrdiff_t>(actions.size()))
-            return Engine::Error{delta < 0 ? "the first action cannot move up" : "the last action cannot move down"};
+            return Engine::Error{delta < 0 ? "the first action cannot move up"
+                                           : "the last action cannot move down"};
         std::swap(actions[index], actions[static_cast<size_t>(to)]);
         return Engine::Ok();
     });
 }
 
-Engine::Result<void> DialogueEditor::Set(size_t index, const std::string& attribute, const std::string& value) {
+Engine::Result<void> DialogueEditor::Set(size_t index, const std::string& attribute,
+                                         const std::string& value) {
     return Rewrite([&](std::vector<std::unique_ptr<ActionInfo>>& actions) -> Engine::Result<void> {
         if (index >= actions.size()) return Engine::Error{"there is no action " + std::to_string(index + 1)};
         // A copy of the action as written, then the one attribute read over it.
@@ -248,7 +258,8 @@ Engine::Result<void> DialogueEditor::Step(size_t index, const Parameter& paramet
             return Set(index, parameter.attribute, std::to_string(next));
         }
         case Kind::Seconds: {
-            const float seconds = std::max(0.0f, std::strtof(value.c_str(), nullptr) + direction * kSecondsStep);
+            const float seconds =
+                std::max(0.0f, std::strtof(value.c_str(), nullptr) + direction * kSecondsStep);
             char text[32];
             std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
             return Set(index, parameter.attribute, text);
@@ -265,9 +276,10 @@ Engine::Result<void> DialogueEditor::Step(size_t index, const Parameter& paramet
                                          : "there is nothing to choose for \"" + parameter.attribute + "\""};
             const auto found = std::find(options.begin(), options.end(), value);
             const int count = static_cast<int>(options.size());
-            const int at = found == options.end() ? (direction > 0 ? -1 : 0)
-                                                  : static_cast<int>(found - options.begin());
-            return Set(index, parameter.attribute, options[static_cast<size_t>(((at + direction) % count + count) % count)]);
+            const int at =
+                found == options.end() ? (direction > 0 ? -1 : 0) : static_cast<int>(found - options.begin());
+            return Set(index, parameter.attribute,
+                       options[static_cast<size_t>(((at + direction) % count + count) % count)]);
         }
     }
 }

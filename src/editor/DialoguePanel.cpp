@@ -153,9 +153,9 @@ std::vector<DialoguePanel::Widget> DialoguePanel::Widgets(const EditorRect& area
         const std::string label = std::to_string(i + 1) + " " + std::string(action.ClassName()).substr(6) +
                                   (details.empty() ? "" : ": " + details);
         widgets.push_back({ActionRow(area, i), ClipText(label, 34),
-                           faulty[i]              ? Widget::Style::Error
-                           : i + 1 == selected_   ? Widget::Style::Selected
-                                                  : Widget::Style::Row});
+                           faulty[i]            ? Widget::Style::Error
+                           : i + 1 == selected_ ? Widget::Style::Selected
+                                                : Widget::Style::Row});
     }
     if (selected_ > 0 && selected_ <= count) {
         widgets.push_back({UpButton(area), "up", Widget::Style::Button});
@@ -166,8 +166,11 @@ std::vector<DialoguePanel::Widget> DialoguePanel::Widgets(const EditorRect& area
             const auto& parameter = parameters[p];
             const EditorRect row = Row(area, kParameterRow + p);
             const std::string name = parameter.attribute.empty() ? "seconds" : parameter.attribute;
-            widgets.push_back({row, ClipText(name + ": " + Shown(parameter, editor_.Value(selected_ - 1, parameter.attribute)), 27),
-                               Widget::Style::Text});
+            widgets.push_back(
+                {row,
+                 ClipText(name + ": " + Shown(parameter, editor_.Value(selected_ - 1, parameter.attribute)),
+                          27),
+                 Widget::Style::Text});
             if (parameter.kind == Kind::Cells) {
                 const bool on = picking_ && *picking_ == parameter.attribute;
                 widgets.push_back({PickButton(area, p), on ? "done" : "pick",

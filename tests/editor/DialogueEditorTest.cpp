@@ -36,7 +36,8 @@ std::string ReadBack(const EditorModel& model) {
     std::string out;
     for (auto& extension : design.value().extensions) {
         if (extension.type != "Dialogue") continue;
-        const auto script = ActionInfo::ParseScript(extension[Kestrov::Dialogues::Dialogue::actionsParameter].Text);
+        const auto script =
+            ActionInfo::ParseScript(extension[Kestrov::Dialogues::Dialogue::actionsParameter].Text);
         EXPECT_TRUE(script.problems.empty()) << script.problems.front().message;
         for (const auto& action : script.actions)
             out += (out.empty() ? "" : " | ") + std::string(action->ClassName()).substr(6) +
@@ -55,7 +56,8 @@ std::string Actions(const EditorModel& model, size_t first, size_t count) {
         parts.push_back(all.substr(at, next - at));
     }
     std::string out;
-    for (size_t i = first; i < first + count && i < parts.size(); ++i) out += (out.empty() ? "" : " | ") + parts[i];
+    for (size_t i = first; i < first + count && i < parts.size(); ++i)
+        out += (out.empty() ? "" : " | ") + parts[i];
     return out;
 }
 
@@ -96,32 +98,49 @@ TEST_F(DialogueEditorTest, EditsAreReadBackByTheGameAndUndoneToTheStartingText) 
     };
     const std::vector<Case> cases = {
         {"a delay added first", [&] { return dialogue.Add("ActionDelay", 0); }, 0, 2,
-         "Delay: 1.00 sec. | Settings: boosters off, booster menu off, hints off, texts dialogue/swap, rolled back"},
+         "Delay: 1.00 sec. | Settings: boosters off, booster menu off, hints off, texts dialogue/swap, "
+         "rolled back"},
         {"its duration stepped", [&] { return dialogue.Step(0, parameter("ActionDelay", ""), 1); }, 0, 1,
          "Delay: 1.50 sec."},
         {"its duration set", [&] { return dialogue.Set(0, "", "2.25"); }, 0, 1, "Delay: 2.25 sec."},
         {"moved down", [&] { return dialogue.Move(0, 1); }, 0, 2,
-         "Settings: boosters off, booster menu off, hints off, texts dialogue/swap, rolled back | Delay: 2.25 sec."},
+         "Settings: boosters off, booster menu off, hints off, texts dialogue/swap, rolled back | Delay: "
+         "2.25 sec."},
         {"removed", [&] { return dialogue.Remove(1); }, 0, 2,
-         "Settings: boosters off, booster menu off, hints off, texts dialogue/swap, rolled back | Delay: 1.00 sec."},
+         "Settings: boosters off, booster menu off, hints off, texts dialogue/swap, rolled back | Delay: "
+         "1.00 sec."},
         {"hints switched on", [&] { return dialogue.Step(0, parameter("ActionSettings", "hints"), 1); }, 0, 1,
          "Settings: boosters off, booster menu off, hints on, texts dialogue/swap, rolled back"},
-        {"the speech moved to the right", [&] { return dialogue.Step(3, parameter("ActionSay", "corner"), 1); },
-         3, 1, "Say: Right: @hello"},
+        {"the speech moved to the right",
+         [&] { return dialogue.Step(3, parameter("ActionSay", "corner"), 1); }, 3, 1, "Say: Right: @hello"},
         // The keys under "swap", in order: goal, hello, swap.
         {"the next phrase", [&] { return dialogue.Step(3, parameter("ActionSay", "key"), 1); }, 3, 1,
          "Say: Right: @swap"},
-        {"the next phrase, round the end", [&] { return dialogue.Step(3, parameter("ActionSay", "key"), 1); }, 3,
-         1, "Say: Right: @goal"},
-        {"a cell added to the highlight", [&] { return dialogue.ToggleCell(5, "slots", int2{4, 4}); }, 5, 1,
-         "HighlightSlots: (1, 3);(2, 3);(3, 3);(3, 2);(4, 4)"},
+        {"the next phrase, round the end", [&] { return dialogue.Step(3, parameter("ActionSay", "key"), 1); },
+         3, 1, "Say: Right: @goal"},
+        {"a cell added to the highlight",
+         [&] {
+             return dialogue.ToggleCell(5, "slots", int2{4, 4});
+         },
+         5, 1, "HighlightSlots: (1, 3);(2, 3);(3, 3);(3, 2);(4, 4)"},
         {"a bomb with cells", [&] { return dialogue.Add("ActionAddBomb", 14); }, 14, 1, "AddBomb: N/A x0"},
-        {"its chip", [&] { return dialogue.Set(14, "prefab", "SimpleBomb"); }, 14, 1, "AddBomb: SimpleBomb x0"},
-        {"its cells", [&] { return dialogue.ToggleCell(14, "slots", int2{1, 1}); }, 14, 1, "AddBomb: SimpleBomb x1"},
-        {"and one more", [&] { return dialogue.ToggleCell(14, "slots", int2{2, 1}); }, 14, 1,
-         "AddBomb: SimpleBomb x2"},
-        {"and the first out again", [&] { return dialogue.ToggleCell(14, "slots", int2{1, 1}); }, 14, 1,
-         "AddBomb: SimpleBomb x1"},
+        {"its chip", [&] { return dialogue.Set(14, "prefab", "SimpleBomb"); }, 14, 1,
+         "AddBomb: SimpleBomb x0"},
+        {"its cells",
+         [&] {
+             return dialogue.ToggleCell(14, "slots", int2{1, 1});
+         },
+         14, 1, "AddBomb: SimpleBomb x1"},
+        {"and one more",
+         [&] {
+             return dialogue.ToggleCell(14, "slots", int2{2, 1});
+         },
+         14, 1, "AddBomb: SimpleBomb x2"},
+        {"and the first out again",
+         [&] {
+             return dialogue.ToggleCell(14, "slots", int2{1, 1});
+         },
+         14, 1, "AddBomb: SimpleBomb x1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +157,8 @@ TEST_F(DialogueEditorTest, EditsAreReadBackByTheGameAndUndoneToTheStartingText) 
         std::function<Kestrov::Engine::Result<void>()> edit;
         const char* names;
     } refused[] = {
-        {"an unknown class", [&] { return dialogue.Add("ActionDance", 0); }, "\"ActionDance\" is no dialogue action"},
+        {"an unknown class", [&] { return dialogue.Add("ActionDance", 0); },
+         "\"ActionDance\" is no dialogue action"},
         {"a duration that is no number", [&] { return dialogue.Set(1, "", "soon"); }, "duration \"soon\""},
         {"a corner out of range", [&] { return dialogue.Set(3, "corner", "7"); }, "\"corner\" is \"7\""},
         {"a cell that is none", [&] { return dialogue.Set(5, "slots", "(1, 2);up"); }, "\"up\" is no cell"},
@@ -164,8 +184,10 @@ TEST_F(DialogueEditorTest, EditsAreReadBackByTheGameAndUndoneToTheStartingText) 
 TEST_F(DialogueEditorTest, EveryActionClassIsAddedAndEachParameterChanges) {
     EditorModel model(LevelDocument::New(5, 5), catalogue);
     DialogueEditor dialogue(model);
-    dialogue.offers = {{"dialogue/untitled/a", "dialogue/untitled/b", "dialogue/other/c"}, {"Kes"},
-                       {"Idle", "Wave"}, {"SimpleBomb", "SimpleChip"}};
+    dialogue.offers = {{"dialogue/untitled/a", "dialogue/untitled/b", "dialogue/other/c"},
+                       {"Kes"},
+                       {"Idle", "Wave"},
+                       {"SimpleBomb", "SimpleChip"}};
     size_t index = 0;
     for (const auto& [className, factory] : ActionInfo::types()) {
         SCOPED_TRACE(className);
@@ -174,8 +196,10 @@ TEST_F(DialogueEditorTest, EveryActionClassIsAddedAndEachParameterChanges) {
         ASSERT_TRUE(parameters) << parameters.error();
         for (const auto& parameter : parameters.value()) {
             SCOPED_TRACE(parameter.attribute);
-            if (!dialogue.Writes(index, parameter.attribute) && parameter.kind != DialogueEditor::Kind::Cells &&
-                parameter.kind != DialogueEditor::Kind::Chip && parameter.kind != DialogueEditor::Kind::Character)
+            if (!dialogue.Writes(index, parameter.attribute) &&
+                parameter.kind != DialogueEditor::Kind::Cells &&
+                parameter.kind != DialogueEditor::Kind::Chip &&
+                parameter.kind != DialogueEditor::Kind::Character)
                 continue;  // A say's text while it is localized.
             const std::string old = dialogue.Value(index, parameter.attribute);
             Kestrov::Engine::Result<void> changed = Kestrov::Engine::Ok();

@@ -37,7 +37,8 @@ TEST(EditorPlayLauncher, WritesTheTestKeysAndTheLevelForThePlay) {
     const fs::path program = dir / "play.sh";
     std::ofstream(program) << "#!/bin/sh\ncp \"$3\" '" << (dir / "settings.sqlite").string() << "'\n"
                            << "echo \"$1 $2\" > '" << (dir / "arguments.txt").string() << "'\n"
-                           << "cp \"$KESTROV_CONTENT/levels/001.xml\" '" << (dir / "level.xml").string() << "'\n";
+                           << "cp \"$KESTROV_CONTENT/levels/001.xml\" '" << (dir / "level.xml").string()
+                           << "'\n";
     ::chmod(program.c_str(), 0755);
     const std::string document = "<level type=\"MatchThreeSwapRule\" moves=\"17\">\n</level>\n";
 
