@@ -107,13 +107,22 @@ ActionInfo::Script ActionInfo::ParseScript(std::string_view text) {
     return script;
 }
 
-std::string ActionInfo::WriteScript(const std::vector<std::unique_ptr<ActionInfo>>& actions) {
+std::string ActionInfo::WriteScript(const std::vector<std::unique_ptr<ActionInfo>>& actions, bool linePerAction) {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("actions");
     for (const auto& action : actions)
         if (action) ToXML(*action, root);
     std::ostringstream out;
-    document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    if (!linePerAction) {
+        document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+        return out.str();
+    }
+    out << "<actions>\n";
+    for (pugi::xml_node element : root.children()) {
+        element.print(out, "", pugi::format_raw | pugi::format_no_declaration);
+        out << "\n";
+    }
+    out << "</actions>";
     return out.str();
 }
 

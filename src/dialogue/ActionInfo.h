@@ -95,8 +95,10 @@ public:
     // or do not read are left out with a problem each; text that is not XML gives the actions read
     // before the fault (none) and the parser's problem. An empty text is an empty script.
     static Script ParseScript(std::string_view text);
-    // The script's text: a root "actions" with one element per action.
-    static std::string WriteScript(const std::vector<std::unique_ptr<ActionInfo>>& actions);
+    // The script's text: a root "actions" with one element per action; `linePerAction` puts the
+    // root's tags and each action on a line of their own, as the shipped levels' scripts are.
+    static std::string WriteScript(const std::vector<std::unique_ptr<ActionInfo>>& actions,
+                                   bool linePerAction = false);
 
     // Cell lists: "(x, y)" forms joined with ";".
     static Engine::Result<std::vector<Kit::int2>> ParseSlots(std::string_view text);

@@ -9,8 +9,6 @@
 #include "app/PlayFrontEnd.h"
 #include "app/PlayScript.h"
 #include "app/PrototypeCatalogue.h"
-#include "dialogue/ActionInfo.h"
-#include "dialogue/Dialogue.h"
 #include "editor/EditorScene.h"
 #include "engine/DrawList.h"
 #include "engine/Log.h"
@@ -102,20 +100,6 @@ int EditCommand::Run(std::unique_ptr<App::PlayFrontEnd> frontEnd) const {
         frontEnd.reset();
     }
 
-    // The extras tab lists the tutorial's actions, each by its class and its details.
-    EditorScene::dialogueActionDetails() = [](const Level::LevelDesign& design) {
-        std::vector<std::string> lines;
-        for (const Level::LevelExtensionInfo& extension : design.extensions) {
-            if (extension.type != "Dialogue") continue;
-            Level::LevelExtensionInfo copy = extension.Clone();
-            const auto script = Dialogues::ActionInfo::ParseScript(copy[Dialogues::Dialogue::actionsParameter].Text);
-            for (const auto& action : script.actions) {
-                const std::string details = action->GetDetails();
-                lines.push_back(std::string(action->ClassName()) + (details.empty() ? "" : ": " + details));
-            }
-        }
-        return lines;
-    };
     EditorScene scene(world, std::make_unique<App::PrototypeCatalogue>(std::move(catalogue).value()),
                       std::move(document));
     scene.simulation().runs = runs;

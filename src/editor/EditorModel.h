@@ -65,6 +65,8 @@ public:
     bool RemoveGoal(size_t goal);
     // An extension of the level (a dialogue, anti-gravitation): added when missing, else removed.
     bool ToggleExtension(const std::string& extension);
+    // Any other change of the design (a panel's edit) as one step of the history.
+    bool ChangeDesign(const std::function<void(Level::LevelDesign&)>& change);
 
     bool Undo();
     bool Redo();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/CheckDialogue.h"
 #include "app/PlayFieldView.h"
+#include "dialogue/CharacterPose.h"
+#include "dialogue/RegisterDialogueContents.h"
 #include "editor/DesignView.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -30,6 +33,7 @@ constexpr uint32_t kText = 0xF3EEFF;
 constexpr uint32_t kDim = 0xB8AED6;
 constexpr uint32_t kError = 0xE53935;
 constexpr uint32_t kWarning = 0xFFB300;
+constexpr uint32_t kPicked = 0x4DD0E1;  // The rings of the selected dialogue action's cells.
 // Drawing orders of the interface (its camera draws over the field's).
 constexpr int kBackOrder = 0;
 constexpr int kRingOrder = 30;
@@ -59,17 +63,15 @@ std::string StatisticsReport(const App::SimLevelStatistics& s) {
 }
 }  // namespace
 
-std::function<std::vector<std::string>(const Level::LevelDesign&)>& EditorScene::dialogueActionDetails() {
-    static std::function<std::vector<std::string>(const Level::LevelDesign&)> details;
-    return details;
-}
-
 EditorScene::EditorScene(Engine::World& world, std::unique_ptr<App::PrototypeCatalogue> catalogue,
                          LevelDocument document)
     : world_(world),
       catalogue_(std::move(catalogue)),
       model_(std::make_unique<EditorModel>(std::move(document), *catalogue_)),
-      layout_(Engine::Screen::current().width, Engine::Screen::current().height) {}
+      layout_(Engine::Screen::current().width, Engine::Screen::current().height),
+      scroll_(EditorLayout::Tabs().size(), 0),
+      dialogue_(std::make_unique<DialogueEditor>(*model_)),
+      panel_(std::make_unique<DialoguePanel>(*model_, *dialogue_)) {}
 
 EditorScene::~EditorScene() = default;
 
@@ -77,6 +79,18 @@ Engine::Result<void> EditorScene::Build() {
     if (auto built = scene_.Build(*catalogue_); !built) return built;
     model_->isBuilt = [](std::string_view name) { return Kit::Content::GetPrototype(name) != nullptr; };
     model_->Recheck();
+
+    // What the dialogue panel's lists offer: the English phrases, the characters and their poses,
+    // the chips a bomb may drop.
+    DialogueEditor::Offers& offers = dialogue_->offers;
+    if (const auto* phrases = App::CheckDialogue::EnglishPhrases()) offers.phrases = *phrases;
+    if (Engine::GameObject* character = Kit::Content::GetPrototype(Dialogues::kCharacterPrototype)) {
+        offers.characters.push_back(Dialogues::kCharacterPrototype);
+        for (auto* pose : character->GetComponentsInChildren<Dialogues::CharacterPose>(true))
+            offers.poses.push_back(pose->gameObject()->name());
+    }
+    for (const auto& entry : catalogue_->entries())
+        if (entry.kind == Kind::Chip) offers.chips.push_back(entry.name);
 
     fieldCameraObject_ = Engine::GameObject::Create("EditorFieldCamera");
     fieldCamera_ = fieldCameraObject_->AddComponent<Engine::Camera>();
@@ -102,7 +116,7 @@ void EditorScene::Update() {
     const Engine::Vector2 pointer = Engine::Screen::current().pointerPixels;
     if (input.pointerDown()) {
         Click(pointer.x, pointer.y);
-    } else if (input.pointerHeld() && lastHeld_ &&
+    } else if (input.pointerHeld() && lastHeld_ && !(InDialogueTab() && panel_->picking()) &&
                (model_->tool == EditorModel::Tool::Paint || model_->tool == EditorModel::Tool::Erase)) {
         // A stroke paints every cell it passes.
         Kit::int2 cell;
@@ -113,6 +127,11 @@ void EditorScene::Update() {
         }
     }
     lastHeld_ = input.pointerHeld();
+    // The wheel over the palette scrolls its list (up is positive).
+    if (float& wheel = Engine::Screen::current().wheelSteps; wheel != 0) {
+        if (pointer.x < EditorLayout::kPalette) ScrollPalette(-static_cast<int>(wheel));
+        wheel = 0;
+    }
     for (char key : input.keysPressed()) Key(key);
     if (simPending_ && !simulation_.running()) {
         simPending_ = false;
@@ -145,23 +164,25 @@ void EditorScene::Click(float px, float py) {
             return;
         }
     const std::vector<std::string> entries = Entries();
-    for (size_t i = 0; i < entries.size() && i < layout_.EntriesShown(); ++i)
+    for (size_t i = 0; i + PaletteFirst() < entries.size() && i < layout_.EntriesShown(); ++i)
         if (layout_.Entry(i).Contains(px, py)) {
             const std::string& tab = EditorLayout::Tabs()[tab_];
+            const std::string& entry = entries[i + PaletteFirst()];
             if (tab == "goals") {
-                model_->AddGoal(entries[i]);
+                model_->AddGoal(entry);
             } else if (tab == "rules") {
-                model_->SetRule(entries[i]);
+                model_->SetRule(entry);
             } else if (tab == "bonuses") {
-                model_->SetBonus(entries[i]);
+                model_->SetBonus(entry);
             } else if (tab == "extras") {
-                model_->ToggleExtension(entries[i]);
+                model_->ToggleExtension(entry);
             } else {
                 model_->tool = EditorModel::Tool::Paint;
-                model_->prototype = entries[i];
+                model_->prototype = entry;
             }
             return;
         }
+    if (InDialogueTab() && panel_->Click(DialogueArea(), px, py)) return;
     for (size_t i = 0; i < EditorLayout::Attributes().size(); ++i) {
         const bool minus = layout_.AttributeMinus(i).Contains(px, py);
         const bool plus = layout_.AttributePlus(i).Contains(px, py);
@@ -204,9 +225,21 @@ void EditorScene::Click(float px, float py) {
         if (layout_.CommandButton(i).Contains(px, py)) return Key(EditorLayout::Commands()[i].key);
     Kit::int2 cell;
     if (layout_.CellAt(model_->design().area().size, px, py, cell)) {
+        if (InDialogueTab() && panel_->FieldClick(cell)) return;
         lastCell_ = cell;
         model_->Apply(cell);
     }
+}
+
+bool EditorScene::InDialogueTab() const { return EditorLayout::Tabs()[tab_] == "extras"; }
+
+EditorRect EditorScene::DialogueArea() const { return DialoguePanel::Area(layout_, Entries().size()); }
+
+void EditorScene::ScrollPalette(int rows) {
+    const size_t count = Entries().size(), shown = layout_.EntriesShown();
+    const size_t most = count > shown ? count - shown : 0;
+    const long next = static_cast<long>(scroll_[tab_]) + rows;
+    scroll_[tab_] = static_cast<size_t>(std::clamp<long>(next, 0, static_cast<long>(most)));
 }
 
 void EditorScene::Key(char key) {
@@ -243,6 +276,12 @@ void EditorScene::Key(char key) {
             break;
         case 'b':
             model_->tool = EditorModel::Tool::WallBottom;
+            break;
+        case '[':
+            ScrollPalette(-1);
+            break;
+        case ']':
+            ScrollPalette(1);
             break;
         default:
             break;
@@ -354,7 +393,8 @@ void EditorScene::RebuildInterface() {
                             std::to_string(model_->chipColor) + "|" + status_ + "|" +
                             (simulation_.running() ? progress : "") + "|" +
                             (simulation_.current() ? "c" : "") + (simulation_.previous() ? "p" : "") + "|" +
-                            (model_->document().Modified() ? "m" : "");
+                            (model_->document().Modified() ? "m" : "") + "|" + std::to_string(PaletteFirst()) +
+                            "|" + panel_->Key();
     if (key == shownKey_ && widgets_) return;
     shownKey_ = key;
     if (widgets_) Engine::GameObject::Destroy(widgets_);
@@ -397,9 +437,9 @@ void EditorScene::RebuildInterface() {
     }
     const std::vector<std::string> entries = Entries();
     const std::string& tab = EditorLayout::Tabs()[tab_];
-    for (size_t i = 0; i < entries.size() && i < layout_.EntriesShown(); ++i) {
+    for (size_t i = 0; i + PaletteFirst() < entries.size() && i < layout_.EntriesShown(); ++i) {
         const EditorRect rect = layout_.Entry(i);
-        const std::string& name = entries[i];
+        const std::string& name = entries[i + PaletteFirst()];
         bool on = model_->tool == EditorModel::Tool::Paint && model_->prototype == name;
         if (tab == "rules") on = design.type == name;
         if (tab == "bonuses") on = design.bonus == name;
@@ -421,16 +461,44 @@ void EditorScene::RebuildInterface() {
         Text(rect.x + rect.h + 4, rect.cy(),
              (content ? DesignView::ShortName(name) + "  " : std::string()) + name, 13, kText, 22);
     }
-    if (tab == "extras") {
-        // Dialogue actions, as the dialogue extension describes them.
-        std::vector<std::string> actions;
-        if (dialogueActionDetails()) actions = dialogueActionDetails()(model_->design());
-        const EditorRect below = layout_.Entry(entries.size() + 1);
-        Text(below.x, below.cy(),
-             actions.empty() ? "dialogue actions: none in this level" : "dialogue actions:", 12, kDim, 22);
-        for (size_t i = 0; i < actions.size() && i + entries.size() + 2 < layout_.EntriesShown(); ++i) {
-            const EditorRect row = layout_.Entry(entries.size() + 2 + i);
-            Text(row.x + 8, row.cy(), Clip(actions[i], 34), 12, kText, 22);
+    if (entries.size() > layout_.EntriesShown()) {
+        // A scroll bar: where the rows shown lie in the tab's list.
+        const EditorRect first = layout_.Entry(0);
+        const float track = layout_.Entry(layout_.EntriesShown() - 1).y + first.h - first.y;
+        const float share = static_cast<float>(layout_.EntriesShown()) / static_cast<float>(entries.size());
+        const float at = static_cast<float>(PaletteFirst()) / static_cast<float>(entries.size());
+        Box({EditorLayout::kPalette - 5, first.y, 4, track}, kButton, 20, "Button");
+        Box({EditorLayout::kPalette - 5, first.y + at * track, 4, share * track}, kDim, 21, "Button");
+    }
+    if (InDialogueTab()) {
+        // The tutorial's actions and their parameters.
+        for (const DialoguePanel::Widget& widget : panel_->Widgets(DialogueArea())) {
+            using Style = DialoguePanel::Widget::Style;
+            switch (widget.style) {
+                case Style::Button:
+                case Style::ButtonOn:
+                    Button(widget.rect, widget.label, widget.style == Style::ButtonOn);
+                    break;
+                case Style::Row:
+                case Style::Selected:
+                case Style::Error:
+                    Box(widget.rect,
+                        widget.style == Style::Error ? 0x5A1F2A : widget.style == Style::Selected ? kButtonOn : kButton,
+                        20, "Button");
+                    Text(widget.rect.x + 6, widget.rect.cy(), widget.label, 12,
+                         widget.style == Style::Error ? kError : kText, 22);
+                    break;
+                default:
+                    Text(widget.rect.x + 2, widget.rect.cy(), widget.label, 12,
+                         widget.style == Style::Dim ? kDim : kText, 22);
+                    break;
+            }
+        }
+        for (Kit::int2 picked : panel_->SelectedCells()) {
+            if (!design.area().IsItInclude(picked)) continue;
+            const EditorRect cell = layout_.Cell(design.area().size, picked);
+            Box({cell.x - kRingOut, cell.y - kRingOut, cell.w + 2 * kRingOut, cell.h + 2 * kRingOut}, kPicked,
+                kRingOrder, "Ring");
         }
     }
 
@@ -588,11 +656,23 @@ std::string EditorScene::Report(const std::string& name) const {
     if (name == "status") return status_.empty() ? "none" : status_;
     if (name == "undo") return std::to_string(model_->CanUndo()) + " " + std::to_string(model_->CanRedo());
     if (name == "page") return "Editor";
+    if (name == "palette")
+        return std::to_string(PaletteFirst()) + " " + std::to_string(layout_.EntriesShown()) + " " +
+               std::to_string(Entries().size());
+    if (name == "dialogue")
+        return std::to_string(panel_->selected()) + " " + panel_->addClass() + " " +
+               (panel_->status().empty() ? "none" : panel_->status());
+    if (name == "dialogue-script") {
+        std::string script = dialogue_->ScriptText();
+        std::replace(script.begin(), script.end(), '\n', ' ');
+        return script.empty() ? "none" : script;
+    }
     if (name == "dialogue-actions") {
         std::string out;
-        if (dialogueActionDetails())
-            for (const std::string& line : dialogueActionDetails()(model_->design()))
-                out += (out.empty() ? "" : " | ") + line;
+        for (const auto& action : dialogue_->Read().actions) {
+            const std::string details = action->GetDetails();
+            out += (out.empty() ? "" : " | ") + std::string(action->ClassName()) + (details.empty() ? "" : ": " + details);
+        }
         return out.empty() ? "none" : out;
     }
     return "";

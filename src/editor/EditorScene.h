@@ -6,13 +6,17 @@
 // buttons. Each frame it reads the pointer and the keys and applies them to the model.
 //
 // Keys: z undo, y redo, s save, r simulate, x stop the simulation, p play, a play with the
-// automatic player, e erase, h holes, v walls on left edges, b walls on bottom edges.
+// automatic player, e erase, h holes, v walls on left edges, b walls on bottom edges, [ and ] (or
+// the wheel over the palette) scroll the palette's list by one row. The extras tab holds the
+// tutorial's actions (DialoguePanel).
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/SimScene.h"
+#include "editor/DialogueEditor.h"
+#include "editor/DialoguePanel.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorPlayLauncher.h"
@@ -29,10 +33,6 @@ namespace Kestrov::Editor {
 
 class EditorScene {
 public:
-    // The dialogue actions of the design being edited, one line each as their details read (empty
-    // while the game has none); the extras tab lists them under the dialogue.
-    static std::function<std::vector<std::string>(const Level::LevelDesign&)>& dialogueActionDetails();
-
     EditorScene(Engine::World& world, std::unique_ptr<App::PrototypeCatalogue> catalogue,
                 LevelDocument document);
     ~EditorScene();
@@ -41,13 +41,20 @@ public:
     // Reads this frame's input and brings the pictures up to date (before the world's frame).
     void Update();
     // What `report NAME` reads: problems, problem-cells, view (the cells' codes, top row first, rows
-    // split by "/"), sim, sim-state (idle, running or done), saved, modified, play, tab, tool, status.
+    // split by "/"), sim, sim-state (idle, running or done), saved, modified, play, tab, tool, status,
+    // palette (the first row shown, the rows shown and the tab's count), dialogue (the selected
+    // action, the class to add, the panel's status), dialogue-script (its lines joined by " "),
+    // dialogue-actions (each action's class and details, joined by " | ").
     std::string Report(const std::string& name) const;
 
     EditorModel& model() { return *model_; }
     EditorSimulation& simulation() { return simulation_; }
     EditorPlayLauncher& launcher() { return launcher_; }
     const EditorLayout& layout() const { return layout_; }
+    // Where the dialogue panel is drawn under the extras tab.
+    EditorRect DialogueArea() const;
+    // The first row of the palette's list shown; Entry(i) shows entry first + i.
+    size_t PaletteFirst() const { return scroll_[tab_]; }
 
 private:
     void Click(float px, float py);
@@ -63,6 +70,8 @@ private:
     void SaveNow();
     void Simulate();
     void Play(bool automatic);
+    void ScrollPalette(int rows);
+    bool InDialogueTab() const;
 
     Engine::World& world_;
     std::unique_ptr<App::PrototypeCatalogue> catalogue_;
@@ -82,6 +91,9 @@ private:
     bool lastHeld_ = false;
     Kit::int2 lastCell_{-1000, -1000};
     bool simPending_ = false;  // Started, its figures not collected yet.
+    std::vector<size_t> scroll_;  // Per tab: the palette's first row shown.
+    std::unique_ptr<DialogueEditor> dialogue_;
+    std::unique_ptr<DialoguePanel> panel_;
 };
 
 }  // namespace Kestrov::Editor

@@ -15,6 +15,7 @@
 
 #include "BuildPaths.h"
 #include "app/PrototypeCatalogue.h"
+#include "editor/DialoguePanel.h"
 #include "editor/EditorLayout.h"
 #include "editor/LevelDocument.h"
 #include "frontend/WindowBitmap.h"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Kestrov::Editor::DialoguePanel;
 using Kestrov::Editor::EditorLayout;
 using Kestrov::Editor::EditorRect;
 using Kestrov::Kit::int2;
@@ -251,6 +253,151 @@ TEST_F(EditorWindowTest, TheTutorialsActionsAreListedByTheirDetails) {
     ASSERT_NE(say, std::string::npos) << listed;
     ASSERT_NE(wait, std::string::npos) << listed;
     EXPECT_LT(say, wait) << listed;
+}
+
+// A tutorial made in the dialogue panel of a new level: settings (texts under "swap"), the hand
+// over two cells picked on the field, a localized speech; saved, it checks clean, and `kestrov
+// play` started by `p` speaks the phrase with the hand over the cells.
+TEST_F(EditorWindowTest, ATutorialIsMadeInThePanelAndSpokenInPlay) {
+    const int2 size{7, 7};
+    const EditorRect area =
+        DialoguePanel::Area(layout, EditorLayout::Entries(catalogue, TabIndex("extras")).size());
+    // The classes to add, in the panel's (name) order, from the first: AddBomb, Character, Delay,
+    // Helper, HighlightSlots, LimitInteraction, Say, Settings, WaitNextMove.
+    std::string script = "wait 5\n" + Click(layout.Tab(TabIndex("extras")));
+    script += Click(DialoguePanel::AddPrevious(area)) + Click(DialoguePanel::AddPrevious(area));
+    script += Click(DialoguePanel::AddButton(area)) + "report dialogue\n";
+    // The key path: the last of the phrases' paths, "swap", one step back from none.
+    script += Click(DialoguePanel::ParameterPrevious(area, 4));
+    for (int i = 0; i < 4; ++i) script += Click(DialoguePanel::AddPrevious(area));
+    script += Click(DialoguePanel::AddButton(area)) + "report dialogue\n";
+    script += Click(DialoguePanel::PickButton(area, 0));
+    script += Click(layout.Cell(size, int2{1, 1})) + Click(layout.Cell(size, int2{2, 1}));
+    script += "screenshot picking.bmp\n" + Click(DialoguePanel::PickButton(area, 0));
+    for (int i = 0; i < 3; ++i) script += Click(DialoguePanel::AddNext(area));
+    script += Click(DialoguePanel::AddButton(area)) + "report dialogue\n";
+    // Localized, then the phrase keys under "swap" in order: goal, hello.
+    script += Click(DialoguePanel::ParameterNext(area, 1));
+    script += Click(DialoguePanel::ParameterNext(area, 2)) + Click(DialoguePanel::ParameterNext(area, 2));
+    script += "report dialogue-script\nreport problems\nreport view\n";
+    script += "key s\nwait 2\nreport saved\nscreenshot dialogue.bmp\n";
+    script += "key p\nwait-until play ended:0 20000\nreport play\n";
+    std::ofstream(dir / "play.txt") << "wait-until dialogue speech 900\nreport speech\nwait 60\nreport hand\nquit\n";
+    ASSERT_EQ(Edit("tutorial.xml", script, "",
+                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
+                       "'"),
+              0)
+        << Output();
+    const std::string output = Output();
+    EXPECT_NE(output.find("dialogue 1 ActionSettings added ActionSettings"), std::string::npos) << output;
+    EXPECT_NE(output.find("dialogue 2 ActionHelper added ActionHelper"), std::string::npos) << output;
+    EXPECT_NE(output.find("dialogue 3 ActionSay added ActionSay"), std::string::npos) << output;
+    const std::string written =
+        "<actions>\n"
+        "<ActionSettings mBooster=\"1\" sBooster=\"1\" rollback=\"1\" hints=\"1\" keyPath=\"swap\"/>\n"
+        "<ActionHelper slots=\"(1, 1);(2, 1)\" looping=\"0\" autohide=\"1\"/>\n"
+        "<ActionSay corner=\"0\" localized=\"1\" key=\"hello\"/>\n"
+        "</actions>";
+    std::string oneLine = written;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    EXPECT_EQ(Reported(output, "dialogue-script"), oneLine);
+    EXPECT_EQ(Reported(output, "problems"), "0");
+    // Picking cells painted nothing.
+    EXPECT_EQ(Reported(output, "view"), "C,C,C,C,C,C,C/C,C,C,C,C,C,C/C,C,C,C,C,C,C/C,C,C,C,C,C,C/"
+                                        "C,C,C,C,C,C,C/C,C,C,C,C,C,C/C,C,C,C,C,C,C");
+
+    // The saved file holds the script as written and checks clean.
+    auto document = Kestrov::Editor::LevelDocument::Open(dir / "tutorial.xml");
+    ASSERT_TRUE(document) << document.error();
+    auto& extensions = document.value().design.extensions;
+    ASSERT_EQ(extensions.size(), 1u);
+    EXPECT_EQ(extensions[0].type, "Dialogue");
+    EXPECT_EQ(extensions[0]["actions"].Text, written);
+    EXPECT_EQ(Shell("'" KESTROV_BINARY "' check tutorial.xml >check.txt 2>&1"), 0) << ReadText(dir / "check.txt");
+
+    // `kestrov play` on it: Kes says hello, the hand over the picked cells.
+    EXPECT_EQ(Reported(output, "play"), "ended:0") << output;
+    EXPECT_EQ(Reported(output, "speech"), "Hi, I am Kes! Let me show you around.") << output;
+    const std::string hand = Reported(output, "hand");
+    EXPECT_TRUE(hand == "1 1" || hand == "2 1") << output;
+
+    // While picking, the helper's cells are ringed on the field, no other cell.
+    const Bitmap image = Bitmap::Read(dir / "picking.bmp");
+    ASSERT_EQ(image.width, static_cast<int>(kWidth));
+    auto ringed = [&](int2 cell) {
+        const EditorRect rect = layout.Cell(size, cell);
+        const float radius = 0.44f * (rect.w + 14);
+        int hits = 0;
+        for (int d = -2; d <= 2; ++d)
+            hits += image.Near(static_cast<int>(rect.cx()) + d, static_cast<int>(rect.cy() - radius), 0x4DD0E1, 40);
+        return hits;
+    };
+    EXPECT_GE(ringed(int2{1, 1}), 4);
+    EXPECT_GE(ringed(int2{2, 1}), 4);
+    EXPECT_EQ(ringed(int2{4, 4}), 0);
+}
+
+// The palette's longest list scrolls, by the wheel over it and by "]", to its last prototype,
+// which then paints.
+TEST_F(EditorWindowTest, ThePaletteScrollsToItsLastPrototype) {
+    size_t tab = 0, most = 0;
+    for (size_t t = 0; t < EditorLayout::Tabs().size(); ++t) {
+        const size_t count = EditorLayout::Entries(catalogue, t).size();
+        if (count > most && EditorLayout::Tabs()[t] != "goals" && EditorLayout::Tabs()[t] != "rules" &&
+            EditorLayout::Tabs()[t] != "bonuses" && EditorLayout::Tabs()[t] != "extras") {
+            tab = t;
+            most = count;
+        }
+    }
+    // A window less tall than the default, as on a laptop.
+    const EditorLayout layout{kWidth, 600};
+    const size_t shown = layout.EntriesShown();
+    ASSERT_GT(most, shown) << "no tab holds more prototypes than the palette shows";
+    const std::string last = EditorLayout::Entries(catalogue, tab).back();
+    const size_t rows = most - shown;
+    const int2 size{7, 7};
+    const EditorRect firstEntry = layout.Entry(0);
+    // Half the way by the wheel (down is negative), the rest and some more by the key.
+    std::string script = "wait 5\n" + Click(layout.Tab(tab));
+    script += "move " + std::to_string(static_cast<int>(firstEntry.cx())) + " " +
+              std::to_string(static_cast<int>(firstEntry.cy())) + "\n";
+    script += "wheel -" + std::to_string(rows / 2) + "\nwait 2\nreport palette\n";
+    for (size_t i = 0; i < rows - rows / 2 + 2; ++i) script += "key ]\nwait 1\n";
+    script += "report palette\nscreenshot scrolled.bmp\n";
+    script += Click(layout.Entry(shown - 1)) + Click(layout.Cell(size, int2{3, 3}));
+    script += "key s\nwait 2\n";
+    ASSERT_EQ(Edit("scrolled.xml", script, "--size 1100x600"), 0) << Output();
+    const std::string output = Output();
+    // The wheel's report comes first, the keys' last.
+    const size_t firstReport = output.find("palette ");
+    ASSERT_NE(firstReport, std::string::npos) << output;
+    EXPECT_EQ(output.substr(firstReport, output.find('\n', firstReport) - firstReport),
+              "palette " + std::to_string(rows / 2) + " " + std::to_string(shown) + " " + std::to_string(most));
+    EXPECT_EQ(Reported(output, "palette"),
+              std::to_string(rows) + " " + std::to_string(shown) + " " + std::to_string(most));
+
+    auto document = Kestrov::Editor::LevelDocument::Open(dir / "scrolled.xml");
+    ASSERT_TRUE(document) << document.error();
+    bool painted = false;
+    for (const auto& slot : document.value().design.slots)
+        if (slot.position == int2{3, 3}) painted = slot.HasContent(last);
+    for (const auto& big : *document.value().design.bigObjects) painted |= big.content.name == last;
+    EXPECT_TRUE(painted) << last << " is not on (3, 3)";
+}
+
+// `p` plays the level without the automatic player: after ten seconds of play no move was made.
+TEST_F(EditorWindowTest, PPlaysTheLevelWithoutTheAutomaticPlayer) {
+    std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
+    ASSERT_EQ(Edit("plain.xml", "wait 5\nkey p\nwait-until play ended:0 20000\nreport play\nreport status\n", "",
+                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
+                       "'"),
+              0)
+        << Output();
+    const std::string output = Output();
+    EXPECT_EQ(Reported(output, "status"), "playing it in kestrov play") << output;
+    EXPECT_EQ(Reported(output, "play"), "ended:0") << output;
+    EXPECT_NE(output.find("page Field\n"), std::string::npos) << output;
+    EXPECT_EQ(Reported(output, "moves"), "20") << output;
 }
 
 }  // namespace
