@@ -6,7 +6,8 @@
 //   press X Y / move X Y / release X Y
 //   wheel N              N wheel steps (up positive)
 //   back                 the back key (escape)
-//   key C                type the key C (one character; the editor's shortcuts), then a frame passes
+//   key C                type the key C (one character, or enter, backspace, space; the editor's
+//                        shortcuts and values), then a frame passes
 //   screenshot NAME      save the next drawn frame as NAME (in the screenshot folder); the
 //                        commands after it run from the following frame
 //   expect-page NAME     stop with a failure unless the current page is NAME

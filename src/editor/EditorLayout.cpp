@@ -34,7 +34,7 @@ const std::vector<std::string>& EditorLayout::Attributes() {
 
 const std::vector<EditorLayout::Command>& EditorLayout::Commands() {
     static const std::vector<Command> commands = {{"undo", 'z'}, {"redo", 'y'}, {"save", 's'}, {"sim", 'r'},
-                                                  {"stop", 'x'}, {"play", 'p'}, {"auto", 'a'}};
+                                                  {"stop", 'x'}, {"play", 'p'}, {"auto", 'a'}, {"props", 'i'}};
     return commands;
 }
 

@@ -342,6 +342,10 @@ bool EditorModel::ToggleExtension(const std::string& extension) {
     });
 }
 
+bool EditorModel::Edit(const std::function<void(Level::LevelDesign&)>& change) {
+    return Step([&] { change(document_.design); });
+}
+
 int EditorModel::errorCount() const {
     return static_cast<int>(std::count_if(problems_.begin(), problems_.end(), [](const Problem& p) {
         return p.problem.severity == App::CheckProblem::Severity::Error;

@@ -65,6 +65,8 @@ public:
     bool RemoveGoal(size_t goal);
     // An extension of the level (a dialogue, anti-gravitation): added when missing, else removed.
     bool ToggleExtension(const std::string& extension);
+    // Any other change of the design (the property panel's edits), as one step.
+    bool Edit(const std::function<void(Level::LevelDesign&)>& change);
 
     bool Undo();
     bool Redo();

@@ -6,7 +6,8 @@
 // buttons. Each frame it reads the pointer and the keys and applies them to the model.
 //
 // Keys: z undo, y redo, s save, r simulate, x stop the simulation, p play, a play with the
-// automatic player, e erase, h holes, v walls on left edges, b walls on bottom edges.
+// automatic player, e erase, h holes, v walls on left edges, b walls on bottom edges, i the property
+// panel (the level's attributes, a goal's and a cell's parameters) in place of the right column.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "editor/EditorModel.h"
 #include "editor/EditorPlayLauncher.h"
 #include "editor/EditorSimulation.h"
+#include "editor/PropertyPanel.h"
 #include "engine/Result.h"
 
 namespace Kestrov::Engine {
@@ -48,6 +50,7 @@ public:
     EditorSimulation& simulation() { return simulation_; }
     EditorPlayLauncher& launcher() { return launcher_; }
     const EditorLayout& layout() const { return layout_; }
+    PropertyPanel& properties() { return properties_; }
 
 private:
     void Click(float px, float py);
@@ -82,6 +85,7 @@ private:
     bool lastHeld_ = false;
     Kit::int2 lastCell_{-1000, -1000};
     bool simPending_ = false;  // Started, its figures not collected yet.
+    PropertyPanel properties_{*model_, layout_};
 };
 
 }  // namespace Kestrov::Editor

@@ -102,6 +102,10 @@ bool SdlFrontEnd::PumpEvents(Engine::World& world) {
                 if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
                     !event.key.repeat)
                     world.input().PressBack();
+                else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                    world.input().PressKey('\n');
+                else if (event.key.keysym.sym == SDLK_BACKSPACE)
+                    world.input().PressKey('\b');
                 else if (!event.key.repeat && event.key.keysym.sym >= 32 && event.key.keysym.sym < 127)
                     world.input().PressKey(static_cast<char>(event.key.keysym.sym));
                 break;
