@@ -15,7 +15,8 @@
 //                        it: moves (left), score, field (the board's place on screen: columns rows
 //                        cell-pixels x y, the centre of the bottom-left cell), "none" without one;
 //                        in `kestrov play` also page, question (the question panel's texts),
-//                        coins, lives and board (see PlayScene::Report and PlaySession::Board)
+//                        coins, lives, board (see PlayScene::Report and PlaySession::Board), goals
+//                        (each goal's class and running state, "CollectionGoal count=5")
 //                        and map-level-N (level N's map button: x y kind), store-buy-ID (the store item's
 //                        buy button: x y 1|0 for pressable or not), item-NAME (the profile's count),
 //                        wheel (the spin wheel's draw: drawn item count pointer spinning),

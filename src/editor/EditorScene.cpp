@@ -531,7 +531,9 @@ void EditorScene::RebuildInterface() {
 
     // The property panel, over the right column while it is open.
     constexpr int kPropertyOrder = 40;
-    properties_.Draw({[&](const EditorRect& rect, uint32_t color) { Box(rect, color, kPropertyOrder); },
+    properties_.Draw({[&](const EditorRect& rect, uint32_t color, const char* image) {
+                          Box(rect, color, *image ? kPropertyOrder + 1 : kPropertyOrder, image);
+                      },
                       [&](float x, float y, const std::string& text, float size, uint32_t color, bool bold) {
                           Text(x, y, text, size, color, kPropertyOrder + 2, false, bold);
                       },

@@ -13,7 +13,9 @@ constexpr uint32_t kPanelText = 0xF3EEFF;
 constexpr uint32_t kPanelDim = 0xB8AED6;
 constexpr uint32_t kRefused = 0xFF6F60;
 constexpr uint32_t kAccepted = 0x81C784;
+constexpr uint32_t kChosenCell = 0x4FC3F7;
 constexpr float kPanelPad = 6;
+constexpr float kRingOutside = 5;
 constexpr float kRowsTop = 84;
 constexpr float kRowH = 36;
 const char* const kPages[] = {"level", "goal", "cell"};
@@ -43,7 +45,8 @@ EditorRect PropertyPanel::GoalButton(const EditorLayout& layout, bool next) {
 
 EditorRect PropertyPanel::Row(const EditorLayout& layout, size_t shown) {
     const EditorRect r = layout.Right();
-    return {r.x + kPanelPad, r.y + kRowsTop + static_cast<float>(shown) * kRowH, r.w - 2 * kPanelPad, kRowH - 2};
+    return {r.x + kPanelPad, r.y + kRowsTop + static_cast<float>(shown) * kRowH, r.w - 2 * kPanelPad,
+            kRowH - 2};
 }
 
 EditorRect PropertyPanel::RowButton(const EditorLayout& layout, size_t shown) {
@@ -156,7 +159,8 @@ bool PropertyPanel::Click(float px, float py) {
                                    "set " + property.name + " " + std::to_string(kArrowSides[arrow]));
                             return true;
                         }
-                if (property.kind == PropertySheet::Kind::Cell && RowButton(layout_, shown).Contains(px, py)) {
+                if (property.kind == PropertySheet::Kind::Cell &&
+                    RowButton(layout_, shown).Contains(px, py)) {
                     selected_ = row;
                     picking_ = row;
                     refused_ = false;
@@ -235,7 +239,7 @@ std::string PropertyPanel::StateKey() const {
 
 void PropertyPanel::Draw(const Painter& painter) const {
     if (!open_) return;
-    painter.box(layout_.Right(), kPanelBack);
+    painter.box(layout_.Right(), kPanelBack, "");
     for (size_t page = 0; page < 3; ++page)
         painter.button(PageButton(layout_, page), kPages[page], static_cast<size_t>(sheet_.page) == page);
     painter.button(ScrollButton(layout_, false), "^", false);
@@ -247,19 +251,36 @@ void PropertyPanel::Draw(const Painter& painter) const {
         painter.button(GoalButton(layout_, true), ">", false);
     }
     if (!message_.empty())
-        painter.text(right.x + kPanelPad, right.y + 68, Shortened(message_, 52), 11, refused_ ? kRefused : kAccepted,
-                     false);
+        painter.text(right.x + kPanelPad, right.y + 68, Shortened(message_, 52), 11,
+                     refused_ ? kRefused : kAccepted, false);
     else if (sheet_.page == PropertySheet::Page::Cell)
-        painter.text(right.x + kPanelPad, right.y + 68, "click a cell of the field to see its values", 11, kPanelDim,
-                     false);
+        painter.text(right.x + kPanelPad, right.y + 68, "click a cell of the field to see its values", 11,
+                     kPanelDim, false);
 
     const auto properties = sheet_.Properties();
+    if (sheet_.page == PropertySheet::Page::Cell) {
+        // The cell shown, and where its teleport sends.
+        const Kit::int2 size = sheet_.design().area().size;
+        auto ring = [&](Kit::int2 cell, uint32_t color) {
+            if (!sheet_.design().area().IsItInclude(cell)) return;
+            const EditorRect rect = layout_.Cell(size, cell);
+            painter.box({rect.x - kRingOutside, rect.y - kRingOutside, rect.w + 2 * kRingOutside,
+                         rect.h + 2 * kRingOutside},
+                        color, "Ring");
+        };
+        ring(sheet_.cell, kChosenCell);
+        for (const auto& property : properties)
+            if (property.kind == PropertySheet::Kind::Cell && property.present)
+                if (auto cell = Kit::int2::TryParse("(" + property.value + ")"))
+                    ring(cell.value(), kAccepted);
+    }
     for (size_t shown = 0; shown < RowsShown(layout_); ++shown) {
         const size_t row = first_ + shown;
         if (row > properties.size()) break;
         const EditorRect rect = Row(layout_, shown);
         const bool typing = typing_ == row;
-        painter.box(rect, typing ? kRowTyping : (row == selected_ || picking_ == row ? kRowChosen : kRowBack));
+        painter.box(rect, typing ? kRowTyping : (row == selected_ || picking_ == row ? kRowChosen : kRowBack),
+                    "Panel");
         std::string line, meaning;
         if (row == properties.size()) {
             line = "+ parameter: " + (typing ? typed_ + "_" : std::string("NAME VALUE"));
@@ -267,8 +288,9 @@ void PropertyPanel::Draw(const Painter& painter) const {
         } else {
             const auto& property = properties[row];
             const std::string value = typing ? typed_ + "_" : property.present ? property.value : "(not set)";
-            line = (property.content.empty() ? "" : property.content + ".") + property.name + " = " + value;
-            meaning = property.meaning + " [" + PropertySheet::KindWord(property.kind) + "]";
+            line = property.name + " = " + value;
+            meaning = (property.content.empty() ? "" : property.content + ": ") + property.meaning + " [" +
+                      PropertySheet::KindWord(property.kind) + "]";
             if (!typing && property.kind == PropertySheet::Kind::Side)
                 for (size_t arrow = 0; arrow < 4; ++arrow)
                     painter.button(RowArrow(layout_, shown, arrow), kArrowLabels[arrow],
@@ -277,8 +299,8 @@ void PropertyPanel::Draw(const Painter& painter) const {
                 painter.button(RowButton(layout_, shown), "pick", picking_ == row);
         }
         if (typing) painter.button(RowButton(layout_, shown), "ok", true);
-        painter.text(rect.x + 5, rect.y + 11, Shortened(line, 38), 12, kPanelText, true);
-        painter.text(rect.x + 5, rect.y + 26, Shortened(meaning, 54), 10, kPanelDim, false);
+        painter.text(rect.x + 5, rect.y + 11, Shortened(line, 42), 12, kPanelText, true);
+        painter.text(rect.x + 5, rect.y + 26, Shortened(meaning, 58), 10, kPanelDim, false);
     }
 }
 

@@ -6,7 +6,8 @@
 // Mouse: the page buttons (level, goal, cell), "<" and ">" for the goal, a row starts typing its
 // value ("ok" or Enter sets it, escape leaves it as it was), the last row adds a parameter
 // ("NAME VALUE"). On the cell page a click on the field chooses the cell; a teleport's "pick"
-// button makes the next field click its destination; a river's four arrows set its direction.
+// button makes the next field click its destination; a river's four arrows set its direction. The
+// cell shown is ringed on the field, and so is where its teleport sends.
 // Keyboard while open: 1, 2, 3 the pages, [ and ] choose a row, Enter types into it; while typing
 // every key goes to the value (Backspace deletes).
 
@@ -22,8 +23,10 @@ class PropertyPanel {
 public:
     // What the panel draws with (the editor scene's widgets).
     struct Painter {
-        std::function<void(const EditorRect&, uint32_t color)> box;
-        std::function<void(float x, float y, const std::string& text, float size, uint32_t color, bool bold)> text;
+        // A picture over a rectangle: "" a plain one, "Panel" a rounded one, "Ring" a ring.
+        std::function<void(const EditorRect&, uint32_t color, const char* image)> box;
+        std::function<void(float x, float y, const std::string& text, float size, uint32_t color, bool bold)>
+            text;
         std::function<void(const EditorRect&, const std::string& label, bool on)> button;
     };
 
@@ -70,11 +73,11 @@ private:
     PropertySheet sheet_;
     const EditorLayout& layout_;
     bool open_ = false;
-    size_t first_ = 0;         // The first row shown.
-    size_t selected_ = 0;      // The keyboard's row.
-    size_t typing_ = kNone;    // The row being typed into (the rows' count: the new parameter's).
+    size_t first_ = 0;       // The first row shown.
+    size_t selected_ = 0;    // The keyboard's row.
+    size_t typing_ = kNone;  // The row being typed into (the rows' count: the new parameter's).
     std::string typed_;
-    size_t picking_ = kNone;   // The teleport row whose destination the next field click sets.
+    size_t picking_ = kNone;  // The teleport row whose destination the next field click sets.
     std::string message_;
     bool refused_ = false;
 };

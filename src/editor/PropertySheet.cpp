@@ -51,7 +51,8 @@ std::optional<float> NumberOf(std::string_view text) {
 // "x,y", "x y" or "(x, y)".
 std::optional<Kit::int2> CellOf(std::string_view text) {
     std::string words(TrimBlanks(text));
-    if (words.size() >= 2 && words.front() == '(' && words.back() == ')') words = words.substr(1, words.size() - 2);
+    if (words.size() >= 2 && words.front() == '(' && words.back() == ')')
+        words = words.substr(1, words.size() - 2);
     std::replace(words.begin(), words.end(), ',', ' ');
     std::istringstream in(words);
     std::string x, y, rest;
@@ -76,7 +77,8 @@ std::string ColorText(Level::ItemColor color) {
 
 std::string MaskText(const std::vector<Level::ItemColor>& mask) {
     std::string text;
-    for (Level::ItemColor color : mask) text += (text.empty() ? "" : ",") + std::to_string(static_cast<int>(color));
+    for (Level::ItemColor color : mask)
+        text += (text.empty() ? "" : ",") + std::to_string(static_cast<int>(color));
     return text;
 }
 
@@ -129,8 +131,8 @@ SheetProperty Typed(std::string name, std::string value, SheetKind kind, std::st
 }
 
 // A known parameter of a list: its value when present, else listed as absent.
-SheetProperty Known(const std::vector<Level::LevelParameter>& parameters, std::string name, SheetKind kind, int low,
-               int high, std::string meaning) {
+SheetProperty Known(const std::vector<Level::LevelParameter>& parameters, std::string name, SheetKind kind,
+                    int low, int high, std::string meaning) {
     SheetProperty property = Typed(name, "", kind, std::move(meaning));
     if (kind == SheetKind::Int) property.low = low, property.high = high;
     if (const auto* parameter = Level::LevelParameter::Find(parameters, name))
@@ -141,7 +143,8 @@ SheetProperty Known(const std::vector<Level::LevelParameter>& parameters, std::s
 }
 
 // The rest of a list: the parameters no known property covered, as they are.
-void AddOthers(std::vector<SheetProperty>& out, size_t firstKnown, const std::vector<Level::LevelParameter>& parameters) {
+void AddOthers(std::vector<SheetProperty>& out, size_t firstKnown,
+               const std::vector<Level::LevelParameter>& parameters) {
     for (const auto& parameter : parameters) {
         const bool listed = std::any_of(out.begin() + static_cast<ptrdiff_t>(firstKnown), out.end(),
                                         [&](const SheetProperty& p) { return p.name == parameter.name; });
@@ -315,7 +318,8 @@ std::string PropertySheet::Title() const {
             std::string title = "cell " + CellText(cell);
             const Level::SlotSettings* slot = SheetSlotAt(design, cell);
             if (!slot) return title + ": a hole";
-            for (size_t i = 0; i < slot->content.size(); ++i) title += (i ? ", " : ": ") + slot->content[i].name;
+            for (size_t i = 0; i < slot->content.size(); ++i)
+                title += (i ? ", " : ": ") + slot->content[i].name;
             return title;
         }
     }
@@ -326,11 +330,13 @@ std::vector<SheetProperty> PropertySheet::LevelProperties() const {
     const Level::LevelDesign& d = model_.design();
     std::string physics;
     for (const auto& entry : model_.catalogue().entries())
-        if (entry.kind == App::PrototypeCatalogue::Kind::Physic) physics += (physics.empty() ? "" : ", ") + entry.name;
+        if (entry.kind == App::PrototypeCatalogue::Kind::Physic)
+            physics += (physics.empty() ? "" : ", ") + entry.name;
     const int deepLow = d.deep ? d.height() : 1;
     std::vector<SheetProperty> out = {
         Whole("number", d.number, 0, 100000, "the level's number on the map"),
-        Typed("deep", d.deep ? "1" : "0", SheetKind::Bool, "1: the field is taller than the window and scrolls"),
+        Typed("deep", d.deep ? "1" : "0", SheetKind::Bool,
+              "1: the field is taller than the window and scrolls"),
         Whole("deepHeight", d.deepHeight, deepLow, Level::LevelDesign::maxDeepHeight,
               "all rows of a deep level, the window's included"),
         Whole("color", d.colorCount, 2, kColorCount, "how many chip colours are in play"),
@@ -341,14 +347,16 @@ std::vector<SheetProperty> PropertySheet::LevelProperties() const {
         Whole("star3", d.thirdStarScore, 0, std::numeric_limits<int>::max(), "score for three stars"),
         Whole("moves", d.movesCount, 1, 999, "moves the player has"),
         Typed("path", d.path, SheetKind::Text, "free text kept with the level"),
-        Typed("physic", d.chipPhysic, SheetKind::Text, "how chips fall (" + physics + "); empty: the default"),
+        Typed("physic", d.chipPhysic, SheetKind::Text,
+              "how chips fall (" + physics + "); empty: the default"),
         Typed("mask", MaskText(*d.mask), SheetKind::Colors,
               "colours in play, in order (0 red 1 green 2 blue 3 yellow 4 purple 5 orange); empty: the first "
               "\"color\""),
     };
     for (const auto& parameter : *d.parameters) {
         const SheetKind kind = GuessedKind(parameter);
-        SheetProperty property = Typed(parameter.name, ParameterText(parameter, kind), kind, "the level's parameter");
+        SheetProperty property =
+            Typed(parameter.name, ParameterText(parameter, kind), kind, "the level's parameter");
         property.levelParameter = true;
         out.push_back(std::move(property));
     }
@@ -374,15 +382,19 @@ std::vector<SheetProperty> PropertySheet::GoalProperties() const {
         const auto* colours = info.FindParameter("count");
         const int n = std::clamp(colours ? colours->Int() : 0, 0, kColorCount);
         for (int i = 0; i < n; ++i)
-            out.push_back(Known(info.parameters, "count_" + std::to_string(i), SheetKind::Int, 0, most,
-                                std::string(kColorWords[i]) + " chips to destroy (colour " + std::to_string(i) + ")"));
+            out.push_back(
+                Known(info.parameters, "count_" + std::to_string(i), SheetKind::Int, 0, most,
+                      std::string(kColorWords[i]) + " chips to destroy (colour " + std::to_string(i) + ")"));
     } else if (kind == "FloodGoal") {
-        out.push_back(Known(info.parameters, "count", SheetKind::Int, 0, most, "the flood's starting level, rows"));
+        out.push_back(
+            Known(info.parameters, "count", SheetKind::Int, 0, most, "the flood's starting level, rows"));
     } else if (kind == "IngredientsGoal") {
         out.push_back(Known(info.parameters, "target", SheetKind::Int, 1, most, "ingredients to bring down"));
-        out.push_back(Known(info.parameters, "active", SheetKind::Int, 1, most, "most ingredients on the field at once"));
+        out.push_back(Known(info.parameters, "active", SheetKind::Int, 1, most,
+                            "most ingredients on the field at once"));
     } else if (kind == "TimerGoal") {
-        out.push_back(Known(info.parameters, "timer", SheetKind::Int, 1, most, "seconds to reach the other goals"));
+        out.push_back(
+            Known(info.parameters, "timer", SheetKind::Int, 1, most, "seconds to reach the other goals"));
     }
     AddOthers(out, 0, info.parameters);
     return out;
@@ -400,10 +412,12 @@ std::vector<SheetProperty> PropertySheet::CellProperties() const {
         const size_t first = out.size();
         const auto& parameters = content.parameters;
         if (content.type == Level::SlotContent::Type::Chip) {
-            out.push_back(Known(parameters, "color", SheetKind::Color, 0, 0, "the chip's colour 0 to 5; any: chosen in play"));
+            out.push_back(Known(parameters, "color", SheetKind::Color, 0, 0,
+                                "the chip's colour 0 to 5; any: chosen in play"));
         } else if (content.type == Level::SlotContent::Type::Block) {
             const auto* most = entry ? entry->Value("maxLayer") : nullptr;
-            out.push_back(Known(parameters, "layer", SheetKind::Int, 1, most ? most->Int() : 99, "layers to break"));
+            out.push_back(
+                Known(parameters, "layer", SheetKind::Int, 1, most ? most->Int() : 99, "layers to break"));
         }
         if (kind == "SlotGenerator") {
             // The special chips a generator makes: by chance, or when their own condition holds.
@@ -420,7 +434,8 @@ std::vector<SheetProperty> PropertySheet::CellProperties() const {
         } else if (kind == "Teleport") {
             out.push_back(Known(parameters, "target", SheetKind::Cell, 0, 0, "the cell its chip is sent to"));
         } else if (kind == "River") {
-            out.push_back(Known(parameters, "direction", SheetKind::Side, 0, 7, "where it flows: 0 right 2 top 4 left 6 bottom"));
+            out.push_back(Known(parameters, "direction", SheetKind::Side, 0, 7,
+                                "where it flows: 0 right 2 top 4 left 6 bottom"));
         }
         AddOthers(out, first, parameters);
         for (size_t p = first; p < out.size(); ++p) {
@@ -443,7 +458,8 @@ Engine::Result<bool> PropertySheet::Apply(const std::string& what,
     if (model_.isBuilt) checker.isBuilt = model_.isBuilt;
     std::set<std::string> known;
     for (const auto& problem : model_.problems())
-        if (problem.problem.severity == App::CheckProblem::Severity::Error) known.insert(problem.problem.message);
+        if (problem.problem.severity == App::CheckProblem::Severity::Error)
+            known.insert(problem.problem.message);
     for (const auto& problem : checker.CheckText(candidate.Text(), "(edited)"))
         if (problem.severity == App::CheckProblem::Severity::Error && !known.contains(problem.message))
             return Engine::Error{what + " refused: " + problem.message};
@@ -462,7 +478,8 @@ Engine::Result<bool> PropertySheet::Set(size_t index, std::string_view text) {
 
     if (page == Page::Level && property.levelParameter) {
         return Apply(what, [&](Level::LevelDesign& d) {
-            StoreValue(Level::LevelParameter::FindOrAdd(OwnParameters(d), property.name), property.kind, value);
+            StoreValue(Level::LevelParameter::FindOrAdd(OwnParameters(d), property.name), property.kind,
+                       value);
         });
     }
     if (page == Page::Level) {
@@ -485,7 +502,9 @@ Engine::Result<bool> PropertySheet::Set(size_t index, std::string_view text) {
     }
     if (page == Page::Goal) {
         const size_t g = goal;
-        return Apply(what, [&](Level::LevelDesign& d) { StoreValue(d.goals[g][property.name], property.kind, value); });
+        return Apply(what, [&](Level::LevelDesign& d) {
+            StoreValue(d.goals[g][property.name], property.kind, value);
+        });
     }
     const Kit::int2 at = cell;
     return Apply(what, [&](Level::LevelDesign& d) {
@@ -499,7 +518,8 @@ Engine::Result<bool> PropertySheet::Add(std::string_view text) {
     text = TrimBlanks(text);
     const size_t space = text.find(' ');
     const std::string name(text.substr(0, space));
-    const std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    const std::string_view rest =
+        space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
     if (name.empty()) return Engine::Error{"a new parameter needs a name and a value (\"NAME VALUE\")"};
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
@@ -521,9 +541,12 @@ Engine::Result<bool> PropertySheet::Add(std::string_view text) {
             return Apply(what, [&](Level::LevelDesign& d) { d.goals[goal].parameters.push_back(parameter); });
         case Page::Cell: {
             const Level::SlotSettings* slot = SheetSlotAt(model_.design(), cell);
-            if (!slot || slot->content.empty()) return Engine::Error{"no content on cell " + CellText(cell) + " to add " + name + " to"};
+            if (!slot || slot->content.empty())
+                return Engine::Error{"no content on cell " + CellText(cell) + " to add " + name + " to"};
             const Kit::int2 at = cell;
-            return Apply(what, [&](Level::LevelDesign& d) { SheetSlotAt(d, at)->content.back().parameters.push_back(parameter); });
+            return Apply(what, [&](Level::LevelDesign& d) {
+                SheetSlotAt(d, at)->content.back().parameters.push_back(parameter);
+            });
         }
     }
     return false;

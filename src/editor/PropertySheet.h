@@ -50,8 +50,8 @@ public:
     const Level::LevelDesign& design() const { return model_.design(); }
 
     Page page = Page::Level;
-    size_t goal = 0;        // The goal page's goal.
-    Kit::int2 cell{0, 0};   // The cell page's cell.
+    size_t goal = 0;       // The goal page's goal.
+    Kit::int2 cell{0, 0};  // The cell page's cell.
 
     // The page's values, in the document's order.
     std::vector<Property> Properties() const;
@@ -75,7 +75,8 @@ private:
     std::vector<Property> GoalProperties() const;
     std::vector<Property> CellProperties() const;
     // Applies a change when the checker finds no new error in the document it gives.
-    Engine::Result<bool> Apply(const std::string& what, const std::function<void(Level::LevelDesign&)>& change);
+    Engine::Result<bool> Apply(const std::string& what,
+                               const std::function<void(Level::LevelDesign&)>& change);
 
     EditorModel& model_;
 };

@@ -44,7 +44,9 @@ class PropertySheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scene.Build(catalogue));
-        model.isBuilt = [](std::string_view name) { return Kestrov::Kit::Content::GetPrototype(name) != nullptr; };
+        model.isBuilt = [](std::string_view name) {
+            return Kestrov::Kit::Content::GetPrototype(name) != nullptr;
+        };
         ASSERT_TRUE(model.Paint(int2{0, 0}, "River"));
         ASSERT_TRUE(model.Paint(int2{2, 2}, "Teleport"));
         ASSERT_TRUE(model.Paint(int2{3, 3}, "Ice"));
@@ -92,38 +94,108 @@ TEST_F(PropertySheetTest, EachValueSetTakesEffectAndItsUndoGivesTheStartingText)
     const std::vector<Case> cases = {
         {Page::Level, 0, {}, "moves", "", "25", [](const LevelDesign& d) { return d.movesCount == 25; }},
         {Page::Level, 0, {}, "number", "", "7", [](const LevelDesign& d) { return d.number == 7; }},
-        {Page::Level, 0, {}, "star3", "", "900", [](const LevelDesign& d) { return d.thirdStarScore == 900; }},
+        {Page::Level,
+         0,
+         {},
+         "star3",
+         "",
+         "900",
+         [](const LevelDesign& d) { return d.thirdStarScore == 900; }},
         {Page::Level, 0, {}, "color", "", "5", [](const LevelDesign& d) { return d.colorCount == 5; }},
-        {Page::Level, 0, {}, "mask", "", "0, 2,4",
+        {Page::Level,
+         0,
+         {},
+         "mask",
+         "",
+         "0, 2,4",
          [](const LevelDesign& d) {
              return *d.mask == std::vector<ItemColor>{ItemColor::Red, ItemColor::Blue, ItemColor::Purple};
          }},
         {Page::Level, 0, {}, "r_colors", "", "0", [](const LevelDesign& d) { return !d.randomizeColors; }},
         {Page::Level, 0, {}, "deep", "", "1", [](const LevelDesign& d) { return d.deep; }},
         {Page::Level, 0, {}, "deepHeight", "", "14", [](const LevelDesign& d) { return d.deepHeight == 14; }},
-        {Page::Level, 0, {}, "physic", "", "StraightChipPhysic",
+        {Page::Level,
+         0,
+         {},
+         "physic",
+         "",
+         "StraightChipPhysic",
          [](const LevelDesign& d) { return d.chipPhysic == "StraightChipPhysic"; }},
-        {Page::Level, 0, {}, "path", "", "the river level",
+        {Page::Level,
+         0,
+         {},
+         "path",
+         "",
+         "the river level",
          [](const LevelDesign& d) { return d.path == "the river level"; }},
-        {Page::Goal, 0, {}, "count", "", "4",
+        {Page::Goal,
+         0,
+         {},
+         "count",
+         "",
+         "4",
          [](const LevelDesign& d) { return d.goals[0].FindParameter("count")->Int() == 4; }},
-        {Page::Goal, 1, {}, "count_1", "", "12",
+        {Page::Goal,
+         1,
+         {},
+         "count_1",
+         "",
+         "12",
          [](const LevelDesign& d) { return d.goals[1].FindParameter("count_1")->Int() == 12; }},
-        {Page::Cell, 0, {1, 4}, "probability_StoneChip", "Generator", "0.25",
-         [](const LevelDesign& d) { return ParameterAt(d, {1, 4}, "Generator", "probability_StoneChip") == 0.25f; }},
-        {Page::Cell, 0, {1, 4}, "condition_IngredientChip", "Generator", "1",
-         [](const LevelDesign& d) { return ParameterAt(d, {1, 4}, "Generator", "condition_IngredientChip") == 1; }},
-        {Page::Cell, 0, {2, 2}, "target", "Teleport", "(0, 4)",
+        {Page::Cell,
+         0,
+         {1, 4},
+         "probability_StoneChip",
+         "Generator",
+         "0.25",
+         [](const LevelDesign& d) {
+             return ParameterAt(d, {1, 4}, "Generator", "probability_StoneChip") == 0.25f;
+         }},
+        {Page::Cell,
+         0,
+         {1, 4},
+         "condition_IngredientChip",
+         "Generator",
+         "1",
+         [](const LevelDesign& d) {
+             return ParameterAt(d, {1, 4}, "Generator", "condition_IngredientChip") == 1;
+         }},
+        {Page::Cell,
+         0,
+         {2, 2},
+         "target",
+         "Teleport",
+         "(0, 4)",
          [](const LevelDesign& d) {
              return ContentAt(d, {2, 2}, "Teleport")->FindParameter("target")->Coordinate == int2{0, 4};
          }},
-        {Page::Cell, 0, {0, 0}, "direction", "River", "2",
-         [](const LevelDesign& d) { return ParameterAt(d, {0, 0}, "River", "direction") == 2; }},
-        {Page::Cell, 0, {3, 3}, "layer", "Ice", "2",
-         [](const LevelDesign& d) { return ParameterAt(d, {3, 3}, "Ice", "layer") == 2; }},
-        {Page::Cell, 0, {4, 1}, "color", "SimpleChip", "3",
+        {Page::Cell,
+         0,
+         {0, 0},
+         "direction",
+         "River",
+         "2",
          [](const LevelDesign& d) {
-             return ContentAt(d, {4, 1}, "SimpleChip")->FindParameter("color")->ItemColor == ItemColor::Yellow;
+             return ParameterAt(d, {0, 0}, "River", "direction") == 2;
+         }},
+        {Page::Cell,
+         0,
+         {3, 3},
+         "layer",
+         "Ice",
+         "2",
+         [](const LevelDesign& d) {
+             return ParameterAt(d, {3, 3}, "Ice", "layer") == 2;
+         }},
+        {Page::Cell,
+         0,
+         {4, 1},
+         "color",
+         "SimpleChip",
+         "3",
+         [](const LevelDesign& d) {
+             return ContentAt(d, {4, 1}, "SimpleChip")->FindParameter("color")->ItemColor ==
+                    ItemColor::Yellow;
          }},
     };
     for (const Case& c : cases) {
@@ -161,9 +233,18 @@ TEST_F(PropertySheetTest, ABadValueIsRefusedWithItsNameAndNothingChanges) {
         {Page::Level, {}, "mask", "", "1,1", "mask names colour 1 twice"},
         {Page::Level, {}, "deepHeight", "", "80", "deepHeight takes 1 to 50, not 80"},
         {Page::Level, {}, "physic", "", "WobblyPhysic", "physic WobblyPhysic refused: "},
-        {Page::Cell, {1, 4}, "probability_StoneChip", "Generator", "1.5",
+        {Page::Cell,
+         {1, 4},
+         "probability_StoneChip",
+         "Generator",
+         "1.5",
          "probability_StoneChip is a chance from 0 to 1, not \"1.5\""},
-        {Page::Cell, {2, 2}, "target", "Teleport", "2,2", "target 2,2 refused: teleport at (2, 2) leads to its own cell"},
+        {Page::Cell,
+         {2, 2},
+         "target",
+         "Teleport",
+         "2,2",
+         "target 2,2 refused: teleport at (2, 2) leads to its own cell"},
         {Page::Cell, {2, 2}, "target", "Teleport", "9,9", "which is no cell of the field"},
         {Page::Cell, {2, 2}, "target", "Teleport", "north", "target takes a cell as x,y, not \"north\""},
         {Page::Cell, {0, 0}, "direction", "River", "4", "flows to (-1, 0), which is off the field or a hole"},
