@@ -175,7 +175,7 @@ bool PropertyPanel::Click(float px, float py) {
     }
     Kit::int2 cell;
     if (TakesField() && layout_.CellAt(sheet_.design().area().size, px, py, cell)) {
-        if (picking_ != kNone) {
+        if (picking_ != kNone && picking_ < properties.size()) {
             const size_t row = picking_;
             picking_ = kNone;
             const auto& property = properties[row];
