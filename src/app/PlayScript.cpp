@@ -50,8 +50,14 @@ Engine::Result<PlayScript> PlayScript::Parse(const std::string& text, const std:
             command.kind = Command::Kind::Back;
         } else if (verb == "key") {
             command.kind = Command::Kind::Key;
-            if (!(words >> command.name) || command.name.size() != 1)
-                return fail("key needs one character (a letter, a digit, a sign)");
+            const char* needs =
+                "key needs one character (a letter, a digit, a sign) or enter, backspace, space";
+            if (!(words >> command.name)) return fail(needs);
+            // The keys without a character of their own, by name.
+            if (command.name == "enter") command.name = "\n";
+            if (command.name == "backspace") command.name = "\b";
+            if (command.name == "space") command.name = " ";
+            if (command.name.size() != 1) return fail(needs);
         } else if (verb == "screenshot" || verb == "expect-page") {
             command.kind = verb == "screenshot" ? Command::Kind::Screenshot : Command::Kind::ExpectPage;
             if (!(words >> command.name)) return fail(verb + " needs a name");

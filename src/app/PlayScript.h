@@ -6,7 +6,8 @@
 //   press X Y / move X Y / release X Y
 //   wheel N              N wheel steps (up positive)
 //   back                 the back key (escape)
-//   key C                type the key C (one character; the editor's shortcuts), then a frame passes
+//   key C                type the key C (one character, or enter, backspace, space; the editor's
+//                        shortcuts and values), then a frame passes
 //   screenshot NAME      save the next drawn frame as NAME (in the screenshot folder); the
 //                        commands after it run from the following frame
 //   expect-page NAME     stop with a failure unless the current page is NAME
@@ -14,7 +15,8 @@
 //                        it: moves (left), score, field (the board's place on screen: columns rows
 //                        cell-pixels x y, the centre of the bottom-left cell), "none" without one;
 //                        in `kestrov play` also page, question (the question panel's texts),
-//                        coins, lives and board (see PlayScene::Report and PlaySession::Board)
+//                        coins, lives, board (see PlayScene::Report and PlaySession::Board), goals
+//                        (each goal's class and running state, "CollectionGoal count=5")
 //                        and map-level-N (level N's map button: x y kind), store-buy-ID (the store item's
 //                        buy button: x y 1|0 for pressable or not), item-NAME (the profile's count),
 //                        wheel (the spin wheel's draw: drawn item count pointer spinning),

@@ -181,6 +181,22 @@ std::string PlaySession::Report(const std::string& name) {
     if (name == "score") return session ? std::to_string(session->GetScore()) : "none";
     if (name == "mode") return session ? std::to_string(static_cast<int>(session->GetMode())) : "none";
     if (name == "board") return Board();
+    if (name == "goals") {
+        // Each goal's class and its running state as the resume record keeps it ("CollectionGoal count=5").
+        if (!session) return "none";
+        std::string out;
+        for (const auto& reference : session->GetGoals()) {
+            Session::ILevelGoal* goal = reference.get();
+            if (!goal) continue;
+            pugi::xml_document record;
+            pugi::xml_node element = record.append_child("goal");
+            goal->Serialize(element);
+            out += (out.empty() ? "" : "; ") + std::string(goal->TypeName());
+            for (pugi::xml_attribute attribute : element.attributes())
+                out += " " + std::string(attribute.name()) + "=" + attribute.value();
+        }
+        return out.empty() ? "none" : out;
+    }
     if (name == "speech") return Dialogues::DialogueReport::Speech();
     if (name == "dialogue") return Dialogues::DialogueReport::State();
     if (name == "hand") return Dialogues::DialogueReport::Hand();

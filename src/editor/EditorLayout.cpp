@@ -33,8 +33,9 @@ const std::vector<std::string>& EditorLayout::Attributes() {
 }
 
 const std::vector<EditorLayout::Command>& EditorLayout::Commands() {
-    static const std::vector<Command> commands = {{"undo", 'z'}, {"redo", 'y'}, {"save", 's'}, {"sim", 'r'},
-                                                  {"stop", 'x'}, {"play", 'p'}, {"auto", 'a'}};
+    static const std::vector<Command> commands = {{"undo", 'z'}, {"redo", 'y'}, {"save", 's'},
+                                                  {"sim", 'r'},  {"stop", 'x'}, {"play", 'p'},
+                                                  {"auto", 'a'}, {"props", 'i'}};
     return commands;
 }
 

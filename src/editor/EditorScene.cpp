@@ -115,8 +115,9 @@ void EditorScene::Update() {
     Engine::Input& input = world_.input();
     const Engine::Vector2 pointer = Engine::Screen::current().pointerPixels;
     if (input.pointerDown()) {
-        Click(pointer.x, pointer.y);
-    } else if (input.pointerHeld() && lastHeld_ && !(InDialogueTab() && panel_->picking()) &&
+        if (!properties_.Click(pointer.x, pointer.y)) Click(pointer.x, pointer.y);
+    } else if (input.pointerHeld() && lastHeld_ && !properties_.TakesField() &&
+               !(InDialogueTab() && panel_->picking()) &&
                (model_->tool == EditorModel::Tool::Paint || model_->tool == EditorModel::Tool::Erase)) {
         // A stroke paints every cell it passes.
         Kit::int2 cell;
@@ -132,7 +133,9 @@ void EditorScene::Update() {
         if (pointer.x < EditorLayout::kPalette) ScrollPalette(-static_cast<int>(wheel));
         wheel = 0;
     }
-    for (char key : input.keysPressed()) Key(key);
+    if (input.backPressed()) properties_.Back();
+    for (char key : input.keysPressed())
+        if (!properties_.Key(key)) Key(key);
     if (simPending_ && !simulation_.running()) {
         simPending_ = false;
         simulation_.Collect();
@@ -283,6 +286,9 @@ void EditorScene::Key(char key) {
         case ']':
             ScrollPalette(1);
             break;
+        case 'i':
+            properties_.Toggle();
+            break;
         default:
             break;
     }
@@ -394,7 +400,7 @@ void EditorScene::RebuildInterface() {
                             (simulation_.running() ? progress : "") + "|" +
                             (simulation_.current() ? "c" : "") + (simulation_.previous() ? "p" : "") + "|" +
                             (model_->document().Modified() ? "m" : "") + "|" + std::to_string(PaletteFirst()) +
-                            "|" + panel_->Key();
+                            "|" + panel_->Key() + "|" + properties_.StateKey();
     if (key == shownKey_ && widgets_) return;
     shownKey_ = key;
     if (widgets_) Engine::GameObject::Destroy(widgets_);
@@ -593,6 +599,18 @@ void EditorScene::RebuildInterface() {
     if (!simulation_.current() && !simulation_.running())
         Text(simTop.x, sy, "r simulates the level as it is", 12, kDim, 10);
 
+    // The property panel, over the right column while it is open.
+    constexpr int kPropertyOrder = 40;
+    properties_.Draw({[&](const EditorRect& rect, uint32_t color, const char* image) {
+                          Box(rect, color, *image ? kPropertyOrder + 1 : kPropertyOrder, image);
+                      },
+                      [&](float x, float y, const std::string& text, float size, uint32_t color, bool bold) {
+                          Text(x, y, text, size, color, kPropertyOrder + 2, false, bold);
+                      },
+                      [&](const EditorRect& rect, const std::string& label, bool on) {
+                          Button(rect, label, on, kPropertyOrder + 3);
+                      }});
+
     // Commands and the status line.
     for (size_t i = 0; i < EditorLayout::Commands().size(); ++i) {
         const auto& command = EditorLayout::Commands()[i];
@@ -607,6 +625,7 @@ void EditorScene::RebuildInterface() {
 }
 
 std::string EditorScene::Report(const std::string& name) const {
+    if (std::string panel = properties_.Report(name); !panel.empty()) return panel;
     const auto& problems = model_->problems();
     if (name == "problems") {
         std::string out = std::to_string(problems.size());

@@ -7,8 +7,9 @@
 //
 // Keys: z undo, y redo, s save, r simulate, x stop the simulation, p play, a play with the
 // automatic player, e erase, h holes, v walls on left edges, b walls on bottom edges, [ and ] (or
-// the wheel over the palette) scroll the palette's list by one row. The extras tab holds the
-// tutorial's actions (DialoguePanel).
+// the wheel over the palette) scroll the palette's list by one row, i the property panel (the level's
+// attributes, a goal's and a cell's parameters) in place of the right column; while the panel is open
+// it takes the keys first. The extras tab holds the tutorial's actions (DialoguePanel).
 
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "editor/EditorModel.h"
 #include "editor/EditorPlayLauncher.h"
 #include "editor/EditorSimulation.h"
+#include "editor/PropertyPanel.h"
 #include "engine/Result.h"
 
 namespace Kestrov::Engine {
@@ -55,6 +57,7 @@ public:
     EditorRect DialogueArea() const;
     // The first row of the palette's list shown; Entry(i) shows entry first + i.
     size_t PaletteFirst() const { return scroll_[tab_]; }
+    PropertyPanel& properties() { return properties_; }
 
 private:
     void Click(float px, float py);
@@ -94,6 +97,7 @@ private:
     std::vector<size_t> scroll_;  // Per tab: the palette's first row shown.
     std::unique_ptr<DialogueEditor> dialogue_;
     std::unique_ptr<DialoguePanel> panel_;
+    PropertyPanel properties_{*model_, layout_};
 };
 
 }  // namespace Kestrov::Editor

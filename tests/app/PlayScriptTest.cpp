@@ -100,12 +100,24 @@ TEST(PlayScript, TimingCommandsWithMissingOrBadArgumentsAreRefusedWithTheirLine)
           Case{"wait-until mode 1 -4\n", "pace.txt:1: wait-until needs NAME VALUE and a frame count"},
           Case{"clock slow\n", "pace.txt:1: clock needs real or fixed"},
           Case{"trace\n", "pace.txt:1: trace needs a name"},
-          Case{"key zz\n", "pace.txt:1: key needs one character (a letter, a digit, a sign)"},
-          Case{"key\n", "pace.txt:1: key needs one character (a letter, a digit, a sign)"}}) {
+          Case{"key zz\n",
+               "pace.txt:1: key needs one character (a letter, a digit, a sign) or enter, backspace, space"},
+          Case{"key\n",
+               "pace.txt:1: key needs one character (a letter, a digit, a sign) or enter, backspace, "
+               "space"}}) {
         auto parsed = App::PlayScript::Parse(c.text, "pace.txt");
         ASSERT_FALSE(parsed) << c.text;
         EXPECT_EQ(parsed.error(), c.error);
     }
+}
+
+// Keys without a character of their own are named: enter, backspace and space type '\n', '\b', ' '.
+TEST(PlayScript, NamedKeysTypeTheirCharacters) {
+    auto parsed = App::PlayScript::Parse("key enter\nkey backspace\nkey space\nkey z\n", "keys.txt");
+    ASSERT_TRUE(parsed) << parsed.error();
+    std::string typed;
+    for (const auto& command : parsed.value().commands()) typed += command.name;
+    EXPECT_EQ(typed, "\n\b z");
 }
 
 }  // namespace

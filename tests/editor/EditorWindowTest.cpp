@@ -16,8 +16,13 @@
 #include "BuildPaths.h"
 #include "app/PrototypeCatalogue.h"
 #include "editor/DialoguePanel.h"
+#include "app/SimScene.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorModel.h"
 #include "editor/LevelDocument.h"
+#include "editor/PropertyPanel.h"
+#include "editor/PropertySheet.h"
+#include "engine/World.h"
 #include "frontend/WindowBitmap.h"
 #include "kit/JSONUtility.h"
 
@@ -211,6 +216,117 @@ TEST_F(EditorWindowTest, ANewLevelIsMadeSavedSimulatedAndPlayed) {
     EXPECT_TRUE(
         image.Near(static_cast<int>(walled.cx()), static_cast<int>(walled.y + walled.h), 0xFFD54F, 40));
     EXPECT_FALSE(image.Near(static_cast<int>(walled.cx()), static_cast<int>(walled.y), 0xFFD54F, 40));
+}
+
+// The property panel by script on level 60: a refused move count, then the move count, the goal's
+// count, a generator's stone chance and a teleport's destination (picked on the field) set and
+// saved; the file holds exactly those changes, checks clean, and `kestrov play` shows the moves and
+// the goal's count. On level 58 a river loop is turned round by the panel's arrows.
+TEST_F(EditorWindowTest, ThePropertyPanelSetsAttributesParametersTablesAndTargets) {
+    using Kestrov::Editor::PropertyPanel;
+    using Kestrov::Editor::PropertySheet;
+    fs::copy_file(fs::path(KESTROV_CONTENT_DIR) / "levels" / "060.xml", dir / "props.xml");
+    fs::copy_file(fs::path(KESTROV_CONTENT_DIR) / "levels" / "058.xml", dir / "rivers.xml");
+    // The same edits made here give the text the saved files must have, and the rows' places.
+    Kestrov::Engine::World world(1);
+    Kestrov::Engine::WorldScope scope(world);
+    Kestrov::App::SimScene scene;
+    ASSERT_TRUE(scene.Build(catalogue));
+    auto opened = Kestrov::Editor::LevelDocument::Open(dir / "props.xml");
+    ASSERT_TRUE(opened) << opened.error();
+    Kestrov::Editor::EditorModel model(std::move(opened).value(), catalogue);
+    PropertySheet sheet(model);
+    const int2 size{8, 8};
+    auto row = [&](PropertySheet::Page page, const char* name, const char* content = "") {
+        sheet.page = page;
+        const size_t index = sheet.Find(name, content);
+        EXPECT_NE(index, PropertySheet::npos) << name;
+        EXPECT_LT(index, PropertyPanel::RowsShown(layout)) << name;
+        return index;
+    };
+    auto type = [](const std::string& keys) {
+        std::string lines;
+        for (char key : keys) lines += key == '<' ? "key backspace\n" : "key " + std::string(1, key) + "\n";
+        return lines;
+    };
+
+    std::string script = "wait 5\nkey i\nwait 2\n";
+    const size_t moves = row(PropertySheet::Page::Level, "moves");
+    script += Click(PropertyPanel::Row(layout, moves)) + type("<<0") + "key enter\nwait 2\n";
+    script += "report panel-message\nreport modified\n";
+    script += Click(PropertyPanel::Row(layout, moves)) + type("<<9") + "key enter\nwait 2\n";
+    ASSERT_TRUE(sheet.Set(moves, "9"));
+    // The goal's count, set with the row's "ok" button.
+    script += Click(PropertyPanel::PageButton(layout, 1));
+    const size_t count = row(PropertySheet::Page::Goal, "count");
+    script += Click(PropertyPanel::Row(layout, count)) + type("<<5") +
+              Click(PropertyPanel::RowButton(layout, count));
+    ASSERT_TRUE(sheet.Set(count, "5"));
+    // The generator on (0, 7) makes only stones.
+    script += Click(PropertyPanel::PageButton(layout, 2)) + Click(layout.Cell(size, int2{0, 7}));
+    sheet.cell = int2{0, 7};
+    const size_t stones = row(PropertySheet::Page::Cell, "probability_StoneChip", "Generator");
+    script += Click(PropertyPanel::Row(layout, stones)) + type("1") + "key enter\nwait 2\n";
+    ASSERT_TRUE(sheet.Set(stones, "1"));
+    // The teleport on (0, 0) sends to (1, 7): its "pick", then the cell.
+    script += Click(layout.Cell(size, int2{0, 0}));
+    sheet.cell = int2{0, 0};
+    const size_t target = row(PropertySheet::Page::Cell, "target", "Teleport");
+    script += Click(PropertyPanel::RowButton(layout, target)) + Click(layout.Cell(size, int2{1, 7}));
+    ASSERT_TRUE(sheet.Set(target, "1,7"));
+    script += "report properties\nscreenshot props.bmp\nkey s\nwait 2\nreport modified\n";
+    // Played without the automatic player: the field's moves and goals before the first move.
+    script += "key p\nwait-until play ended:0 20000\nreport play\n";
+    std::ofstream(dir / "play.txt")
+        << "wait-until page Field 900\nwait 30\nreport moves\nreport goals\nquit\n";
+    ASSERT_EQ(Edit("props.xml", script, "",
+                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
+                       (dir / "play.txt").string() + "'"),
+              0)
+        << Output();
+    const std::string output = Output();
+    EXPECT_EQ(Reported(output, "panel-message"), "moves takes 1 to 999, not 0") << output;
+    EXPECT_NE(output.find("modified 0\n"), std::string::npos)
+        << output;  // The refused value changed nothing.
+    EXPECT_EQ(Reported(output, "properties"), "SimpleChip.color=-; Teleport.target=1,7") << output;
+    EXPECT_EQ(Reported(output, "modified"), "0") << output;
+    EXPECT_EQ(ReadText(dir / "props.xml"), model.document().Text());
+    EXPECT_EQ(Shell("'" KESTROV_BINARY "' check props.xml >check.txt 2>&1"), 0)
+        << ReadText(dir / "check.txt");
+    EXPECT_EQ(Reported(output, "play"), "ended:0") << output;
+    EXPECT_EQ(Reported(output, "moves"), "9") << output;
+    EXPECT_EQ(Reported(output, "goals"), "CollectionGoal count=5") << output;
+
+    // The panel drawn over the right column: the teleport's row chosen, its "pick" button.
+    const Bitmap image = Bitmap::Read(dir / "props.bmp");
+    ASSERT_EQ(image.width, static_cast<int>(kWidth));
+    const EditorRect chosen = PropertyPanel::Row(layout, target);
+    EXPECT_TRUE(image.Near(static_cast<int>(chosen.x + chosen.w * 0.6f), static_cast<int>(chosen.cy()),
+                           0x4A3F6B, 12));
+
+    // Level 58's top-left river loop turned round by the arrows: (1, 5) down, (1, 4) right,
+    // (2, 4) up, (2, 5) left.
+    auto rivers = Kestrov::Editor::LevelDocument::Open(dir / "rivers.xml");
+    ASSERT_TRUE(rivers) << rivers.error();
+    Kestrov::Editor::EditorModel riverModel(std::move(rivers).value(), catalogue);
+    PropertySheet riverSheet(riverModel);
+    riverSheet.page = PropertySheet::Page::Cell;
+    std::string turn = "wait 5\nkey i\nwait 2\n" + Click(PropertyPanel::PageButton(layout, 2));
+    // The arrows: 0 right, 1 top, 2 left, 3 bottom.
+    const std::pair<int2, size_t> arrows[] = {{{1, 5}, 3}, {{1, 4}, 0}, {{2, 4}, 1}, {{2, 5}, 2}};
+    for (const auto& [cell, arrow] : arrows) {
+        riverSheet.cell = cell;
+        const size_t direction = riverSheet.Find("direction", "River");
+        ASSERT_NE(direction, PropertySheet::npos) << cell.ToString();
+        turn += Click(layout.Cell(size, cell)) + Click(PropertyPanel::RowArrow(layout, direction, arrow));
+        ASSERT_TRUE(riverSheet.Set(direction, std::to_string(arrow * 2)));
+    }
+    turn += "report panel-message\nkey s\nwait 2\n";
+    ASSERT_EQ(Edit("rivers.xml", turn), 0) << Output();
+    EXPECT_EQ(Reported(Output(), "panel-message"), "set direction 4") << Output();
+    EXPECT_EQ(ReadText(dir / "rivers.xml"), riverModel.document().Text());
+    EXPECT_EQ(Shell("'" KESTROV_BINARY "' check rivers.xml >check.txt 2>&1"), 0)
+        << ReadText(dir / "check.txt");
 }
 
 TEST_F(EditorWindowTest, TheCheckersProblemsAreRingedOnTheirCells) {

@@ -12,6 +12,18 @@
 
 namespace Kestrov::FrontEnd {
 
+namespace {
+// The character a key types: its own, a capital letter with shift (or caps lock), "_" for shift and "-".
+char TypedCharacter(const SDL_Keysym& key) {
+    const char c = static_cast<char>(key.sym);
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (c >= 'a' && c <= 'z' && (shift != ((key.mod & KMOD_CAPS) != 0)))
+        return static_cast<char>(c - 'a' + 'A');
+    if (c == '-' && shift) return '_';
+    return c;
+}
+}  // namespace
+
 SdlFrontEnd::SdlFrontEnd() = default;
 
 SdlFrontEnd::~SdlFrontEnd() {
@@ -102,8 +114,12 @@ bool SdlFrontEnd::PumpEvents(Engine::World& world) {
                 if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
                     !event.key.repeat)
                     world.input().PressBack();
+                else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                    world.input().PressKey('\n');
+                else if (event.key.keysym.sym == SDLK_BACKSPACE)
+                    world.input().PressKey('\b');
                 else if (!event.key.repeat && event.key.keysym.sym >= 32 && event.key.keysym.sym < 127)
-                    world.input().PressKey(static_cast<char>(event.key.keysym.sym));
+                    world.input().PressKey(TypedCharacter(event.key.keysym));
                 break;
             default:
                 break;
