@@ -53,10 +53,6 @@ void MatchGrid::RefreshKeys() const {
         universals_ += colours_[i] == static_cast<int16_t>(ItemColor::Universal);
     }
     const size_t rows = width_ ? size / static_cast<size_t>(width_) : 0;
-    nearBits_.assign(size, 0);
-    for (size_t y = 1; y + 1 < rows; ++y)
-        for (size_t i = y * static_cast<size_t>(width_) + 1, end = i + static_cast<size_t>(width_) - 2; i < end; ++i)
-            RefreshNearBits(i);
     rowHolds_.assign(rows, 0);
     rowStale_.assign(rows, 1);
     dirty_ = false;
@@ -70,17 +66,6 @@ void MatchGrid::RefreshKeysAt(size_t i) const {
     originKeys_[i] = c.exists && c.origin && c.colored && matchable ? color : kNoKey;
     physical_[i] = c.colored && ItemColorUtils::IsPhysicalColor(c.color) ? color : kNoKey;
     colours_[i] = originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
-}
-
-void MatchGrid::RefreshNearBits(size_t i) const {
-    const size_t w = static_cast<size_t>(width_);
-    nearBits_[i] = Bits(keys_[i + 1]) | Bits(keys_[i + w]) | Bits(keys_[i - 1]) | Bits(keys_[i - w]);
-}
-
-void MatchGrid::RefreshNearBitsAround(int2 cell) const {
-    // Only cells inside the grid are asked about; the border keeps no answer.
-    for (int2 step : kStraight)
-        if (Inside(cell + step)) RefreshNearBits(Index(cell + step));
 }
 
 void MatchGrid::MarkRows(size_t index) const {
@@ -104,7 +89,6 @@ bool MatchGrid::Update(int2 cell, const Cell& value) {
     RefreshKeysAt(i);
     universals_ += colours_[i] == universal;
     MarkRows(i);
-    RefreshNearBitsAround(cell);
     return true;
 }
 
@@ -186,13 +170,11 @@ void MatchGrid::ExchangeKeys(int2 a, int2 b) {
     std::swap(colours_[ia], colours_[ib]);
     MarkRows(ia);
     MarkRows(ib);
-    RefreshNearBitsAround(a);
-    RefreshNearBitsAround(b);
 }
 
-bool MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB, Match* best) const {
+void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB) const {
     atA = atB = 0;
-    if (!Inside(a) || !Inside(b)) return false;
+    if (!Inside(a) || !Inside(b)) return;
     if (dirty_) RefreshKeys();
     const size_t ia = Index(a);
     const size_t ib = Index(b);
@@ -200,17 +182,22 @@ bool MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB,
     // exchange) offers the colour that arrives; without one, both sizes are 0 and nothing is
     // exchanged or walked.
     constexpr int universal = static_cast<int>(ItemColor::Universal);
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};
     auto mayMatch = [&](size_t at, size_t from) {
         const int color = originKeys_[from];  // What arrives at `at`.
         if (color == kNoKey) return false;
         if (color == universal) return true;
-        // The neighbours' colours as they are, and what `at` holds now (it arrives at `from`): more
-        // than after the exchange, never less.
-        return ((nearBits_[at] | Bits(keys_[at])) & Bits(color)) != 0;
+        for (long step : steps) {
+            const size_t near = at + static_cast<size_t>(step);
+            const int key = near == from ? keys_[at] : keys_[near];
+            if (key != kNoKey && (key == color || key == universal)) return true;
+        }
+        return false;
     };
     const bool mayA = mayMatch(ia, ib);
     const bool mayB = mayMatch(ib, ia);
-    if (!mayA && !mayB) return false;
+    if (!mayA && !mayB) return;
     auto exchange = [&] {
         std::swap(keys_[ia], keys_[ib]);
         std::swap(originKeys_[ia], originKeys_[ib]);
@@ -219,9 +206,7 @@ bool MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB,
     exchange();
     atA = mayA ? PotentialAt(ia, squares) : 0;
     atB = mayB ? PotentialAt(ib, squares) : 0;
-    const bool found = best && atA + atB > 0 && Analize(atA > atB ? a : b, squares, *best);
     exchange();
-    return found;
 }
 
 int MatchGrid::AnalizeColor(int2 origin, ItemColor colorValue, bool squares, Match* out) const {
@@ -404,8 +389,6 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         std::swap(colours_[Index(a)], colours_[Index(b)]);
         MarkRows(Index(a));
         MarkRows(Index(b));
-        RefreshNearBitsAround(a);
-        RefreshNearBitsAround(b);
     }
 }
 

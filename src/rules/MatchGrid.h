@@ -90,11 +90,8 @@ public:
     // move and undoing it. Both cells must lie inside the grid.
     void ExchangeKeys(Kit::int2 a, Kit::int2 b);
     // The match sizes at a and at b once what they hold is exchanged (0 for no match); the grid is
-    // left as it was. With `best` given and some match made, the larger of the two matches (b's on
-    // a tie) is written there, as Analize would find it after the exchange, and true returned. The
-    // fast path of the move search.
-    bool MovePotentials(Kit::int2 a, Kit::int2 b, bool squares, int& atA, int& atB,
-                        Match* best = nullptr) const;
+    // left as it was. The fast path of the move search.
+    void MovePotentials(Kit::int2 a, Kit::int2 b, bool squares, int& atA, int& atB) const;
 
 private:
     // The grid keeps a border of one empty cell on every side, so a walk that leaves the window
@@ -126,16 +123,6 @@ private:
     mutable std::vector<int16_t> originKeys_;  // The colour a cell starts a match with, or kNoKey.
     mutable std::vector<int16_t> physical_;    // A physical colour a universal neighbour may take.
     mutable std::vector<int16_t> colours_;     // The colour a cell offers at all (origin or member).
-    // Per inner cell: the colours its four straight neighbours offer to a passing line, one bit per
-    // colour (every bit for the universal colour or a colour past the bits), for ruling out swaps.
-    mutable std::vector<uint32_t> nearBits_;
-    static uint32_t Bits(int key) {
-        if (key == kNoKey) return 0;
-        return key >= 0 && key < 31 ? 1u << key : ~0u;
-    }
-    void RefreshNearBits(size_t index) const;
-    // RefreshNearBits for the straight neighbours of a cell.
-    void RefreshNearBitsAround(Kit::int2 cell) const;
     mutable int universals_ = 0;               // Cells that offer the universal colour.
     // Per grid row, whether a run or a square starts on it (as of the last quick scan), and whether
     // that must be looked at again; the squares switch the answers hold for.

@@ -189,7 +189,6 @@ MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
     entry.chip = slotChip != nullptr;
     entry.block = block != nullptr;
     ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
-    contents_[index] = content;
     if (!content) return entry;
     KindCache& kind = kinds_[index];
     if (kind.content.get() != content) {
@@ -216,8 +215,7 @@ void MatchThreeSwapRule::Snapshot() {
     // The same cells, linked as before, as at the last search: only what they hold is read again,
     // and the grid works out again only the cells whose holding changed.
     if (snapshotKept_ && window == window_ && linksVersion_ == Slot::linksVersion() && active == active_) {
-        for (size_t i = 0; i < order_.size(); ++i)
-            grid_.Update(orderCells_[i], ReadCell(order_[i], indexOf(orderCells_[i])));
+        for (Slot* slot : order_) grid_.Update(slot->position, ReadCell(slot, indexOf(slot->position)));
         return;
     }
     grid_.Reset(window);
@@ -228,18 +226,17 @@ void MatchThreeSwapRule::Snapshot() {
         links_.assign(cells, LinkCache{});
         linksVersion_ = Slot::linksVersion();
     }
-    contents_.assign(cells, nullptr);
+    slots_.assign(cells, nullptr);
     window_ = window;
     active_ = active;
     snapshotKept_ = true;
     order_.clear();
-    orderCells_.clear();
     for (Slot* slot : active) {
         const int2 cell = slot->position;
         if (!grid_.Inside(cell)) continue;
         order_.push_back(slot);
-        orderCells_.push_back(cell);
         const size_t slotIndex = indexOf(cell);
+        slots_[slotIndex] = slot;
         LinkCache& linked = links_[slotIndex];
         if (linked.slot != slot) {
             uint8_t links = 0;
@@ -254,10 +251,10 @@ void MatchThreeSwapRule::Snapshot() {
     }
 }
 
-ISlotContent* MatchThreeSwapRule::SnapshotContent(int2 cell) const {
+Slot* MatchThreeSwapRule::SnapshotSlot(int2 cell) const {
     if (!window_.IsItInclude(cell)) return nullptr;
-    return contents_[static_cast<size_t>((cell.y - window_.down()) * window_.width() +
-                                         (cell.x - window_.left()))];
+    return slots_[static_cast<size_t>((cell.y - window_.down()) * window_.width() +
+                                      (cell.x - window_.left()))];
 }
 
 std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, const int2* exchangeA,
@@ -279,7 +276,8 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
                 cell = *exchangeA;
             }
         }
-        ISlotContent* content = SnapshotContent(cell);
+        Slot* slot = SnapshotSlot(cell);
+        ISlotContent* content = slot ? slot->GetCurrentContent() : nullptr;
         if (!content) continue;
         // A content covering several cells counts once.
         if (std::any_of(solution.contents.begin(), solution.contents.end(),
@@ -519,8 +517,8 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
     for (Side direction : {Side::Right, Side::Top}) {
         const int linkBit = direction == Side::Right ? 0 : 1;
         const int2 step = Utils::ToInt2(direction);
-        for (size_t i = 0; i < order_.size(); ++i) {
-            const int2 from = orderCells_[i];
+        for (Slot* slot : order_) {
+            const int2 from = slot->position;
             const MatchGrid::Cell& a = grid_.At(from);
             if (!(a.links & (1u << linkBit))) continue;
             const int2 to = from + step;
@@ -533,7 +531,6 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
             }
             if (a.chip && b.chip) {
                 if (!bombMixes.empty()) {
-                    Slot* slot = order_[i];
                     Slot* near = (*slot)[direction];
                     if (MixIndexByKinds(slot->chip(), near ? near->chip() : nullptr) >= 0) {
                         Move move{from, to, {}, 1000};
@@ -547,14 +544,17 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
             }
             int potentialFrom = 0;
             int potentialTo = 0;
-            const bool matched = grid_.MovePotentials(from, to, squares, potentialFrom, potentialTo, &match);
+            grid_.MovePotentials(from, to, squares, potentialFrom, potentialTo);
             if (potentialFrom + potentialTo > 0) {
+                grid_.ExchangeKeys(from, to);
                 Move move{from, to, {}, potentialFrom + potentialTo};
-                // The match with the higher potential, the neighbour's on a tie; its cells are those
-                // after the exchange, so the contents are looked up with the two cells exchanged.
-                if (matched)
+                // The match with the higher potential, the neighbour's on a tie. The chips are
+                // exchanged logically while the contents are looked up.
+                const int2 best = potentialFrom > potentialTo ? from : to;
+                if (grid_.Analize(best, squares, match))
                     if (auto solution = ToSolution(match, &from, &to)) move.solution = std::move(*solution);
                 moves.push_back(std::move(move));
+                grid_.ExchangeKeys(from, to);
             }
         }
     }
