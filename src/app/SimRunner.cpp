@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "app/SimSeeds.h"
@@ -55,6 +57,9 @@ SimRunner::Results SimRunner::Run(const std::vector<SimLevel>& levels, const Set
 
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    // The last run wakes the reporting thread, which would otherwise sleep out its tenth of a second.
+    std::mutex finishedMutex;
+    std::condition_variable finished;
     auto work = [&] {
         for (;;) {
             const int taken = next.fetch_add(1, std::memory_order_relaxed);
@@ -75,7 +80,10 @@ SimRunner::Results SimRunner::Run(const std::vector<SimLevel>& levels, const Set
                 result = play(setup);
             }
             results.runs[levelIndex][static_cast<size_t>(run)] = std::move(result);
-            done.fetch_add(1, std::memory_order_release);
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == total) {
+                std::lock_guard lock(finishedMutex);
+                finished.notify_all();
+            }
         }
     };
 
@@ -84,9 +92,11 @@ SimRunner::Results SimRunner::Run(const std::vector<SimLevel>& levels, const Set
     for (int i = 0; i < results.threads; ++i) workers.emplace_back(work);
     if (progress) {
         // Report while the workers play; joining below waits for the last runs.
+        std::unique_lock lock(finishedMutex);
         while (done.load(std::memory_order_acquire) < total) {
             progress(done.load(std::memory_order_acquire), total);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            finished.wait_for(lock, std::chrono::milliseconds(100),
+                              [&] { return done.load(std::memory_order_acquire) >= total; });
         }
     }
     for (auto& worker : workers) worker.join();

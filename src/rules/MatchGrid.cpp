@@ -47,18 +47,49 @@ void MatchGrid::RefreshKeys() const {
     physical_.resize(size);
     // Two more empty rows past the border, so a look two rows up never leaves the list.
     colours_.assign(size + 2 * static_cast<size_t>(width_), kNoKey);
-    anyUniversal_ = false;
+    universals_ = 0;
     for (size_t i = 0; i < size; ++i) {
-        const Cell& c = cells_[i];
-        const auto color = static_cast<int16_t>(c.color);
-        const bool matchable = ItemColorUtils::IsMatchableColor(c.color);
-        keys_[i] = c.exists && c.member && c.colored && matchable ? color : kNoKey;
-        originKeys_[i] = c.exists && c.origin && c.colored && matchable ? color : kNoKey;
-        physical_[i] = c.colored && ItemColorUtils::IsPhysicalColor(c.color) ? color : kNoKey;
-        colours_[i] = originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
-        anyUniversal_ = anyUniversal_ || colours_[i] == static_cast<int16_t>(ItemColor::Universal);
+        RefreshKeysAt(i);
+        universals_ += colours_[i] == static_cast<int16_t>(ItemColor::Universal);
     }
+    const size_t rows = width_ ? size / static_cast<size_t>(width_) : 0;
+    rowHolds_.assign(rows, 0);
+    rowStale_.assign(rows, 1);
     dirty_ = false;
+}
+
+void MatchGrid::RefreshKeysAt(size_t i) const {
+    const Cell& c = cells_[i];
+    const auto color = static_cast<int16_t>(c.color);
+    const bool matchable = ItemColorUtils::IsMatchableColor(c.color);
+    keys_[i] = c.exists && c.member && c.colored && matchable ? color : kNoKey;
+    originKeys_[i] = c.exists && c.origin && c.colored && matchable ? color : kNoKey;
+    physical_[i] = c.colored && ItemColorUtils::IsPhysicalColor(c.color) ? color : kNoKey;
+    colours_[i] = originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
+}
+
+void MatchGrid::MarkRows(size_t index) const {
+    // A cell takes part in the runs that start on its own row and on the two below it (a column of
+    // three, a square of two rows).
+    const size_t row = index / static_cast<size_t>(width_);
+    for (size_t r = row >= 2 ? row - 2 : 0; r <= row && r < rowStale_.size(); ++r) rowStale_[r] = 1;
+}
+
+bool MatchGrid::Update(int2 cell, const Cell& value) {
+    assert(Inside(cell));
+    const size_t i = Index(cell);
+    Cell& held = cells_[i];
+    if (held.SameHolding(value)) return false;
+    const uint8_t links = held.links;
+    held = value;
+    held.links = links;
+    if (dirty_) return true;
+    constexpr auto universal = static_cast<int16_t>(ItemColor::Universal);
+    universals_ -= colours_[i] == universal;
+    RefreshKeysAt(i);
+    universals_ += colours_[i] == universal;
+    MarkRows(i);
+    return true;
 }
 
 int MatchGrid::CountAt(size_t at, int color, bool squares) const {
@@ -137,6 +168,8 @@ void MatchGrid::ExchangeKeys(int2 a, int2 b) {
     std::swap(originKeys_[ia], originKeys_[ib]);
     std::swap(physical_[ia], physical_[ib]);
     std::swap(colours_[ia], colours_[ib]);
+    MarkRows(ia);
+    MarkRows(ib);
 }
 
 void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB) const {
@@ -303,22 +336,34 @@ bool MatchGrid::MayHoldMatch(bool squares) const {
     // three round a square); whatever a cell offers, as an origin or a member, is its one colour
     // (`colours_`). So without a universal colour, no run of three cells of one colour means no
     // match. Every run and square is found from its lowest, leftmost cell; the border cells are
-    // empty, so only inner cells start one.
-    if (anyUniversal_) return true;
+    // empty, so only inner cells start one. A row is scanned again only when a cell it reaches
+    // changed since its last scan.
+    if (universals_ > 0) return true;
+    if (squares != rowsSquares_) {
+        std::fill(rowStale_.begin(), rowStale_.end(), uint8_t{1});
+        rowsSquares_ = squares;
+    }
     const size_t w = static_cast<size_t>(width_);
-    const size_t rows = w ? cells_.size() / w : 0;
+    const size_t rows = rowHolds_.size();
     const int16_t* c = colours_.data();
-    for (size_t y = 1; y + 1 < rows; ++y)
-        for (size_t i = y * w + 1, end = y * w + w - 1; i < end; ++i) {
-            const int16_t k = c[i];
-            if (k == kNoKey) continue;
-            const bool right = c[i + 1] == k;
-            const bool up = c[i + w] == k;
-            if (right && c[i + 2] == k) return true;
-            if (up && c[i + 2 * w] == k) return true;
-            if (squares && right && up && c[i + w + 1] == k) return true;
+    bool holds = false;
+    for (size_t y = 1; y + 1 < rows; ++y) {
+        if (rowStale_[y]) {
+            rowStale_[y] = 0;
+            bool found = false;
+            for (size_t i = y * w + 1, end = y * w + w - 1; i < end && !found; ++i) {
+                const int16_t k = c[i];
+                if (k == kNoKey) continue;
+                const bool right = c[i + 1] == k;
+                const bool up = c[i + w] == k;
+                found = (right && c[i + 2] == k) || (up && c[i + 2 * w] == k) ||
+                        (squares && right && up && c[i + w + 1] == k);
+            }
+            rowHolds_[y] = found;
         }
-    return false;
+        holds = holds || rowHolds_[y];
+    }
+    return holds;
 }
 
 int MatchGrid::Potential(int2 cell, bool squares) const {
@@ -342,6 +387,8 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         std::swap(originKeys_[Index(a)], originKeys_[Index(b)]);
         std::swap(physical_[Index(a)], physical_[Index(b)]);
         std::swap(colours_[Index(a)], colours_[Index(b)]);
+        MarkRows(Index(a));
+        MarkRows(Index(b));
     }
 }
 

@@ -8,6 +8,9 @@
 //   Cell            what one cell holds, as far as matching cares
 //   Set/At          filling and reading by cell position (positions outside the grid are empty)
 //   Analize         the match through one cell: lines, 2 x 2 squares, the universal colour
+//   Update          what one cell holds now: only that cell's keys and the rows of the quick scan
+//                   it touches are worked out again, so a search of a field that barely changed
+//                   costs little
 //   Exchange        swaps what two cells hold (not their links), for trying a move and undoing it
 
 #include <array>
@@ -34,6 +37,11 @@ public:
         // Linked neighbours on Right, Top, Left, Bottom (walls and holes unlink), bit i for side 2i.
         uint8_t links = 0;
         int tag = -1;  // Free for the filler (the swap rule stores its chip kind here).
+        // Everything but the links.
+        bool SameHolding(const Cell& o) const {
+            return exists == o.exists && colored == o.colored && origin == o.origin && member == o.member &&
+                   chip == o.chip && block == o.block && color == o.color && tag == o.tag;
+        }
     };
 
     // One match found from an origin cell. `cells` holds the origin first, then the Right, Left,
@@ -64,6 +72,9 @@ public:
     const Cell& At(Kit::int2 cell) const { return Inside(cell) ? cells_[Index(cell)] : empty_; }
     // Links every existing cell to its existing straight neighbours (a field without walls).
     void LinkNeighbours();
+    // Sets what a cell inside the grid holds, keeping its links; what the searches read is brought up
+    // to date for this cell alone. False when the cell already held exactly that.
+    bool Update(Kit::int2 cell, const Cell& value);
 
     // The match through one cell, written into `out`; false (and `out` untouched apart from its
     // cells being cleared) when there is none. `squares` switches 2 x 2 squares on.
@@ -93,6 +104,10 @@ private:
     // The colour a cell offers to a passing line or square, or kNoKey.
     static constexpr int16_t kNoKey = -1;
     void RefreshKeys() const;
+    // The keys of one cell from its record.
+    void RefreshKeysAt(size_t index) const;
+    // The quick scan starts runs on these rows again (grid rows, border included).
+    void MarkRows(size_t index) const;
     bool Passes(size_t index, int color) const {
         const int key = keys_[index];
         constexpr int universal = static_cast<int>(Level::ItemColor::Universal);
@@ -108,7 +123,12 @@ private:
     mutable std::vector<int16_t> originKeys_;  // The colour a cell starts a match with, or kNoKey.
     mutable std::vector<int16_t> physical_;    // A physical colour a universal neighbour may take.
     mutable std::vector<int16_t> colours_;     // The colour a cell offers at all (origin or member).
-    mutable bool anyUniversal_ = false;        // Some cell offers the universal colour.
+    mutable int universals_ = 0;               // Cells that offer the universal colour.
+    // Per grid row, whether a run or a square starts on it (as of the last quick scan), and whether
+    // that must be looked at again; the squares switch the answers hold for.
+    mutable std::vector<uint8_t> rowHolds_;
+    mutable std::vector<uint8_t> rowStale_;
+    mutable bool rowsSquares_ = false;
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const;
     // Whether CountAt would be more than 0, from the cells within two steps only.

@@ -4,6 +4,7 @@
 // swap / the rule stage and hints / colours for new chips.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -40,6 +41,7 @@ using Kit::Side;
 using Kit::Utils;
 using Level::ItemColor;
 using Level::ItemColorUtils;
+using Field::SlotMap;
 using Session::SessionInfo;
 
 namespace {
@@ -179,9 +181,44 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
     return !(chip && chip->falling);
 }
 
-void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
+MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
+    MatchGrid::Cell entry;
+    entry.exists = true;
+    IChip* slotChip = slot->chip();
+    ISlotContent* block = slot->GetBlock();
+    entry.chip = slotChip != nullptr;
+    entry.block = block != nullptr;
+    ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
+    if (!content) return entry;
+    KindCache& kind = kinds_[index];
+    if (kind.content.get() != content) {
+        kind.content = content;
+        kind.chip = dynamic_cast<const IChip*>(content);
+        kind.colored = content->colored();
+    }
+    const bool destroying = content->destroying();
+    entry.origin = kind.chip && !destroying;
+    entry.member = !destroying && !(kind.chip && kind.chip->falling);
+    if (kind.colored) {
+        entry.colored = true;
+        entry.color = kind.colored->color();
+    }
+    return entry;
+}
+
+void MatchThreeSwapRule::Snapshot() {
     const Kit::area window = SessionInfo::current() ? SessionInfo::current()->activeArea() : Kit::area();
-    grid.Reset(window);
+    const std::vector<Slot*>& active = Slot::allActive().values();
+    auto indexOf = [&window](int2 cell) {
+        return static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+    };
+    // The same cells, linked as before, as at the last search: only what they hold is read again,
+    // and the grid works out again only the cells whose holding changed.
+    if (snapshotKept_ && window == window_ && linksVersion_ == Slot::linksVersion() && active == active_) {
+        for (Slot* slot : order_) grid_.Update(slot->position, ReadCell(slot, indexOf(slot->position)));
+        return;
+    }
+    grid_.Reset(window);
     const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
     if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
     // The links of a slot change only with the field's shape: kept from search to search.
@@ -191,20 +228,15 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
     }
     slots_.assign(cells, nullptr);
     window_ = window;
+    active_ = active;
+    snapshotKept_ = true;
     order_.clear();
-    for (Slot* slot : Slot::allActive()) {
+    for (Slot* slot : active) {
         const int2 cell = slot->position;
-        if (!grid.Inside(cell)) continue;
+        if (!grid_.Inside(cell)) continue;
         order_.push_back(slot);
-        MatchGrid::Cell& entry = grid.Edit(cell);
-        entry.exists = true;
-        const size_t slotIndex =
-            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
+        const size_t slotIndex = indexOf(cell);
         slots_[slotIndex] = slot;
-        IChip* slotChip = slot->chip();
-        ISlotContent* block = slot->GetBlock();
-        entry.chip = slotChip != nullptr;
-        entry.block = block != nullptr;
         LinkCache& linked = links_[slotIndex];
         if (linked.slot != slot) {
             uint8_t links = 0;
@@ -213,24 +245,9 @@ void MatchThreeSwapRule::Snapshot(MatchGrid& grid) {
                     links |= static_cast<uint8_t>(1u << i);
             linked = {slot, links};
         }
+        MatchGrid::Cell& entry = grid_.Edit(cell);
+        entry = ReadCell(slot, slotIndex);
         entry.links = linked.links;
-        ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
-        if (!content) continue;
-        const size_t index =
-            static_cast<size_t>((cell.y - window.down()) * window.width() + (cell.x - window.left()));
-        KindCache& kind = kinds_[index];
-        if (kind.content.get() != content) {
-            kind.content = content;
-            kind.chip = dynamic_cast<const IChip*>(content);
-            kind.colored = content->colored();
-        }
-        const bool destroying = content->destroying();
-        entry.origin = kind.chip && !destroying;
-        entry.member = !destroying && !(kind.chip && kind.chip->falling);
-        if (kind.colored) {
-            entry.colored = true;
-            entry.color = kind.colored->color();
-        }
     }
 }
 
@@ -274,7 +291,7 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
 
 std::optional<Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
     if (!slot) return std::nullopt;
-    Snapshot(grid_);
+    Snapshot();
     MatchGrid::Match match;
     if (!grid_.Analize(slot->position, squares, match)) return std::nullopt;
     return ToSolution(match);
@@ -282,7 +299,7 @@ std::optional<Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
 
 std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
     std::vector<Solution> result;
-    Snapshot(grid_);
+    Snapshot();
     if (!grid_.MayHoldMatch(squares)) return result;
     MatchGrid::Match match;
     for (Slot* slot : order_)
@@ -495,7 +512,7 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
         mixTable_ = bombMixes;
         mixKinds_.clear();
     }
-    Snapshot(grid_);
+    Snapshot();
     MatchGrid::Match match;
     for (Side direction : {Side::Right, Side::Top}) {
         const int linkBit = direction == Side::Right ? 0 : 1;
@@ -553,6 +570,149 @@ void MatchThreeSwapRule::AnalizSwap(const Move& move) {
     if (!oneChipsSwaps && (!fromChip || !toChip)) return;
     if (fromChip) to->SetChip(fromChip);
     if (toChip) from->SetChip(toChip);
+}
+
+// The searches by slots: the reference the grid searches are held to.
+
+std::optional<Solution> MatchThreeSwapRule::AnalizeBySlots(Slot* slot, const Slot* exchangeA,
+                                                          const Slot* exchangeB) const {
+    if (!slot) return std::nullopt;
+    // What a slot holds now, with the two chips of a tried move exchanged (a tried move never
+    // involves a block, so the chip is what the slot holds).
+    auto contentOf = [&](const Slot* s) -> ISlotContent* {
+        if (exchangeA && exchangeB) {
+            if (s == exchangeA) return exchangeB->chip();
+            if (s == exchangeB) return exchangeA->chip();
+        }
+        return s->GetCurrentContent();
+    };
+    ISlotContent* origin = contentOf(slot);
+    if (!IsInteractableChip(origin)) return std::nullopt;
+    const Field::IColored* originColored = origin->colored();
+    if (!originColored) return std::nullopt;
+    const SlotMap& active = Slot::allActive();
+    // The content on a cell when a line or a square of `color` may pass it, else null.
+    auto member = [&](int2 cell, ItemColor color) -> ISlotContent* {
+        const Slot* s = active.Find(cell);
+        ISlotContent* content = s ? contentOf(s) : nullptr;
+        if (!IsInteractableContent(content)) return nullptr;
+        const Field::IColored* colored = content->colored();
+        if (!colored || !ItemColorUtils::IsMatchWith(colored->color(), color)) return nullptr;
+        return content;
+    };
+    auto analize = [&](ItemColor color) -> std::optional<Solution> {
+        std::array<std::vector<ISlotContent*>, 4> lines;
+        for (size_t s = 0; s < 4; ++s) {
+            const int2 step = Utils::ToInt2(Utils::straightSides[s]);
+            for (int2 cell = slot->position + step;; cell = cell + step) {
+                ISlotContent* content = member(cell, color);
+                if (!content) break;
+                lines[s].push_back(content);
+            }
+        }
+        std::vector<ISlotContent*> square;
+        if (squares)
+            for (size_t s = 0; s < 4; ++s) {
+                std::array<ISlotContent*, 3> three{};
+                bool passes = true;
+                for (int turn = 0; turn < 3 && passes; ++turn) {
+                    const int2 offset = Utils::ToInt2(Utils::RotateSide(Utils::straightSides[s], turn));
+                    three[static_cast<size_t>(turn)] = member(slot->position + offset, color);
+                    passes = three[static_cast<size_t>(turn)] != nullptr;
+                }
+                if (passes) square.insert(square.end(), three.begin(), three.end());
+            }
+        const size_t h = lines[0].size() + lines[2].size();
+        const size_t v = lines[1].size() + lines[3].size();
+        if (h < 2 && v < 2 && square.empty()) return std::nullopt;
+        std::vector<ISlotContent*> all{origin};
+        auto append = [&all](const std::vector<ISlotContent*>& part) { all.insert(all.end(), part.begin(), part.end()); };
+        if (h >= 2) {
+            append(lines[0]);
+            append(lines[2]);
+        }
+        if (v >= 2) {
+            append(lines[1]);
+            append(lines[3]);
+        }
+        append(square);
+        Solution solution;
+        for (ISlotContent* content : all)
+            if (std::none_of(solution.contents.begin(), solution.contents.end(),
+                             [content](const auto& kept) { return kept.get() == content; }))
+                solution.contents.emplace_back(content);
+        solution.count = solution.potential = static_cast<int>(solution.contents.size());
+        solution.x = slot->x();
+        solution.y = slot->y();
+        solution.color = color;
+        solution.horizontal = h >= 2;
+        solution.vertical = v >= 2;
+        solution.square = !square.empty();
+        return solution;
+    };
+    if (originColored->color() != ItemColor::Universal) return analize(originColored->color());
+    // A universal chip tries the physical colour of each linked neighbour in side order and keeps the
+    // best match, the earliest on a tie.
+    std::optional<Solution> best;
+    for (Side side : Utils::straightSides) {
+        const Slot* near = (*slot)[side];
+        const ISlotContent* content = near ? contentOf(near) : nullptr;
+        const Field::IColored* colored = content ? content->colored() : nullptr;
+        if (!colored || !ItemColorUtils::IsPhysicalColor(colored->color())) continue;
+        auto found = analize(colored->color());
+        if (found && (!best || found->potential > best->potential)) best = std::move(found);
+    }
+    return best;
+}
+
+std::optional<Solution> MatchThreeSwapRule::MatchAnalizBySlots(Slot* slot) const {
+    return AnalizeBySlots(slot, nullptr, nullptr);
+}
+
+std::vector<Solution> MatchThreeSwapRule::FindSolutionsBySlots() const {
+    std::vector<Solution> result;
+    for (Slot* slot : Slot::allActive())
+        if (auto solution = MatchAnalizBySlots(slot)) result.push_back(std::move(*solution));
+    return result;
+}
+
+std::vector<Move> MatchThreeSwapRule::FindMovesBySlots() const {
+    std::vector<Move> moves;
+    for (Side direction : {Side::Right, Side::Top})
+        for (Slot* slot : Slot::allActive()) {
+            Slot* near = (*slot)[direction];
+            if (!near || !near->isActiveSlot) continue;
+            const ISlotContent* a = slot->GetCurrentContent();
+            const ISlotContent* b = near->GetCurrentContent();
+            const auto* chipA = dynamic_cast<const IChip*>(a);
+            const auto* chipB = dynamic_cast<const IChip*>(b);
+            if (!oneChipsSwaps) {
+                if (!chipA || !chipB) continue;
+            } else if ((!chipA && !chipB) || slot->GetBlock() || near->GetBlock()) {
+                continue;
+            }
+            Move move{slot->position, near->position, {}, 0};
+            if (chipA && chipB) {
+                if (MixIndex(a, b) >= 0) {
+                    move.potencial = 1000;
+                    move.solution.contents = {Engine::WeakRef<ISlotContent>(slot->chip()),
+                                              Engine::WeakRef<ISlotContent>(near->chip())};
+                    moves.push_back(std::move(move));
+                    continue;
+                }
+                if (a->colored() && b->colored() && a->colored()->color() == b->colored()->color()) continue;
+            }
+            auto atSlot = AnalizeBySlots(slot, slot, near);
+            auto atNear = AnalizeBySlots(near, slot, near);
+            move.potencial = (atSlot ? atSlot->potential : 0) + (atNear ? atNear->potential : 0);
+            if (atSlot && atNear) {
+                move.solution = atSlot->potential > atNear->potential ? std::move(*atSlot) : std::move(*atNear);
+            } else if (atSlot || atNear) {
+                move.solution = atSlot ? std::move(*atSlot) : std::move(*atNear);
+            }
+            if (move.potencial > 0) moves.push_back(std::move(move));
+        }
+    return moves;
 }
 
 // Input and the swap.

@@ -73,6 +73,12 @@ public:
     std::vector<Solution> FindSolutions();
     std::optional<Solution> MatchAnaliz(Field::Slot* slot);
     Engine::Routine MatchSolutions(std::vector<Solution> solutions);
+    // The same three searches by walking the slots themselves, step by step as the rule reads, with a
+    // move tried by looking at the two chips exchanged rather than on the grid: what the searches
+    // above must equal. Slow; for tests.
+    std::vector<Move> FindMovesBySlots() const;
+    std::vector<Solution> FindSolutionsBySlots() const;
+    std::optional<Solution> MatchAnalizBySlots(Field::Slot* slot) const;
     static bool IsInteractableChip(const Field::ISlotContent* content);
     static bool IsInteractableContent(const Field::ISlotContent* content);
     Engine::Routine ShowHint();
@@ -88,13 +94,20 @@ public:
     Engine::Result<void> ReadPrototypeValues(const std::vector<Level::LevelParameter>& values);
 
 private:
-    // Fills the grid from the active window: one cell per active slot.
-    void Snapshot(MatchGrid& grid);
+    // Brings the grid up to date with the active window: one cell per active slot. While the cells
+    // and their links stay those of the last search, only what each slot holds is read again.
+    void Snapshot();
     // The solution of a match found in the last snapshot; with an exchange given, the contents of
     // those two cells count as exchanged.
     std::optional<Solution> ToSolution(const MatchGrid::Match& match, const Kit::int2* exchangeA = nullptr,
                                        const Kit::int2* exchangeB = nullptr) const;
     Field::Slot* SnapshotSlot(Kit::int2 cell) const;
+    // What a slot holds, as the grid records it (without links); `index` is its cell's place in the
+    // window.
+    MatchGrid::Cell ReadCell(Field::Slot* slot, size_t index);
+    // MatchAnalizBySlots with the chips of `exchangeA` and `exchangeB` counted as exchanged.
+    std::optional<Solution> AnalizeBySlots(Field::Slot* slot, const Field::Slot* exchangeA,
+                                           const Field::Slot* exchangeB) const;
     int MixIndex(const Field::ISlotContent* first, const Field::ISlotContent* second) const;
     // The rows of the mix table a prototype's kind stands in, as its first and its second kind.
     struct MixKind {
@@ -128,6 +141,8 @@ private:
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
     std::vector<KindCache> kinds_;     // Per cell of the grid.
     std::vector<Field::Slot*> slots_;  // Per cell of the grid: the slot of the last snapshot.
+    std::vector<Field::Slot*> active_; // The active slots the grid was laid out for.
+    bool snapshotKept_ = false;        // The grid was laid out (a copy of the rule starts afresh).
     Kit::area window_;
 };
 

@@ -1,0 +1,182 @@
+// The swap rule's searches on its grid of colours against the same searches walking the slots: on
+// random fields with holes, empty cells, stones, bombs, blocks, a shell, universal chips and a mix
+// pair, and again after every one of a run of changes (repainted, falling, destroying, exchanged and
+// removed chips, new blocks), so the grid's update of the cells that changed is held to a fresh read.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "BlockerTestWorld.h"
+#include "field/IChip.h"
+#include "field/IColored.h"
+
+namespace Kestrov::ContentsTests {
+namespace {
+
+using Kit::int2;
+using Level::ItemColor;
+
+// Everything of a solution the players and the resolution read, with its contents by address.
+std::string Describe(const Rules::Solution& s) {
+    std::ostringstream out;
+    out << "(" << s.x << "," << s.y << ") count " << s.count << " potential " << s.potential << " colour "
+        << static_cast<int>(s.color) << (s.horizontal ? " h" : "") << (s.vertical ? " v" : "")
+        << (s.square ? " q" : "") << " [";
+    for (const auto& content : s.contents) {
+        const Field::ISlotContent* c = content.get();
+        const Field::Slot* slot = c ? c->slot.get() : nullptr;
+        out << " " << static_cast<const void*>(c);
+        if (slot) out << "@" << slot->position.ToString();
+    }
+    out << " ]";
+    return out.str();
+}
+
+std::string Describe(const std::vector<Rules::Solution>& solutions) {
+    std::string text;
+    for (const auto& s : solutions) text += Describe(s) + "\n";
+    return text;
+}
+
+std::string Describe(const std::vector<Rules::Move>& moves) {
+    std::string text;
+    for (const auto& m : moves)
+        text += m.from.ToString() + "->" + m.to.ToString() + " " + std::to_string(m.potencial) + " " +
+                Describe(m.solution) + "\n";
+    return text;
+}
+
+class Lcg {
+public:
+    explicit Lcg(uint32_t seed) : state_(seed) {}
+    uint32_t operator()(uint32_t bound) {
+        state_ = state_ * 1664525u + 1013904223u;
+        return (state_ >> 8) % bound;
+    }
+
+private:
+    uint32_t state_;
+};
+
+BlockerLevel RandomBoard(Lcg& next) {
+    // Few colours, so that lines, squares and moves are common.
+    const std::string kinds = "RRRRGGGGBBBrgSC. ";
+    BlockerLevel level;
+    const int width = 4 + static_cast<int>(next(6));
+    const int height = 4 + static_cast<int>(next(6));
+    for (int row = 0; row < height; ++row) {
+        std::string line;
+        for (int x = 0; x < width; ++x) line += kinds[next(static_cast<uint32_t>(kinds.size()))];
+        level.rows.push_back(line);
+    }
+    // Blocks on some cells: a coloured lock (matches by its own colour), ice and an undead blocker
+    // (never match), a sandwich.
+    const std::string blocks[] = {Block("LockBlock", 0, 0), Block("LockBlock", 0, 1), Block("Ice"),
+                                  Block("UndeadBlocker"), Block("Sandwich", 1)};
+    for (int i = 0, n = static_cast<int>(next(4)); i < n; ++i) {
+        const int x = static_cast<int>(next(static_cast<uint32_t>(width)));
+        const int row = static_cast<int>(next(static_cast<uint32_t>(height)));
+        if (level.rows[static_cast<size_t>(row)][static_cast<size_t>(x)] == ' ') continue;
+        level.extras[{x, height - 1 - row}] = blocks[next(5)];
+    }
+    if (next(4) == 0 && width >= 4 && height >= 4) {
+        // A shell over the 2 x 2 cells at the lower left; its cells must hold slots.
+        for (int row = height - 2; row < height; ++row)
+            for (int x = 0; x < 2; ++x) {
+                level.rows[static_cast<size_t>(row)][static_cast<size_t>(x)] = '.';
+                level.extras.erase({x, height - 1 - row});
+            }
+        level.bigObjects[{0, 0}] = "Shell";
+    }
+    return level;
+}
+
+// One change of the field, as play makes them: a chip repainted (to the universal colour too), a
+// chip starting or ending a fall, a content starting its destruction, two chips exchanged, a chip
+// taken away, a block put over a chip.
+void Change(BlockerTestWorld& w, Lcg& next) {
+    const auto& slots = Field::Slot::allActive().values();
+    if (slots.empty()) return;
+    Field::Slot* slot = slots[next(static_cast<uint32_t>(slots.size()))];
+    Field::IChip* chip = slot->chip();
+    switch (next(7)) {
+        case 0:
+        case 1:
+            if (chip && chip->colored()) {
+                const ItemColor colours[] = {ItemColor::Red, ItemColor::Green, ItemColor::Blue,
+                                             ItemColor::Universal};
+                chip->colored()->SetColor(colours[next(4)]);
+            }
+            break;
+        case 2:
+            if (chip) chip->falling = !chip->falling;
+            break;
+        case 3:
+            if (Field::ISlotContent* content = slot->GetCurrentContent()) content->_destroying = true;
+            break;
+        case 4: {
+            Field::Slot* near = (*slot)[next(2) ? Kit::Side::Right : Kit::Side::Top];
+            if (near && chip && near->chip()) {
+                Field::IChip* other = near->chip();
+                slot->SetChip(other);
+                near->SetChip(chip);
+            }
+            break;
+        }
+        case 5:
+            if (chip) slot->SetChip(nullptr);
+            break;
+        case 6:
+            if (!slot->GetBlock()) w.field->Add(next(2) ? "Ice" : "LockBlock", slot, ItemColor::Green);
+            break;
+    }
+}
+
+TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
+    Lcg next(16);
+    size_t solutionsSeen = 0;
+    size_t movesSeen = 0;
+    size_t universalsSeen = 0;
+    size_t mixesSeen = 0;
+    for (int board = 0; board < 24; ++board) {
+        BlockerTestWorld w;
+        w.BuildLevel(RandomBoard(next));
+        w.rule->squares = next(3) != 0;
+        w.rule->oneChipsSwaps = next(3) == 0;
+        w.rule->bombMixes = {Rules::BombMix{{"SimpleBomb", "ColoredNodeBomb"}, "BigExplosionMix"},
+                             Rules::BombMix{{"SimpleBomb", "SimpleBomb"}, "BigExplosionMix"}};
+        for (int step = 0; step < 16; ++step) {
+            const std::string where = "board " + std::to_string(board) + " step " + std::to_string(step) +
+                                      (w.rule->squares ? " squares" : "") +
+                                      (w.rule->oneChipsSwaps ? " oneChipsSwaps" : "") + "\n" + w.Picture();
+            const std::string solutions = Describe(w.rule->FindSolutions());
+            ASSERT_EQ(solutions, Describe(w.rule->FindSolutionsBySlots())) << where;
+            const auto moves = w.rule->FindMoves();
+            ASSERT_EQ(Describe(moves), Describe(w.rule->FindMovesBySlots())) << where;
+            for (Field::Slot* slot : Field::Slot::allActive()) {
+                const auto one = w.rule->MatchAnaliz(slot);
+                const auto reference = w.rule->MatchAnalizBySlots(slot);
+                ASSERT_EQ(one.has_value(), reference.has_value()) << slot->position.ToString() << " " << where;
+                if (one) {
+                    ASSERT_EQ(Describe(*one), Describe(*reference)) << where;
+                }
+                const Field::ISlotContent* content = slot->GetCurrentContent();
+                universalsSeen +=
+                    content && content->colored() && content->colored()->color() == ItemColor::Universal;
+            }
+            solutionsSeen += static_cast<size_t>(std::count(solutions.begin(), solutions.end(), '\n'));
+            movesSeen += moves.size();
+            for (const auto& move : moves) mixesSeen += move.potencial == 1000;
+            for (int i = 0, n = 1 + static_cast<int>(next(3)); i < n; ++i) Change(w, next);
+        }
+    }
+    // The boards do exercise what they are meant to.
+    EXPECT_GT(solutionsSeen, 300u);
+    EXPECT_GT(movesSeen, 1000u);
+    EXPECT_GT(universalsSeen, 50u);
+    EXPECT_GT(mixesSeen, 5u);
+}
+
+}  // namespace
+}  // namespace Kestrov::ContentsTests
