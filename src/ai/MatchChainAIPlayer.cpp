@@ -1,5 +1,8 @@
 #include "ai/MatchChainAIPlayer.h"
 
+#include <algorithm>
+
+#include "contents/LockBlock.h"
 #include "field/Slot.h"
 #include "rules/MatchChainRule.h"
 #include "session/ILevelGoal.h"
@@ -11,14 +14,28 @@ bool MatchChainAIPlayer::IsSuitableFor(const Session::SessionInfo& session) cons
     return dynamic_cast<const Rules::MatchChainRule*>(session.rule()) != nullptr;
 }
 
-std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& released,
+namespace {
+
+// How many times a released slot counts for the goals: once, or for a lock once per layer the
+// chain's release takes off it.
+int ChainHitsOn(const Field::Slot* slot, const std::vector<Field::Slot*>& chain) {
+    if (const auto* lock = dynamic_cast<const Contents::LockBlock*>(slot->GetBlock()))
+        return lock->LayersTakenBy(chain);
+    return 1;
+}
+
+}  // namespace
+
+std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
+                                                     const std::vector<std::vector<Field::Slot*>>& released,
                                                      const Session::SessionInfo& session) {
     std::vector<Session::ILevelGoal*> open;
     for (const auto& reference : session.GetGoals())
         if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
     std::vector<int> values;
     values.reserve(released.size());
-    for (const auto& slots : released) {
+    for (size_t i = 0; i < released.size(); ++i) {
+        const std::vector<Field::Slot*>& slots = released[i];
         int value = static_cast<int>(slots.size());
         // What the chain's hits break beside it (ice, stones) counts as the goals value it.
         std::vector<Kit::int2> cells;
@@ -26,12 +43,25 @@ std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vect
         for (const Field::Slot* slot : slots) cells.push_back(slot->position);
         const std::vector<const Field::Slot*> beside = BrokenBeside(cells);
         for (Session::ILevelGoal* goal : open) {
-            for (const Field::Slot* slot : slots) value += goal->GetAssess(slot);
+            for (const Field::Slot* slot : slots) value += goal->GetAssess(slot) * ChainHitsOn(slot, chains[i]);
             for (const Field::Slot* slot : beside) value += goal->GetAssess(slot);
         }
         values.push_back(value);
     }
-    return Largest(values);
+    const std::optional<size_t> largest = Largest(values);
+    if (!largest) return largest;
+    // Among chains worth the same, the lowest on the field: the chips above it fall and bring new
+    // colours to the cells below (beside the locks at the bottom, say). The chains come top row
+    // first, so taking the first of equals would play at the top, where nothing falls.
+    auto low = [&](size_t i) {
+        int y = chains[i].front()->position.y;
+        for (const Field::Slot* slot : chains[i]) y = std::min(y, slot->position.y);
+        return y;
+    };
+    size_t chosen = *largest;
+    for (size_t i = *largest + 1; i < values.size(); ++i)
+        if (values[i] == values[*largest] && low(i) < low(chosen)) chosen = i;
+    return chosen;
 }
 
 Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
@@ -48,7 +78,7 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
             std::vector<std::vector<Field::Slot*>> released;
             released.reserve(chains.size());
             for (const Chain& chain : chains) released.push_back(rule->ReleasedBy(chain));
-            chosen = SelectBest(released, session);
+            chosen = SelectBest(chains, released, session);
         } else if (!chains.empty()) {
             chosen = static_cast<size_t>(RandomIndex(static_cast<int>(chains.size())));
         }
