@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contents/LineBlast.h"
+#include "contents/LineBomb.h"
 #include "contents/LockBlock.h"
 #include "field/Slot.h"
 #include "rules/MatchChainRule.h"
@@ -24,6 +26,21 @@ int ChainHitsOn(const Field::Slot* slot, const std::vector<Field::Slot*>& chain)
     return 1;
 }
 
+// The cells the line bombs among `slots` reach with their blasts (each once, none of `slots`).
+std::vector<const Field::Slot*> ChainBlasts(const std::vector<Field::Slot*>& slots) {
+    std::vector<const Field::Slot*> reached;
+    for (Field::Slot* slot : slots) {
+        const auto* bomb = dynamic_cast<const Contents::LineBomb*>(slot->chip());
+        if (!bomb || slot->GetBlock()) continue;
+        for (const Field::Slot* cell :
+             Contents::LineBlast::PlanGroup(slot->position, slot, bomb->directions.Sides(), bomb->offset))
+            if (std::find(slots.begin(), slots.end(), cell) == slots.end() &&
+                std::find(reached.begin(), reached.end(), cell) == reached.end())
+                reached.push_back(cell);
+    }
+    return reached;
+}
+
 }  // namespace
 
 std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
@@ -42,7 +59,11 @@ std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vect
         cells.reserve(slots.size());
         for (const Field::Slot* slot : slots) cells.push_back(slot->position);
         const std::vector<const Field::Slot*> beside = BrokenBeside(cells);
+        // A line bomb in the chain blasts its lines: what they hit counts too.
+        const std::vector<const Field::Slot*> blasted = ChainBlasts(slots);
+        value += static_cast<int>(blasted.size());
         for (Session::ILevelGoal* goal : open) {
+            for (const Field::Slot* slot : blasted) value += goal->GetAssess(slot);
             for (const Field::Slot* slot : slots) value += goal->GetAssess(slot) * ChainHitsOn(slot, chains[i]);
             for (const Field::Slot* slot : beside) value += goal->GetAssess(slot);
         }
