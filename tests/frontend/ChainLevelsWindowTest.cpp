@@ -97,13 +97,7 @@ TEST_P(ChainLevelsWindowTest, ADraggedChainOfThreeIsDrawnInItsColourAndSpendsOne
     // The same field again (same seed): press, move through the cells in small steps, a picture and
     // the moves while the chain is drawn, release, and the moves once the field waits again.
     std::ostringstream drag;
-    drag << "press " << board.X(chain[0].first) << " " << board.Y(chain[0].second) << "\nwait 2\n";
-    for (size_t k = 1; k < chain.size(); ++k) {
-        const float x0 = board.X(chain[k - 1].first), y0 = board.Y(chain[k - 1].second);
-        const float x1 = board.X(chain[k].first), y1 = board.Y(chain[k].second);
-        for (int i = 1; i <= 4; ++i)
-            drag << "move " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\nwait 1\n";
-    }
+    drag << ChainDragScript(board, chain);
     drag << "wait 5\nscreenshot chain.bmp\nreport moves\n"
          << "release " << board.X(chain.back().first) << " " << board.Y(chain.back().second) << "\n"
          << "wait-until mode 1 600\nwait 10\nreport moves\nreport score\nreport page\n";

@@ -117,4 +117,20 @@ inline bool FindChainOfThree(const std::string& board, std::vector<std::pair<int
     return false;
 }
 
+// The script of a press on the first cell of `chain` and moves through the others in steps of a
+// quarter cell, one frame apart, still pressed on the last cell (a picture may follow before the
+// release). `board` is any field place with X(column) and Y(row) in pixels.
+template <class FieldPlace>
+std::string ChainDragScript(const FieldPlace& board, const std::vector<std::pair<int, int>>& chain) {
+    std::ostringstream drag;
+    drag << "press " << board.X(chain[0].first) << " " << board.Y(chain[0].second) << "\nwait 2\n";
+    for (size_t k = 1; k < chain.size(); ++k) {
+        const float x0 = board.X(chain[k - 1].first), y0 = board.Y(chain[k - 1].second);
+        const float x1 = board.X(chain[k].first), y1 = board.Y(chain[k].second);
+        for (int i = 1; i <= 4; ++i)
+            drag << "move " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\nwait 1\n";
+    }
+    return drag.str();
+}
+
 }  // namespace Kestrov::WindowTesting

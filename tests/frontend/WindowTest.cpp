@@ -605,6 +605,7 @@ TEST_F(WindowTest, AFailedExpectationEndsTheRunWithAnError) {
 
 namespace {
 
+using Kestrov::WindowTesting::ChainDragScript;
 using Kestrov::WindowTesting::FindChainOfThree;
 
 }  // namespace
@@ -630,13 +631,7 @@ TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
     // Press on the first cell, move through the other two in steps, take a picture while the chain
     // is drawn, release.
     std::ostringstream drag;
-    drag << "press " << board.X(chain[0].first) << " " << board.Y(chain[0].second) << "\nwait 2\n";
-    for (size_t k = 1; k < chain.size(); ++k) {
-        const float x0 = board.X(chain[k - 1].first), y0 = board.Y(chain[k - 1].second);
-        const float x1 = board.X(chain[k].first), y1 = board.Y(chain[k].second);
-        for (int i = 1; i <= 4; ++i)
-            drag << "move " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\nwait 1\n";
-    }
+    drag << ChainDragScript(board, chain);
     drag << "wait 5\nscreenshot chain.bmp\nreport moves\n";
     drag << "release " << board.X(chain.back().first) << " " << board.Y(chain.back().second) << "\n";
     drag << "wait-until mode 1 600\nwait 10\nreport moves\nreport score\nscreenshot after.bmp\nquit\n";
