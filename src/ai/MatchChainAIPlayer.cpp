@@ -1,5 +1,10 @@
 #include "ai/MatchChainAIPlayer.h"
 
+#include <algorithm>
+
+#include "contents/LineBlast.h"
+#include "contents/LineBomb.h"
+#include "contents/LockBlock.h"
 #include "field/Slot.h"
 #include "rules/MatchChainRule.h"
 #include "session/ILevelGoal.h"
@@ -11,27 +16,73 @@ bool MatchChainAIPlayer::IsSuitableFor(const Session::SessionInfo& session) cons
     return dynamic_cast<const Rules::MatchChainRule*>(session.rule()) != nullptr;
 }
 
-std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& released,
+namespace {
+
+// How many times a released slot counts for the goals: once, or for a lock once per layer the
+// chain's release takes off it.
+int ChainHitsOn(const Field::Slot* slot, const std::vector<Field::Slot*>& chain) {
+    if (const auto* lock = dynamic_cast<const Contents::LockBlock*>(slot->GetBlock()))
+        return lock->LayersTakenBy(chain);
+    return 1;
+}
+
+// The cells the line bombs among `slots` reach with their blasts (each once, none of `slots`).
+std::vector<const Field::Slot*> ChainBlasts(const std::vector<Field::Slot*>& slots) {
+    std::vector<const Field::Slot*> reached;
+    for (Field::Slot* slot : slots) {
+        const auto* bomb = dynamic_cast<const Contents::LineBomb*>(slot->chip());
+        if (!bomb || slot->GetBlock()) continue;
+        for (const Field::Slot* cell :
+             Contents::LineBlast::PlanGroup(slot->position, slot, bomb->directions.Sides(), bomb->offset))
+            if (std::find(slots.begin(), slots.end(), cell) == slots.end() &&
+                std::find(reached.begin(), reached.end(), cell) == reached.end())
+                reached.push_back(cell);
+    }
+    return reached;
+}
+
+}  // namespace
+
+std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
+                                                     const std::vector<std::vector<Field::Slot*>>& released,
                                                      const Session::SessionInfo& session) {
     std::vector<Session::ILevelGoal*> open;
     for (const auto& reference : session.GetGoals())
         if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
     std::vector<int> values;
     values.reserve(released.size());
-    for (const auto& slots : released) {
+    for (size_t i = 0; i < released.size(); ++i) {
+        const std::vector<Field::Slot*>& slots = released[i];
         int value = static_cast<int>(slots.size());
         // What the chain's hits break beside it (ice, stones) counts as the goals value it.
         std::vector<Kit::int2> cells;
         cells.reserve(slots.size());
         for (const Field::Slot* slot : slots) cells.push_back(slot->position);
         const std::vector<const Field::Slot*> beside = BrokenBeside(cells);
+        // A line bomb in the chain blasts its lines: what they hit counts too.
+        const std::vector<const Field::Slot*> blasted = ChainBlasts(slots);
+        value += static_cast<int>(blasted.size());
         for (Session::ILevelGoal* goal : open) {
-            for (const Field::Slot* slot : slots) value += goal->GetAssess(slot);
+            for (const Field::Slot* slot : blasted) value += goal->GetAssess(slot);
+            for (const Field::Slot* slot : slots) value += goal->GetAssess(slot) * ChainHitsOn(slot, chains[i]);
             for (const Field::Slot* slot : beside) value += goal->GetAssess(slot);
         }
         values.push_back(value);
     }
-    return Largest(values);
+    const std::optional<size_t> largest = Largest(values);
+    if (!largest) return largest;
+    // Among chains worth the same, the lowest on the field: the chips above it fall and bring new
+    // colours to the cells below (beside the locks at the bottom, say). The chains come top row
+    // first, so taking the first of equals would play at the top, where nothing falls.
+    auto low = [&](size_t i) {
+        int y = chains[i].front()->position.y;
+        for (const Field::Slot* slot : chains[i]) y = std::min(y, slot->position.y);
+        return y;
+    };
+    size_t chosen = *largest;
+    for (size_t i = *largest + 1; i < values.size(); ++i)
+        if (values[i] == values[*largest] && low(i) < low(chosen)) chosen = i;
+    return chosen;
 }
 
 Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
@@ -48,7 +99,7 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
             std::vector<std::vector<Field::Slot*>> released;
             released.reserve(chains.size());
             for (const Chain& chain : chains) released.push_back(rule->ReleasedBy(chain));
-            chosen = SelectBest(released, session);
+            chosen = SelectBest(chains, released, session);
         } else if (!chains.empty()) {
             chosen = static_cast<size_t>(RandomIndex(static_cast<int>(chains.size())));
         }

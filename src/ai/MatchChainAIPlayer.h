@@ -22,11 +22,16 @@ public:
     Engine::Routine Work(Session::SessionInfo& session) override;
     std::unique_ptr<AIPlayer> NewInstance() const override { return std::make_unique<MatchChainAIPlayer>(); }
 
-    // The best-chain selector: a chain's value is the sum over the slots its release destroys (the
-    // chain, or every lit cell of a long line) of every open goal's assessment, plus one per slot so
-    // that longer chains win ties of the goals; the largest value wins (ties go to the chain listed
-    // first). None for no chains.
-    static std::optional<size_t> SelectBest(const std::vector<std::vector<Field::Slot*>>& released,
+    // The best-chain selector: `released[i]` is what releasing `chains[i]` destroys (the chain, or
+    // every lit cell of a long line). A chain's value is the sum over those slots, the ice and
+    // stones it breaks beside it and the cells its line bombs' blasts reach, of every open goal's
+    // assessment, plus one per slot destroyed or blasted so that longer chains win ties of the
+    // goals; a lock counts once for every layer the release takes off it (one per plain chip of the
+    // chain), so a chain that opens locks beats one that only scratches them. The largest value
+    // wins; of equal values the lowest chain on the field (the chips above it fall), then the one
+    // listed first. None for no chains.
+    static std::optional<size_t> SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
+                                            const std::vector<std::vector<Field::Slot*>>& released,
                                             const Session::SessionInfo& session);
 };
 

@@ -1,5 +1,7 @@
 #include "contents/LockBlock.h"
 
+#include <algorithm>
+
 #include "contents/SimpleChip.h"
 #include "engine/World.h"
 #include "field/Slot.h"
@@ -96,6 +98,10 @@ void LockBlock::OnStackCountChanged() {
 
 void LockBlock::OnReleaseStack(const std::vector<Field::Slot*>& chain) {
     damage = pressed ? PlainChips(chain) : 0;
+}
+
+int LockBlock::LayersTakenBy(const std::vector<Field::Slot*>& chain) const {
+    return std::min(_layer, std::max(1, PlainChips(chain)));
 }
 
 int LockBlock::Hit(const Field::HitContextPtr& context) {

@@ -75,6 +75,10 @@ public:
     void Serialize(pugi::xml_node element) const override;
     void Deserialize(pugi::xml_node element, Level::SlotContent& entry) override;
 
+    // The layers the release of `chain` takes off the lock when the lock is in it (pressed): one per
+    // plain chip of the chain, at least one (a hit), at most the layers it has.
+    int LayersTakenBy(const std::vector<Field::Slot*>& chain) const;
+
 private:
     void ShowCounter(int value);
     void HideCounter();

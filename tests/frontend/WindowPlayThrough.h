@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/WindowPixels.h"
@@ -113,5 +114,59 @@ protected:
 
     fs::path dir;
 };
+// A chain of three touching cells of one colour on a reported board ("report board": top row
+// first, rows split by '/'), as (column, row) with row 0 at the bottom; false when none shows.
+inline bool FindChainOfThree(const std::string& board, std::vector<std::pair<int, int>>& chain) {
+    std::vector<std::string> rows;
+    std::string row;
+    for (char c : board + "/") {
+        if (c == '/') {
+            rows.push_back(row);
+            row.clear();
+        } else {
+            row += c;
+        }
+    }
+    const int height = static_cast<int>(rows.size());
+    auto colour = [&](int column, int r) -> char {
+        if (r < 0 || r >= height || column < 0) return 0;
+        const std::string& line = rows[static_cast<size_t>(height - 1 - r)];
+        if (column >= static_cast<int>(line.size())) return 0;
+        const char c = line[static_cast<size_t>(column)];
+        return c >= '0' && c <= '5' ? c : 0;
+    };
+    const std::pair<int, int> sides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < static_cast<int>(rows[0].size()); ++c) {
+            const char first = colour(c, r);
+            if (!first) continue;
+            for (auto [dx, dy] : sides) {
+                if (colour(c + dx, r + dy) != first) continue;
+                for (auto [ex, ey] : sides) {
+                    const int x3 = c + dx + ex, y3 = r + dy + ey;
+                    if ((x3 == c && y3 == r) || colour(x3, y3) != first) continue;
+                    chain = {{c, r}, {c + dx, r + dy}, {x3, y3}};
+                    return true;
+                }
+            }
+        }
+    return false;
+}
+
+// The script of a press on the first cell of `chain` and moves through the others in steps of a
+// quarter cell, one frame apart, still pressed on the last cell (a picture may follow before the
+// release). `board` is any field place with X(column) and Y(row) in pixels.
+template <class FieldPlace>
+std::string ChainDragScript(const FieldPlace& board, const std::vector<std::pair<int, int>>& chain) {
+    std::ostringstream drag;
+    drag << "press " << board.X(chain[0].first) << " " << board.Y(chain[0].second) << "\nwait 2\n";
+    for (size_t k = 1; k < chain.size(); ++k) {
+        const float x0 = board.X(chain[k - 1].first), y0 = board.Y(chain[k - 1].second);
+        const float x1 = board.X(chain[k].first), y1 = board.Y(chain[k].second);
+        for (int i = 1; i <= 4; ++i)
+            drag << "move " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\nwait 1\n";
+    }
+    return drag.str();
+}
 
 }  // namespace Kestrov::WindowTesting
