@@ -1,6 +1,7 @@
 #include "app/PlaySession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "app/PlayRulePresentation.h"
 #include "app/PrototypeCatalogue.h"
 #include "boosters/BoosterAssistant.h"
+#include "contents/CollectionEffect.h"
 #include "boosters/BoosterMenu.h"
 #include "dialogue/DialogueReport.h"
 #include "engine/Camera.h"
@@ -160,6 +162,37 @@ std::string PlaySession::Board() {
     return text;
 }
 
+std::string PlaySession::Flights() {
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return "none";
+    const Engine::Vector2 screen = Engine::Screen::current().size();
+    const auto* project = Level::Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    std::string text;
+    for (auto* effect : Kit::ILiveContent::GetAll<Contents::CollectionEffect>()) {
+        if (!effect->gameObject() || effect->reached()) continue;
+        const Engine::Vector2 at = camera->WorldToScreen(effect->gameObject()->position().xy(), screen);
+        const Engine::Vector3 aim = effect->TargetPosition();
+        char line[160];
+        std::snprintf(line, sizeof line, "%s %.1f %.1f %d %d", effect->item.c_str(), at.x, at.y,
+                      static_cast<int>(std::floor(aim.x / cell)), static_cast<int>(std::floor(aim.y / cell)));
+        if (!text.empty()) text += ";";
+        text += line;
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string PlaySession::Bombs() {
+    std::string text;
+    for (Field::Slot* slot : Field::Slot::all()) {
+        Field::IChip* chip = slot->chip();
+        if (!chip || !chip->gameObject() || chip->gameObject()->tag() != "Bomb") continue;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(slot->x()) + "," + std::to_string(slot->y());
+    }
+    return text.empty() ? "none" : text;
+}
+
 void PlaySession::Develop(const std::string& command) {
     // The profile's development commands.
     if (command == "unlock" || command == "coins") {
@@ -181,6 +214,12 @@ std::string PlaySession::Report(const std::string& name) {
     if (name == "score") return session ? std::to_string(session->GetScore()) : "none";
     if (name == "mode") return session ? std::to_string(static_cast<int>(session->GetMode())) : "none";
     if (name == "board") return Board();
+    if (name == "flight") return Flights();
+    if (name == "flying") {
+        const std::string flights = Flights();
+        return flights == "none" ? "0" : std::to_string(std::count(flights.begin(), flights.end(), ';') + 1);
+    }
+    if (name == "bombs") return Bombs();
     if (name == "speech") return Dialogues::DialogueReport::Speech();
     if (name == "dialogue") return Dialogues::DialogueReport::State();
     if (name == "hand") return Dialogues::DialogueReport::Hand();
