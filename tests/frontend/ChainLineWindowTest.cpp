@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -33,17 +31,7 @@ constexpr float kChainLineThicknessShare = 0.24f / 0.7f;
 
 struct ChainBoardCells {
     std::vector<std::string> rows;  // Top row first.
-    explicit ChainBoardCells(const std::string& board) {
-        std::string row;
-        for (char c : board + "/") {
-            if (c == '/') {
-                rows.push_back(row);
-                row.clear();
-            } else {
-                row += c;
-            }
-        }
-    }
+    explicit ChainBoardCells(const std::string& board) : rows(BoardRows(board)) {}
     // The colour digit at a cell, or 0 for none.
     char At(ChainCell cell) const {
         const int height = static_cast<int>(rows.size());
@@ -95,15 +83,8 @@ struct ChainBoardCells {
 class ChainLineWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP()
-            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
-#endif
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
-        dir = fs::temp_directory_path() / ("kestrov-chain-line-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        if (const std::string why = WhyNoWindow(); !why.empty()) GTEST_SKIP() << why;
+        dir = FreshPlayFolder("chain-line");
     }
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);

@@ -19,15 +19,8 @@ using namespace Kestrov::WindowTesting;
 class TutorialWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP()
-            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
-#endif
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
-        dir = fs::temp_directory_path() / ("kestrov-tutorial-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        if (const std::string why = WhyNoWindow(); !why.empty()) GTEST_SKIP() << why;
+        dir = FreshPlayFolder("tutorial");
     }
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);

@@ -90,6 +90,16 @@ public:
         world.RunUntil([&] { return !world.scheduler().IsRunning(handle); }, 10);
         world.RunFrames(settleFrames);
     }
+    // A row of four reds under two rows of other colours, released with the recipe "BombA" for four
+    // cells of a lying box, carried by `effect`; the release routine, just started.
+    Engine::RoutineHandle ReleaseARecipesChain(const std::string& effect = "CollectionEffect") {
+        BuildChain(ChainLevel({"GBGBG", "BGBGB", "RRRRG"}));
+        chain->combinations = {Rules::MatchChainRule::Combination{"BombA", 4, 1, 0, false}};
+        chain->bombEmittionEffect = effect;
+        Feed({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+        chain->filling = true;
+        return chain->StartRoutine(chain->ReleaseStackRoutine());
+    }
     bool Destroying(int2 cell) const {
         Field::Slot* slot = Field::Slot::HasSlot(cell);
         Field::IChip* chip = slot ? slot->chip() : nullptr;
@@ -484,11 +494,7 @@ TEST(MatchChainRule, TheLineTakesItsTypeAndSizeFromTheRulesValuesAndABadOneIsNam
 // release, and so the rule's Matching, lasts until then, with nothing falling meanwhile.
 TEST(MatchChainRule, ARecipesBombFliesFromTheBottomEdgeAndIsMadeWhenItLands) {
     ChainTestWorld t;
-    t.BuildChain(ChainLevel({"GBGBG", "BGBGB", "RRRRG"}));
-    t.chain->combinations = {ChainCombination{"BombA", 4, 1, 0, false}};
-    t.Feed({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
-    t.chain->filling = true;
-    Engine::RoutineHandle release = t.chain->StartRoutine(t.chain->ReleaseStackRoutine());
+    Engine::RoutineHandle release = t.ReleaseARecipesChain();
     auto flights = [] { return Kit::ILiveContent::GetAll<Contents::CollectionEffect>(); };
     ASSERT_TRUE(t.world.RunUntil([&] { return !flights().empty(); }, 2)) << "no flight started";
     Contents::CollectionEffect* flight = flights().front();
@@ -529,11 +535,7 @@ TEST(MatchChainRule, ARecipesBombFliesFromTheBottomEdgeAndIsMadeWhenItLands) {
 
 TEST(MatchChainRule, ALevelEndingUnderTheFlightMakesNoBombAndEndsTheRelease) {
     ChainTestWorld t;
-    t.BuildChain(ChainLevel({"GBGBG", "BGBGB", "RRRRG"}));
-    t.chain->combinations = {ChainCombination{"BombA", 4, 1, 0, false}};
-    t.Feed({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
-    t.chain->filling = true;
-    Engine::RoutineHandle release = t.chain->StartRoutine(t.chain->ReleaseStackRoutine());
+    Engine::RoutineHandle release = t.ReleaseARecipesChain();
     ASSERT_TRUE(t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
     t.world.RunFrames(5);
     // The level's end removes the field, and with it the flight, the cells and the rule.
@@ -548,11 +550,7 @@ TEST(MatchChainRule, ALevelEndingUnderTheFlightMakesNoBombAndEndsTheRelease) {
 
 TEST(MatchChainRule, AFlightWhoseEffectIsKilledEndsTheReleaseWithoutABomb) {
     ChainTestWorld t;
-    t.BuildChain(ChainLevel({"GBGBG", "BGBGB", "RRRRG"}));
-    t.chain->combinations = {ChainCombination{"BombA", 4, 1, 0, false}};
-    t.Feed({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
-    t.chain->filling = true;
-    Engine::RoutineHandle release = t.chain->StartRoutine(t.chain->ReleaseStackRoutine());
+    Engine::RoutineHandle release = t.ReleaseARecipesChain();
     ASSERT_TRUE(t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
     Kit::ILiveContent::GetAll<Contents::CollectionEffect>().front()->Kill();
     ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(release); }, 2))
@@ -566,12 +564,7 @@ TEST(MatchChainRule, AFlightWhoseEffectIsKilledEndsTheReleaseWithoutABomb) {
 TEST(MatchChainRule, WithoutAnEffectThatCarriesTheBombItIsPlacedAtOnce) {
     for (const char* effect : {"", "NoSuchEffect"}) {
         ChainTestWorld t;
-        t.BuildChain(ChainLevel({"GBGBG", "BGBGB", "RRRRG"}));
-        t.chain->combinations = {ChainCombination{"BombA", 4, 1, 0, false}};
-        t.chain->bombEmittionEffect = effect;
-        t.Feed({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
-        t.chain->filling = true;
-        Engine::RoutineHandle release = t.chain->StartRoutine(t.chain->ReleaseStackRoutine());
+        Engine::RoutineHandle release = t.ReleaseARecipesChain(effect);
         ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(release); }, 2));
         EXPECT_EQ(ContentsNamed("BombA"), 1) << "effect \"" << effect << "\"";
         EXPECT_TRUE(Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty());
