@@ -65,7 +65,9 @@ void Line::SetLoop(bool value) {
     changed = true;
 }
 
-MeshRenderer* Line::renderer() const { return gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr; }
+MeshRenderer* Line::renderer() const {
+    return gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
+}
 
 Vector2 Line::Point(int index) const {
     const int n = static_cast<int>(points.size());
@@ -83,9 +85,12 @@ std::string Line::ImageOf(ConnectionType type) { return "Line" + std::string(Nam
 
 std::string_view Line::NameOf(ConnectionType type) {
     switch (type) {
-        case ConnectionType::Chain: return "Chain";
-        case ConnectionType::Brick: return "Brick";
-        case ConnectionType::Thread: break;
+        case ConnectionType::Chain:
+            return "Chain";
+        case ConnectionType::Brick:
+            return "Brick";
+        case ConnectionType::Thread:
+            break;
     }
     return "Thread";
 }

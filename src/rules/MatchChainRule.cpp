@@ -15,9 +15,9 @@
 #include "field/FieldAssistant.h"
 #include "field/HitContext.h"
 #include "field/ICarryingEffect.h"
-#include "field/IEffect.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "field/IEffect.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "kit/Utils.h"
@@ -154,11 +154,13 @@ Engine::Result<void> MatchChainRule::ReadPrototypeValues(const std::vector<Level
         } else if (name == "line") {
             const std::optional<ConnectionType> named = Line::TypeNamed(value.Text);
             if (!named)
-                return Engine::Error{"MatchChainRule: the line's type must be Thread, Chain or Brick, not \"" +
-                                     value.Text + "\""};
+                return Engine::Error{
+                    "MatchChainRule: the line's type must be Thread, Chain or Brick, not \"" + value.Text +
+                    "\""};
             if (!(value.Float > 0) || value.Float > 10)
-                return Engine::Error{"MatchChainRule: the line's thickness must be above 0 and at most 10, not " +
-                                     std::to_string(value.Float)};
+                return Engine::Error{
+                    "MatchChainRule: the line's thickness must be above 0 and at most 10, not " +
+                    std::to_string(value.Float)};
             type = *named;
             thickness = value.Float;
         } else if (name == "lineSmooth") {
@@ -312,7 +314,8 @@ std::vector<Vector2> MatchChainRule::LinePoints() const {
         const float cell = project ? project->slot_offset : 0.7f;
         const Vector2 toward = pointer_ - points.back();
         const float distance = toward.Magnitude();
-        if (distance > cell * 0.05f) points.push_back(points.back() + toward * (std::min(distance, cell) / distance));
+        if (distance > cell * 0.05f)
+            points.push_back(points.back() + toward * (std::min(distance, cell) / distance));
     }
     return points;
 }

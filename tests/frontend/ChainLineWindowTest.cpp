@@ -63,7 +63,8 @@ struct ChainBoardCells {
             }
             for (ChainCell step : steps) {
                 const ChainCell next{last.first + step.first, last.second + step.second};
-                if (At(next) != At(path.front()) || std::find(path.begin(), path.end(), next) != path.end()) continue;
+                if (At(next) != At(path.front()) || std::find(path.begin(), path.end(), next) != path.end())
+                    continue;
                 path.push_back(next);
                 if (extend()) return true;
                 path.pop_back();
@@ -103,8 +104,8 @@ protected:
     }
     Board Field() const {
         Board board;
-        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >> board.x0 >>
-            board.y0;
+        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >>
+            board.x0 >> board.y0;
         return board;
     }
     // A copy of the shipped content (links to its parts) whose chain rule draws its line as `type`.
@@ -142,7 +143,8 @@ protected:
 
 // Whether most of the 3 x 3 pixels around a point show the colour.
 bool ChainLineShows(const Bitmap& image, float x, float y, uint32_t colour) {
-    return image.CountNear(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), 1, colour, 20) >= 5;
+    return image.CountNear(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), 1, colour,
+                           20) >= 5;
 }
 
 TEST_F(ChainLineWindowTest, EachConnectionTypeDrawsItsPiecesAlongTheChainAndToTheFinger) {
@@ -166,7 +168,8 @@ TEST_F(ChainLineWindowTest, EachConnectionTypeDrawsItsPiecesAlongTheChainAndToTh
         const float length = std::hypot(x1 - x0, y1 - y0);
         // Screen y grows downwards: the left of (dx, dy) is (dy, -dx).
         const float nx = (y1 - y0) / length, ny = -(x1 - x0) / length;
-        return std::pair<float, float>{x0 + (x1 - x0) * t + nx * off * thickness, y0 + (y1 - y0) * t + ny * off * thickness};
+        return std::pair<float, float>{x0 + (x1 - x0) * t + nx * off * thickness,
+                                       y0 + (y1 - y0) * t + ny * off * thickness};
     };
     std::ostringstream script;
     script << Drag(board, path) << "move " << fx << " " << fy << "\nwait 6\nscreenshot line.bmp\n"
@@ -186,11 +189,14 @@ TEST_F(ChainLineWindowTest, EachConnectionTypeDrawsItsPiecesAlongTheChainAndToTh
     };
     for (const Expected& c : cases) {
         SCOPED_TRACE(c.type);
-        const fs::path content = c.type == std::string("Chain") ? fs::path(KESTROV_CONTENT_DIR) : ContentWithLine(c.type);
+        const fs::path content =
+            c.type == std::string("Chain") ? fs::path(KESTROV_CONTENT_DIR) : ContentWithLine(c.type);
         ASSERT_EQ(Play(script.str(), content), 0) << Output();
         const Bitmap drawn = Bitmap::Read(dir / "line.bmp");
         ASSERT_EQ(drawn.width, 540) << Output();
-        auto shows = [&](std::pair<float, float> p) { return ChainLineShows(drawn, p.first, p.second, colour); };
+        auto shows = [&](std::pair<float, float> p) {
+            return ChainLineShows(drawn, p.first, p.second, colour);
+        };
         // On the straight line between the points; a smoothed thread bends off it at the corners, so
         // it is looked for across the line's width.
         const bool bends = c.type == std::string("Thread");
@@ -230,7 +236,8 @@ TEST_F(ChainLineWindowTest, ARecipesBombIsSeenFlyingToItsCellAndStandsThereOnceL
     ASSERT_EQ(path.size(), 6u) << "no chain of six on the board: " << Reported(Output(), "board");
     const uint32_t colour = kChainLineColours[cells.At(path[0]) - '0'];
     std::ostringstream script;
-    script << "report bombs\n" << Drag(board, path) << "release " << board.X(path.back().first) << " "
+    script << "report bombs\n"
+           << Drag(board, path) << "release " << board.X(path.back().first) << " "
            << board.Y(path.back().second) << "\n"
            << "wait-until flying 1 300\nwait 8\nscreenshot flight.bmp\nreport flight\n"
            << "wait-until flying 0 300\nwait 3\nreport bombs\nscreenshot landed.bmp\n";
@@ -251,17 +258,21 @@ TEST_F(ChainLineWindowTest, ARecipesBombIsSeenFlyingToItsCellAndStandsThereOnceL
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx)
             glow += mid.Near(static_cast<int>(x) + dx, static_cast<int>(y) + dy, colour, 20);
-    EXPECT_GT(glow, static_cast<int>(board.cell * board.cell * 0.2f)) << "the glow round (" << x << ", " << y << ")";
+    EXPECT_GT(glow, static_cast<int>(board.cell * board.cell * 0.2f))
+        << "the glow round (" << x << ", " << y << ")";
     // Landed: the bomb stands in the cell it flew to, and only then.
     const std::string target = std::to_string(column) + "," + std::to_string(row);
     std::vector<std::string> bombs;
     for (size_t at = output.find("bombs "); at != std::string::npos; at = output.find("bombs ", at + 1))
-        if (at == 0 || output[at - 1] == '\n') bombs.push_back(output.substr(at + 6, output.find('\n', at) - at - 6));
+        if (at == 0 || output[at - 1] == '\n')
+            bombs.push_back(output.substr(at + 6, output.find('\n', at) - at - 6));
     ASSERT_EQ(bombs.size(), 2u) << output;
     EXPECT_EQ(bombs[0].find(target), std::string::npos) << "no bomb there before";
-    EXPECT_NE((" " + bombs[1] + " ").find(" " + target + " "), std::string::npos) << bombs[1] << " / " << target;
+    EXPECT_NE((" " + bombs[1] + " ").find(" " + target + " "), std::string::npos)
+        << bombs[1] << " / " << target;
     if (const char* keep = std::getenv("KESTROV_SCREENSHOTS_TO"))
-        fs::copy_file(dir / "flight.bmp", fs::path(keep) / "chain-flight.bmp", fs::copy_options::overwrite_existing);
+        fs::copy_file(dir / "flight.bmp", fs::path(keep) / "chain-flight.bmp",
+                      fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

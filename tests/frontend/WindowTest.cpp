@@ -709,8 +709,10 @@ TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
     }();
     const Bitmap drawn = Bitmap::Read(dir / "chain.bmp");
     ASSERT_EQ(drawn.width, 540) << moves;
-    const int mx = static_cast<int>(board.X(chain[0].first) + (board.X(chain[1].first) - board.X(chain[0].first)) / 8);
-    const int my = static_cast<int>(board.Y(chain[0].second) + (board.Y(chain[1].second) - board.Y(chain[0].second)) / 8);
+    const int mx =
+        static_cast<int>(board.X(chain[0].first) + (board.X(chain[1].first) - board.X(chain[0].first)) / 8);
+    const int my = static_cast<int>(board.Y(chain[0].second) +
+                                    (board.Y(chain[1].second) - board.Y(chain[0].second)) / 8);
     EXPECT_TRUE(Near(drawn, mx, my, lineColours[chainColour], 30)) << "the line between the first two cells";
     const Bitmap after = Bitmap::Read(dir / "after.bmp");
     ASSERT_EQ(after.width, 540);

@@ -80,7 +80,8 @@ TEST_P(LineSegments, EachPieceIsItsSegmentWidenedByHalfTheThicknessWithItsPictur
         EXPECT_EQ(v[2].uv, (Vector2{0, 1}));
         EXPECT_EQ(v[3].uv, (Vector2{1, 1}));
         const auto base = static_cast<uint32_t>(4 * s);
-        const std::vector<uint32_t> triangles(mesh.triangles.begin() + 6 * s, mesh.triangles.begin() + 6 * s + 6);
+        const std::vector<uint32_t> triangles(mesh.triangles.begin() + 6 * s,
+                                              mesh.triangles.begin() + 6 * s + 6);
         EXPECT_EQ(triangles, (std::vector<uint32_t>{base, base + 1, base + 2, base + 3, base + 2, base + 1}));
     }
 }
@@ -88,11 +89,16 @@ TEST_P(LineSegments, EachPieceIsItsSegmentWidenedByHalfTheThicknessWithItsPictur
 INSTANTIATE_TEST_SUITE_P(
     Types, LineSegments,
     testing::Values(
-        SegmentCase{"Chain", ConnectionType::Chain, false,
+        SegmentCase{"Chain",
+                    ConnectionType::Chain,
+                    false,
                     {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {2, 1}}, {{2, 1}, {2, 2}}}},
         // A loop adds the piece from the last point back to the first, ahead of the others.
-        SegmentCase{"ChainLoop", ConnectionType::Chain, true,
-                    {{{2, 2}, {0, 0}}, {{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {2, 1}}, {{2, 1}, {2, 2}}}},
+        SegmentCase{
+            "ChainLoop",
+            ConnectionType::Chain,
+            true,
+            {{{2, 2}, {0, 0}}, {{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {2, 1}}, {{2, 1}, {2, 2}}}},
         // Bricks lie on the segments ending at odd points only: a brick, a gap, a brick.
         SegmentCase{"Brick", ConnectionType::Brick, false, {{{0, 0}, {1, 0}}, {{1, 1}, {2, 1}}}},
         SegmentCase{"BrickLoop", ConnectionType::Brick, true, {{{0, 0}, {1, 0}}, {{1, 1}, {2, 1}}}}),
@@ -100,11 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Line, TooFewOrRepeatedPointsBuildNoPieceAndAStraightThreadIsOneStrip) {
     for (ConnectionType type : {ConnectionType::Thread, ConnectionType::Chain, ConnectionType::Brick}) {
-        for (const std::vector<Vector2>& points : {std::vector<Vector2>{}, std::vector<Vector2>{{1, 1}},
-                                                   std::vector<Vector2>{{1, 1}, {1, 1}}}) {
+        for (const std::vector<Vector2>& points :
+             {std::vector<Vector2>{}, std::vector<Vector2>{{1, 1}}, std::vector<Vector2>{{1, 1}, {1, 1}}}) {
             LineWorld t(type, points);
             ASSERT_NE(t.line->renderer(), nullptr);
-            EXPECT_TRUE(t.mesh().triangles.empty()) << Line::NameOf(type) << " of " << points.size() << " points";
+            EXPECT_TRUE(t.mesh().triangles.empty())
+                << Line::NameOf(type) << " of " << points.size() << " points";
         }
     }
     // Without smoothing a thread is one strip through the points: a pair of vertices at each, the
@@ -172,7 +179,8 @@ TEST_P(ThreadSmoothing, TheCurvePassesThroughEveryPointAndBendsOnlyWhenSmoothed)
     t.line->smoothPower = c.power;
     const std::vector<Vector2> path = t.line->ThreadPath();
     const bool smoothed = c.smooth > 1 && c.points.size() > 2;
-    ASSERT_EQ(path.size(), smoothed ? (c.points.size() - 1) * static_cast<size_t>(c.smooth) + 1 : c.points.size());
+    ASSERT_EQ(path.size(),
+              smoothed ? (c.points.size() - 1) * static_cast<size_t>(c.smooth) + 1 : c.points.size());
     const size_t step = smoothed ? static_cast<size_t>(c.smooth) : 1;
     for (size_t i = 0; i < c.points.size(); ++i) ExpectNear(path[i * step], c.points[i], c.name);
     float farthest = 0;
@@ -215,7 +223,8 @@ TEST(Line, ASmoothedCornerIsCrossedAlongTheBisectorsNormalTowardTheNextPoint) {
     t.world.Frame();
     const MeshRenderer& mesh = *t.line->renderer();
     for (size_t j = 0; j < path.size(); ++j)
-        EXPECT_NEAR((mesh.vertices[2 * j].position - mesh.vertices[2 * j + 1].position).Magnitude(), 0.2f, kNear);
+        EXPECT_NEAR((mesh.vertices[2 * j].position - mesh.vertices[2 * j + 1].position).Magnitude(), 0.2f,
+                    kNear);
 }
 
 TEST(Line, TheDrawListHandsTheWindowTheMeshInPixelsWithItsPictureAndTint) {

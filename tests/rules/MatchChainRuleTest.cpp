@@ -4,17 +4,17 @@
 #include <optional>
 
 #include "contents/CollectionEffect.h"
+#include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Sprite.h"
 #include "field/FieldAssistant.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
 #include "level/Project.h"
-#include "engine/GameObject.h"
-#include "engine/Sprite.h"
 #include "rules/ClickTestWorld.h"
 #include "rules/ColoredBackground.h"
-#include "rules/MatchChainRule.h"
 #include "rules/Line.h"
+#include "rules/MatchChainRule.h"
 #include "rules/RealColors.h"
 #include "rules/RegisterRules.h"
 
@@ -46,7 +46,8 @@ public:
 
     // The recipe's bomb flies with the shipped effect's kind, landing half a second after launch.
     ChainTestWorld() {
-        auto* effect = content->CreatePrototype("CollectionEffect", "Effects")->AddComponent<Contents::CollectionEffect>();
+        auto* effect = content->CreatePrototype("CollectionEffect", "Effects")
+                           ->AddComponent<Contents::CollectionEffect>();
         effect->gravityLocker = true;
         effect->speed = {2, 2};
         Kit::Content::Initialize();
@@ -536,7 +537,8 @@ TEST(MatchChainRule, ARecipesBombFliesFromTheBottomEdgeAndIsMadeWhenItLands) {
 TEST(MatchChainRule, ALevelEndingUnderTheFlightMakesNoBombAndEndsTheRelease) {
     ChainTestWorld t;
     Engine::RoutineHandle release = t.ReleaseARecipesChain();
-    ASSERT_TRUE(t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
+    ASSERT_TRUE(
+        t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
     t.world.RunFrames(5);
     // The level's end removes the field, and with it the flight, the cells and the rule.
     Engine::WeakRef<MatchChainRule> rule(t.chain);
@@ -551,7 +553,8 @@ TEST(MatchChainRule, ALevelEndingUnderTheFlightMakesNoBombAndEndsTheRelease) {
 TEST(MatchChainRule, AFlightWhoseEffectIsKilledEndsTheReleaseWithoutABomb) {
     ChainTestWorld t;
     Engine::RoutineHandle release = t.ReleaseARecipesChain();
-    ASSERT_TRUE(t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
+    ASSERT_TRUE(
+        t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
     Kit::ILiveContent::GetAll<Contents::CollectionEffect>().front()->Kill();
     ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(release); }, 2))
         << "the release does not wait for a flight that is gone";

@@ -131,7 +131,8 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
         drawn.command = command;
         drawn.image = command.image;
         drawn.text = command.text;
-        if (command.kind == Engine::DrawCommand::Kind::Line || command.kind == Engine::DrawCommand::Kind::Mesh)
+        if (command.kind == Engine::DrawCommand::Kind::Line ||
+            command.kind == Engine::DrawCommand::Kind::Mesh)
             drawn.points.assign(list.points.begin() + command.firstPoint,
                                 list.points.begin() + command.firstPoint + command.pointCount);
         if (command.kind == Engine::DrawCommand::Kind::Mesh) {
@@ -451,7 +452,8 @@ SDL_Rect SdlRenderer::Bounds(const Engine::DrawList& list, const Engine::DrawCom
                 top = std::min(top, p.y);
                 bottom = std::max(bottom, p.y);
             }
-            const float half = command.kind == Engine::DrawCommand::Kind::Mesh ? 0.5f : std::max(0.5f, command.width / 2);
+            const float half =
+                command.kind == Engine::DrawCommand::Kind::Mesh ? 0.5f : std::max(0.5f, command.width / 2);
             left -= half;
             right += half;
             top -= half;
