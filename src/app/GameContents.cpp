@@ -17,6 +17,8 @@
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "field/ICarryingEffect.h"
+#include "field/IEffect.h"
 #include "kit/Content.h"
 #include "level/LevelParameter.h"
 #include "level/Project.h"
@@ -109,6 +111,16 @@ Engine::Result<void> RegisterGameContents(Kit::Content& registry, const Prototyp
     Session::RegisterBonusContents(registry, bonuses);
     Kit::Content::Initialize();
     if (!rules) return Engine::Error{"the rules' prototype values: " + rules.error()};
+    // The effect that carries the chain recipes' bombs is named by the file; a name that is no
+    // such effect is the file's fault, found here rather than at the first recipe.
+    if (const auto* chain =
+            Kit::Content::GetPrototype<Rules::MatchChainRule>(Rules::MatchChainRule::kPrototypeName);
+        chain && !chain->bombEmittionEffect.empty()) {
+        const auto* effect = Kit::Content::GetPrototype<Field::IEffect>(chain->bombEmittionEffect);
+        if (!dynamic_cast<const Field::ICarryingEffect*>(effect))
+            return Engine::Error{"MatchChainRule: bombEmittionEffect \"" + chain->bombEmittionEffect +
+                                 "\" is not an effect that carries an item (such as a CollectionEffect)"};
+    }
     return Engine::Ok();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/PlayFieldWalls.h"
+#include "contents/CollectionEffect.h"
 #include "contents/Dynamite.h"
 #include "contents/IngredientChip.h"
 #include "contents/IngredientHolder.h"
@@ -16,7 +17,6 @@
 #include "contents/Water.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/Line.h"
 #include "engine/Screen.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
@@ -57,13 +57,15 @@ constexpr float kModifierShare = 0.98f;
 // A bomb hint is this share of its cell, over the middle of the chip.
 constexpr float kHintShare = 0.5f;
 constexpr const char* kHintName = "Hint";
-// The chain rule's line through the chain being drawn, over the chips, and how much a pressed
-// (chained or lit) chip grows.
-constexpr const char* kChainLineName = "ChainLine";
+// The chain rule's backdrop, and how much a pressed (chained or lit) chip grows. (The rule draws
+// its line itself.)
 constexpr const char* kChainBackdropName = "ChainBackdrop";
-constexpr int kChainLineOrder = 5;
-constexpr float kChainLineShare = 0.18f;
 constexpr float kPressedGrowth = 1.12f;
+// An item carried by a flying effect (a recipe's bomb on its way): its picture over a glow of its
+// colour, above the field's effects.
+constexpr const char* kCarriedGlowName = "Glow";
+constexpr float kCarriedGlowShare = 1.3f;
+constexpr int kCarriedOrder = 7;
 // The tint of a cell lit for a booster's choice.
 const Engine::Color kHighlightTint(1.0f, 0.84f, 0.3f, 1.0f);
 
@@ -187,8 +189,6 @@ void ShowHint(Engine::GameObject* chip, const std::string& image, float cell) {
     hint->localPosition = {};
     Show(hint, image, cell * kHintShare, kHintOrder);
 }
-// The chain rule's line through the cells of the chain being drawn, in the chain's colour, on an
-// object beside the slots (under their parent, so the points share the slots' frame).
 // The object the slots hang under, or null before the field is built.
 Engine::GameObject* SlotsRoot() {
     const Field::SlotMap& all = Field::Slot::all();
@@ -197,28 +197,6 @@ Engine::GameObject* SlotsRoot() {
     return any && any->gameObject() ? any->gameObject()->parent() : nullptr;
 }
 
-void ShowChainLine(const Rules::MatchChainRule* rule, float cell) {
-    Engine::GameObject* root = SlotsRoot();
-    if (!root) return;
-    Engine::GameObject* holder = root->FindChild(kChainLineName);
-    if (!rule) {
-        if (holder) holder->SetActive(false);
-        return;
-    }
-    if (!holder) {
-        holder = Engine::GameObject::Create(kChainLineName, root);
-        holder->AddComponent<Engine::Line>();
-    }
-    holder->SetActive(true);
-    auto* line = holder->GetComponent<Engine::Line>();
-    if (!line) return;
-    const Engine::Vector2 origin = root->position().xy();
-    line->points.clear();
-    for (Engine::Vector2 point : rule->LinePoints()) line->points.push_back(point - origin);
-    line->width = cell * kChainLineShare;
-    line->color = Rules::RealColors::Get(rule->GetStackColor());
-    line->order = kChainLineOrder;
-}
 // The backdrop behind the cells that the chain rule tints with the chain's colour (ColoredBackground):
 // a plain rectangle over the field's cells and a quarter cell around them, under the slots.
 void ShowChainBackdrop(const Rules::MatchChainRule* rule, float cell) {
@@ -265,14 +243,34 @@ void PlayFieldView::Awake() {
         });
 }
 
-std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
-    const std::string& name = content.gameObject()->name();
+std::string PlayFieldView::BombImageOf(const std::string& name) {
     if (name == "HorizontalBomb") return "LineBombHorizontal";
     if (name == "VerticalBomb") return "LineBombVertical";
     if (name == "CrossBomb" || name == "CrossGrayBomb") return "CrossBomb";
     if (name == "SimpleBomb" || name == "GrayBomb") return "SimpleBomb";
     if (name == "NodeBomb" || name == "ColoredNodeBomb" || name == "NodeGrayBomb" || name == "RocketChip")
         return "RainbowBomb";
+    return "";
+}
+
+void PlayFieldView::ShowCarried(float cell) {
+    for (auto* effect : Kit::ILiveContent::GetAll<Contents::CollectionEffect>()) {
+        Engine::GameObject* object = effect->gameObject();
+        if (!object || effect->item.empty()) continue;
+        std::string image = BombImageOf(effect->item);
+        if (image.empty()) image = "Circle";
+        Show(object, image, cell * kChipShare, kCarriedOrder);
+        Engine::GameObject* glow = object->FindChild(kCarriedGlowName);
+        if (!glow) glow = Engine::GameObject::Create(kCarriedGlowName, object);
+        Show(glow, "Circle", cell * kCarriedGlowShare, kCarriedOrder - 1);
+        if (auto* sprite = glow->GetComponent<Engine::Sprite>())
+            sprite->tint = Rules::RealColors::Get(effect->color);
+    }
+}
+
+std::string PlayFieldView::ImageOf(const Field::ISlotContent& content) {
+    const std::string& name = content.gameObject()->name();
+    if (std::string bomb = BombImageOf(name); !bomb.empty()) return bomb;
     // Blockers by prototype name; those whose layers look different show the picture of their layer.
     auto layered = [&content](const char* picture) {
         auto* layers = const_cast<Field::ISlotContent&>(content).layered();
@@ -350,9 +348,9 @@ void PlayFieldView::LateUpdate() {
             if (auto* dynamite = dynamic_cast<Contents::Dynamite*>(chip)) ShowCountdown(*dynamite, cell);
         }
     }
-    ShowChainLine(chainRule, cell);
     ShowChainBackdrop(chainRule, cell);
     PlayFieldWalls::Show(SlotsRoot(), cell, kWallOrder);
+    ShowCarried(cell);
     for (Field::Slot* slot : slots) {
         left = std::min(left, slot->x());
         right = std::max(right, slot->x());

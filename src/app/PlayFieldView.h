@@ -45,6 +45,8 @@ public:
 
     // The sprite name a content shows ("" for none: generators, walls).
     static std::string ImageOf(const Field::ISlotContent& content);
+    // The picture of a bomb by its prototype name ("" for a name that is not a bomb's).
+    static std::string BombImageOf(const std::string& name);
 
 protected:
     void Awake() override;
@@ -53,6 +55,8 @@ protected:
 
 private:
     void LateUpdate();
+    // The items flying effects carry (a recipe's bomb): the bomb's picture over its colour's glow.
+    static void ShowCarried(float cell);
 
     Engine::Connection popups_;  // The blasts' points, shown as score popups.
 };

@@ -23,7 +23,8 @@
 //                        booster-NAME (booster prototype NAME's button on the panel shown: x y count
 //                        chosen), booster-cancel (the running booster's Cancel: x y, or none), ad (the ad
 //                        shown: creative type playing|closable|finished|rewarded, or none) and ad-state
-//                        (its last word), ads-ready (the networks with a rewarded ad ready)
+//                        (its last word), ads-ready (the networks with a rewarded ad ready), flight,
+//                        flying and bombs (a recipe's flying bomb, see PlaySession::Flights)
 //   develop complete|fail|unlock|coins   a development panel command: complete or fail the running
 //                        level, unlock every level ("Unlock all levels"), add 100 coins ("Add Coins")
 //   wait-until NAME VALUE N  let frames pass until `report NAME` gives VALUE, at most N frames

@@ -1,6 +1,7 @@
 #include "app/PlaySession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "app/PrototypeCatalogue.h"
 #include "boosters/BoosterAssistant.h"
 #include "boosters/BoosterMenu.h"
+#include "contents/CollectionEffect.h"
 #include "dialogue/DialogueReport.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -160,6 +162,37 @@ std::string PlaySession::Board() {
     return text;
 }
 
+std::string PlaySession::Flights() {
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return "none";
+    const Engine::Vector2 screen = Engine::Screen::current().size();
+    const auto* project = Level::Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    std::string text;
+    for (auto* effect : Kit::ILiveContent::GetAll<Contents::CollectionEffect>()) {
+        if (!effect->gameObject() || effect->reached()) continue;
+        const Engine::Vector2 at = camera->WorldToScreen(effect->gameObject()->position().xy(), screen);
+        const Engine::Vector3 aim = effect->TargetPosition();
+        char line[160];
+        std::snprintf(line, sizeof line, "%s %.1f %.1f %d %d", effect->item.c_str(), at.x, at.y,
+                      static_cast<int>(std::floor(aim.x / cell)), static_cast<int>(std::floor(aim.y / cell)));
+        if (!text.empty()) text += ";";
+        text += line;
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string PlaySession::Bombs() {
+    std::string text;
+    for (Field::Slot* slot : Field::Slot::all()) {
+        Field::IChip* chip = slot->chip();
+        if (!chip || !chip->gameObject() || chip->gameObject()->tag() != "Bomb") continue;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(slot->x()) + "," + std::to_string(slot->y());
+    }
+    return text.empty() ? "none" : text;
+}
+
 void PlaySession::Develop(const std::string& command) {
     // The profile's development commands.
     if (command == "unlock" || command == "coins") {
@@ -197,6 +230,12 @@ std::string PlaySession::Report(const std::string& name) {
         }
         return out.empty() ? "none" : out;
     }
+    if (name == "flight") return Flights();
+    if (name == "flying") {
+        const std::string flights = Flights();
+        return flights == "none" ? "0" : std::to_string(std::count(flights.begin(), flights.end(), ';') + 1);
+    }
+    if (name == "bombs") return Bombs();
     if (name == "speech") return Dialogues::DialogueReport::Speech();
     if (name == "dialogue") return Dialogues::DialogueReport::State();
     if (name == "hand") return Dialogues::DialogueReport::Hand();

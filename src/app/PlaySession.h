@@ -27,6 +27,12 @@ public:
     // "board": the field's cells, top row first, rows split by '/': a chip's colour number, '*' for
     // a chip without a physical colour, 'B' for a block, '.' for an empty cell, '#' for a hole.
     static std::string Board();
+    // "flight": each item a flying effect carries (a chain recipe's bomb), "NAME x y column row" (its
+    // screen position and the cell it flies to), ';'-separated, "none" when nothing flies ("flying":
+    // how many); "bombs":
+    // the cells holding bombs, "column,row" each, space-separated.
+    static std::string Flights();
+    static std::string Bombs();
     // The development panel's commands: "complete" (the level) and "fail" (it).
     static void Develop(const std::string& command);
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "contents/BigExplosionMix.h"
+#include "contents/CollectionEffect.h"
 #include "contents/ColoredNodeBomb.h"
 #include "contents/CrossBomb.h"
 #include "contents/CrossExplosionMix.h"
@@ -88,6 +89,7 @@ std::vector<std::pair<std::string, BombFactory>> Factories() {
         {"IMixableChipMix", Configured<IMixableChipMix>()},
         {"NodeEffect", Strike<NodeEffect>()},
         {"RocketEffect", Strike<RocketEffect>()},
+        {"CollectionEffect", Strike<CollectionEffect>()},
         {"LineExplosionEffect",
          [](Engine::GameObject& prototype, const Values& values) {
              ShapeEffect(*prototype.AddComponent<LineExplosionEffect>(), prototype, values);
@@ -151,6 +153,7 @@ std::vector<DefaultPrototype> Defaults() {
         {"IMixableChipMix", "IMixableChipMix", {}},
         {"NodeEffect", "NodeEffect", {}},
         {"RocketEffect", "RocketEffect", {}},
+        {"CollectionEffect", "CollectionEffect", {}},
         {"LineExplosionEffect", "LineExplosionEffect", {}},
     };
 }

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Line.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/World.h"
 
@@ -68,6 +69,8 @@ struct Walker {
                     AddText(*label, world, alpha);
                 } else if (auto* line = dynamic_cast<Line*>(c)) {
                     AddLine(*line, world, alpha);
+                } else if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
+                    AddMesh(*mesh, world, alpha);
                 } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
                     AddParticles(*particles, world, alpha);
                 }
@@ -272,6 +275,32 @@ struct Walker {
         command.pointCount = static_cast<uint32_t>(line.points.size());
         command.width = line.width * unitsToPixels;
         for (Vector2 p : line.points) list.points.push_back(world.Apply(p));
+        list.uvs.resize(list.points.size());
+        list.commands.push_back(command);
+    }
+
+    void AddMesh(const MeshRenderer& mesh, const Affine& world, float alpha) {
+        if (mesh.vertices.empty() || mesh.triangles.size() < 3) return;
+        DrawCommand command;
+        command.kind = DrawCommand::Kind::Mesh;
+        command.order = mesh.order;
+        command.color = mesh.tint.WithAlpha(mesh.tint.a * alpha);
+        command.image = mesh.image;
+        command.firstPoint = static_cast<uint32_t>(list.points.size());
+        command.pointCount = static_cast<uint32_t>(mesh.vertices.size());
+        command.firstIndex = static_cast<uint32_t>(list.indices.size());
+        for (const MeshRenderer::Vertex& v : mesh.vertices) {
+            list.points.push_back(world.Apply(v.position));
+            list.uvs.push_back(v.uv);
+        }
+        // Whole triangles whose corners exist only.
+        for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+            const uint32_t a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
+            if (a >= command.pointCount || b >= command.pointCount || c >= command.pointCount) continue;
+            list.indices.insert(list.indices.end(), {a, b, c});
+        }
+        command.indexCount = static_cast<uint32_t>(list.indices.size()) - command.firstIndex;
+        if (command.indexCount == 0) return;
         list.commands.push_back(command);
     }
 };

@@ -21,7 +21,7 @@ namespace Kestrov::Engine {
 class World;
 
 struct DrawCommand {
-    enum class Kind : uint8_t { Clear, Sprite, Text, Line };
+    enum class Kind : uint8_t { Clear, Sprite, Text, Line, Mesh };
     Kind kind = Kind::Sprite;
     int order = 0;
     Color color;
@@ -38,14 +38,21 @@ struct DrawCommand {
     TextLabel::Alignment alignment = TextLabel::Alignment::Center;
     TextLabel::Weight weight = TextLabel::Weight::Regular;
     // Line: points [firstPoint, firstPoint + pointCount) of the list's `points`, width in pixels.
+    // Mesh: its vertices are points [firstPoint, firstPoint + pointCount) with the texture
+    // coordinates of the same places in `uvs`, its triangles indices [firstIndex, firstIndex +
+    // indexCount) of `indices`, counted from firstPoint; `image` textures it (none: the plain colour).
     uint32_t firstPoint = 0;
     uint32_t pointCount = 0;
     float width = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
 };
 
 struct DrawList {
     std::vector<DrawCommand> commands;
     std::vector<Vector2> points;
+    std::vector<Vector2> uvs;  // One per point; (0, 0) for the points of lines.
+    std::vector<uint32_t> indices;
     // Texts as fitted to their boxes and the window (wrapped lines), which commands view.
     std::deque<std::string> fittedTexts;
     // The width in pixels of one line of text drawn `lineHeight` pixels high, as the front end's
@@ -55,6 +62,8 @@ struct DrawList {
     void Clear() {
         commands.clear();
         points.clear();
+        uvs.clear();
+        indices.clear();
         fittedTexts.clear();
     }
     // Fills the list for the world's scene on a screen of `screen` pixels (previous content is dropped).

@@ -9,11 +9,15 @@
 
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/World.h"
 #include "field/FieldAssistant.h"
 #include "field/HitContext.h"
+#include "field/ICarryingEffect.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "field/IEffect.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "kit/Utils.h"
@@ -87,7 +91,14 @@ Slot* SlotUnderPoint(Vector2 at) {
 // Copying and data.
 
 MatchChainRule::MatchChainRule(const MatchChainRule& other)
-    : LevelRule(other), combinations(other.combinations), maxStackSize(other.maxStackSize) {}
+    : LevelRule(other),
+      combinations(other.combinations),
+      maxStackSize(other.maxStackSize),
+      lineType(other.lineType),
+      lineSmooth(other.lineSmooth),
+      lineSmoothPower(other.lineSmoothPower),
+      lineThickness(other.lineThickness),
+      bombEmittionEffect(other.bombEmittionEffect) {}
 
 Engine::Result<void> MatchChainRule::ReadPrototypeValues(const std::vector<Level::LevelParameter>& values) {
     std::vector<Combination> readCombinations;
@@ -96,6 +107,11 @@ Engine::Result<void> MatchChainRule::ReadPrototypeValues(const std::vector<Level
     int count = movesOfferCount;
     int longest = maxStackSize;
     std::string track = soundTrack;
+    ConnectionType type = lineType;
+    float thickness = lineThickness;
+    int smoothSteps = lineSmooth;
+    float power = lineSmoothPower;
+    std::string effect = bombEmittionEffect;
     for (const Level::LevelParameter& value : values) {
         const std::string& name = value.name;
         if (name == "combination") {
@@ -135,6 +151,30 @@ Engine::Result<void> MatchChainRule::ReadPrototypeValues(const std::vector<Level
             count = value.Int();
         } else if (name == "soundTrack") {
             track = value.Text;
+        } else if (name == "line") {
+            const std::optional<ConnectionType> named = Line::TypeNamed(value.Text);
+            if (!named)
+                return Engine::Error{
+                    "MatchChainRule: the line's type must be Thread, Chain or Brick, not \"" + value.Text +
+                    "\""};
+            if (!(value.Float > 0) || value.Float > 10)
+                return Engine::Error{
+                    "MatchChainRule: the line's thickness must be above 0 and at most 10, not " +
+                    std::to_string(value.Float)};
+            type = *named;
+            thickness = value.Float;
+        } else if (name == "lineSmooth") {
+            if (value.Int() < 0 || value.Int() > 64)
+                return Engine::Error{"MatchChainRule: lineSmooth must be 0 to 64 steps, not " +
+                                     std::to_string(value.Int())};
+            smoothSteps = value.Int();
+        } else if (name == "lineSmoothPower") {
+            if (!(value.Float >= 0) || value.Float > 1)
+                return Engine::Error{"MatchChainRule: lineSmoothPower must be 0 to 1, not " +
+                                     std::to_string(value.Float)};
+            power = value.Float;
+        } else if (name == "bombEmittionEffect") {
+            effect = value.Text;
         } else {
             return Engine::Error{"MatchChainRule: unknown value \"" + name + "\""};
         }
@@ -145,6 +185,11 @@ Engine::Result<void> MatchChainRule::ReadPrototypeValues(const std::vector<Level
     movesOfferCount = count;
     maxStackSize = longest;
     soundTrack = track;
+    lineType = type;
+    lineThickness = thickness;
+    lineSmooth = smoothSteps;
+    lineSmoothPower = power;
+    bombEmittionEffect = effect;
     return Engine::Ok();
 }
 
@@ -227,6 +272,8 @@ void MatchChainRule::Control(bool isBegan, bool isPress, bool IsOverUI, Vector2 
         return;
     }
     if (IsOverUI) return;
+    pointer_ = point;
+    pointerKnown_ = true;
     Vector2 probe = point;
     const Chain chain = stack();
     if (!chain.empty()) {
@@ -239,6 +286,7 @@ void MatchChainRule::Control(bool isBegan, bool isPress, bool IsOverUI, Vector2 
         if (distance > cell) probe = last + toward * (cell / distance);
     }
     if (Slot* slot = SlotUnderPoint(probe)) AddSlotToStack(slot);
+    UpdateStackLine();
 }
 
 // The chain.
@@ -259,7 +307,49 @@ MatchChainRule::Chain MatchChainRule::stack() const {
 std::vector<Vector2> MatchChainRule::LinePoints() const {
     std::vector<Vector2> points;
     for (Slot* slot : stack()) points.push_back(slot->gameObject()->position().xy());
+    if (filling && pointerKnown_ && !points.empty()) {
+        // The last piece runs to the finger, at most one cell long: a link or a brick keeps its size
+        // however far the finger runs ahead.
+        const Project* project = Project::main();
+        const float cell = project ? project->slot_offset : 0.7f;
+        const Vector2 toward = pointer_ - points.back();
+        const float distance = toward.Magnitude();
+        if (distance > cell * 0.05f)
+            points.push_back(points.back() + toward * (std::min(distance, cell) / distance));
+    }
     return points;
+}
+
+void MatchChainRule::UpdateStackLine() {
+    Line* drawn = line.get();
+    if (!drawn) {
+        Engine::GameObject* root = nullptr;
+        for (Slot* slot : Slot::all())
+            if (slot && slot->gameObject()) {
+                root = slot->gameObject()->parent();
+                break;
+            }
+        if (!root) return;
+        Engine::GameObject* object = Engine::GameObject::Create(kLineName, root);
+        drawn = object->AddComponent<Line>();
+        drawn->type = lineType;
+        drawn->smooth = lineSmooth;
+        drawn->smoothPower = lineSmoothPower;
+        drawn->Thickness = lineThickness;
+        drawn->SetThickness(lineThickness);
+        auto* mesh = object->AddComponent<Engine::MeshRenderer>();
+        mesh->order = kLineOrder;
+        line = drawn;
+        line_renderer = mesh;
+    }
+    const Vector2 origin = drawn->gameObject()->position().xy();
+    std::vector<Vector2> points = LinePoints();
+    for (Vector2& point : points) point -= origin;
+    if (points != drawn->points) {
+        drawn->Clear();
+        for (Vector2 point : points) drawn->AddPoint(point);
+    }
+    if (Engine::MeshRenderer* mesh = line_renderer.get()) mesh->tint = RealColors::Get(stackColor);
 }
 
 void MatchChainRule::UnpressAllBut(const Chain& keep) {
@@ -272,7 +362,9 @@ void MatchChainRule::StartFillingStack() {
     slot_stack.clear();
     joinedAs_.clear();
     filling = true;
+    pointerKnown_ = false;
     stackColor = ItemColor::Unknown;
+    UpdateStackLine();
     Project::onStartFillingStack().Invoke();
 }
 
@@ -299,6 +391,7 @@ void MatchChainRule::AddSlotToStack(Slot* slot) {
         slot->OnPress();
         SetTint(1.0f / longest);
         Project::onStackCountChanged().Invoke();
+        UpdateStackLine();
         return;
     }
     const bool inChain = std::find(chain.begin(), chain.end(), slot) != chain.end();
@@ -334,6 +427,7 @@ void MatchChainRule::AddSlotToStack(Slot* slot) {
         Project::onStackCountChanged().Invoke();
         SetTint(static_cast<float>(chain.size()) / longest);
     }
+    UpdateStackLine();
 }
 
 void MatchChainRule::OnStackSizeChanged() {
@@ -382,11 +476,13 @@ void MatchChainRule::ReleaseStack() {
 
 Engine::Routine MatchChainRule::ReleaseStackRoutine() {
     filling = false;
+    pointerKnown_ = false;
     Chain chain = stack();
     lastStackSize = static_cast<int>(chain.size());
     if (chain.size() < 2) {
         UnpressAllBut({});
         slot_stack.clear();
+        UpdateStackLine();
         SetTint(0);
         stackColor = ItemColor::Unknown;
         co_return;
@@ -419,6 +515,7 @@ Engine::Routine MatchChainRule::ReleaseStackRoutine() {
                 slot->OnUnpress();
                 slot->HitAndScore(context);
             }
+            UpdateStackLine();
             if (i > 0) co_await Engine::WaitSeconds(kHitInterval);
         }
         longLineTrick = 0;
@@ -434,7 +531,18 @@ Engine::Routine MatchChainRule::ReleaseStackRoutine() {
         ++longLineTrick;
     }
     slot_stack.clear();
-    if (combo) PlaceRecipeBomb(*combo, color);
+    UpdateStackLine();
+    if (combo) {
+        PlaceRecipeBomb(*combo, color);
+        // The bomb is made when its effect lands; the release (and with it Matching) waits for it.
+        // Named, not a temporary inside co_await (see CompleteBonus::BonusStage).
+        auto landed = Engine::WaitUntil([this] {
+            Field::IEffect* flight = bombFlight.get();
+            return !flight || flight->IsComplete();
+        });
+        co_await landed;
+        bombFlight = nullptr;
+    }
     stackColor = ItemColor::Unknown;
     SetTint(0);
     releasing = false;
@@ -455,8 +563,50 @@ void MatchChainRule::PlaceRecipeBomb(const Combination& combo, ItemColor color) 
     Slot* target = *chosen;
     Field::FieldAssistant* field = Field::FieldAssistant::main();
     if (!field) return;
+    Field::IEffect* effect = nullptr;
+    if (!bombEmittionEffect.empty())
+        effect = Field::IEffect::Emit(bombEmittionEffect, BottomEdge(), field->sceneFolder.get());
+    auto* carrying = dynamic_cast<Field::ICarryingEffect*>(effect);
+    if (!carrying) {
+        if (!bombEmittionEffect.empty())
+            Engine::LogError("MatchChainRule: the bomb's effect \"" + bombEmittionEffect +
+                             "\" is not an effect that carries an item; the bomb is placed at once");
+        if (effect) effect->Kill();
+        LandRecipeBomb(target, combo.bomb, color);
+        return;
+    }
+    Engine::WeakRef<MatchChainRule> self(this);
+    Engine::WeakRef<Slot> aim(target);
+    carrying->Carry(combo.bomb, color, target->gameObject(), [self, aim, bomb = combo.bomb, color] {
+        if (MatchChainRule* rule = self.get()) rule->LandRecipeBomb(aim.get(), bomb, color);
+    });
+    bombFlight = effect;
+    effect->Play();
+}
+
+void MatchChainRule::LandRecipeBomb(Slot* target, const std::string& bomb, ItemColor color) {
+    Field::FieldAssistant* field = Field::FieldAssistant::main();
+    // The level may have ended under the flight: its cell is gone then, and no bomb is made.
+    if (!field || !target || !target->exists() || !target->gameObject()) return;
     Field::IChip::Explode(target->gameObject()->position().xy(), kBombPushRadius, kBombPushForce);
-    if (ISlotContent* made = field->Add(combo.bomb, target, color)) made->birthDate = matchDate();
+    if (ISlotContent* made = field->Add(bomb, target, color)) made->birthDate = matchDate();
+}
+
+Engine::Vector3 MatchChainRule::BottomEdge() const {
+    const Project* project = Project::main();
+    const float cell = project ? project->slot_offset : 0.7f;
+    float left = 0, right = 0, bottom = 0, z = 0;
+    bool any = false;
+    for (Slot* slot : Slot::allActive()) {
+        if (!slot->gameObject()) continue;
+        const Engine::Vector3 at = slot->gameObject()->position();
+        left = any ? std::min(left, at.x) : at.x;
+        right = any ? std::max(right, at.x) : at.x;
+        bottom = any ? std::min(bottom, at.y) : at.y;
+        z = at.z;
+        any = true;
+    }
+    return Engine::Vector3((left + right) / 2, bottom - cell, z);
 }
 
 // Whole chains.

@@ -16,6 +16,8 @@
 //   whole chains           MakeChain (the automatic player's and the replay's way in), FindChains
 //   possible moves, colours IsThereAnyMoves, IsThereAnySolutions, ColorGeneration
 //   session record         Serialize / Deserialize of "longLineTrick"
+//   the line               UpdateStackLine: the chain's cells and, while drawing, the pointer
+//   the recipe's bomb      flies from the field's bottom edge (bombEmittionEffect) and lands as the bomb
 
 #include <map>
 #include <string>
@@ -27,8 +29,13 @@
 #include "kit/int2.h"
 #include "level/LevelParameter.h"
 #include "rules/LevelRule.h"
+#include "rules/Line.h"
 
+namespace Kestrov::Engine {
+class MeshRenderer;
+}  // namespace Kestrov::Engine
 namespace Kestrov::Field {
+class IEffect;
 class Slot;
 }  // namespace Kestrov::Field
 
@@ -45,6 +52,9 @@ public:
     static constexpr float kBombPushForce = 20.0f;
     // The long-line bonus names end in 1 .. this.
     static constexpr int kMaxLongLineTrick = 3;
+    // The line's object (under the cells' parent) and its drawing order: over the chips.
+    static constexpr const char* kLineName = "ChainLine";
+    static constexpr int kLineOrder = 5;
 
     // One bomb recipe, tested on the cells of the pressed slots. Rows and columns count cells (a
     // single row of four has 1 row and 4 columns).
@@ -71,6 +81,17 @@ public:
     int acceptedChains = 0;                 // Chains of this session that spent a move.
     // The backdrop's tint: the screen colour of the chain's colour at this power (0: none).
     float backgroundFill = 0;
+    // The line as the prototype sets it: its connection type, smoothing and thickness (scene units).
+    ConnectionType lineType = ConnectionType::Chain;
+    int lineSmooth = 6;
+    float lineSmoothPower = 0.33f;
+    float lineThickness = 0.24f;
+    // The effect prototype that carries a recipe's bomb to its cell ("" places the bomb at once).
+    std::string bombEmittionEffect;
+    Engine::WeakRef<Line> line;
+    Engine::WeakRef<Engine::MeshRenderer> line_renderer;
+    // The recipe's bomb in flight (null when none flies).
+    Engine::WeakRef<Field::IEffect> bombFlight;
 
     MatchChainRule() = default;
     // Copies the prototype's tables only; a copy starts a session of its own.
@@ -101,8 +122,11 @@ public:
     Level::ItemColor GetStackColor() const { return stackColor; }
     // The chain in drawing order (slots that left the field are skipped).
     Chain stack() const;
-    // The scene points of the chain's cells, in order: what the line is drawn through.
+    // The scene points of the chain's cells, in order, and while a chain is being drawn the pointer
+    // (no farther than one cell from the chain's end): what the line is drawn through.
     std::vector<Engine::Vector2> LinePoints() const;
+    // Draws the line through LinePoints (making its object on first use), in the chain's colour.
+    void UpdateStackLine();
 
     // Draws and releases a whole chain at once, as a finger would. True when every cell joined the
     // chain and its release spent a move (or, for fewer than two cells, was taken as a lone press).
@@ -121,6 +145,9 @@ public:
     //   "combination"  value = minCount, text "<bomb> <minVCount> <minHCount> upright|lying"
     //   "maxStackSize", "scoreBonus" (value = points, "<name>|<sound>|<caption>"),
     //   "movesOfferPrice", "movesOfferCount", "soundTrack"
+    //   "line"         value = thickness, text = Thread, Chain or Brick
+    //   "lineSmooth" (steps between two points of a Thread), "lineSmoothPower"
+    //   "bombEmittionEffect"  text = the effect prototype carrying a recipe's bomb
     // A problem names the value; the rule is then left as it was.
     Engine::Result<void> ReadPrototypeValues(const std::vector<Level::LevelParameter>& values);
 
@@ -129,7 +156,14 @@ private:
     // screen colour at this power; 0 fades it back to empty.
     void SetTint(float fill);
     void UnpressAllBut(const Chain& keep);
+    // Picks the recipe's target and sends the bomb to it (or places it, without an effect).
     void PlaceRecipeBomb(const Combination& combo, Level::ItemColor color);
+    void LandRecipeBomb(Field::Slot* target, const std::string& bomb, Level::ItemColor color);
+    // Where the recipe's bomb starts: the middle of the field's bottom edge, half a cell below it.
+    Engine::Vector3 BottomEdge() const;
+
+    bool pointerKnown_ = false;
+    Engine::Vector2 pointer_;  // Where the finger is, while a chain is being drawn.
 
     std::vector<Engine::WeakRef<Field::Slot>> slot_stack;
     // The colour each chain cell had when it joined the chain (a pearl joins as Universal and then

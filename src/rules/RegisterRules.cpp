@@ -54,6 +54,10 @@ const std::vector<Level::LevelParameter>& ChainRuleDefaults() {
         Row("scoreBonus", 10, "LongLine1||Long line"),
         Row("scoreBonus", 20, "LongLine2||Long line x2"),
         Row("scoreBonus", 30, "LongLine3||Long line x3"),
+        Row("line", 0.24f, "Chain"),
+        Row("lineSmooth", 6, ""),
+        Row("lineSmoothPower", 0.33f, ""),
+        Row("bombEmittionEffect", 0, "CollectionEffect"),
     };
     return rows;
 }

@@ -210,4 +210,26 @@ TEST(ShippedEffectsTest, TheFileGivesTheEffectsTheirPicturesAndClips) {
               nullptr);
 }
 
+// The chain rule's bomb effect is a name of the file: one that is no effect carrying an item is
+// refused when the scene is made, with the name.
+TEST_F(SimSceneTest, AChainBombEffectThatCarriesNothingIsRefusedByName) {
+    const std::string shipped = "<param name=\"bombEmittionEffect\">CollectionEffect</param>";
+    for (const char* name : {"NoSuchEffect", "Explosion"}) {
+        std::string text = shippedText;
+        const size_t at = text.find(shipped);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, shipped.size(),
+                     "<param name=\"bombEmittionEffect\">" + std::string(name) + "</param>");
+        auto catalogue = App::PrototypeCatalogue::Parse(text, "prototypes.xml");
+        ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+        App::SimScene bad;
+        Engine::World other{5};
+        Engine::WorldScope scope(other);
+        auto built = bad.Build(catalogue.value());
+        ASSERT_FALSE(built.ok()) << name;
+        EXPECT_NE(built.error().find(std::string("bombEmittionEffect \"") + name), std::string::npos)
+            << built.error();
+    }
+}
+
 }  // namespace

@@ -71,6 +71,40 @@ inline int PlayInWindow(const fs::path& dir, const std::string& arguments, const
     }
 }
 
+// Why a play-through cannot run here ("" when it can): no window front end, or no xvfb-run.
+inline std::string WhyNoWindow() {
+#ifndef KESTROV_PROGRAM_HAS_WINDOW
+    return "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
+#else
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        return "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
+    return "";
+#endif
+}
+
+// A fresh, empty folder for a play-through's files: kestrov-NAME-PID under the temporary folder.
+inline fs::path FreshPlayFolder(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("kestrov-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The rows of a `report board`, top row first.
+inline std::vector<std::string> BoardRows(const std::string& board) {
+    std::vector<std::string> rows;
+    std::string row;
+    for (char c : board + "/") {
+        if (c == '/') {
+            rows.push_back(row);
+            row.clear();
+        } else {
+            row += c;
+        }
+    }
+    return rows;
+}
+
 inline std::string Reported(const std::string& output, const std::string& name) {
     std::istringstream lines(output);
     std::string line, value;

@@ -650,8 +650,8 @@ TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
         << "the chain's chips were destroyed for points\n"
         << moves;
 
-    // The line joins the chain's cells: halfway between the first two cells the picture shows the
-    // line's colour, the chain colour's screen colour.
+    // The line joins the chain's cells: an eighth of the way from the first cell to the second (the
+    // edge-on link on the cell) the picture shows the line's colour, the chain colour's screen colour.
     const uint32_t lineColours[] = {0xD91C00, 0x96E617, 0x0A69FC, 0xFFD600, 0xF217FA, 0xFF6300};
     const int chainColour = [&] {
         std::vector<std::string> rows;
@@ -668,8 +668,10 @@ TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
     }();
     const Bitmap drawn = Bitmap::Read(dir / "chain.bmp");
     ASSERT_EQ(drawn.width, 540) << moves;
-    const int mx = static_cast<int>((board.X(chain[0].first) + board.X(chain[1].first)) / 2);
-    const int my = static_cast<int>((board.Y(chain[0].second) + board.Y(chain[1].second)) / 2);
+    const int mx =
+        static_cast<int>(board.X(chain[0].first) + (board.X(chain[1].first) - board.X(chain[0].first)) / 8);
+    const int my = static_cast<int>(board.Y(chain[0].second) +
+                                    (board.Y(chain[1].second) - board.Y(chain[0].second)) / 8);
     EXPECT_TRUE(Near(drawn, mx, my, lineColours[chainColour], 30)) << "the line between the first two cells";
     const Bitmap after = Bitmap::Read(dir / "after.bmp");
     ASSERT_EQ(after.width, 540);

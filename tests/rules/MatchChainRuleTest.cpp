@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <optional>
 
+#include "contents/CollectionEffect.h"
+#include "engine/GameObject.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Sprite.h"
+#include "field/FieldAssistant.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
 #include "level/Project.h"
-#include "engine/GameObject.h"
-#include "engine/Sprite.h"
 #include "rules/ClickTestWorld.h"
 #include "rules/ColoredBackground.h"
+#include "rules/Line.h"
 #include "rules/MatchChainRule.h"
 #include "rules/RealColors.h"
 #include "rules/RegisterRules.h"
@@ -39,6 +43,15 @@ std::string ChainLevel(const std::vector<std::string>& rows, int moves = 20, con
 class ChainTestWorld : public ClickTestWorld {
 public:
     MatchChainRule* chain = nullptr;
+
+    // The recipe's bomb flies with the shipped effect's kind, landing half a second after launch.
+    ChainTestWorld() {
+        auto* effect = content->CreatePrototype("CollectionEffect", "Effects")
+                           ->AddComponent<Contents::CollectionEffect>();
+        effect->gravityLocker = true;
+        effect->speed = {2, 2};
+        Kit::Content::Initialize();
+    }
 
     void BuildChain(const std::string& documentText) {
         auto design = Level::LevelDesign::Parse(documentText);
@@ -77,6 +90,16 @@ public:
         Engine::RoutineHandle handle = chain->StartRoutine(chain->ReleaseStackRoutine());
         world.RunUntil([&] { return !world.scheduler().IsRunning(handle); }, 10);
         world.RunFrames(settleFrames);
+    }
+    // A row of four reds under two rows of other colours, released with the recipe "BombA" for four
+    // cells of a lying box, carried by `effect`; the release routine, just started.
+    Engine::RoutineHandle ReleaseARecipesChain(const std::string& effect = "CollectionEffect") {
+        BuildChain(ChainLevel({"GBGBG", "BGBGB", "RRRRG"}));
+        chain->combinations = {Rules::MatchChainRule::Combination{"BombA", 4, 1, 0, false}};
+        chain->bombEmittionEffect = effect;
+        Feed({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+        chain->filling = true;
+        return chain->StartRoutine(chain->ReleaseStackRoutine());
     }
     bool Destroying(int2 cell) const {
         Field::Slot* slot = Field::Slot::HasSlot(cell);
@@ -369,6 +392,186 @@ TEST(MatchChainRule, TheShippedValuesReadAndABadRowIsNamed) {
     EXPECT_EQ(rule.combinations.size(), 2u) << "the rule is left as it was";
     Level::LevelParameter unknown("maxChain");
     EXPECT_NE(rule.ReadPrototypeValues({unknown}).error().find("maxChain"), std::string::npos);
+}
+
+// The line: through the chain's cells in order, then to the finger (at most a cell on), shorter
+// again when the finger steps back, gone after the release; tinted with the chain's colour.
+TEST(MatchChainRule, TheLineRunsThroughTheChainToThePointerAndShortensWhenTheChainStepsBack) {
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"RRRB", "GBGB"}));
+    const float cell = Level::Project::main()->slot_offset;
+    auto linePoints = [&] {
+        Rules::Line* line = t.chain->line.get();
+        std::vector<Engine::Vector2> points;
+        if (!line) return points;
+        const Engine::Vector2 origin = line->gameObject()->position().xy();
+        for (Engine::Vector2 p : line->points) points.push_back(p + origin);
+        return points;
+    };
+    auto centre = [&](int2 cell) { return t.CellCenter(cell); };
+    auto expectPoints = [&](const std::vector<Engine::Vector2>& expected, const char* what) {
+        const auto points = linePoints();
+        ASSERT_EQ(points.size(), expected.size()) << what;
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, expected[i].x, 1e-4f) << what << " point " << i;
+            EXPECT_NEAR(points[i].y, expected[i].y, 1e-4f) << what << " point " << i;
+        }
+    };
+    const Engine::Vector2 a = centre({0, 1}), b = centre({1, 1}), c = centre({2, 1});
+    t.chain->Control(true, true, false, a);
+    expectPoints({a}, "a pressed cell, the finger on it");
+    // The finger a third of a cell to the right of the first cell: the line reaches it.
+    const Engine::Vector2 nudge{cell / 3, 0};
+    t.chain->Control(false, true, false, a + nudge);
+    expectPoints({a, a + nudge}, "the finger off the cell's centre");
+    t.chain->Control(false, true, false, b);
+    t.chain->Control(false, true, false, c + Engine::Vector2{0, -cell * 3});
+    // Far below the third cell: the last piece is one cell long, toward the finger.
+    ASSERT_EQ(t.StackCells(), (std::vector<int2>{{0, 1}, {1, 1}}));
+    const Engine::Vector2 toward = (c + Engine::Vector2{0, -cell * 3} - b).Normalized() * cell;
+    expectPoints({a, b, b + toward}, "the finger far off");
+    t.chain->Control(false, true, false, c);
+    expectPoints({a, b, c}, "three cells");
+    t.world.Frame();
+    const Engine::MeshRenderer* mesh = t.chain->line_renderer.get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->image, "LineChain") << "the shipped line is a chain";
+    EXPECT_EQ(mesh->vertices.size(), 8u) << "a link a segment";
+    EXPECT_EQ(mesh->tint, Rules::RealColors::Get(ItemColor::Red));
+    EXPECT_EQ(mesh->order, MatchChainRule::kLineOrder);
+    // Back onto the middle cell: the last cell leaves, and the line with it.
+    t.chain->Control(false, true, false, b);
+    EXPECT_EQ(t.StackCells(), (std::vector<int2>{{0, 1}, {1, 1}}));
+    expectPoints({a, b}, "stepped back");
+    t.chain->Control(false, false, false, b);
+    t.world.RunFrames(30);
+    EXPECT_TRUE(linePoints().empty()) << "released";
+    EXPECT_EQ(t.session->GetMovesCount(), 19);
+}
+
+TEST(MatchChainRule, TheLineTakesItsTypeAndSizeFromTheRulesValuesAndABadOneIsNamed) {
+    struct Case {
+        const char* text;
+        float value;
+        const char* problem;  // "" when it reads.
+    };
+    const Case cases[] = {
+        {"Thread", 0.15f, ""},
+        {"Brick", 0.3f, ""},
+        {"Rope", 0.2f, "Rope"},
+        {"Chain", 0.0f, "thickness"},
+    };
+    for (const Case& c : cases) {
+        MatchChainRule rule;
+        Level::LevelParameter row("line");
+        row.Text = c.text;
+        row.Float = c.value;
+        auto read = rule.ReadPrototypeValues({row});
+        if (*c.problem == 0) {
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(Rules::Line::NameOf(rule.lineType), c.text);
+            EXPECT_FLOAT_EQ(rule.lineThickness, c.value);
+        } else {
+            ASSERT_FALSE(read.ok()) << c.text;
+            EXPECT_NE(read.error().find(c.problem), std::string::npos) << read.error();
+            EXPECT_EQ(rule.lineType, Rules::ConnectionType::Chain) << "the rule is left as it was";
+        }
+    }
+    Level::LevelParameter steps("lineSmooth");
+    steps.Float = 500;
+    EXPECT_NE(MatchChainRule().ReadPrototypeValues({steps}).error().find("lineSmooth"), std::string::npos);
+    // The line a Brick rule builds for its chain.
+    ChainTestWorld t;
+    t.BuildChain(ChainLevel({"RRRB"}));
+    t.chain->lineType = Rules::ConnectionType::Brick;
+    t.Feed({{0, 0}, {1, 0}, {2, 0}});
+    t.world.Frame();
+    ASSERT_NE(t.chain->line_renderer.get(), nullptr);
+    EXPECT_EQ(t.chain->line_renderer->image, "LineBrick");
+    EXPECT_EQ(t.chain->line_renderer->vertices.size(), 4u) << "three cells: a brick and a gap";
+}
+
+// The recipe's bomb flies from the field's bottom edge to its cell and is made when it lands; the
+// release, and so the rule's Matching, lasts until then, with nothing falling meanwhile.
+TEST(MatchChainRule, ARecipesBombFliesFromTheBottomEdgeAndIsMadeWhenItLands) {
+    ChainTestWorld t;
+    Engine::RoutineHandle release = t.ReleaseARecipesChain();
+    auto flights = [] { return Kit::ILiveContent::GetAll<Contents::CollectionEffect>(); };
+    ASSERT_TRUE(t.world.RunUntil([&] { return !flights().empty(); }, 2)) << "no flight started";
+    Contents::CollectionEffect* flight = flights().front();
+    Engine::WeakRef<Contents::CollectionEffect> flying(flight);
+    EXPECT_EQ(flight->item, "BombA");
+    EXPECT_EQ(flight->color, ItemColor::Red);
+    // It starts under the middle of the bottom row, a cell down: between columns 0 and 4.
+    const float cell = Level::Project::main()->slot_offset;
+    const Engine::Vector2 start = (t.CellCenter({0, 0}) + t.CellCenter({4, 0})) * 0.5f;
+    const Engine::Vector3 at = flight->gameObject()->position();
+    EXPECT_NEAR(at.x, start.x, 0.05f);
+    EXPECT_NEAR(at.y, start.y - cell, 0.05f);
+    const Engine::Vector3 aim = flight->TargetPosition();
+    EXPECT_EQ(ContentsNamed("BombA"), 0) << "no bomb before it lands";
+    int frames = 0;
+    while (flying.get() && !flying->reached() && frames < 600) {
+        EXPECT_TRUE(t.world.scheduler().IsRunning(release)) << "the release waits for the flight";
+        EXPECT_TRUE(Field::ISlotContent::IsGravityLocked()) << "nothing falls under the flight";
+        EXPECT_EQ(ContentsNamed("BombA"), 0) << "frame " << frames;
+        t.world.Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 30, 1) << "speed 2: half a second at 60 frames a second";
+    ASSERT_EQ(ContentsNamed("BombA"), 1) << t.Picture();
+    bool onTarget = false;
+    for (Field::Slot* slot : Field::Slot::allActive()) {
+        Field::ISlotContent* content = slot->GetCurrentContent();
+        if (content && content->gameObject()->name() == "BombA") {
+            EXPECT_EQ(content->colored()->color(), ItemColor::Red);
+            const Engine::Vector3 cellAt = slot->gameObject()->position();
+            onTarget = std::abs(cellAt.x - aim.x) < 1e-3f && std::abs(cellAt.y - aim.y) < 1e-3f;
+        }
+    }
+    EXPECT_TRUE(onTarget) << "the bomb is made in the cell the flight went to";
+    ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(release); }, 2));
+    EXPECT_FALSE(t.chain->releasing);
+}
+
+TEST(MatchChainRule, ALevelEndingUnderTheFlightMakesNoBombAndEndsTheRelease) {
+    ChainTestWorld t;
+    Engine::RoutineHandle release = t.ReleaseARecipesChain();
+    ASSERT_TRUE(
+        t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
+    t.world.RunFrames(5);
+    // The level's end removes the field, and with it the flight, the cells and the rule.
+    Engine::WeakRef<MatchChainRule> rule(t.chain);
+    t.field->RemoveField();
+    t.world.RunFrames(60);
+    EXPECT_EQ(ContentsNamed("BombA"), 0);
+    EXPECT_TRUE(Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty());
+    EXPECT_FALSE(t.world.scheduler().IsRunning(release)) << "nothing waits for a flight that is gone";
+    EXPECT_EQ(rule.get(), nullptr);
+}
+
+TEST(MatchChainRule, AFlightWhoseEffectIsKilledEndsTheReleaseWithoutABomb) {
+    ChainTestWorld t;
+    Engine::RoutineHandle release = t.ReleaseARecipesChain();
+    ASSERT_TRUE(
+        t.world.RunUntil([] { return !Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty(); }, 2));
+    Kit::ILiveContent::GetAll<Contents::CollectionEffect>().front()->Kill();
+    ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(release); }, 2))
+        << "the release does not wait for a flight that is gone";
+    EXPECT_FALSE(t.chain->releasing);
+    EXPECT_EQ(ContentsNamed("BombA"), 0);
+    t.world.RunFrames(10);
+    EXPECT_FALSE(Field::ISlotContent::IsGravityLocked()) << "a killed flight holds no lock";
+}
+
+TEST(MatchChainRule, WithoutAnEffectThatCarriesTheBombItIsPlacedAtOnce) {
+    for (const char* effect : {"", "NoSuchEffect"}) {
+        ChainTestWorld t;
+        Engine::RoutineHandle release = t.ReleaseARecipesChain(effect);
+        ASSERT_TRUE(t.world.RunUntil([&] { return !t.world.scheduler().IsRunning(release); }, 2));
+        EXPECT_EQ(ContentsNamed("BombA"), 1) << "effect \"" << effect << "\"";
+        EXPECT_TRUE(Kit::ILiveContent::GetAll<Contents::CollectionEffect>().empty());
+    }
 }
 
 }  // namespace

@@ -131,9 +131,17 @@ void SdlRenderer::Draw(const Engine::DrawList& list) {
         drawn.command = command;
         drawn.image = command.image;
         drawn.text = command.text;
-        if (command.kind == Engine::DrawCommand::Kind::Line)
+        if (command.kind == Engine::DrawCommand::Kind::Line ||
+            command.kind == Engine::DrawCommand::Kind::Mesh)
             drawn.points.assign(list.points.begin() + command.firstPoint,
                                 list.points.begin() + command.firstPoint + command.pointCount);
+        if (command.kind == Engine::DrawCommand::Kind::Mesh) {
+            // Its texture coordinates and triangles count as its points too.
+            drawn.points.insert(drawn.points.end(), list.uvs.begin() + command.firstPoint,
+                                list.uvs.begin() + command.firstPoint + command.pointCount);
+            for (uint32_t i = 0; i < command.indexCount; ++i)
+                drawn.points.push_back({static_cast<float>(list.indices[command.firstIndex + i]), 0});
+        }
         drawn.bounds = Bounds(list, command);
         current.push_back(std::move(drawn));
     }
@@ -369,6 +377,9 @@ void SdlRenderer::DrawCommand(const Engine::DrawList& list, const Engine::DrawCo
         case Engine::DrawCommand::Kind::Line:
             DrawLine(list, command);
             break;
+        case Engine::DrawCommand::Kind::Mesh:
+            DrawMesh(list, command);
+            break;
     }
 }
 
@@ -428,6 +439,7 @@ SDL_Rect SdlRenderer::Bounds(const Engine::DrawList& list, const Engine::DrawCom
             bottom = command.center.y + hh;
             break;
         }
+        case Engine::DrawCommand::Kind::Mesh:
         case Engine::DrawCommand::Kind::Line: {
             if (command.pointCount == 0) return {0, 0, 0, 0};
             const Engine::Vector2 first = list.points[command.firstPoint];
@@ -440,7 +452,8 @@ SDL_Rect SdlRenderer::Bounds(const Engine::DrawList& list, const Engine::DrawCom
                 top = std::min(top, p.y);
                 bottom = std::max(bottom, p.y);
             }
-            const float half = std::max(0.5f, command.width / 2);
+            const float half =
+                command.kind == Engine::DrawCommand::Kind::Mesh ? 0.5f : std::max(0.5f, command.width / 2);
             left -= half;
             right += half;
             top -= half;
@@ -997,6 +1010,32 @@ void SdlRenderer::DrawLine(const Engine::DrawList& list, const Engine::DrawComma
     if (!vertices.empty())
         SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::DrawMesh(const Engine::DrawList& list, const Engine::DrawCommand& command) {
+    if (command.color.a <= 0 || command.indexCount == 0) return;
+    const SDL_Color c = ToSdl(command.color);
+    SDL_Texture* texture = nullptr;
+    if (!command.image.empty()) {
+        // One rasterisation for every mesh of the image, stretched over its triangles.
+        CachedTexture* image = Image(command.image, kMeshTextureWidth, kMeshTextureHeight);
+        if (!image) return;
+        texture = image->texture;
+        // The tint comes with the vertices; sprites of the same rasterisation set their own.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    std::vector<SDL_Vertex> vertices(command.pointCount);
+    for (uint32_t i = 0; i < command.pointCount; ++i) {
+        const Engine::Vector2 p = list.points[command.firstPoint + i], uv = list.uvs[command.firstPoint + i];
+        vertices[i].position = {p.x, p.y};
+        vertices[i].tex_coord = {uv.x, uv.y};
+        vertices[i].color = c;
+    }
+    std::vector<int> indices(list.indices.begin() + command.firstIndex,
+                             list.indices.begin() + command.firstIndex + command.indexCount);
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 }  // namespace Kestrov::FrontEnd

@@ -134,6 +134,10 @@ private:
     SDL_Color BlendedOver(SDL_Color color, uint32_t background);
     void DrawText(const Engine::DrawCommand& command);
     void DrawLine(const Engine::DrawList& list, const Engine::DrawCommand& command);
+    // Textured triangles; the image is rasterised once at this size for all meshes.
+    void DrawMesh(const Engine::DrawList& list, const Engine::DrawCommand& command);
+    static constexpr int kMeshTextureWidth = 256;
+    static constexpr int kMeshTextureHeight = 64;
     void DrawRadial(const Engine::DrawCommand& command, SDL_Texture* texture);
     void FillQuad(const Engine::DrawCommand& command);
     // The sprite's picture rasterised at that size, or null (warned once per name) when it cannot be read.
