@@ -72,13 +72,7 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
         }
         // A chain that was refused leaves the mode in Wait; the player then waits for something
         // else to change it, as a person would look on.
-        while (rule->GetMode() == Rules::PlayingMode::Wait)
-            co_await Engine::WaitFrameUntil(
-                [](const void* waiting) {
-                    return static_cast<const Rules::LevelRule*>(waiting)->GetMode() !=
-                           Rules::PlayingMode::Wait;
-                },
-                rule);
+        while (rule->GetMode() == Rules::PlayingMode::Wait) co_await Engine::WaitFrameUntil(&LeftWait, rule);
         co_await Engine::WaitSeconds(1);
     }
 }

@@ -40,13 +40,7 @@ Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
     if (selection == Selection::None) co_return;
     for (;;) {
         while (rule->GetMode() != Rules::PlayingMode::Wait || Held())
-            co_await Engine::WaitFrameUntil(
-                [](const void* waiting) {
-                    return static_cast<const Rules::LevelRule*>(waiting)->GetMode() ==
-                               Rules::PlayingMode::Wait &&
-                           !Held();
-                },
-                rule);
+            co_await Engine::WaitFrameUntil(&MayMove, rule);
         std::vector<Group> groups = rule->FindMoves();
         // A tutorial may open only some cells: the player taps a group at a cell it allows.
         for (Group& group : groups)
@@ -77,13 +71,7 @@ Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
         }
         // A tap that was refused leaves the mode in Wait; the player then waits for something
         // else to change it, as a person would look on.
-        while (rule->GetMode() == Rules::PlayingMode::Wait)
-            co_await Engine::WaitFrameUntil(
-                [](const void* waiting) {
-                    return static_cast<const Rules::LevelRule*>(waiting)->GetMode() !=
-                           Rules::PlayingMode::Wait;
-                },
-                rule);
+        while (rule->GetMode() == Rules::PlayingMode::Wait) co_await Engine::WaitFrameUntil(&LeftWait, rule);
         co_await Engine::WaitSeconds(1);
     }
 }

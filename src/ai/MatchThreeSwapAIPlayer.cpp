@@ -134,13 +134,7 @@ Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
         if (rule->GetMode() != Rules::PlayingMode::Wait || Held()) {
             // The frames until the rule waits for a move (and nothing holds the player) pass
             // without resuming this routine.
-            co_await Engine::WaitFrameUntil(
-                [](const void* waiting) {
-                    return static_cast<const Rules::LevelRule*>(waiting)->GetMode() ==
-                               Rules::PlayingMode::Wait &&
-                           !Held();
-                },
-                rule);
+            co_await Engine::WaitFrameUntil(&MayMove, rule);
             continue;
         }
         std::vector<Rules::Move> moves = rule->FindMoves();

@@ -132,10 +132,15 @@ void Scheduler::Tick() {
     const Clock& clock = *clock_;
     const int64_t frame = clock.frameCount();
     ticking_ = true;
+    size_t busy = 0;  // Routines left waiting on a frame or an opaque condition (some may end later).
     const size_t count = states_.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineState* state = states_[i].get();
-        if (state->finished || state->startFrame == frame) continue;
+        if (state->finished) continue;
+        if (state->startFrame == frame) {
+            busy += WaitIsOpaque(state->wait) ? 1 : 0;
+            continue;
+        }
         if (state->owner && !state->owner->alive) {
             Finish(state);
             continue;
@@ -165,14 +170,17 @@ void Scheduler::Tick() {
                 break;
         }
         if (ready) Resume(state);
+        busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
     }
     ticking_ = false;
     std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
-    for (auto& state : pending_)
-        if (!state->finished) states_.push_back(std::move(state));
+    for (auto& state : pending_) {
+        if (state->finished) continue;
+        busy += WaitIsOpaque(state->wait) ? 1 : 0;
+        states_.push_back(std::move(state));
+    }
     pending_.clear();
-    busyAfterTick_ = 0;
-    for (const auto& state : states_) busyAfterTick_ += WaitIsOpaque(state->wait) ? 1 : 0;
+    busyAfterTick_ = busy;
     ranOutsideTick_ = false;
 }
 
