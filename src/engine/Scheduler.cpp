@@ -191,6 +191,7 @@ bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
     plan.realDeadline_ = std::numeric_limits<double>::infinity();
     plan.exactDeadline_ = std::numeric_limits<double>::infinity();
     plan.settling_.clear();
+    bool checks = false;
     for (const auto& owned : states_) {
         RoutineState* state = owned.get();
         if (state->finished) continue;
@@ -206,15 +207,32 @@ bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
                 plan.realDeadline_ = std::min(plan.realDeadline_, state->deadline);
                 break;
             case RoutineState::WaitKind::Check:
-                if (state->check(state->checkContext)) return false;
+                checks = true;
                 break;
             case RoutineState::WaitKind::Settled:
-                plan.settling_.push_back({state, state->check(state->checkContext)});
+                plan.settling_.push_back({state, false});
                 break;
             default:
                 return false;
         }
     }
+    // A plan that a deadline would end on the very next frame passes no frame: the checks, the
+    // costly part, are not worth asking then. (The fixed clock's next frame, on a copy.)
+    Clock next = *clock_;
+    if (next.mode() == Clock::Mode::Fixed) {
+        next.Advance();
+        if (Clock::Reached(next.time(), plan.gameDeadline_) || next.time() >= plan.exactDeadline_ ||
+            Clock::Reached(next.realtimeSinceStartup(), plan.realDeadline_))
+            return false;
+    }
+    if (checks)
+        for (const auto& owned : states_) {
+            const RoutineState* state = owned.get();
+            if (!state->finished && state->wait == RoutineState::WaitKind::Check && state->check(state->checkContext))
+                return false;
+        }
+    for (QuietPlan::Settling& settling : plan.settling_)
+        settling.holds = settling.state->check(settling.state->checkContext);
     return true;
 }
 
