@@ -46,6 +46,7 @@ void BM_PlayShippedLevelsOneCore(benchmark::State& state) {
     settings.seed = 7;
     double gameSeconds = 0;
     int64_t runs = 0;
+    int64_t quietFrames = 0;
     int iteration = 0;
     const uint64_t allocationsBefore = Bench::Allocations();
     for (auto _ : state) {
@@ -55,6 +56,7 @@ void BM_PlayShippedLevelsOneCore(benchmark::State& state) {
             Engine::WorldScope scope(world);
             const App::SimRunResult result = App::SimGame::Play(setup);
             gameSeconds += result.gameSeconds;
+            quietFrames += world.quietFramesPassed();
             ++runs;
             benchmark::DoNotOptimize(result.score);
         }
@@ -65,6 +67,8 @@ void BM_PlayShippedLevelsOneCore(benchmark::State& state) {
     const double frames = gameSeconds / settings.base.stepSeconds;
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(Bench::Allocations() - allocationsBefore) / frames : 0;
+    // The share of frames that passed on the clock alone (nothing to update or resume).
+    state.counters["quiet_frame_share"] = frames > 0 ? static_cast<double>(quietFrames) / frames : 0;
 }
 BENCHMARK(BM_PlayShippedLevelsOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 

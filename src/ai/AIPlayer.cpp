@@ -76,6 +76,14 @@ void AIPlayer::InstallCatalogueHook() {
     };
 }
 
+bool AIPlayer::MayMove(const void* rule) {
+    return static_cast<const Rules::LevelRule*>(rule)->GetMode() == Rules::PlayingMode::Wait && !Held();
+}
+
+bool AIPlayer::LeftWait(const void* rule) {
+    return static_cast<const Rules::LevelRule*>(rule)->GetMode() != Rules::PlayingMode::Wait;
+}
+
 std::optional<size_t> AIPlayer::Largest(const std::vector<int>& values) {
     std::optional<size_t> best;
     for (size_t i = 0; i < values.size(); ++i)

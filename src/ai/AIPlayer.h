@@ -95,6 +95,10 @@ protected:
         const auto& hold = holdMoves();
         return hold && hold();
     }
+    // Checks for Engine::WaitFrameUntil on a rule (a `const Rules::LevelRule*`): it waits for a move
+    // and nothing holds the player; it no longer waits for a move.
+    static bool MayMove(const void* rule);
+    static bool LeftWait(const void* rule);
     void ReportMove(Kit::int2 from, Kit::int2 to) const {
         if (onMove) onMove(from, to);
     }

@@ -92,7 +92,13 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
     if (selection == Selection::None) co_return;
     for (;;) {
         while (rule->GetMode() != Rules::PlayingMode::Wait || rule->IsFillingStack() || Held())
-            co_await Engine::WaitFrame{};
+            co_await Engine::WaitFrameUntil(
+                [](const void* waiting) {
+                    const auto* chainRule = static_cast<const Rules::MatchChainRule*>(waiting);
+                    return chainRule->GetMode() == Rules::PlayingMode::Wait && !chainRule->IsFillingStack() &&
+                           !Held();
+                },
+                rule);
         const std::vector<Chain> chains = rule->FindChains();
         std::optional<size_t> chosen;
         if (selection == Selection::Best) {
@@ -117,7 +123,7 @@ Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
         }
         // A chain that was refused leaves the mode in Wait; the player then waits for something
         // else to change it, as a person would look on.
-        while (rule->GetMode() == Rules::PlayingMode::Wait) co_await Engine::WaitFrame{};
+        while (rule->GetMode() == Rules::PlayingMode::Wait) co_await Engine::WaitFrameUntil(&LeftWait, rule);
         co_await Engine::WaitSeconds(1);
     }
 }

@@ -39,7 +39,8 @@ Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;
     for (;;) {
-        while (rule->GetMode() != Rules::PlayingMode::Wait || Held()) co_await Engine::WaitFrame{};
+        while (rule->GetMode() != Rules::PlayingMode::Wait || Held())
+            co_await Engine::WaitFrameUntil(&MayMove, rule);
         std::vector<Group> groups = rule->FindMoves();
         // A tutorial may open only some cells: the player taps a group at a cell it allows.
         for (Group& group : groups)
@@ -70,7 +71,7 @@ Engine::Routine MatchClickAIPlayer::Work(Session::SessionInfo& session) {
         }
         // A tap that was refused leaves the mode in Wait; the player then waits for something
         // else to change it, as a person would look on.
-        while (rule->GetMode() == Rules::PlayingMode::Wait) co_await Engine::WaitFrame{};
+        while (rule->GetMode() == Rules::PlayingMode::Wait) co_await Engine::WaitFrameUntil(&LeftWait, rule);
         co_await Engine::WaitSeconds(1);
     }
 }

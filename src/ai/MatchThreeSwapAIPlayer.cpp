@@ -132,7 +132,9 @@ Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
     if (selection == Selection::None) co_return;
     for (;;) {
         if (rule->GetMode() != Rules::PlayingMode::Wait || Held()) {
-            co_await Engine::WaitFrame{};
+            // The frames until the rule waits for a move (and nothing holds the player) pass
+            // without resuming this routine.
+            co_await Engine::WaitFrameUntil(&MayMove, rule);
             continue;
         }
         std::vector<Rules::Move> moves = rule->FindMoves();

@@ -109,6 +109,8 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
     SimRunResult result;
     Engine::World& world = Engine::World::Current();
     world.clock().UseFixedStep(setup.stepSeconds);
+    // Nothing watches the frames of a simulated run: those on which nothing happens pass on the clock.
+    world.SetSkipQuietFrames(setup.passQuietFrames);
     Kit::URandom::main() = Kit::URandom(setup.kitSeed);
 
     auto design = Level::LevelDesign::Parse(setup.document);

@@ -8,6 +8,11 @@
 
 namespace Kestrov::App {
 
+bool SimQuestionAnswerer::UpdateIsIdle() const {
+    const Meta::Question* question = Meta::Question::main();
+    return !question || !question->Wait() || question->askSerial == seenSerial_;
+}
+
 void SimQuestionAnswerer::Update() {
     Meta::Question* question = Meta::Question::main();
     if (!question || !question->Wait()) return;

@@ -19,6 +19,7 @@ public:
 
 protected:
     void Update() override;
+    bool UpdateIsIdle() const override;
 
 private:
     int seenSerial_ = 0;

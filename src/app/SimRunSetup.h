@@ -32,6 +32,7 @@ struct SimRunSetup {
     double gameSecondsLimit = 3600;                // A run not ended by then is stuck.
     bool acceptOffers = false;                     // Buy extra moves while the run's coins last.
     bool keepPicture = false;                      // Fill SimRunResult::picture.
+    bool passQuietFrames = true;                   // Frames on which nothing happens pass on the clock alone.
     const std::vector<SimMove>* replay = nullptr;  // Moves to make instead of asking the player.
     // Single-use boosters (prototype or item names) chosen before each run, used where the level
     // suits them; and whether the automatic player may use in-play boosters (SimBoosterPlayer).

@@ -74,6 +74,9 @@ protected:
     // Called once a frame. A component that does not override it is called once, learns here that
     // it has nothing to do each frame and leaves the world's update list for good.
     virtual void Update() { updatesNothing_ = true; }
+    // True when Update would do nothing on a frame on which no routine resumes and nothing else in
+    // the scene changes (so that frame can pass without it, see World::SetSkipQuietFrames).
+    virtual bool UpdateIsIdle() const { return false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // For engine-level bases (single-instance components, live objects) that must act before Awake

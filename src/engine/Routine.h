@@ -5,9 +5,11 @@
 //   Task<T> / Routine   the coroutine types; `co_await` on one runs it to its end (and gives its result)
 //   WaitFrame           resume on the next frame
 //   WaitSeconds         resume on the first frame whose game time reaches the deadline (time scale applies)
+//   WaitGameTime        resume on the first frame whose game time is at least a given time (exactly)
 //   WaitRealtime        the same in real time (time scale and pause do not apply)
 //   WaitUntil           resume once the condition holds; checked at once, then once per frame
 //   WaitFrameUntil      resume on a later frame once a plain check holds (no allocation, no resume before)
+//   WaitSettled         resume once a plain check has held for a span of game time, counted frame by frame
 //   Scheduler           owns every started routine, resumes them, stops them with their owner
 //
 // A routine is lazy: nothing runs until it is started with `Scheduler::Start` (or a component's
@@ -32,7 +34,7 @@ class Clock;
 
 // One started (root) routine with the chain of routines it is awaiting.
 struct RoutineState {
-    enum class WaitKind : uint8_t { None, Frame, GameTime, RealTime, Until, Check };
+    enum class WaitKind : uint8_t { None, Frame, GameTime, GameTimeExact, RealTime, Until, Check, Settled };
 
     LifeHandle lifeHandle;
     Life* life() const { return lifeHandle.get(); }
@@ -44,8 +46,12 @@ struct RoutineState {
     int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
     double deadline = 0;
     std::function<bool()> predicate;
-    bool (*check)(const void*) = nullptr;  // WaitFrameUntil's test, called with `checkContext`.
+    bool (*check)(const void*) = nullptr;  // WaitFrameUntil's and WaitSettled's test, with `checkContext`.
     const void* checkContext = nullptr;
+    float* settledTime = nullptr;  // WaitSettled: the game time the test has held, in the routine.
+    bool* unsettled = nullptr;     // WaitSettled: set when the test fails on a frame (may be null).
+    double settledLimit = 0;
+    bool settledPastLimit = false;  // Resume only once the time is past the limit, not at it.
     bool finished = false;
     bool running = false;
     bool stopRequested = false;
@@ -200,6 +206,23 @@ private:
     void Suspend(RoutineState* root, std::coroutine_handle<> handle) const;
 };
 
+// Resume on the first later frame whose game time is at least `time`, compared exactly (without the
+// tolerance of WaitSeconds): the loop `while (clock.time() < time) co_await WaitFrame();` of a
+// routine, without resuming it on the frames in between.
+struct WaitGameTime {
+    double time;
+    explicit WaitGameTime(double t) : time(t) {}
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) const {
+        Suspend(detail::RootOf(handle), handle);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void Suspend(RoutineState* root, std::coroutine_handle<> handle) const;
+};
+
 // Resume on the first frame at which `seconds` of real (unscaled) time have passed.
 struct WaitRealtime {
     double seconds;
@@ -251,6 +274,36 @@ struct WaitFrameUntil {
     void await_resume() const noexcept {}
 };
 
+// Resume once a plain check has held long enough: on each later frame, `*time` grows by that frame's
+// game time (float, as `clock.deltaTime()`) while `check(context)` holds and drops to 0 when it does
+// not (setting `*unsettled`, when given); the routine resumes on the first frame where `*time` reaches
+// `limit` (passes it, with `pastLimit`). It is the loop
+//     do { co_await WaitFrame(); time = check() ? time + deltaTime : 0; } while (time < limit);
+// without resuming the routine on the frames in between. The check reads the scene and changes
+// nothing; `time` and `unsettled` live in the routine and are read only by it.
+struct WaitSettled {
+    bool (*check)(const void*);
+    const void* context;
+    float* time;
+    double limit;
+    bool pastLimit = false;
+    bool* unsettled = nullptr;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) const noexcept {
+        RoutineState* root = detail::RootOf(handle);
+        root->wait = RoutineState::WaitKind::Settled;
+        root->check = check;
+        root->checkContext = context;
+        root->settledTime = time;
+        root->unsettled = unsettled;
+        root->settledLimit = limit;
+        root->settledPastLimit = pastLimit;
+        root->leaf = handle;
+    }
+    void await_resume() const noexcept {}
+};
+
 // Resume once `condition` stops holding.
 inline WaitUntil WaitWhile(std::function<bool()> condition) {
     return WaitUntil([c = std::move(condition)] { return !c(); });
@@ -290,6 +343,32 @@ public:
     size_t Count() const;
     bool IsRunning(const RoutineHandle& routine) const { return routine.get() && !routine->finished; }
 
+    // The frames ahead on which no routine resumes, as far as can be told between frames: every
+    // routine waits on a deadline, on a check that fails (and keeps failing while nothing changes)
+    // or on a settled time. Such frames can pass with the clock alone: after each advance of the
+    // clock, `Ends` tells whether a routine may resume on the frame just begun (then the frame runs
+    // as usual), and otherwise `Pass` counts the frame as the scheduler would have.
+    class QuietPlan {
+    public:
+        bool Ends(const Clock& clock) const;
+        void Pass(const Clock& clock);
+
+    private:
+        friend class Scheduler;
+        struct Settling {
+            RoutineState* state;
+            bool holds;  // Its check, which no quiet frame changes.
+        };
+        double gameDeadline_ = 0;   // WaitSeconds, within the clock's tolerance.
+        double exactDeadline_ = 0;  // WaitGameTime.
+        double realDeadline_ = 0;
+        std::vector<Settling> settling_;  // In the order the scheduler visits them.
+    };
+    // Fills `plan` and returns true when no routine would resume on the next frame unless a
+    // deadline or a settled time is reached then; false when one may (or waits on a condition that
+    // cannot be told ahead).
+    bool PlanQuietFrames(QuietPlan& plan) const;
+
 private:
     RoutineHandle Adopt(std::unique_ptr<RoutineState> state, Life* owner);
     void Resume(RoutineState* state);
@@ -299,6 +378,10 @@ private:
     std::vector<std::unique_ptr<RoutineState>> states_;
     std::vector<std::unique_ptr<RoutineState>> pending_;
     bool ticking_ = false;
+    // Routines that after the last tick waited on a frame or an opaque condition (so no frame ahead
+    // is quiet), and whether a routine has run outside a tick since (so the count is out of date).
+    size_t busyAfterTick_ = 0;
+    bool ranOutsideTick_ = true;
 };
 
 }  // namespace Kestrov::Engine

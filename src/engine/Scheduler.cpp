@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "engine/Clock.h"
 #include "engine/Routine.h"
@@ -12,11 +13,43 @@ void WaitSeconds::Suspend(RoutineState* root, std::coroutine_handle<> handle) co
     root->leaf = handle;
 }
 
+void WaitGameTime::Suspend(RoutineState* root, std::coroutine_handle<> handle) const {
+    root->wait = RoutineState::WaitKind::GameTimeExact;
+    root->deadline = time;
+    root->leaf = handle;
+}
+
 void WaitRealtime::Suspend(RoutineState* root, std::coroutine_handle<> handle) const {
     root->wait = RoutineState::WaitKind::RealTime;
     root->deadline = World::Current().clock().realtimeSinceStartup() + seconds;
     root->leaf = handle;
 }
+
+namespace {
+
+// A wait the scheduler cannot see ahead of: the routine resumes on the next frame or on a condition
+// that may read anything.
+bool WaitIsOpaque(RoutineState::WaitKind wait) {
+    return wait == RoutineState::WaitKind::None || wait == RoutineState::WaitKind::Frame ||
+           wait == RoutineState::WaitKind::Until;
+}
+
+bool SettledTimeReached(const RoutineState& state, float time) {
+    return state.settledPastLimit ? time > state.settledLimit : time >= state.settledLimit;
+}
+
+// One frame of a WaitSettled: true when the routine resumes on it.
+bool SettleFrame(RoutineState& state, bool holds, float frameTime) {
+    if (holds) {
+        *state.settledTime += frameTime;
+    } else {
+        *state.settledTime = 0;
+        if (state.unsettled) *state.unsettled = true;
+    }
+    return SettledTimeReached(state, *state.settledTime);
+}
+
+}  // namespace
 
 RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner) {
     RoutineState* raw = state.get();
@@ -29,6 +62,7 @@ RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner)
     // Keep the state owned before it runs, so that a routine stopping itself at once is safe.
     RoutineHandle handle(raw);
     (ticking_ ? pending_ : states_).push_back(std::move(state));
+    if (!ticking_) ranOutsideTick_ = true;
     Resume(raw);
     return handle;
 }
@@ -98,10 +132,15 @@ void Scheduler::Tick() {
     const Clock& clock = *clock_;
     const int64_t frame = clock.frameCount();
     ticking_ = true;
+    size_t busy = 0;  // Routines left waiting on a frame or an opaque condition (some may end later).
     const size_t count = states_.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineState* state = states_[i].get();
-        if (state->finished || state->startFrame == frame) continue;
+        if (state->finished) continue;
+        if (state->startFrame == frame) {
+            busy += WaitIsOpaque(state->wait) ? 1 : 0;
+            continue;
+        }
         if (state->owner && !state->owner->alive) {
             Finish(state);
             continue;
@@ -114,6 +153,9 @@ void Scheduler::Tick() {
             case RoutineState::WaitKind::GameTime:
                 ready = Clock::Reached(clock.time(), state->deadline);
                 break;
+            case RoutineState::WaitKind::GameTimeExact:
+                ready = clock.time() >= state->deadline;
+                break;
             case RoutineState::WaitKind::RealTime:
                 ready = Clock::Reached(clock.realtimeSinceStartup(), state->deadline);
                 break;
@@ -123,14 +165,90 @@ void Scheduler::Tick() {
             case RoutineState::WaitKind::Check:
                 ready = state->check(state->checkContext);
                 break;
+            case RoutineState::WaitKind::Settled:
+                ready = SettleFrame(*state, state->check(state->checkContext), clock.deltaTime());
+                break;
         }
         if (ready) Resume(state);
+        busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
     }
     ticking_ = false;
     std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
-    for (auto& state : pending_)
-        if (!state->finished) states_.push_back(std::move(state));
+    for (auto& state : pending_) {
+        if (state->finished) continue;
+        busy += WaitIsOpaque(state->wait) ? 1 : 0;
+        states_.push_back(std::move(state));
+    }
     pending_.clear();
+    busyAfterTick_ = busy;
+    ranOutsideTick_ = false;
+}
+
+bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
+    if (!ranOutsideTick_ && busyAfterTick_ > 0) return false;
+    if (!pending_.empty()) return false;
+    plan.gameDeadline_ = std::numeric_limits<double>::infinity();
+    plan.realDeadline_ = std::numeric_limits<double>::infinity();
+    plan.exactDeadline_ = std::numeric_limits<double>::infinity();
+    plan.settling_.clear();
+    bool checks = false;
+    for (const auto& owned : states_) {
+        RoutineState* state = owned.get();
+        if (state->finished) continue;
+        if (state->owner && !state->owner->alive) return false;  // The next tick ends it.
+        switch (state->wait) {
+            case RoutineState::WaitKind::GameTime:
+                plan.gameDeadline_ = std::min(plan.gameDeadline_, state->deadline);
+                break;
+            case RoutineState::WaitKind::GameTimeExact:
+                plan.exactDeadline_ = std::min(plan.exactDeadline_, state->deadline);
+                break;
+            case RoutineState::WaitKind::RealTime:
+                plan.realDeadline_ = std::min(plan.realDeadline_, state->deadline);
+                break;
+            case RoutineState::WaitKind::Check:
+                checks = true;
+                break;
+            case RoutineState::WaitKind::Settled:
+                plan.settling_.push_back({state, false});
+                break;
+            default:
+                return false;
+        }
+    }
+    // A plan that a deadline would end on the very next frame passes no frame: the checks, the
+    // costly part, are not worth asking then. (The fixed clock's next frame, on a copy.)
+    Clock next = *clock_;
+    if (next.mode() == Clock::Mode::Fixed) {
+        next.Advance();
+        if (Clock::Reached(next.time(), plan.gameDeadline_) || next.time() >= plan.exactDeadline_ ||
+            Clock::Reached(next.realtimeSinceStartup(), plan.realDeadline_))
+            return false;
+    }
+    if (checks)
+        for (const auto& owned : states_) {
+            const RoutineState* state = owned.get();
+            if (!state->finished && state->wait == RoutineState::WaitKind::Check && state->check(state->checkContext))
+                return false;
+        }
+    for (QuietPlan::Settling& settling : plan.settling_)
+        settling.holds = settling.state->check(settling.state->checkContext);
+    return true;
+}
+
+bool Scheduler::QuietPlan::Ends(const Clock& clock) const {
+    if (Clock::Reached(clock.time(), gameDeadline_) || clock.time() >= exactDeadline_ ||
+        Clock::Reached(clock.realtimeSinceStartup(), realDeadline_))
+        return true;
+    const float frameTime = clock.deltaTime();
+    for (const Settling& s : settling_)
+        if (SettledTimeReached(*s.state, s.holds ? *s.state->settledTime + frameTime : 0.0f)) return true;
+    return false;
+}
+
+void Scheduler::QuietPlan::Pass(const Clock& clock) {
+    const float frameTime = clock.deltaTime();
+    for (const Settling& s : settling_) SettleFrame(*s.state, s.holds, frameTime);
 }
 
 size_t Scheduler::Count() const {

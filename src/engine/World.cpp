@@ -128,14 +128,25 @@ void World::RunDestroys() {
     }
 }
 
-void World::Frame() {
-    WorldScope scope(*this);
-    clock_.Advance();
+void World::RunFrameWork() {
     RunStarts();
     RunUpdates();
     scheduler_.Tick();
     RunDestroys();
     input_.EndFrame();
+}
+
+void World::Frame() {
+    WorldScope scope(*this);
+    clock_.Advance();
+    RunFrameWork();
+}
+
+bool World::PlanQuietFrames() {
+    if (!startQueue_.empty() || !destroyQueue_.empty() || !componentDestroyQueue_.empty()) return false;
+    for (Component* c : updatables_)
+        if (c && c->started_ && c->enabledInScene_ && !c->destroying_ && !c->UpdateIsIdle()) return false;
+    return scheduler_.PlanQuietFrames(quietPlan_);
 }
 
 void World::RunFrames(int count) {
@@ -146,11 +157,27 @@ bool World::RunUntil(const std::function<bool()>& condition, double maxGameSecon
     WorldScope scope(*this);
     const double startGame = clock_.time();
     const double startReal = clock_.realtimeSinceStartup();
+    bool quiet = false;  // The frames ahead are quiet, as `quietPlan_` tells.
     while (!condition()) {
         const bool paused = clock_.timeScale() == 0;
         const double elapsed = paused ? clock_.realtimeSinceStartup() - startReal : clock_.time() - startGame;
         if (elapsed >= maxGameSeconds) return false;
-        Frame();
+        if (skipQuietFrames_ && !quiet) quiet = PlanQuietFrames();
+        if (!quiet) {
+            Frame();
+            continue;
+        }
+        // A quiet frame: the clock advances as in any frame; unless a routine may resume now,
+        // only the settled times count it.
+        clock_.Advance();
+        if (quietPlan_.Ends(clock_)) {
+            quiet = false;
+            RunFrameWork();
+        } else {
+            quietPlan_.Pass(clock_);
+            input_.EndFrame();
+            ++quietFramesPassed_;
+        }
     }
     return true;
 }

@@ -85,6 +85,15 @@ public:
     // holds. With time scale 0 the limit counts real seconds instead.
     bool RunUntil(const std::function<bool()>& condition, double maxGameSeconds = 60);
 
+    // For simulated runs: RunUntil passes the frames on which nothing would happen (no component
+    // to start, update or destroy, no routine to resume) by advancing the clock alone, step by
+    // step, so every time and result is the same as when each frame runs (the condition is still
+    // asked after every frame).
+    void SetSkipQuietFrames(bool skip) { skipQuietFrames_ = skip; }
+    bool skipQuietFrames() const { return skipQuietFrames_; }
+    // Frames RunUntil passed that way so far.
+    int64_t quietFramesPassed() const { return quietFramesPassed_; }
+
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     GameObject* FindRoot(std::string_view name) const;
     size_t ObjectCount() const { return objectCount_; }
@@ -117,6 +126,11 @@ private:
     void RunStarts();
     void RunUpdates();
     void RunDestroys();
+    // The frame after the clock's advance.
+    void RunFrameWork();
+    // True when the next frame would start, update and destroy nothing and resume no routine
+    // unless a deadline or settled time is reached on it (then `quietPlan_` says which).
+    bool PlanQuietFrames();
 
     static thread_local World* current_;
 
@@ -140,6 +154,9 @@ private:
     std::vector<int> stateOrder_;
     uint64_t stateGeneration_ = NextStateGeneration();  // Unique to this world until its teardown.
     bool tearingDown_ = false;
+    bool skipQuietFrames_ = false;
+    int64_t quietFramesPassed_ = 0;
+    Scheduler::QuietPlan quietPlan_;
 };
 
 // Makes a world current on this thread for a scope, then restores the previous one.

@@ -28,9 +28,12 @@ void IEffect::Play() {
 }
 
 Engine::Routine IEffect::KillWhenComplete() {
-    do {
+    if (const std::optional<double> earliest = CompleteNotBefore()) {
+        co_await Engine::WaitGameTime(*earliest);
+    } else {
         co_await Engine::WaitFrame();
-    } while (!IsComplete());
+    }
+    while (!IsComplete()) co_await Engine::WaitFrame();
     Kill();
 }
 

@@ -6,9 +6,11 @@
 // Play runs once per effect, whether a caller plays it or the engine starts its object first: it
 // activates the object, places a parentless effect under the field's scene folder, marks it
 // started and launches it; with `killAfterLifetime` a routine then checks IsComplete once per frame
-// (from the next frame on) and kills the effect when it holds. Effects are visual only: nothing
-// they do draws on the platform random source or changes what the game decides.
+// (from the next frame on, or from CompleteNotBefore) and kills the effect when it holds.
+// Effects are visual only: nothing they do draws on the platform random source or changes what the
+// game decides.
 
+#include <optional>
 #include <string_view>
 
 #include "engine/AnimationPlayer.h"
@@ -34,6 +36,9 @@ public:
 
     void Initialize() override;
     virtual bool IsComplete() const = 0;
+    // A game time before which IsComplete cannot hold, when the launch tells one: the routine that
+    // kills the effect waits for it rather than asking on every frame before.
+    virtual std::optional<double> CompleteNotBefore() const { return std::nullopt; }
     virtual void Launch() = 0;
 
     // Once per effect; later calls do nothing.

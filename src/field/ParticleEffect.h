@@ -20,6 +20,7 @@ public:
     int32_t seed = 0;      // The seed given to the systems by the last launch.
 
     bool IsComplete() const override;
+    std::optional<double> CompleteNotBefore() const override { return deathTime; }
     void Launch() override;
 };
 

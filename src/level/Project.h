@@ -95,6 +95,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    bool UpdateIsIdle() const override { return update().empty(); }
 };
 
 }  // namespace Kestrov::Level

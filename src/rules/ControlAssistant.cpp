@@ -28,10 +28,36 @@ Field::Slot* ControlAssistant::GetSlotFromTouch() const {
     return hit ? hit->gameObject()->GetComponent<Field::Slot>() : nullptr;
 }
 
+namespace {
+// What the control loop watches: the rule and the assistant, each held weakly.
+struct ControlWatch {
+    Engine::WeakRef<LevelRule> owner;
+    Engine::WeakRef<ControlAssistant> self;
+};
+}  // namespace
+
+bool ControlAssistant::ControlActs(const void* context) {
+    const auto* watch = static_cast<const ControlWatch*>(context);
+    const LevelRule* target = watch->owner.get();
+    const ControlAssistant* self = watch->self.get();
+    if (!target || !self || !IsControlPossible()) return true;
+    const bool pressed = self->isBegan() || self->isPress();
+    switch (self->currentMode) {
+        case ControlMode::Click:
+            return self->isBegan();
+        case ControlMode::Regular:
+            return pressed || !target->ControlIdleWithoutPress();
+        case ControlMode::Autopilot:
+            return false;
+    }
+    return true;
+}
+
 Engine::Routine ControlAssistant::ControlRoutine(LevelRule* rule) {
     // The routine runs on the rule; either side may go first, so both are held weakly.
-    Engine::WeakRef<LevelRule> owner(rule);
-    Engine::WeakRef<ControlAssistant> self(this);
+    const ControlWatch watch{Engine::WeakRef<LevelRule>(rule), Engine::WeakRef<ControlAssistant>(this)};
+    const Engine::WeakRef<LevelRule>& owner = watch.owner;
+    const Engine::WeakRef<ControlAssistant>& self = watch.self;
     for (;;) {
         if (!self.get()) co_return;
         if (!Session::SessionInfo::current()) co_return;
@@ -56,7 +82,8 @@ Engine::Routine ControlAssistant::ControlRoutine(LevelRule* rule) {
                 case ControlMode::Autopilot:
                     break;
             }
-            co_await Engine::WaitFrame{};
+            // The frames on which this loop would change nothing pass without resuming it.
+            co_await Engine::WaitFrameUntil(&ControlAssistant::ControlActs, &watch);
         }
     }
 }

@@ -35,6 +35,8 @@ public:
     Engine::Vector2 getPoint() const;
 
     Engine::Routine ControlRoutine(LevelRule* rule);
+    // Whether the next pass of the control loop would do anything (see ControlRoutine).
+    static bool ControlActs(const void* watch);
     static bool IsControlPossible();
     // The slot under the pointer, or none.
     Field::Slot* GetSlotFromTouch() const;

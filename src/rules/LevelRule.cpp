@@ -262,27 +262,26 @@ Engine::Task<PlayingMode> LevelRule::PostSessionModes(PlayingMode currentMode) {
     switch (currentMode) {
         case PlayingMode::Gravity: {
             co_await Engine::WaitFrame{};
-            float quiet = 0;
-            while (quiet < kQuietTime) {
-                quiet = IsFieldSettled() ? quiet + FrameTime() : 0;
-                if (quiet >= kQuietTime) break;
-                co_await Engine::WaitFrame{};
-            }
+            // Settled for kQuietTime of game time, counted frame by frame from this one.
+            float quiet = IsFieldSettled() ? FrameTime() : 0;
+            if (quiet < kQuietTime)
+                co_await Engine::WaitSettled{[](const void*) { return IsFieldSettled(); }, nullptr, &quiet,
+                                             kQuietTime};
             matchDateMemory = matchDate();
             co_return PlayingMode::Matching;
         }
         case PlayingMode::Matching: {
-            float quiet = 0;
-            bool destroyed = false;
-            for (;;) {
-                if (Field::ISlotContent::IsGravityLocked()) {
-                    quiet = 0;
-                    destroyed = true;
-                } else {
-                    quiet += FrameTime();
-                }
-                if (quiet > kQuietTime) break;
-                co_await Engine::WaitFrame{};
+            // Unlocked for more than kQuietTime of game time, counted frame by frame from this one;
+            // `destroyed` once it was locked on one of them.
+            bool destroyed = Field::ISlotContent::IsGravityLocked();
+            float quiet = destroyed ? 0 : FrameTime();
+            if (!(quiet > kQuietTime)) {
+                Engine::WaitSettled settled{
+                    [](const void*) { return !Field::ISlotContent::IsGravityLocked(); }, nullptr, &quiet,
+                    kQuietTime};
+                settled.pastLimit = true;
+                settled.unsettled = &destroyed;
+                co_await settled;
             }
             co_return destroyed || matchDate() != startMatchingDate ? PlayingMode::Gravity
                                                                     : PlayingMode::Reaction;
@@ -311,7 +310,15 @@ Engine::Task<PlayingMode> LevelRule::PostSessionModes(PlayingMode currentMode) {
                 if (SessionInfo* waiting = SessionInfo::current(); waiting && waiting->HasPendingBooster())
                     co_return PlayingMode::Booster;
                 if (matchDate() != matchDateMemory) co_return PlayingMode::Gravity;
-                co_await Engine::WaitFrame{};
+                // The frames on which none of the three changes pass without resuming this routine.
+                co_await Engine::WaitFrameUntil(
+                    [](const void* waiting) {
+                        const auto* rule = static_cast<const LevelRule*>(waiting);
+                        const SessionInfo* session = SessionInfo::current();
+                        return rule->mode != PlayingMode::Wait || (session && session->HasPendingBooster()) ||
+                               rule->matchDate() != rule->matchDateMemory;
+                    },
+                    this);
             }
         default:
             co_return PlayingMode::NA;

@@ -83,6 +83,8 @@ public:
     // The rule's own stage; NA means it gives no mode.
     virtual Engine::Task<PlayingMode> SessionModes(PlayingMode currentMode);
     virtual void Control(bool isBegan, bool isPress, bool IsOverUI, Engine::Vector2 point) = 0;
+    // True when Control with no press begun or held would change nothing now.
+    virtual bool ControlIdleWithoutPress() const { return false; }
     virtual bool IsThereAnyMoves() = 0;
     virtual bool IsThereAnySolutions() = 0;
     // Colours for new chips that do not make matches; none when the rule has no opinion.

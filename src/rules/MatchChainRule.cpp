@@ -43,8 +43,6 @@ using Session::SessionInfo;
 
 namespace {
 
-float ChainFrameTime() { return Engine::World::Current().clock().deltaTime(); }
-
 std::vector<std::string> ChainWords(const std::string& text, char separator) {
     std::vector<std::string> result;
     std::string word;
@@ -247,10 +245,11 @@ Engine::Task<PlayingMode> MatchChainRule::SessionModes(PlayingMode currentMode) 
             auto idle = [this] { return !releasing && !ISlotContent::IsGravityLocked(); };
             if (idle()) break;
             float quiet = 0;
-            while (quiet < kQuietTime) {
-                co_await Engine::WaitFrame{};
-                quiet = idle() ? quiet + ChainFrameTime() : 0;
-            }
+            co_await Engine::WaitSettled{[](const void* rule) {
+                                             return !static_cast<const MatchChainRule*>(rule)->releasing &&
+                                                    !ISlotContent::IsGravityLocked();
+                                         },
+                                         this, &quiet, kQuietTime};
             co_return PlayingMode::Gravity;
         }
         default:

@@ -100,6 +100,7 @@ public:
     void Initialize() override;
     Engine::Task<PlayingMode> SessionModes(PlayingMode currentMode) override;
     void Control(bool isBegan, bool isPress, bool IsOverUI, Engine::Vector2 point) override;
+    bool ControlIdleWithoutPress() const override { return !filling; }
     bool IsThereAnyMoves() override;
     bool IsThereAnySolutions() override { return false; }
     std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,

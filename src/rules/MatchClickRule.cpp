@@ -534,10 +534,11 @@ Engine::Task<PlayingMode> MatchClickRule::SessionModes(PlayingMode currentMode) 
             auto idle = [this] { return !matching && !ISlotContent::IsGravityLocked(); };
             if (idle()) co_return PlayingMode::Reaction;
             float quiet = 0;
-            while (quiet < kQuietTime) {
-                co_await Engine::WaitFrame{};
-                quiet = idle() ? quiet + FrameTime() : 0;
-            }
+            co_await Engine::WaitSettled{[](const void* rule) {
+                                             return !static_cast<const MatchClickRule*>(rule)->matching &&
+                                                    !ISlotContent::IsGravityLocked();
+                                         },
+                                         this, &quiet, kQuietTime};
             co_return PlayingMode::Gravity;
         }
         case PlayingMode::Gravity:

@@ -82,6 +82,7 @@ public:
 
     Engine::Task<PlayingMode> SessionModes(PlayingMode currentMode) override;
     void Control(bool isBegan, bool isPress, bool IsOverUI, Engine::Vector2 point) override;
+    bool ControlIdleWithoutPress() const override { return !pressedSlot_.get(); }
     bool IsThereAnyMoves() override;
     // A field never holds a ready-made match under taps, so a reshuffle only looks for a move.
     bool IsThereAnySolutions() override { return false; }

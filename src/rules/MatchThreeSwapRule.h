@@ -60,6 +60,7 @@ public:
 
     Engine::Task<PlayingMode> SessionModes(PlayingMode currentMode) override;
     void Control(bool isBegan, bool isPress, bool IsOverUI, Engine::Vector2 point) override;
+    bool ControlIdleWithoutPress() const override { return true; }
     bool IsThereAnyMoves() override { return !FindMoves().empty(); }
     bool IsThereAnySolutions() override { return !FindSolutions().empty(); }
     std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,

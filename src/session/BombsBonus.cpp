@@ -109,7 +109,7 @@ Engine::Routine BombsBonus::Logic() {
         }
         co_await Engine::WaitSeconds(kPlaceInterval);
     }
-    // Named, not a temporary inside co_await (see CompleteBonus::BonusStage).
+    // Named, not a temporary inside co_await: this compiler destroys a capturing temporary there twice.
     auto arrived = Engine::WaitUntil([pending] { return *pending <= 0; });
     co_await arrived;
     if (Rules::LevelRule* rule = Rule()) ++rule->matchDate();

@@ -57,11 +57,14 @@ Engine::Task<Rules::PlayingMode> CompleteBonus::BonusStage(Engine::WeakRef<Compl
         // The pass runs on the bonus object, so it stops with it (when the field is removed).
         Engine::WeakRef<CompleteBonus> keep(live);
         Engine::RoutineHandle pass = live->StartRoutine(live->Logic());
-        // The wait is a named local: a capturing temporary inside co_await is destroyed twice by
-        // this compiler.
-        auto running =
-            Engine::WaitWhile([pass] { return Engine::World::Current().scheduler().IsRunning(pass); });
-        co_await running;
+        // Until the pass ends, checked once per frame (the frames between pass without resuming this).
+        if (Engine::World::Current().scheduler().IsRunning(pass))
+            co_await Engine::WaitFrameUntil(
+                [](const void* running) {
+                    return !Engine::World::Current().scheduler().IsRunning(
+                        *static_cast<const Engine::RoutineHandle*>(running));
+                },
+                &pass);
         co_return Rules::PlayingMode::Gravity;
     }
     co_return Rules::PlayingMode::YouWin;

@@ -32,7 +32,7 @@ Engine::Routine Feedback::Show(std::string caption, std::string clip) {
     if (!clip.empty()) Rules::RulePresentation::main().PlaySound(clip);
     ++shown;
     animationEnd_ = Engine::World::Current().clock().time() + animationLength;
-    while (IsAnimating()) co_await Engine::WaitFrame{};
+    while (IsAnimating()) co_await Engine::WaitGameTime(animationEnd_);
 }
 
 }  // namespace Kestrov::Session

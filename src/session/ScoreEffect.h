@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/Clock.h"
 #include "engine/Math.h"
 #include "field/IEffect.h"
 #include "level/ItemColor.h"
@@ -22,6 +23,10 @@ public:
     double launchTime = 0;  // Game seconds when it was played.
 
     bool IsComplete() const override;
+    // Not before its lifetime is over (within the clock's tolerance, with a margin of its size).
+    std::optional<double> CompleteNotBefore() const override {
+        return launchTime + lifetime - 2 * Engine::Clock::kDeadlineTolerance;
+    }
     void Launch() override;
 
     static ScoreEffect*& mainReference();

@@ -57,6 +57,34 @@ TEST(SimGame, TheBestPlayerPlaysAShippedLevelToItsEnd) {
     }
 }
 
+// Passing quiet frames on the clock changes nothing a run does: one shipped level of each rule,
+// played frame by frame and passing them, gives the same moves at the same times, score, field and
+// game seconds to the last bit.
+TEST(SimGame, PassingQuietFramesPlaysExactlyAsRunningEveryFrame) {
+    for (const int level : {3, 45, 61}) {
+        ASSERT_GT(Shipped().size(), static_cast<size_t>(level));
+        SimRunSetup setup = SetupFor(level, 1);
+        setup.passQuietFrames = false;
+        const SimRunResult everyFrame = PlayInFreshWorld(setup);
+        setup.passQuietFrames = true;
+        Engine::World world(setup.platformSeed);
+        Engine::WorldScope scope(world);
+        const SimRunResult passing = SimGame::Play(setup);
+        ASSERT_NE(everyFrame.outcome, SimOutcome::Error) << everyFrame.error;
+        EXPECT_GT(world.quietFramesPassed(), 0) << "level index " << level;
+        EXPECT_EQ(passing.outcome, everyFrame.outcome) << "level index " << level;
+        EXPECT_EQ(passing.score, everyFrame.score) << "level index " << level;
+        EXPECT_EQ(passing.gameSeconds, everyFrame.gameSeconds) << "level index " << level;
+        EXPECT_EQ(passing.picture, everyFrame.picture) << "level index " << level;
+        ASSERT_EQ(passing.moves.size(), everyFrame.moves.size()) << "level index " << level;
+        for (size_t i = 0; i < passing.moves.size(); ++i) {
+            EXPECT_EQ(passing.moves[i].gameTime, everyFrame.moves[i].gameTime) << "move " << i;
+            EXPECT_EQ(passing.moves[i].from, everyFrame.moves[i].from) << "move " << i;
+            EXPECT_EQ(passing.moves[i].to, everyFrame.moves[i].to) << "move " << i;
+        }
+    }
+}
+
 TEST(SimGame, ARunPlaysTheSameFromTheSameSeedsAndDifferentlyFromOthers) {
     const SimRunResult a = PlayInFreshWorld(SetupFor(5, 3, SimAI::Random));
     const SimRunResult b = PlayInFreshWorld(SetupFor(5, 3, SimAI::Random));
