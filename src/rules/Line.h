@@ -40,6 +40,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Nothing to rebuild until a point, the thickness or the type changes.
+    bool UpdateIsIdle() const override { return !changed; }
 
     void AddPoint(Engine::Vector2 point);
     // Ignored for an index outside the list or an equal point.

@@ -113,15 +113,17 @@ TEST_P(ChainLevelsWindowTest, ADraggedChainOfThreeIsDrawnInItsColourAndSpendsOne
         << played;
     EXPECT_EQ(Reported(played, "page"), "Field") << "one chain neither wins nor loses the level";
 
-    // Halfway between the first two cells the picture shows the line in the chain colour's screen
-    // colour.
+    // An eighth of the way from the first cell to the second (the edge-on link on the cell) the
+    // picture shows the line in the chain colour's screen colour.
     const uint32_t lineColours[] = {0xD91C00, 0x96E617, 0x0A69FC, 0xFFD600, 0xF217FA, 0xFF6300};
     ASSERT_GE(colour, 0);
     ASSERT_LT(colour, 6);
     const Bitmap drawn = Bitmap::Read(dir / "chain.bmp");
     ASSERT_EQ(drawn.width, 540) << played;
-    const int mx = static_cast<int>((board.X(chain[0].first) + board.X(chain[1].first)) / 2);
-    const int my = static_cast<int>((board.Y(chain[0].second) + board.Y(chain[1].second)) / 2);
+    const int mx =
+        static_cast<int>(board.X(chain[0].first) + (board.X(chain[1].first) - board.X(chain[0].first)) / 8);
+    const int my = static_cast<int>(board.Y(chain[0].second) +
+                                    (board.Y(chain[1].second) - board.Y(chain[0].second)) / 8);
     EXPECT_TRUE(drawn.Near(mx, my, lineColours[colour], 30)) << "the line between the first two cells";
 }
 
