@@ -93,6 +93,13 @@ protected:
                      environment);
     }
     std::string Output() const { return ReadText(dir / "output.txt"); }
+    // The environment that makes the editor's `p` and `a` start `kestrov play` without a window,
+    // driven by the script.
+    std::string HeadlessPlay(const std::string& playScript) const {
+        std::ofstream(dir / "play.txt") << playScript;
+        return "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
+               "'";
+    }
 
     // Script lines that click a control.
     static std::string Click(const EditorRect& rect) {
@@ -135,10 +142,8 @@ TEST_F(EditorWindowTest, ANewLevelIsMadeSavedSimulatedAndPlayed) {
     script += "key r\nwait-until sim-state done 20000\nreport sim\n";
     script += "key a\nwait-until play ended:0 20000\nreport play\n";
     // The play the editor starts: no window, the automatic player's moves.
-    std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
     ASSERT_EQ(Edit("made.xml", script, "--runs 12 --seed 7 --threads 2",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
-                       (dir / "play.txt").string() + "'"),
+                   HeadlessPlay("wait-until page Field 900\nwait 600\nreport moves\nquit\n")),
               0)
         << Output();
     const std::string output = Output();
@@ -277,11 +282,8 @@ TEST_F(EditorWindowTest, ThePropertyPanelSetsAttributesParametersTablesAndTarget
     script += "report properties\nscreenshot props.bmp\nkey s\nwait 2\nreport modified\n";
     // Played without the automatic player: the field's moves and goals before the first move.
     script += "key p\nwait-until play ended:0 20000\nreport play\n";
-    std::ofstream(dir / "play.txt")
-        << "wait-until page Field 900\nwait 30\nreport moves\nreport goals\nquit\n";
     ASSERT_EQ(Edit("props.xml", script, "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
-                       (dir / "play.txt").string() + "'"),
+                   HeadlessPlay("wait-until page Field 900\nwait 30\nreport moves\nreport goals\nquit\n")),
               0)
         << Output();
     const std::string output = Output();
@@ -399,11 +401,10 @@ TEST_F(EditorWindowTest, ATutorialIsMadeInThePanelAndSpokenInPlay) {
     script += "report dialogue-script\nreport problems\nreport view\n";
     script += "key s\nwait 2\nreport saved\nscreenshot dialogue.bmp\n";
     script += "key p\nwait-until play ended:0 20000\nreport play\n";
-    std::ofstream(dir / "play.txt") << "wait-until dialogue speech 900\nreport speech\nwait 60\nreport hand\nquit\n";
-    ASSERT_EQ(Edit("tutorial.xml", script, "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
-                       "'"),
-              0)
+    ASSERT_EQ(
+        Edit("tutorial.xml", script, "",
+             HeadlessPlay("wait-until dialogue speech 900\nreport speech\nwait 60\nreport hand\nquit\n")),
+        0)
         << Output();
     const std::string output = Output();
     EXPECT_NE(output.find("dialogue 1 ActionSettings added ActionSettings"), std::string::npos) << output;
@@ -481,11 +482,9 @@ TEST_F(EditorWindowTest, ASpeechIsTypedInThePanelAndSaidInPlay) {
     script += "report dialogue-script\nreport dialogue\n";
     script += "key z\nwait 2\nreport dialogue-script\nkey y\nwait 2\nscreenshot speech.bmp\n";
     script += "key s\nwait 2\nkey p\nwait-until play ended:0 20000\nreport play\nreport problems\n";
-    std::ofstream(dir / "play.txt") << "wait-until dialogue speech 900\nreport speech\nquit\n";
-    ASSERT_EQ(Edit("speech.xml", script, "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
-                       (dir / "play.txt").string() + "'"),
-              0)
+    ASSERT_EQ(
+        Edit("speech.xml", script, "", HeadlessPlay("wait-until dialogue speech 900\nreport speech\nquit\n")),
+        0)
         << Output();
     const std::string output = Output();
     EXPECT_NE(output.find("dialogue 1 ActionSay added ActionSay"), std::string::npos) << output;
@@ -531,10 +530,8 @@ TEST_F(EditorWindowTest, ADeepLevelMadeInThePanelIsPlayed) {
     script += Click(layout.Tab(TabIndex("goals"))) + Click(layout.Entry(EntryIndex("goals", "CollectIce")));
     script += "report panel-message\nreport view\nreport problems\nscreenshot deep.bmp\nkey s\nwait 2\n";
     script += "key a\nwait-until play ended:0 20000\nreport play\n";
-    std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
     ASSERT_EQ(Edit("deep.xml", script, "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
-                       (dir / "play.txt").string() + "'"),
+                   HeadlessPlay("wait-until page Field 900\nwait 600\nreport moves\nquit\n")),
               0)
         << Output();
     const std::string output = Output();
@@ -677,10 +674,8 @@ TEST_F(EditorWindowTest, ThePaletteScrollsToItsLastPrototype) {
 
 // `p` plays the level without the automatic player: after ten seconds of play no move was made.
 TEST_F(EditorWindowTest, PPlaysTheLevelWithoutTheAutomaticPlayer) {
-    std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
-    ASSERT_EQ(Edit("plain.xml", "wait 5\nkey p\nwait-until play ended:0 20000\nreport play\nreport status\n", "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
-                       "'"),
+    ASSERT_EQ(Edit("plain.xml", "wait 5\nkey p\nwait-until play ended:0 20000\nreport play\nreport status\n",
+                   "", HeadlessPlay("wait-until page Field 900\nwait 600\nreport moves\nquit\n")),
               0)
         << Output();
     const std::string output = Output();
