@@ -171,7 +171,7 @@ std::vector<DialoguePanel::Widget> DialoguePanel::Widgets(const EditorRect& area
             if (typing) {
                 // The end of the text, where the cursor is.
                 std::string shown = entry_.Shown();
-                if (shown.size() + name.size() > 22)
+                if (shown.size() + name.size() > 22 && name.size() < 19)
                     shown = "..." + shown.substr(shown.size() + name.size() - 19);
                 widgets.push_back({row, name + ": " + shown, Widget::Style::Text});
             } else {

@@ -274,7 +274,9 @@ bool EditorModel::SetSize(int width, int height) {
     return Step([&] {
         Level::LevelDesign& design = document_.design;
         const Kit::int2 old = design.fieldSize;
+        const int oldRows = design.area().size.y;
         design.fieldSize = Kit::int2{width, height};
+        FitRows(design, oldRows);  // The generators go with the top row.
         auto& slots = design.slots;
         slots.erase(
             std::remove_if(slots.begin(), slots.end(),

@@ -52,7 +52,8 @@ public:
     bool ToggleHole(Kit::int2 cell);
     bool ToggleWall(Kit::int2 cell, const char* edge);  // "v": left edge, "h": bottom edge.
 
-    // Level attributes. Size: cells beyond the new size go, new cells get a plain chip.
+    // Level attributes. Size: cells beyond the new size go, new cells get a plain chip, the top
+    // row's generators move to the new top row.
     bool SetSize(int width, int height);
     bool SetMoves(int moves);
     bool SetColors(int colors);
