@@ -166,16 +166,30 @@ std::vector<DialoguePanel::Widget> DialoguePanel::Widgets(const EditorRect& area
             const auto& parameter = parameters[p];
             const EditorRect row = Row(area, kParameterRow + p);
             const std::string name = parameter.attribute.empty() ? "seconds" : parameter.attribute;
-            widgets.push_back(
-                {row,
-                 ClipText(name + ": " + Shown(parameter, editor_.Value(selected_ - 1, parameter.attribute)),
-                          27),
-                 Widget::Style::Text});
-            if (parameter.kind == Kind::Cells) {
+            const bool typing =
+                parameter.kind == Kind::Text && entry_.active() && typed_ == parameter.attribute;
+            if (typing) {
+                // The end of the text, where the cursor is.
+                std::string shown = entry_.Shown();
+                if (shown.size() + name.size() > 22 && name.size() < 19)
+                    shown = "..." + shown.substr(shown.size() + name.size() - 19);
+                widgets.push_back({row, name + ": " + shown, Widget::Style::Text});
+            } else {
+                widgets.push_back(
+                    {row,
+                     ClipText(
+                         name + ": " + Shown(parameter, editor_.Value(selected_ - 1, parameter.attribute)),
+                         27),
+                     Widget::Style::Text});
+            }
+            if (parameter.kind == Kind::Text) {
+                widgets.push_back({TypeButton(area, p), typing ? "ok" : "type",
+                                   typing ? Widget::Style::ButtonOn : Widget::Style::Button});
+            } else if (parameter.kind == Kind::Cells) {
                 const bool on = picking_ && *picking_ == parameter.attribute;
                 widgets.push_back({PickButton(area, p), on ? "done" : "pick",
                                    on ? Widget::Style::ButtonOn : Widget::Style::Button});
-            } else if (parameter.kind != Kind::Text) {
+            } else {
                 widgets.push_back({ParameterPrevious(area, p), "<", Widget::Style::Button});
                 widgets.push_back({ParameterNext(area, p), ">", Widget::Style::Button});
             }
@@ -192,8 +206,42 @@ void DialoguePanel::Report(const Engine::Result<void>& result, const std::string
     status_ = result ? done : result.error();
 }
 
+void DialoguePanel::StartTyping(const std::string& attribute) {
+    typed_ = attribute;
+    entry_.Start(editor_.Value(selected_ - 1, attribute));
+    status_ = "type the " + attribute + ", Enter sets it";
+}
+
+void DialoguePanel::SetTyped() {
+    entry_.Stop();
+    if (selected_ == 0) return;
+    Report(editor_.Set(selected_ - 1, typed_, entry_.text()), "set " + typed_);
+}
+
+bool DialoguePanel::Key(char key) {
+    if (!entry_.active()) return false;
+    if (entry_.Key(key)) SetTyped();
+    return true;
+}
+
+void DialoguePanel::Back() {
+    if (!entry_.active()) return;
+    entry_.Stop();
+    status_ = typed_ + " left as it was";
+}
+
 bool DialoguePanel::Click(const EditorRect& area, float px, float py) {
     if (!area.Contains(px, py)) return false;
+    if (entry_.active()) {
+        // "ok" sets the text; any other press leaves it, and acts as it would.
+        const auto parameters = SelectedParameters();
+        for (size_t p = 0; p < parameters.size(); ++p)
+            if (parameters[p].attribute == typed_ && Row(area, kParameterRow + p).Contains(px, py)) {
+                if (TypeButton(area, p).Contains(px, py)) SetTyped();
+                return true;  // On its own row it goes on typing.
+            }
+        Back();
+    }
     const size_t classes = Dialogues::ActionInfo::types().size();
     if (AddPrevious(area).Contains(px, py)) {
         addClass_ = (addClass_ + classes - 1) % classes;
@@ -244,6 +292,11 @@ bool DialoguePanel::Click(const EditorRect& area, float px, float py) {
     for (size_t p = 0; p < parameters.size(); ++p) {
         const auto& parameter = parameters[p];
         const EditorRect next = ParameterNext(area, p);
+        if (parameter.kind == Kind::Text) {
+            if (Row(area, kParameterRow + p).Contains(px, py)) StartTyping(parameter.attribute);
+            if (entry_.active()) return true;
+            continue;
+        }
         if (parameter.kind == Kind::Cells) {
             if (PickButton(area, p).Contains(px, py)) {
                 if (picking_ && *picking_ == parameter.attribute) {
@@ -282,7 +335,7 @@ std::vector<Kit::int2> DialoguePanel::SelectedCells() const {
 
 std::string DialoguePanel::Key() const {
     return std::to_string(addClass_) + "," + std::to_string(selected_) + "," + picking_.value_or("-") + "," +
-           status_;
+           status_ + (entry_.active() ? "," + typed_ + "=" + entry_.text() : std::string());
 }
 
 }  // namespace Kestrov::Editor

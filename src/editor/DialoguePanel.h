@@ -2,7 +2,9 @@
 // The editor's panel for the tutorial's actions (under the extras tab): the class to add (stepped
 // with "<" and ">") and "add", the actions by class and details (a click selects one), "up",
 // "down" and "remove" for the selected one, and its parameters, each with its controls: "<" and
-// ">" step a value, "pick" makes clicks on the field toggle cells of its list until "done". The
+// ">" step a value, "pick" makes clicks on the field toggle cells of its list until "done", "type"
+// (or a click on the row) types a text (a speech that is no phrase key): Enter or "ok" sets it,
+// escape or a click elsewhere leaves it as it was. The
 // checker's problems with the script are shown on the rows of the actions they are about, and the
 // selected action's cells are ringed on the field.
 //
@@ -15,6 +17,7 @@
 
 #include "editor/DialogueEditor.h"
 #include "editor/EditorLayout.h"
+#include "editor/TextEntry.h"
 
 namespace Kestrov::Editor {
 
@@ -40,6 +43,11 @@ public:
     // The cells to ring on the field: the selected action's.
     std::vector<Kit::int2> SelectedCells() const;
     bool picking() const { return picking_.has_value(); }
+    // While a text is typed every key is the panel's (true); Enter sets the text.
+    bool Key(char key);
+    // Leaves the text being typed as it was.
+    void Back();
+    bool typing() const { return entry_.active(); }
 
     // Where the controls are (for tests and scripts).
     static constexpr float kRow = 22;
@@ -55,6 +63,10 @@ public:
     static EditorRect ParameterPrevious(const EditorRect& area, size_t parameter);
     static EditorRect ParameterNext(const EditorRect& area, size_t parameter);
     static EditorRect PickButton(const EditorRect& area, size_t parameter);
+    // A text's "type" button (its "ok" while typing), where a list's "pick" is.
+    static EditorRect TypeButton(const EditorRect& area, size_t parameter) {
+        return PickButton(area, parameter);
+    }
     // The panel's place: the palette below the extras tab's `entries` entries.
     static EditorRect Area(const EditorLayout& layout, size_t entries);
     static constexpr size_t kListRows = 8;
@@ -72,6 +84,8 @@ private:
     size_t ActionCount() const;
     std::vector<DialogueEditor::Parameter> SelectedParameters() const;
     void Report(const Engine::Result<void>& result, const std::string& done);
+    void StartTyping(const std::string& attribute);
+    void SetTyped();
 
     EditorModel& model_;
     DialogueEditor& editor_;
@@ -79,6 +93,8 @@ private:
     size_t selected_ = 0;  // 1-based; 0: none.
     std::optional<std::string> picking_;
     std::string status_;
+    TextEntry entry_;
+    std::string typed_;  // The attribute being typed.
 };
 
 }  // namespace Kestrov::Editor

@@ -247,18 +247,25 @@ bool EditorModel::ToggleWall(Kit::int2 cell, const char* edge) {
         Level::SlotExtension* entry = wall->At(cell, Level::LevelExtensionInfo::CreateIfNeeded::Yes);
         Level::LevelParameter& on = (*entry)[edge];
         on.SetBool(!on.Bool());
-        // A cell without any wall left goes, and so does an empty wall list.
-        const bool any = std::any_of(entry->parameters.begin(), entry->parameters.end(),
-                                     [](const auto& parameter) { return parameter.Bool(); });
-        if (!any) {
-            auto& cells = wall->slotParameters;
-            cells.erase(
-                std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return c.coord == cell; }),
-                cells.end());
-            wall->Refresh();
-            if (cells.empty() && wall->levelParameters.empty()) extensions.erase(wall);
-        }
+        TidyWalls(document_.design, cell);
     });
+}
+
+void EditorModel::TidyWalls(Level::LevelDesign& design, Kit::int2 cell) {
+    auto& extensions = design.extensions;
+    auto wall = std::find_if(extensions.begin(), extensions.end(),
+                             [](const auto& extension) { return extension.type == "Wall"; });
+    if (wall == extensions.end()) return;
+    const Level::SlotExtension* entry = wall->GetSlot(cell);
+    if (!entry) return;
+    const bool any = std::any_of(entry->parameters.begin(), entry->parameters.end(),
+                                 [](const auto& parameter) { return parameter.Bool(); });
+    if (any) return;
+    auto& cells = wall->slotParameters;
+    cells.erase(std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return c.coord == cell; }),
+                cells.end());
+    wall->Refresh();
+    if (cells.empty() && wall->levelParameters.empty()) extensions.erase(wall);
 }
 
 bool EditorModel::SetSize(int width, int height) {
@@ -267,7 +274,9 @@ bool EditorModel::SetSize(int width, int height) {
     return Step([&] {
         Level::LevelDesign& design = document_.design;
         const Kit::int2 old = design.fieldSize;
+        const int oldRows = design.area().size.y;
         design.fieldSize = Kit::int2{width, height};
+        FitRows(design, oldRows);  // The generators go with the top row.
         auto& slots = design.slots;
         slots.erase(
             std::remove_if(slots.begin(), slots.end(),
@@ -281,6 +290,57 @@ bool EditorModel::SetSize(int width, int height) {
                     if (!SlotAt(slot.position)) slots.push_back(std::move(slot));
                 }
     });
+}
+
+void EditorModel::FitRows(Level::LevelDesign& design, int oldRows) const {
+    const int rows = design.area().size.y;
+    if (rows == oldRows || rows < 1 || oldRows < 1) return;
+    auto& slots = design.slots;
+    auto slotAt = [&](Kit::int2 cell) -> Level::SlotSettings* {
+        for (auto& slot : slots)
+            if (slot.position == cell) return &slot;
+        return nullptr;
+    };
+    auto isGenerator = [&](const SlotContent& content) {
+        const auto* entry = catalogue_.Find(content.name);
+        return entry && entry->className == "SlotGenerator";
+    };
+    // The old top row's generators, by column, taken off their cells.
+    std::vector<std::vector<SlotContent>> generators(static_cast<size_t>(design.width()));
+    for (int x = 0; x < design.width(); ++x)
+        if (Level::SlotSettings* top = slotAt(Kit::int2{x, oldRows - 1})) {
+            auto& content = top->content;
+            for (auto it = content.begin(); it != content.end();)
+                if (isGenerator(*it)) {
+                    generators[static_cast<size_t>(x)].push_back(std::move(*it));
+                    it = content.erase(it);
+                } else {
+                    ++it;
+                }
+        }
+    slots.erase(
+        std::remove_if(slots.begin(), slots.end(), [&](const auto& slot) { return slot.position.y >= rows; }),
+        slots.end());
+    for (int y = oldRows; y < rows; ++y)
+        for (int x = 0; x < design.width(); ++x)
+            if (!slotAt(Kit::int2{x, y})) {
+                Level::SlotSettings slot(Kit::int2{x, y});
+                slot.content.emplace_back("SimpleChip", SlotContent::Type::Chip);
+                slots.push_back(std::move(slot));
+            }
+    for (int x = 0; x < design.width(); ++x) {
+        Level::SlotSettings* top = slotAt(Kit::int2{x, rows - 1});
+        auto& moved = generators[static_cast<size_t>(x)];
+        if (!top) {
+            // The column's new top is a hole: they stay where they were, if that cell is still there.
+            top = slotAt(Kit::int2{x, oldRows - 1});
+            if (!top) continue;
+        }
+        for (auto& generator : moved)
+            if (std::none_of(top->content.begin(), top->content.end(),
+                             [&](const SlotContent& c) { return c.name == generator.name; }))
+                top->content.push_back(std::move(generator));
+    }
 }
 
 bool EditorModel::SetMoves(int moves) {

@@ -52,7 +52,8 @@ public:
     bool ToggleHole(Kit::int2 cell);
     bool ToggleWall(Kit::int2 cell, const char* edge);  // "v": left edge, "h": bottom edge.
 
-    // Level attributes. Size: cells beyond the new size go, new cells get a plain chip.
+    // Level attributes. Size: cells beyond the new size go, new cells get a plain chip, the top
+    // row's generators move to the new top row.
     bool SetSize(int width, int height);
     bool SetMoves(int moves);
     bool SetColors(int colors);
@@ -65,6 +66,12 @@ public:
     bool RemoveGoal(size_t goal);
     // An extension of the level (a dialogue, anti-gravitation): added when missing, else removed.
     bool ToggleExtension(const std::string& extension);
+    // After the field's rows changed from `oldRows` (a deep level turned on or off, its deepHeight
+    // changed): rows the field gained are made cells with a plain chip, rows it lost go, and the
+    // generators of the old top row move to the new top row, where the game makes new chips.
+    void FitRows(Level::LevelDesign& design, int oldRows) const;
+    // A cell's wall entry without any wall left goes, and so does a wall list left empty.
+    static void TidyWalls(Level::LevelDesign& design, Kit::int2 cell);
     // Any other change of the design (a panel's edit) as one step of the history.
     bool ChangeDesign(const std::function<void(Level::LevelDesign&)>& change);
 

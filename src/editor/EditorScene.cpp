@@ -115,6 +115,7 @@ void EditorScene::Update() {
     Engine::Input& input = world_.input();
     const Engine::Vector2 pointer = Engine::Screen::current().pointerPixels;
     if (input.pointerDown()) {
+        if (!InDialogueTab() || !DialogueArea().Contains(pointer.x, pointer.y)) panel_->Back();
         if (!properties_.Click(pointer.x, pointer.y)) Click(pointer.x, pointer.y);
     } else if (input.pointerHeld() && lastHeld_ && !properties_.TakesField() &&
                !(InDialogueTab() && panel_->picking()) &&
@@ -128,14 +129,20 @@ void EditorScene::Update() {
         }
     }
     lastHeld_ = input.pointerHeld();
-    // The wheel over the palette scrolls its list (up is positive).
+    // The wheel over the palette, or over the open property panel, scrolls its list (up is positive).
     if (float& wheel = Engine::Screen::current().wheelSteps; wheel != 0) {
-        if (pointer.x < EditorLayout::kPalette) ScrollPalette(-static_cast<int>(wheel));
+        if (pointer.x < EditorLayout::kPalette)
+            ScrollPalette(-static_cast<int>(wheel));
+        else if (properties_.open() && layout_.Right().Contains(pointer.x, pointer.y))
+            properties_.Scroll(-static_cast<int>(wheel));
         wheel = 0;
     }
-    if (input.backPressed()) properties_.Back();
+    if (input.backPressed()) {
+        properties_.Back();
+        panel_->Back();
+    }
     for (char key : input.keysPressed())
-        if (!properties_.Key(key)) Key(key);
+        if (!panel_->Key(key) && !properties_.Key(key)) Key(key);
     if (simPending_ && !simulation_.running()) {
         simPending_ = false;
         simulation_.Collect();

@@ -9,7 +9,8 @@
 // automatic player, e erase, h holes, v walls on left edges, b walls on bottom edges, [ and ] (or
 // the wheel over the palette) scroll the palette's list by one row, i the property panel (the level's
 // attributes, a goal's and a cell's parameters) in place of the right column; while the panel is open
-// it takes the keys first. The extras tab holds the tutorial's actions (DialoguePanel).
+// it takes the keys first. The extras tab holds the tutorial's actions (DialoguePanel); while one of its
+// texts is typed, every key is the text's.
 
 #include <memory>
 #include <string>
@@ -93,7 +94,7 @@ private:
     std::string shownKey_;  // What the widgets show, to know when to rebuild.
     bool lastHeld_ = false;
     Kit::int2 lastCell_{-1000, -1000};
-    bool simPending_ = false;  // Started, its figures not collected yet.
+    bool simPending_ = false;     // Started, its figures not collected yet.
     std::vector<size_t> scroll_;  // Per tab: the palette's first row shown.
     std::unique_ptr<DialogueEditor> dialogue_;
     std::unique_ptr<DialoguePanel> panel_;

@@ -76,7 +76,7 @@ void PropertyPanel::StartTyping(size_t row) {
     selected_ = row;
     typing_ = row;
     picking_ = kNone;
-    typed_ = row < properties.size() ? properties[row].value : std::string();
+    entry_.Start(row < properties.size() ? properties[row].value : std::string());
     ShowRow(row);
 }
 
@@ -94,12 +94,22 @@ void PropertyPanel::Report(const Engine::Result<bool>& result, const std::string
 void PropertyPanel::Commit() {
     const size_t row = typing_;
     typing_ = kNone;
+    entry_.Stop();
+    const std::string typed = entry_.text();
     const auto properties = sheet_.Properties();
     if (row == properties.size()) {
-        Report(sheet_.Add(typed_), "added " + typed_);
+        Report(sheet_.Add(typed), "added " + typed);
     } else if (row < properties.size()) {
-        Report(sheet_.Set(row, typed_), "set " + properties[row].name + " " + typed_);
+        Report(sheet_.Set(row, typed), "set " + properties[row].name + " " + typed);
     }
+}
+
+void PropertyPanel::Scroll(int rows) {
+    // The page's rows and the one that adds a parameter.
+    const size_t count = sheet_.Properties().size() + 1, shown = RowsShown(layout_);
+    const size_t most = count > shown ? count - shown : 0;
+    const long long first = static_cast<long long>(first_) + rows;
+    first_ = static_cast<size_t>(std::clamp<long long>(first, 0, static_cast<long long>(most)));
 }
 
 void PropertyPanel::Back() {
@@ -139,11 +149,11 @@ bool PropertyPanel::Click(float px, float py) {
             }
         }
         if (ScrollButton(layout_, false).Contains(px, py)) {
-            if (first_ > 0) --first_;
+            Scroll(-1);
             return true;
         }
         if (ScrollButton(layout_, true).Contains(px, py)) {
-            if (first_ + RowsShown(layout_) <= properties.size()) ++first_;
+            Scroll(1);
             return true;
         }
         for (size_t shown = 0; shown < RowsShown(layout_); ++shown) {
@@ -195,13 +205,7 @@ bool PropertyPanel::Click(float px, float py) {
 bool PropertyPanel::Key(char key) {
     if (!open_) return false;
     if (typing_ != kNone) {
-        if (key == '\n' || key == '\r') {
-            Commit();
-        } else if (key == '\b') {
-            if (!typed_.empty()) typed_.pop_back();
-        } else if (key >= 32 && key < 127) {
-            typed_ += key;
-        }
+        if (entry_.Key(key)) Commit();
         return true;
     }
     const size_t rows = sheet_.Properties().size() + 1;
@@ -234,7 +238,7 @@ std::string PropertyPanel::StateKey() const {
     if (!open_) return "closed";
     return std::to_string(static_cast<int>(sheet_.page)) + "|" + std::to_string(sheet_.goal) + "|" +
            sheet_.cell.ToString() + "|" + std::to_string(first_) + "|" + std::to_string(selected_) + "|" +
-           std::to_string(typing_) + "|" + typed_ + "|" + std::to_string(picking_) + "|" + message_;
+           std::to_string(typing_) + "|" + entry_.text() + "|" + std::to_string(picking_) + "|" + message_;
 }
 
 void PropertyPanel::Draw(const Painter& painter) const {
@@ -283,11 +287,13 @@ void PropertyPanel::Draw(const Painter& painter) const {
                     "Panel");
         std::string line, meaning;
         if (row == properties.size()) {
-            line = "+ parameter: " + (typing ? typed_ + "_" : std::string("NAME VALUE"));
+            line = "+ parameter: " + (typing ? entry_.Shown() : std::string("NAME VALUE"));
             meaning = "adds a parameter to this " + std::string(kPages[static_cast<int>(sheet_.page)]);
         } else {
             const auto& property = properties[row];
-            const std::string value = typing ? typed_ + "_" : property.present ? property.value : "(not set)";
+            const std::string value = typing             ? entry_.Shown()
+                                      : property.present ? property.value
+                                                         : "(not set)";
             line = property.name + " = " + value;
             meaning = (property.content.empty() ? "" : property.content + ": ") + property.meaning + " [" +
                       PropertySheet::KindWord(property.kind) + "]";
@@ -323,8 +329,11 @@ std::string PropertyPanel::Report(const std::string& name) const {
                    property.name + "=" + (property.present ? property.value : "-");
         return out.empty() ? "none" : out;
     }
+    if (name == "panel-rows")
+        return std::to_string(first_) + " " + std::to_string(RowsShown(layout_)) + " " +
+               std::to_string(sheet_.Properties().size() + 1);
     if (name == "panel-message") return message_.empty() ? "none" : message_;
-    if (name == "typing") return typing_ == kNone ? "none" : typed_;
+    if (name == "typing") return typing_ == kNone ? "none" : entry_.text();
     return "";
 }
 

@@ -8,6 +8,7 @@
 // ("NAME VALUE"). On the cell page a click on the field chooses the cell; a teleport's "pick"
 // button makes the next field click its destination; a river's four arrows set its direction. The
 // cell shown is ringed on the field, and so is where its teleport sends.
+// The wheel over the panel scrolls its rows.
 // Keyboard while open: 1, 2, 3 the pages, [ and ] choose a row, Enter types into it; while typing
 // every key goes to the value (Backspace deletes).
 
@@ -16,6 +17,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/PropertySheet.h"
+#include "editor/TextEntry.h"
 
 namespace Kestrov::Editor {
 
@@ -40,13 +42,15 @@ public:
     bool TakesField() const { return open_ && sheet_.page == PropertySheet::Page::Cell; }
     // A key typed: true when the panel took it.
     bool Key(char key);
+    // Moves the rows shown by `rows` (down is positive), within the page's rows.
+    void Scroll(int rows);
     // The back key: leaves typing or picking.
     void Back();
     void Draw(const Painter& painter) const;
     // Everything drawn depends on, to know when to draw again.
     std::string StateKey() const;
     // `report` names: panel (closed, or page and cell/goal), properties (name=value; ...),
-    // panel-message, typing.
+    // panel-message, typing, panel-rows (the first row shown, the rows shown, the page's rows).
     std::string Report(const std::string& name) const;
 
     PropertySheet& sheet() { return sheet_; }
@@ -76,7 +80,7 @@ private:
     size_t first_ = 0;       // The first row shown.
     size_t selected_ = 0;    // The keyboard's row.
     size_t typing_ = kNone;  // The row being typed into (the rows' count: the new parameter's).
-    std::string typed_;
+    TextEntry entry_;
     size_t picking_ = kNone;  // The teleport row whose destination the next field click sets.
     std::string message_;
     bool refused_ = false;

@@ -360,7 +360,53 @@ std::vector<SheetProperty> PropertySheet::LevelProperties() const {
         property.levelParameter = true;
         out.push_back(std::move(property));
     }
+    AddExtensionProperties(out, true);
     return out;
+}
+
+void PropertySheet::AddExtensionProperties(std::vector<SheetProperty>& out, bool level) const {
+    const Level::LevelDesign& d = model_.design();
+    static const std::vector<Level::LevelParameter> none;
+    bool walls = false;
+    auto mark = [&](size_t first, const std::string& type) {
+        for (size_t p = first; p < out.size(); ++p) out[p].extension = out[p].content = type;
+    };
+    for (const auto& extension : d.extensions) {
+        const auto* entry = model_.catalogue().Find(extension.type);
+        const std::string kind = entry ? entry->className : std::string();
+        const size_t first = out.size();
+        if (level) {
+            for (const auto& parameter : extension.levelParameters) {
+                const SheetKind guessed = GuessedKind(parameter);
+                out.push_back(Typed(parameter.name, ParameterText(parameter, guessed), guessed,
+                                    kind == "Dialogue" ? "the tutorial's script (the extras tab edits it)"
+                                                       : "the extension's parameter"));
+            }
+        } else {
+            const Level::SlotExtension* cellEntry = extension.GetSlot(cell);
+            const auto& parameters = cellEntry ? cellEntry->parameters : none;
+            if (kind == "Wall") {
+                walls = true;
+                out.push_back(
+                    Known(parameters, "v", SheetKind::Bool, 0, 1, "1: a wall on the cell's left edge"));
+                out.push_back(Known(parameters, "h", SheetKind::Bool, 0, 1, "1: a wall under the cell"));
+            } else if (kind == "AntiGravitation") {
+                for (const char* side : {"Right", "Top", "Left", "Bottom"})
+                    out.push_back(Known(
+                        parameters, side, SheetKind::Bool, 0, 1,
+                        std::string("1: chips here fall to the ") + side + " (a cell with none stays put)"));
+            }
+            AddOthers(out, first, parameters);
+        }
+        mark(first, extension.type);
+    }
+    if (!level && !walls) {
+        // Walls are offered on every cell; the first one set adds the level's wall list.
+        const size_t first = out.size();
+        out.push_back(Known(none, "v", SheetKind::Bool, 0, 1, "1: a wall on the cell's left edge"));
+        out.push_back(Known(none, "h", SheetKind::Bool, 0, 1, "1: a wall under the cell"));
+        mark(first, "Wall");
+    }
 }
 
 std::vector<SheetProperty> PropertySheet::GoalProperties() const {
@@ -443,6 +489,7 @@ std::vector<SheetProperty> PropertySheet::CellProperties() const {
             out[p].contentIndex = i;
         }
     }
+    AddExtensionProperties(out, false);
     return out;
 }
 
@@ -476,6 +523,27 @@ Engine::Result<bool> PropertySheet::Set(size_t index, std::string_view text) {
     const std::string what = property.name + " " + std::string(TrimBlanks(text));
     const int whole = static_cast<int>(std::lround(value.number));
 
+    if (!property.extension.empty()) {
+        const Kit::int2 at = cell;
+        const bool level = page == Page::Level;
+        return Apply(what, [&](Level::LevelDesign& d) {
+            auto& extensions = d.extensions;
+            auto extension = std::find_if(extensions.begin(), extensions.end(),
+                                          [&](const auto& e) { return e.type == property.extension; });
+            if (extension == extensions.end()) {
+                extensions.emplace_back(property.extension);
+                extension = std::prev(extensions.end());
+            }
+            if (level) {
+                StoreValue(Level::LevelParameter::FindOrAdd(extension->levelParameters, property.name),
+                           property.kind, value);
+                return;
+            }
+            auto* entry = extension->At(at, Level::LevelExtensionInfo::CreateIfNeeded::Yes);
+            StoreValue((*entry)[property.name], property.kind, value);
+            EditorModel::TidyWalls(d, at);
+        });
+    }
     if (page == Page::Level && property.levelParameter) {
         return Apply(what, [&](Level::LevelDesign& d) {
             StoreValue(Level::LevelParameter::FindOrAdd(OwnParameters(d), property.name), property.kind,
@@ -484,10 +552,18 @@ Engine::Result<bool> PropertySheet::Set(size_t index, std::string_view text) {
     }
     if (page == Page::Level) {
         const std::string& n = property.name;
+        const Level::LevelDesign& now = model_.design();
+        if (n == "deep" && whole == 1 && !now.deep && now.deepHeight < now.height())
+            return Engine::Error{"deep 1 refused: deepHeight " + std::to_string(now.deepHeight) +
+                                 " is less than the window's " + std::to_string(now.height()) +
+                                 " rows; set deepHeight first"};
         return Apply(what, [&](Level::LevelDesign& d) {
+            const int rows = d.area().size.y;
             if (n == "number") d.number = whole;
             if (n == "deep") d.deep = whole == 1;
             if (n == "deepHeight") d.deepHeight = whole;
+            // The field's rows follow: new rows to paint, lost ones gone, the generators on top.
+            model_.FitRows(d, rows);
             if (n == "color") d.colorCount = whole;
             if (n == "r_colors") d.randomizeColors = whole == 1;
             if (n == "star1") d.firstStarScore = whole;

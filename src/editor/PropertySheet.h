@@ -2,7 +2,8 @@
 // The values of a level document a designer edits beside its cells, without a window: the level's
 // attributes and its own parameters, one goal's parameters, and the parameters of the contents of
 // one cell (a generator's chances and conditions, a teleport's destination, a river's direction, a
-// blocker's layers, a chip's colour), each with its meaning. A page lists what the document holds,
+// blocker's layers, a chip's colour) and the level extensions' parameters of the level and of the
+// cell (its walls, its gravity directions), each with its meaning. A page lists what the document holds,
 // the parameters it does not know included (kept as they are), and the known parameters it leaves
 // out (set, they are added).
 //
@@ -40,7 +41,10 @@ public:
         int high = std::numeric_limits<int>::max();
         // Level page: a parameter of the level's own list (not a root attribute). Cell page: the
         // content it belongs to, by name and place in the cell.
+        // A level extension's parameter (its level parameters on the level page, its cell entry's
+        // on the cell page): the extension's name, also shown as the content.
         bool levelParameter = false;
+        std::string extension;
         std::string content;
         size_t contentIndex = 0;
         bool present = true;
@@ -74,6 +78,8 @@ private:
     std::vector<Property> LevelProperties() const;
     std::vector<Property> GoalProperties() const;
     std::vector<Property> CellProperties() const;
+    // The extensions' parameters: the level's (level page) or the cell's entries (cell page).
+    void AddExtensionProperties(std::vector<Property>& out, bool level) const;
     // Applies a change when the checker finds no new error in the document it gives.
     Engine::Result<bool> Apply(const std::string& what,
                                const std::function<void(Level::LevelDesign&)>& change);

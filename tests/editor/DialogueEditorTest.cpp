@@ -10,6 +10,7 @@
 #include "BuildPaths.h"
 #include "dialogue/Dialogue.h"
 #include "editor/DialogueEditor.h"
+#include "editor/DialoguePanel.h"
 #include "editor/EditorModel.h"
 #include "engine/World.h"
 #include "level/LevelDesign.h"
@@ -17,6 +18,7 @@
 using Kestrov::App::PrototypeCatalogue;
 using Kestrov::Dialogues::ActionInfo;
 using Kestrov::Editor::DialogueEditor;
+using Kestrov::Editor::DialoguePanel;
 using Kestrov::Editor::EditorModel;
 using Kestrov::Editor::LevelDocument;
 using Kestrov::Kit::int2;
@@ -260,4 +262,55 @@ TEST_F(DialogueEditorTest, TheCheckersProblemIsOnTheActionsLine) {
     for (const auto& problem : model.problems())
         if (problem.problem.message.rfind("dialogue: ", 0) == 0) problemLines.push_back(problem.problem.line);
     EXPECT_EQ(problemLines, (std::vector<int>{lines[1], lines[2]}));
+}
+
+// A speech typed in the panel: every key is the text's while it is typed, Backspace takes one off,
+// Enter sets it as one step; escape, or a press elsewhere in the panel, leaves it as it was.
+TEST_F(DialogueEditorTest, ASpeechIsTypedInThePanel) {
+    EditorModel model(LevelDocument::New(7, 7), catalogue);
+    DialogueEditor dialogue(model);
+    DialoguePanel panel(model, dialogue);
+    const Kestrov::Editor::EditorRect area{0, 100, 240, 560};
+    const auto click = [&](const Kestrov::Editor::EditorRect& rect) {
+        return panel.Click(area, rect.cx(), rect.cy());
+    };
+    const auto type = [&](const std::string& keys) {
+        for (char key : keys) EXPECT_TRUE(panel.Key(key)) << key;
+    };
+    // ActionSay, three classes back from the first; its text is its third parameter.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(click(DialoguePanel::AddPrevious(area)));
+    ASSERT_TRUE(click(DialoguePanel::AddButton(area)));
+    ASSERT_EQ(panel.addClass(), "ActionSay");
+    EXPECT_FALSE(panel.Key('s'));  // Not typing: the key is the editor's.
+
+    ASSERT_TRUE(click(DialoguePanel::TypeButton(area, 2)));
+    EXPECT_TRUE(panel.typing());
+    type("Hi tjere\b\b\b\bhere!");
+    EXPECT_EQ(dialogue.Value(0, "text"), "");
+    const std::string before = model.document().Text();
+    type("\n");
+    EXPECT_FALSE(panel.typing());
+    EXPECT_EQ(dialogue.Value(0, "text"), "Hi there!");
+    EXPECT_EQ(panel.status(), "set text");
+
+    // Escape, then a press on another control of the panel: both leave the text.
+    ASSERT_TRUE(click(DialoguePanel::TypeButton(area, 2)));
+    type(" Bye");
+    panel.Back();
+    EXPECT_EQ(panel.status(), "text left as it was");
+    ASSERT_TRUE(click(DialoguePanel::TypeButton(area, 2)));
+    type(" Bye");
+    ASSERT_TRUE(click(DialoguePanel::AddNext(area)));
+    EXPECT_FALSE(panel.typing());
+    EXPECT_EQ(dialogue.Value(0, "text"), "Hi there!");
+
+    // "ok" sets it too; each set is one step of the history.
+    ASSERT_TRUE(click(DialoguePanel::TypeButton(area, 2)));
+    type("\b");
+    ASSERT_TRUE(click(DialoguePanel::TypeButton(area, 2)));
+    EXPECT_EQ(dialogue.Value(0, "text"), "Hi there");
+    ASSERT_TRUE(model.Undo());
+    EXPECT_EQ(dialogue.Value(0, "text"), "Hi there!");
+    ASSERT_TRUE(model.Undo());
+    EXPECT_EQ(model.document().Text(), before);
 }

@@ -148,6 +148,21 @@ TEST(EditorModel, ToolsChangeCellsAndUndoGivesTheSameText) {
     EXPECT_TRUE(model.SetSize(5, 4));
     EXPECT_EQ(Row(model, 0), "C0,C ,C ,. ,C ");
     EXPECT_FALSE(model.SetSize(5, 4));
+    // A taller field takes the generators to its new top row, a lower one back down.
+    auto generators = [&](int y) {
+        int count = 0;
+        for (const auto& slot : model.design().slots)
+            count += slot.position.y == y && slot.HasContent("Generator");
+        return count;
+    };
+    const int onTop = generators(3);
+    ASSERT_GT(onTop, 0);
+    EXPECT_TRUE(model.SetSize(5, 6));
+    EXPECT_EQ(generators(3), 0);
+    EXPECT_EQ(generators(5), onTop);
+    EXPECT_EQ(Row(model, 4), "C ,C ,C ,C ,C ");
+    EXPECT_TRUE(model.SetSize(5, 4));
+    EXPECT_EQ(generators(3), onTop);
 
     // Every step undone gives back the very text of the start; redone, the end again.
     const std::string end = model.document().Text();

@@ -93,6 +93,13 @@ protected:
                      environment);
     }
     std::string Output() const { return ReadText(dir / "output.txt"); }
+    // The environment that makes the editor's `p` and `a` start `kestrov play` without a window,
+    // driven by the script.
+    std::string HeadlessPlay(const std::string& playScript) const {
+        std::ofstream(dir / "play.txt") << playScript;
+        return "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
+               "'";
+    }
 
     // Script lines that click a control.
     static std::string Click(const EditorRect& rect) {
@@ -135,10 +142,8 @@ TEST_F(EditorWindowTest, ANewLevelIsMadeSavedSimulatedAndPlayed) {
     script += "key r\nwait-until sim-state done 20000\nreport sim\n";
     script += "key a\nwait-until play ended:0 20000\nreport play\n";
     // The play the editor starts: no window, the automatic player's moves.
-    std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
     ASSERT_EQ(Edit("made.xml", script, "--runs 12 --seed 7 --threads 2",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
-                       (dir / "play.txt").string() + "'"),
+                   HeadlessPlay("wait-until page Field 900\nwait 600\nreport moves\nquit\n")),
               0)
         << Output();
     const std::string output = Output();
@@ -277,18 +282,16 @@ TEST_F(EditorWindowTest, ThePropertyPanelSetsAttributesParametersTablesAndTarget
     script += "report properties\nscreenshot props.bmp\nkey s\nwait 2\nreport modified\n";
     // Played without the automatic player: the field's moves and goals before the first move.
     script += "key p\nwait-until play ended:0 20000\nreport play\n";
-    std::ofstream(dir / "play.txt")
-        << "wait-until page Field 900\nwait 30\nreport moves\nreport goals\nquit\n";
     ASSERT_EQ(Edit("props.xml", script, "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " +
-                       (dir / "play.txt").string() + "'"),
+                   HeadlessPlay("wait-until page Field 900\nwait 30\nreport moves\nreport goals\nquit\n")),
               0)
         << Output();
     const std::string output = Output();
     EXPECT_EQ(Reported(output, "panel-message"), "moves takes 1 to 999, not 0") << output;
     EXPECT_NE(output.find("modified 0\n"), std::string::npos)
         << output;  // The refused value changed nothing.
-    EXPECT_EQ(Reported(output, "properties"), "SimpleChip.color=-; Teleport.target=1,7") << output;
+    EXPECT_EQ(Reported(output, "properties"), "SimpleChip.color=-; Teleport.target=1,7; Wall.v=-; Wall.h=-")
+        << output;
     EXPECT_EQ(Reported(output, "modified"), "0") << output;
     EXPECT_EQ(ReadText(dir / "props.xml"), model.document().Text());
     EXPECT_EQ(Shell("'" KESTROV_BINARY "' check props.xml >check.txt 2>&1"), 0)
@@ -398,11 +401,10 @@ TEST_F(EditorWindowTest, ATutorialIsMadeInThePanelAndSpokenInPlay) {
     script += "report dialogue-script\nreport problems\nreport view\n";
     script += "key s\nwait 2\nreport saved\nscreenshot dialogue.bmp\n";
     script += "key p\nwait-until play ended:0 20000\nreport play\n";
-    std::ofstream(dir / "play.txt") << "wait-until dialogue speech 900\nreport speech\nwait 60\nreport hand\nquit\n";
-    ASSERT_EQ(Edit("tutorial.xml", script, "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
-                       "'"),
-              0)
+    ASSERT_EQ(
+        Edit("tutorial.xml", script, "",
+             HeadlessPlay("wait-until dialogue speech 900\nreport speech\nwait 60\nreport hand\nquit\n")),
+        0)
         << Output();
     const std::string output = Output();
     EXPECT_NE(output.find("dialogue 1 ActionSettings added ActionSettings"), std::string::npos) << output;
@@ -451,6 +453,175 @@ TEST_F(EditorWindowTest, ATutorialIsMadeInThePanelAndSpokenInPlay) {
     EXPECT_GE(ringed(int2{1, 1}), 4);
     EXPECT_GE(ringed(int2{2, 1}), 4);
     EXPECT_EQ(ringed(int2{4, 4}), 0);
+}
+
+// A speech that is no phrase key, typed in the dialogue panel: Backspace mends a typo, Enter sets
+// it, escape leaves a second typing as it was, undo and redo step over it; saved, `kestrov play`
+// says it.
+TEST_F(EditorWindowTest, ASpeechIsTypedInThePanelAndSaidInPlay) {
+    const EditorRect area =
+        DialoguePanel::Area(layout, EditorLayout::Entries(catalogue, TabIndex("extras")).size());
+    auto type = [](const std::string& text) {
+        std::string lines;
+        for (char c : text)
+            lines += c == ' '   ? "key space\n"
+                     : c == '<' ? "key backspace\n"
+                                : "key " + std::string(1, c) + "\n";
+        return lines + "wait 1\n";
+    };
+    // ActionSay is three classes back from the first (AddBomb): WaitNextMove, Settings, Say. It is
+    // added not localized: corner, localized, text.
+    std::string script = "wait 5\n" + Click(layout.Tab(TabIndex("extras")));
+    for (int i = 0; i < 3; ++i) script += Click(DialoguePanel::AddPrevious(area));
+    script += Click(DialoguePanel::AddButton(area)) + "report dialogue\n";
+    // Typed keys that are the editor's own (s saves, z undoes, p plays) go into the text.
+    script +=
+        Click(DialoguePanel::TypeButton(area, 2)) + type("Swap two sweets, pz<<<<!") + "key enter\nwait 2\n";
+    script += "report dialogue-script\nreport modified\n";
+    script += Click(DialoguePanel::TypeButton(area, 2)) + type(" more") + "back\nwait 2\n";
+    script += "report dialogue-script\nreport dialogue\n";
+    script += "key z\nwait 2\nreport dialogue-script\nkey y\nwait 2\nscreenshot speech.bmp\n";
+    script += "key s\nwait 2\nkey p\nwait-until play ended:0 20000\nreport play\nreport problems\n";
+    ASSERT_EQ(
+        Edit("speech.xml", script, "", HeadlessPlay("wait-until dialogue speech 900\nreport speech\nquit\n")),
+        0)
+        << Output();
+    const std::string output = Output();
+    EXPECT_NE(output.find("dialogue 1 ActionSay added ActionSay"), std::string::npos) << output;
+    const std::string typed =
+        "<actions> <ActionSay corner=\"0\" localized=\"0\" text=\"Swap two sweets!\"/> </actions>";
+    const std::string empty = "<actions> <ActionSay corner=\"0\" localized=\"0\" text=\"\"/> </actions>";
+    // Set on Enter (and nothing saved by the "s" typed), kept on escape, undone, redone.
+    std::vector<std::string> scripts;
+    for (size_t at = output.find("dialogue-script "); at != std::string::npos;
+         at = output.find("dialogue-script ", at + 1))
+        scripts.push_back(output.substr(at + 16, output.find('\n', at) - at - 16));
+    ASSERT_EQ(scripts.size(), 3u) << output;
+    EXPECT_EQ(scripts[0], typed);
+    EXPECT_EQ(scripts[1], typed);
+    EXPECT_EQ(scripts[2], empty);
+    EXPECT_EQ(Reported(output, "modified"), "1") << output;
+    EXPECT_EQ(Reported(output, "dialogue"), "1 ActionSay text left as it was") << output;
+    EXPECT_EQ(Reported(output, "problems"), "0") << output;
+
+    auto document = Kestrov::Editor::LevelDocument::Open(dir / "speech.xml");
+    ASSERT_TRUE(document) << document.error();
+    ASSERT_EQ(document.value().design.extensions.size(), 1u);
+    EXPECT_EQ(document.value().design.extensions[0]["actions"].Text,
+              "<actions>\n<ActionSay corner=\"0\" localized=\"0\" text=\"Swap two sweets!\"/>\n</actions>");
+    EXPECT_EQ(Reported(output, "play"), "ended:0") << output;
+    EXPECT_EQ(Reported(output, "speech"), "Swap two sweets!") << output;
+}
+
+// Turned deep in the property panel, a new level gets its rows above the window as cells with the
+// generators on top; it checks clean and the automatic player plays it in `kestrov play`.
+TEST_F(EditorWindowTest, ADeepLevelMadeInThePanelIsPlayed) {
+    using Kestrov::Editor::PropertyPanel;
+    using Kestrov::Editor::PropertySheet;
+    Kestrov::Editor::EditorModel model(Kestrov::Editor::LevelDocument::New(7, 7), catalogue);
+    PropertySheet sheet(model);
+    const size_t deep = sheet.Find("deep");
+    ASSERT_LT(deep, PropertyPanel::RowsShown(layout));
+    std::string script = "wait 5\nkey i\nwait 2\n" + Click(PropertyPanel::Row(layout, deep)) +
+                         "key backspace\nkey 1\nkey enter\nwait 2\nkey i\nwait 2\n";
+    // Ice on a row above the window, and a goal to collect it: the window follows it.
+    script += Click(layout.Tab(TabIndex("blocks"))) + Click(layout.Entry(EntryIndex("blocks", "Ice")));
+    script += Click(layout.Cell(int2{7, 12}, int2{3, 9}));
+    script += Click(layout.Tab(TabIndex("goals"))) + Click(layout.Entry(EntryIndex("goals", "CollectIce")));
+    script += "report panel-message\nreport view\nreport problems\nscreenshot deep.bmp\nkey s\nwait 2\n";
+    script += "key a\nwait-until play ended:0 20000\nreport play\n";
+    ASSERT_EQ(Edit("deep.xml", script, "",
+                   HeadlessPlay("wait-until page Field 900\nwait 600\nreport moves\nquit\n")),
+              0)
+        << Output();
+    const std::string output = Output();
+    EXPECT_EQ(Reported(output, "panel-message"), "set deep 1") << output;
+    std::string row = "C,C,C,C,C,C,C", view = row;
+    for (int i = 1; i < 12; ++i) view += "/" + (i == 2 ? std::string("C,C,C,I,C,C,C") : row);
+    EXPECT_EQ(Reported(output, "view"), view) << output;
+    EXPECT_EQ(Reported(output, "problems"), "0") << output;
+
+    auto document = Kestrov::Editor::LevelDocument::Open(dir / "deep.xml");
+    ASSERT_TRUE(document) << document.error();
+    const auto& design = document.value().design;
+    EXPECT_TRUE(design.deep);
+    EXPECT_EQ(design.slots.size(), 7u * 12u);
+    for (const auto& slot : design.slots)
+        EXPECT_EQ(slot.HasContent("Generator"), slot.position.y == 11) << slot.position.ToString();
+    EXPECT_EQ(Shell("'" KESTROV_BINARY "' check deep.xml >check.txt 2>&1"), 0) << ReadText(dir / "check.txt");
+    EXPECT_EQ(Reported(output, "play"), "ended:0") << output;
+    const std::string moves = Reported(output, "moves");
+    ASSERT_FALSE(moves.empty()) << output;
+    EXPECT_LT(std::stoi(moves), 20) << output;
+}
+
+// The wheel over the property panel scrolls a generator's long page to its end, where the cell's
+// walls stand; a wall typed there is saved and drawn under the cell.
+TEST_F(EditorWindowTest, TheWheelScrollsThePanelToTheCellsWalls) {
+    using Kestrov::Editor::PropertyPanel;
+    using Kestrov::Editor::PropertySheet;
+    fs::copy_file(fs::path(KESTROV_CONTENT_DIR) / "levels" / "060.xml", dir / "walls.xml");
+    Kestrov::Engine::World world(1);
+    Kestrov::Engine::WorldScope scope(world);
+    Kestrov::App::SimScene scene;
+    ASSERT_TRUE(scene.Build(catalogue));
+    auto opened = Kestrov::Editor::LevelDocument::Open(dir / "walls.xml");
+    ASSERT_TRUE(opened) << opened.error();
+    Kestrov::Editor::EditorModel model(std::move(opened).value(), catalogue);
+    const int2 size = model.design().area().size, generator{0, 7};
+    PropertySheet sheet(model);
+    sheet.page = PropertySheet::Page::Cell;
+    sheet.cell = generator;
+    // A window less tall than the default, as on a laptop.
+    const EditorLayout layout{kWidth, 500};
+    const size_t rows = sheet.Properties().size() + 1, shown = PropertyPanel::RowsShown(layout);
+    ASSERT_GE(rows, shown + 2) << "the generator's page fits the panel";
+    const size_t wall = sheet.Find("h", "Wall");
+    ASSERT_NE(wall, PropertySheet::npos);
+    const size_t last = rows - shown;
+
+    const EditorRect panel = layout.Right();
+    std::string script = "wait 5\nkey i\nwait 2\nkey 3\nwait 2\n" + Click(layout.Cell(size, generator));
+    script += "move " + std::to_string(static_cast<int>(panel.cx())) + " " +
+              std::to_string(static_cast<int>(panel.cy())) + "\n";
+    script += "wheel -1\nwait 2\nreport panel-rows\nwheel 5\nwait 2\nreport panel-rows\n";
+    script += "wheel -100\nwait 2\nreport panel-rows\n";
+    script += Click(PropertyPanel::Row(layout, wall - last)) + "key backspace\nkey 1\nkey enter\nwait 2\n";
+    script += "report panel-message\nreport properties\n";
+    // Another cell chosen, so its ring leaves the wall clear.
+    script += Click(layout.Cell(size, int2{4, 4})) + "screenshot wall.bmp\nkey s\nwait 2\n";
+    ASSERT_EQ(Edit("walls.xml", script, "--size 1100x500"), 0) << Output();
+    const std::string output = Output();
+    std::vector<std::string> reports;
+    for (size_t at = output.find("panel-rows "); at != std::string::npos;
+         at = output.find("panel-rows ", at + 1))
+        reports.push_back(output.substr(at + 11, output.find('\n', at) - at - 11));
+    const std::string tail = " " + std::to_string(shown) + " " + std::to_string(rows);
+    EXPECT_EQ(reports, (std::vector<std::string>{"1" + tail, "0" + tail, std::to_string(last) + tail}))
+        << output;
+    EXPECT_EQ(Reported(output, "panel-message"), "set h 1") << output;
+    EXPECT_NE(Reported(output, "properties").find("Wall.h=1"), std::string::npos) << output;
+
+    auto saved = Kestrov::Editor::LevelDocument::Open(dir / "walls.xml");
+    ASSERT_TRUE(saved) << saved.error();
+    const Kestrov::Level::SlotExtension* entry = nullptr;
+    for (const auto& extension : saved.value().design.extensions)
+        if (extension.type == "Wall") entry = extension.GetSlot(generator);
+    ASSERT_NE(entry, nullptr);
+    const auto* under = Kestrov::Level::LevelParameter::Find(entry->parameters, "h");
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(under->Bool());
+    // The wall's yellow bar along the cell's bottom edge, and none under the cell below it.
+    const Bitmap image = Bitmap::Read(dir / "wall.bmp");
+    auto yellowUnder = [&](int2 at) {
+        const EditorRect cell = layout.Cell(size, at);
+        int hits = 0;
+        for (int x = static_cast<int>(cell.x) + 3; x < static_cast<int>(cell.x + cell.w) - 3; ++x)
+            hits += image.Near(x, static_cast<int>(cell.y + cell.h) - 2, 0xFFD54F, 40);
+        return hits;
+    };
+    EXPECT_GE(yellowUnder(generator), static_cast<int>(layout.Cell(size, generator).w / 2));
+    EXPECT_EQ(yellowUnder(int2{0, 6}), 0);
 }
 
 // The palette's longest list scrolls, by the wheel over it and by "]", to its last prototype,
@@ -503,10 +674,8 @@ TEST_F(EditorWindowTest, ThePaletteScrollsToItsLastPrototype) {
 
 // `p` plays the level without the automatic player: after ten seconds of play no move was made.
 TEST_F(EditorWindowTest, PPlaysTheLevelWithoutTheAutomaticPlayer) {
-    std::ofstream(dir / "play.txt") << "wait-until page Field 900\nwait 600\nreport moves\nquit\n";
-    ASSERT_EQ(Edit("plain.xml", "wait 5\nkey p\nwait-until play ended:0 20000\nreport play\nreport status\n", "",
-                   "KESTROV_EDIT_PLAY_FLAGS='--headless --seed 3 --input-script " + (dir / "play.txt").string() +
-                       "'"),
+    ASSERT_EQ(Edit("plain.xml", "wait 5\nkey p\nwait-until play ended:0 20000\nreport play\nreport status\n",
+                   "", HeadlessPlay("wait-until page Field 900\nwait 600\nreport moves\nquit\n")),
               0)
         << Output();
     const std::string output = Output();

@@ -290,3 +290,112 @@ TEST_F(PropertySheetTest, UnknownParametersAreListedKeptAndAdded) {
     for (int step = 0; step < 3; ++step) ASSERT_TRUE(model.Undo());
     EXPECT_EQ(model.document().Text(), start);
 }
+
+namespace {
+
+// Which cells of a column exist and which hold a generator, bottom row first ("c" a cell, "g" a
+// cell with a generator, "." a hole).
+std::string Column(const LevelDesign& design, int x, int rows) {
+    std::string out;
+    for (int y = 0; y < rows; ++y) {
+        const Kestrov::Level::SlotSettings* found = nullptr;
+        for (const auto& slot : design.slots)
+            if (slot.position == int2{x, y}) found = &slot;
+        out += !found ? '.' : found->HasContent("Generator") ? 'g' : 'c';
+    }
+    return out;
+}
+
+}  // namespace
+
+// A deep level's rows beyond the window are cells to paint, with the generators on the top row;
+// fewer rows take the generators down with them; back to a flat level gives the level it was.
+TEST_F(PropertySheetTest, DeepRowsAreMadeCellsWithTheGeneratorsOnTop) {
+    PropertySheet sheet = Sheet(Page::Level);
+    ASSERT_TRUE(model.ToggleHole(int2{4, 4}));  // A column without a top cell.
+    const std::string flat = model.document().Text();
+    const struct {
+        const char* name;
+        const char* value;
+        int rows;
+        const char* column0;
+        const char* column4;
+    } steps[] = {
+        {"deep", "1", 12, "cccccccccccg.", "cccc.ccccccc."},
+        {"deepHeight", "14", 14, "cccccccccccccg.", "cccc.ccccccccc."},
+        {"deepHeight", "6", 6, "cccccg.", "cccc.c."},
+        {"deepHeight", "12", 12, "cccccccccccg.", "cccc.ccccccc."},
+        {"deep", "0", 5, "ccccg.", "cccc.."},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + " " + step.value);
+        const auto set = sheet.Set(sheet.Find(step.name), step.value);
+        ASSERT_TRUE(set) << set.error();
+        EXPECT_TRUE(set.value());
+        EXPECT_EQ(model.design().area().size.y, step.rows);
+        EXPECT_EQ(Column(model.design(), 0, step.rows + 1), step.column0);
+        EXPECT_EQ(Column(model.design(), 4, step.rows + 1), step.column4);
+        // The new cells hold a plain chip; the contents painted below are where they were.
+        EXPECT_NE(ContentAt(model.design(), int2{2, step.rows - 2}, "SimpleChip"), nullptr);
+        EXPECT_NE(ContentAt(model.design(), int2{1, 1}, "Sandwich"), nullptr);
+        EXPECT_EQ(model.errorCount(), 0) << model.problems().front().problem.message;
+    }
+    EXPECT_EQ(model.document().Text(), flat);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(model.Undo());
+    EXPECT_EQ(model.document().Text(), flat);
+
+    // A deep level lower than its window is refused, naming why.
+    ASSERT_TRUE(sheet.Set(sheet.Find("deepHeight"), "3"));
+    const std::string before = model.document().Text();
+    const auto refused = sheet.Set(sheet.Find("deep"), "1");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              "deep 1 refused: deepHeight 3 is less than the window's 5 rows; set deepHeight first");
+    EXPECT_EQ(model.document().Text(), before);
+}
+
+// The extensions' parameters: the walls of every cell, the gravity directions of a cell once the
+// level has them, an extension's own level parameters; set, kept, and a wall set off leaves no entry.
+TEST_F(PropertySheetTest, ExtensionParametersAreListedAndSet) {
+    const auto report = [](const PropertySheet& sheet) {
+        std::string out;
+        for (const auto& property : sheet.Properties())
+            if (!property.extension.empty())
+                out += (out.empty() ? "" : " ") + property.extension + "." + property.name + "=" +
+                       (property.present ? property.value : "-");
+        return out;
+    };
+    PropertySheet cell = Sheet(Page::Cell, 0, int2{3, 3});
+    EXPECT_EQ(report(cell), "Wall.v=- Wall.h=-");
+    ASSERT_TRUE(cell.Set(cell.Find("h", "Wall"), "1"));
+    EXPECT_EQ(report(cell), "Wall.v=- Wall.h=1");
+    const auto* walls = &model.design().extensions.back();
+    ASSERT_EQ(walls->type, "Wall");
+    ASSERT_NE(walls->GetSlot(int2{3, 3}), nullptr);
+    // The other cells list the walls as unset; the wall set off goes with its list.
+    EXPECT_EQ(report(Sheet(Page::Cell, 0, int2{2, 3})), "Wall.v=- Wall.h=-");
+    ASSERT_TRUE(cell.Set(cell.Find("h", "Wall"), "0"));
+    EXPECT_EQ(model.document().Text(), start);
+    const auto refused = cell.Set(cell.Find("v", "Wall"), "2");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "v takes 0 to 1, not 2");
+
+    // Gravity directions once the level has its extension (without it a cell has no rows for them).
+    ASSERT_TRUE(model.ToggleExtension("AntiGravitation"));
+    EXPECT_EQ(report(cell),
+              "AntiGravitation.Right=- AntiGravitation.Top=- AntiGravitation.Left=- "
+              "AntiGravitation.Bottom=- Wall.v=- Wall.h=-");
+    ASSERT_TRUE(cell.Set(cell.Find("Left", "AntiGravitation"), "1"));
+    const auto* gravity = model.design().extensions.back().GetSlot(int2{3, 3});
+    ASSERT_NE(gravity, nullptr);
+    EXPECT_TRUE(Kestrov::Level::LevelParameter::Find(gravity->parameters, "Left")->Bool());
+
+    // An extension's own level parameter, listed on the level page as it is and set there.
+    ASSERT_TRUE(model.ChangeDesign([](LevelDesign& d) { d.extensions.back()["strength"].Float = 2; }));
+    PropertySheet level = Sheet(Page::Level);
+    EXPECT_EQ(report(level), "AntiGravitation.strength=2");
+    ASSERT_TRUE(level.Set(level.Find("strength", "AntiGravitation"), "0.5"));
+    EXPECT_FLOAT_EQ(model.design().extensions.back().levelParameters.front().Float, 0.5f);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(model.Undo());
+    EXPECT_EQ(model.document().Text(), start);
+}
