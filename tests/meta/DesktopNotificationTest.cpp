@@ -148,6 +148,19 @@ protected:
         for (int i = 0; i < 200 && !fs::exists(dir / "bus"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(fs::exists(dir / "bus")) << "the test's bus did not start";
+        // The socket appears when the daemon binds it, a moment before it listens and answers: wait
+        // until a client gets through.
+        bool answered = false;
+        for (int i = 0; i < 200 && !answered; ++i) {
+            sd_bus* probe = nullptr;
+            const char* name = nullptr;
+            answered = sd_bus_new(&probe) >= 0 && sd_bus_set_address(probe, address.c_str()) >= 0 &&
+                       sd_bus_set_bus_client(probe, 1) >= 0 && sd_bus_start(probe) >= 0 &&
+                       sd_bus_get_unique_name(probe, &name) >= 0;
+            if (probe) sd_bus_flush_close_unref(probe);
+            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(answered) << "the test's bus on " << address << " took no client";
     }
     void TearDown() override {
         if (daemon > 0) {
