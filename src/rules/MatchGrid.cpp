@@ -164,7 +164,8 @@ int MatchGrid::PotentialAt(size_t at, bool squares) const {
 
 template <bool kTop>
 void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSwaps, bool squares,
-                                 bool allChipPairs, std::vector<Swap>& out) const {
+                                 bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
+                                 size_t& matchCount) const {
     constexpr int universal = static_cast<int>(ItemColor::Universal);
     constexpr uint8_t link = kTop ? 0b10 : 0b01;
     const long w = width_;
@@ -173,10 +174,11 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
     const uint32_t* bits = lineBits_.data() + bitsPad_;
     // The colours (bits) that make a match at `at` with its straight neighbours offering these: the
     // patterns of MatchesAt for every colour at once, a colour's bit surviving a pattern when each of
-    // its cells offers that colour. Two steps away and the diagonals are never the swap's other cell.
+    // its cells offers that colour. Two steps away and the diagonals are never the swap's other cell,
+    // and a cell on the border reads the empty rows around the grid.
     auto matching = [&](const uint32_t* at, uint32_t right, uint32_t up, uint32_t left, uint32_t down) {
-        uint32_t hit = (right & (left | at[2])) | (left & at[-2]) | (up & (down | at[2 * w])) |
-                       (down & at[-2 * w]);
+        uint32_t hit =
+            (right & (left | at[2])) | (left & at[-2]) | (up & (down | at[2 * w])) | (down & at[-2 * w]);
         if (squares)
             hit |= (right & up & at[1 + w]) | (up & left & at[w - 1]) | (left & down & at[-1 - w]) |
                    (down & right & at[1 - w]);
@@ -193,12 +195,12 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
         Swap swap{cell, cell + offset, 0, 0, a.chip && b.chip};
         const bool kept = swap.chips && allChipPairs;
         if (swap.chips && a.colored && b.colored && a.color == b.color) {
-            if (kept) out.push_back(swap);
+            if (kept) swaps.push_back(swap);
             continue;
         }
         // What arrives at each cell, and the bits of the match colours there once the other cell
-        // holds what leaves. A colour with a bit of its own is ruled in or out by them exactly; the
-        // universal colour (it takes its neighbours' colours) is always worked out.
+        // offers what the cell held. A colour with a bit of its own is ruled in or out by them
+        // exactly; the universal colour (it takes its neighbours' colours) is always worked out.
         const int toA = originKeys_[ib];
         const int toB = originKeys_[ia];
         const uint32_t* pa = bits + ia;
@@ -212,39 +214,50 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
             (toB == universal || (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
                                                         : matching(pb, pb[1], pb[w], pb[0], pb[-w]))));
         if (mayA || mayB) {
-            // The keys are exchanged while the sizes are counted.
+            // The keys are exchanged while the matches are taken.
             ExchangeKeysAt(ia, ib);
-            if (mayA) swap.atFrom = toA == universal ? PotentialAt(ia, squares) : CountAt(ia, toA, squares);
-            if (mayB) swap.atTo = toB == universal ? PotentialAt(ib, squares) : CountAt(ib, toB, squares);
+            if (mayA) swap.atFrom = MatchAt(ia, swap.from, toA, squares, tried_[0]);
+            if (mayB) swap.atTo = MatchAt(ib, swap.to, toB, squares, tried_[1]);
             ExchangeKeysAt(ia, ib);
+            if (swap.atFrom + swap.atTo > 0) {
+                if (matchCount == matches.size()) matches.emplace_back();
+                std::swap(matches[matchCount], tried_[swap.atFrom > swap.atTo ? 0 : 1]);
+                swap.match = static_cast<int>(matchCount++);
+            }
         }
-        if (kept || swap.atFrom + swap.atTo > 0) out.push_back(swap);
+        if (kept || swap.atFrom + swap.atTo > 0) swaps.push_back(swap);
     }
 }
 
-void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bool squares, bool allChipPairs,
-                          std::vector<Swap>& out) const {
-    out.clear();
-    if (dirty_) RefreshKeys();
-    ListSwapsTowards<false>(order, oneChipsSwaps, squares, allChipPairs, out);
-    ListSwapsTowards<true>(order, oneChipsSwaps, squares, allChipPairs, out);
+int MatchGrid::MatchAt(size_t at, int2 cell, int color, bool squares, Match& out) const {
+    if (color != static_cast<int>(ItemColor::Universal))
+        return AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
+    // The colour of each linked straight neighbour in side order, the largest match kept (the
+    // earliest on a tie).
+    const long w = width_;
+    const long steps[4] = {1, w, -1, -w};
+    int best = 0;
+    int bestColor = kNoKey;
+    for (int s = 0; s < 4; ++s) {
+        if (!(cells_[at].links & (1u << s))) continue;
+        const int near = physical_[at + static_cast<size_t>(steps[s])];
+        if (near == kNoKey) continue;
+        const int count = CountAt(at, near, squares);
+        if (count > best) {
+            best = count;
+            bestColor = near;
+        }
+    }
+    return best > 0 ? AnalizeColor(cell, static_cast<ItemColor>(bestColor), squares, &out) : 0;
 }
 
-bool MatchGrid::SwapMatch(const Swap& swap, bool squares, Match& out) const {
-    out.cells.clear();
-    if (!Inside(swap.from) || !Inside(swap.to) || swap.atFrom + swap.atTo <= 0) return false;
+void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bool squares, bool allChipPairs,
+                          std::vector<Swap>& swaps, std::vector<Match>& matches) const {
+    swaps.clear();
     if (dirty_) RefreshKeys();
-    const size_t ia = Index(swap.from);
-    const size_t ib = Index(swap.to);
-    const int2 best = swap.atFrom > swap.atTo ? swap.from : swap.to;
-    ExchangeKeysAt(ia, ib);
-    // A colour of its own has a match there: only the universal colour has one to choose.
-    const int color = originKeys_[Index(best)];
-    const bool found = color == static_cast<int>(ItemColor::Universal)
-                           ? Analize(best, squares, out)
-                           : AnalizeColor(best, static_cast<ItemColor>(color), squares, &out) > 0;
-    ExchangeKeysAt(ia, ib);
-    return found;
+    size_t matchCount = 0;
+    ListSwapsTowards<false>(order, oneChipsSwaps, squares, allChipPairs, swaps, matches, matchCount);
+    ListSwapsTowards<true>(order, oneChipsSwaps, squares, allChipPairs, swaps, matches, matchCount);
 }
 
 int MatchGrid::AnalizeColor(int2 origin, ItemColor colorValue, bool squares, Match* out) const {
@@ -347,25 +360,8 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
         AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
         return true;
     }
-    // A universal chip tries the colour of each linked straight neighbour, in side order, and keeps
-    // the largest match (the earliest on a tie).
-    const long w = width_;
-    const long steps[4] = {1, w, -1, -w};
-    int best = 0;
-    int bestColor = kNoKey;
-    for (int s = 0; s < 4; ++s) {
-        if (!(cells_[at].links & (1u << s))) continue;
-        const int near = physical_[at + static_cast<size_t>(steps[s])];
-        if (near == kNoKey) continue;
-        const int count = CountAt(at, near, squares);
-        if (count > best) {
-            best = count;
-            bestColor = near;
-        }
-    }
-    if (best == 0) return false;
-    AnalizeColor(cell, static_cast<ItemColor>(bestColor), squares, &out);
-    return true;
+    // A universal chip tries the colour of each linked straight neighbour.
+    return MatchAt(at, cell, color, squares, out) > 0;
 }
 
 bool MatchGrid::MayHoldMatch(bool squares) const {

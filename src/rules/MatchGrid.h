@@ -12,9 +12,8 @@
 //                   it touches are worked out again, so a search of a field that barely changed
 //                   costs little
 //   Exchange        swaps what two cells hold (not their links), for trying a move and undoing it
-//   ListSwaps       the swaps of neighbours the swap rule tries and the match sizes they make, in
-//                   the rule's order; most are ruled out by bit masks of colours
-//   SwapMatch       the match a listed swap makes
+//   ListSwaps       the swaps of neighbours the swap rule tries, the match sizes they make and the
+//                   larger match, in the rule's order; most are ruled out by bit masks of colours
 
 #include <array>
 #include <cassert>
@@ -97,17 +96,18 @@ public:
         int atFrom = 0;
         int atTo = 0;
         bool chips = false;  // Both cells hold chips.
+        // When the swap makes a match: the larger one (the one at `to` on a tie) as Analize finds it
+        // once the two cells are exchanged, by its place in the list of matches; else -1.
+        int match = -1;
     };
-    // Every swap the swap rule tries, in its order: each cell of `order` with its linked right
-    // neighbour, then each with its linked top neighbour, when both cells exist, neither holds a
-    // block and both hold chips (one is enough with `oneChipsSwaps`). Two chips of one colour make
-    // nothing. Listed are the swaps that make a match and, with `allChipPairs`, every swap of two
-    // chips (a mix may apply to them). `out` is filled afresh.
+    // Every swap the swap rule tries, in its order: each cell of `order` (cells inside the grid) with
+    // its linked right neighbour, then each with its linked top neighbour, when both cells exist,
+    // neither holds a block and both hold chips (one is enough with `oneChipsSwaps`). Two chips of
+    // one colour make nothing. Listed are the swaps that make a match and, with `allChipPairs`, every
+    // swap of two chips (a mix may apply to them). `swaps` is filled afresh; `matches` is written
+    // from its start and only grows, so its cells keep their room from search to search.
     void ListSwaps(const std::vector<Kit::int2>& order, bool oneChipsSwaps, bool squares, bool allChipPairs,
-                   std::vector<Swap>& out) const;
-    // The larger match a listed swap makes (the one at `to` on a tie), as Analize finds it once the
-    // two cells are exchanged; false when it makes none. The grid is left as it was.
-    bool SwapMatch(const Swap& swap, bool squares, Match& out) const;
+                   std::vector<Swap>& swaps, std::vector<Match>& matches) const;
 
 private:
     // The grid keeps a border of one empty cell on every side, so a walk that leaves the window
@@ -140,13 +140,19 @@ private:
     // ListSwaps for the right (or, with kTop, the top) neighbours.
     template <bool kTop>
     void ListSwapsTowards(const std::vector<Kit::int2>& order, bool oneChipsSwaps, bool squares,
-                          bool allChipPairs, std::vector<Swap>& out) const;
+                          bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
+                          size_t& matchCount) const;
+    mutable Match tried_[2];  // The matches of one swap at its two cells.
     // Exchanges the keys of two cells, for trying a swap and undoing it.
     void ExchangeKeysAt(size_t a, size_t b) const {
         std::swap(keys_[a], keys_[b]);
         std::swap(originKeys_[a], originKeys_[b]);
         std::swap(physical_[a], physical_[b]);
     }
+    // The match of an origin colour at a cell (for the universal colour the best of its linked
+    // neighbours' colours, as Analize takes it) written into `out`; returns the count (0 when none,
+    // `out` then holding anything).
+    int MatchAt(size_t at, Kit::int2 cell, int color, bool squares, Match& out) const;
     // Lines and squares for a given origin colour. Returns the count (0 when no match).
     int AnalizeColor(Kit::int2 cell, Level::ItemColor color, bool squares, Match* out) const;
 

@@ -515,8 +515,7 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
     }
     Snapshot();
     const bool mixes = !bombMixes.empty();
-    grid_.ListSwaps(orderCells_, oneChipsSwaps, squares, mixes, swaps_);
-    MatchGrid::Match match;
+    grid_.ListSwaps(orderCells_, oneChipsSwaps, squares, mixes, swaps_, swapMatches_);
     for (const MatchGrid::Swap& swap : swaps_) {
         if (swap.chips && mixes) {
             // Without blocks, what the two cells hold is their chips.
@@ -533,7 +532,8 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
         Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, swap.atFrom + swap.atTo});
         // The match with the higher potential, the neighbour's on a tie, found with the two cells
         // exchanged: its cells are looked up with them exchanged back.
-        if (grid_.SwapMatch(swap, squares, match)) ToSolution(match, move.solution, &swap.from, &swap.to);
+        if (swap.match >= 0)
+            ToSolution(swapMatches_[static_cast<size_t>(swap.match)], move.solution, &swap.from, &swap.to);
     }
     return moves;
 }

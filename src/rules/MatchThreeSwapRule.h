@@ -141,7 +141,9 @@ private:
     uint64_t linksVersion_ = 0;
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
     std::vector<Kit::int2> orderCells_;  // Their cells.
-    std::vector<MatchGrid::Swap> swaps_;  // The move search's list, kept for its room.
+    // The move search's lists, kept for their room.
+    std::vector<MatchGrid::Swap> swaps_;
+    std::vector<MatchGrid::Match> swapMatches_;
     std::vector<KindCache> kinds_;     // Per cell of the grid.
     std::vector<Field::ISlotContent*> contents_;  // Per cell of the grid: its slot's current content.
     std::vector<Field::Slot*> active_; // The active slots the grid was laid out for.
