@@ -47,6 +47,8 @@ void MatchGrid::RefreshKeys() const {
     physical_.resize(size);
     // Two more empty rows past the border, so a look two rows up never leaves the list.
     colours_.assign(size + 2 * static_cast<size_t>(width_), kNoKey);
+    bitsPad_ = 2 * static_cast<size_t>(width_);
+    lineBits_.assign(size + 2 * bitsPad_, 0);
     universals_ = 0;
     for (size_t i = 0; i < size; ++i) {
         RefreshKeysAt(i);
@@ -66,6 +68,7 @@ void MatchGrid::RefreshKeysAt(size_t i) const {
     originKeys_[i] = c.exists && c.origin && c.colored && matchable ? color : kNoKey;
     physical_[i] = c.colored && ItemColorUtils::IsPhysicalColor(c.color) ? color : kNoKey;
     colours_[i] = originKeys_[i] != kNoKey ? originKeys_[i] : keys_[i];
+    lineBits_[i + bitsPad_] = LineBits(keys_[i]);
 }
 
 void MatchGrid::MarkRows(size_t index) const {
@@ -159,54 +162,102 @@ int MatchGrid::PotentialAt(size_t at, bool squares) const {
     return best;
 }
 
-void MatchGrid::ExchangeKeys(int2 a, int2 b) {
-    assert(Inside(a) && Inside(b));
-    if (dirty_) RefreshKeys();
-    const size_t ia = Index(a);
-    const size_t ib = Index(b);
-    std::swap(keys_[ia], keys_[ib]);
-    std::swap(originKeys_[ia], originKeys_[ib]);
-    std::swap(physical_[ia], physical_[ib]);
-    std::swap(colours_[ia], colours_[ib]);
-    MarkRows(ia);
-    MarkRows(ib);
+template <bool kTop>
+void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSwaps, bool squares,
+                                 bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
+                                 size_t& matchCount) const {
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    constexpr uint8_t link = kTop ? 0b10 : 0b01;
+    const long w = width_;
+    const size_t step = kTop ? static_cast<size_t>(w) : 1;
+    const int2 offset = kTop ? int2{0, 1} : int2{1, 0};
+    const uint32_t* bits = lineBits_.data() + bitsPad_;
+    // The colours (bits) that make a match at `at` with its straight neighbours offering these: the
+    // patterns of MatchesAt for every colour at once, a colour's bit surviving a pattern when each of
+    // its cells offers that colour. Two steps away and the diagonals are never the swap's other cell,
+    // and a cell on the border reads the empty rows around the grid.
+    auto matching = [&](const uint32_t* at, uint32_t right, uint32_t up, uint32_t left, uint32_t down) {
+        uint32_t hit =
+            (right & (left | at[2])) | (left & at[-2]) | (up & (down | at[2 * w])) | (down & at[-2 * w]);
+        if (squares)
+            hit |= (right & up & at[1 + w]) | (up & left & at[w - 1]) | (left & down & at[-1 - w]) |
+                   (down & right & at[1 - w]);
+        return hit;
+    };
+    for (const int2 cell : order) {
+        const size_t ia = Index(cell);
+        const Cell& a = cells_[ia];
+        if (!(a.links & link)) continue;
+        const size_t ib = ia + step;
+        const Cell& b = cells_[ib];
+        if (!b.exists || a.block || b.block) continue;
+        if (oneChipsSwaps ? !a.chip && !b.chip : !a.chip || !b.chip) continue;
+        Swap swap{cell, cell + offset, 0, 0, a.chip && b.chip};
+        const bool kept = swap.chips && allChipPairs;
+        if (swap.chips && a.colored && b.colored && a.color == b.color) {
+            if (kept) swaps.push_back(swap);
+            continue;
+        }
+        // What arrives at each cell, and the bits of the match colours there once the other cell
+        // offers what the cell held. A colour with a bit of its own is ruled in or out by them
+        // exactly; the universal colour (it takes its neighbours' colours) is always worked out.
+        const int toA = originKeys_[ib];
+        const int toB = originKeys_[ia];
+        const uint32_t* pa = bits + ia;
+        const uint32_t* pb = bits + ib;
+        const bool mayA =
+            toA != kNoKey &&
+            (toA == universal || (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
+                                                        : matching(pa, pa[0], pa[w], pa[-1], pa[-w]))));
+        const bool mayB =
+            toB != kNoKey &&
+            (toB == universal || (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
+                                                        : matching(pb, pb[1], pb[w], pb[0], pb[-w]))));
+        if (mayA || mayB) {
+            // The keys are exchanged while the matches are taken.
+            ExchangeKeysAt(ia, ib);
+            if (mayA) swap.atFrom = MatchAt(ia, swap.from, toA, squares, tried_[0]);
+            if (mayB) swap.atTo = MatchAt(ib, swap.to, toB, squares, tried_[1]);
+            ExchangeKeysAt(ia, ib);
+            if (swap.atFrom + swap.atTo > 0) {
+                if (matchCount == matches.size()) matches.emplace_back();
+                std::swap(matches[matchCount], tried_[swap.atFrom > swap.atTo ? 0 : 1]);
+                swap.match = static_cast<int>(matchCount++);
+            }
+        }
+        if (kept || swap.atFrom + swap.atTo > 0) swaps.push_back(swap);
+    }
 }
 
-void MatchGrid::MovePotentials(int2 a, int2 b, bool squares, int& atA, int& atB) const {
-    atA = atB = 0;
-    if (!Inside(a) || !Inside(b)) return;
-    if (dirty_) RefreshKeys();
-    const size_t ia = Index(a);
-    const size_t ib = Index(b);
-    // Most swaps make nothing: a cell can only match once some straight neighbour (after the
-    // exchange) offers the colour that arrives; without one, both sizes are 0 and nothing is
-    // exchanged or walked.
-    constexpr int universal = static_cast<int>(ItemColor::Universal);
+int MatchGrid::MatchAt(size_t at, int2 cell, int color, bool squares, Match& out) const {
+    if (color != static_cast<int>(ItemColor::Universal))
+        return AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
+    // The colour of each linked straight neighbour in side order, the largest match kept (the
+    // earliest on a tie).
     const long w = width_;
     const long steps[4] = {1, w, -1, -w};
-    auto mayMatch = [&](size_t at, size_t from) {
-        const int color = originKeys_[from];  // What arrives at `at`.
-        if (color == kNoKey) return false;
-        if (color == universal) return true;
-        for (long step : steps) {
-            const size_t near = at + static_cast<size_t>(step);
-            const int key = near == from ? keys_[at] : keys_[near];
-            if (key != kNoKey && (key == color || key == universal)) return true;
+    int best = 0;
+    int bestColor = kNoKey;
+    for (int s = 0; s < 4; ++s) {
+        if (!(cells_[at].links & (1u << s))) continue;
+        const int near = physical_[at + static_cast<size_t>(steps[s])];
+        if (near == kNoKey) continue;
+        const int count = CountAt(at, near, squares);
+        if (count > best) {
+            best = count;
+            bestColor = near;
         }
-        return false;
-    };
-    const bool mayA = mayMatch(ia, ib);
-    const bool mayB = mayMatch(ib, ia);
-    if (!mayA && !mayB) return;
-    auto exchange = [&] {
-        std::swap(keys_[ia], keys_[ib]);
-        std::swap(originKeys_[ia], originKeys_[ib]);
-        std::swap(physical_[ia], physical_[ib]);
-    };
-    exchange();
-    atA = mayA ? PotentialAt(ia, squares) : 0;
-    atB = mayB ? PotentialAt(ib, squares) : 0;
-    exchange();
+    }
+    return best > 0 ? AnalizeColor(cell, static_cast<ItemColor>(bestColor), squares, &out) : 0;
+}
+
+void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bool squares, bool allChipPairs,
+                          std::vector<Swap>& swaps, std::vector<Match>& matches) const {
+    swaps.clear();
+    if (dirty_) RefreshKeys();
+    size_t matchCount = 0;
+    ListSwapsTowards<false>(order, oneChipsSwaps, squares, allChipPairs, swaps, matches, matchCount);
+    ListSwapsTowards<true>(order, oneChipsSwaps, squares, allChipPairs, swaps, matches, matchCount);
 }
 
 int MatchGrid::AnalizeColor(int2 origin, ItemColor colorValue, bool squares, Match* out) const {
@@ -309,25 +360,8 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
         AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
         return true;
     }
-    // A universal chip tries the colour of each linked straight neighbour, in side order, and keeps
-    // the largest match (the earliest on a tie).
-    const long w = width_;
-    const long steps[4] = {1, w, -1, -w};
-    int best = 0;
-    int bestColor = kNoKey;
-    for (int s = 0; s < 4; ++s) {
-        if (!(cells_[at].links & (1u << s))) continue;
-        const int near = physical_[at + static_cast<size_t>(steps[s])];
-        if (near == kNoKey) continue;
-        const int count = CountAt(at, near, squares);
-        if (count > best) {
-            best = count;
-            bestColor = near;
-        }
-    }
-    if (best == 0) return false;
-    AnalizeColor(cell, static_cast<ItemColor>(bestColor), squares, &out);
-    return true;
+    // A universal chip tries the colour of each linked straight neighbour.
+    return MatchAt(at, cell, color, squares, out) > 0;
 }
 
 bool MatchGrid::MayHoldMatch(bool squares) const {
@@ -387,6 +421,7 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         std::swap(originKeys_[Index(a)], originKeys_[Index(b)]);
         std::swap(physical_[Index(a)], physical_[Index(b)]);
         std::swap(colours_[Index(a)], colours_[Index(b)]);
+        std::swap(lineBits_[Index(a) + bitsPad_], lineBits_[Index(b) + bitsPad_]);
         MarkRows(Index(a));
         MarkRows(Index(b));
     }

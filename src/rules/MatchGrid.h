@@ -12,6 +12,8 @@
 //                   it touches are worked out again, so a search of a field that barely changed
 //                   costs little
 //   Exchange        swaps what two cells hold (not their links), for trying a move and undoing it
+//   ListSwaps       the swaps of neighbours the swap rule tries, the match sizes they make and the
+//                   larger match, in the rule's order; most are ruled out by bit masks of colours
 
 #include <array>
 #include <cassert>
@@ -86,12 +88,26 @@ public:
     // The size of the match through one cell, 0 when there is none; no list is kept.
     int Potential(Kit::int2 cell, bool squares) const;
     void Exchange(Kit::int2 a, Kit::int2 b);
-    // Exchanges only what matching reads (colours and roles), not the cell records: for trying a
-    // move and undoing it. Both cells must lie inside the grid.
-    void ExchangeKeys(Kit::int2 a, Kit::int2 b);
-    // The match sizes at a and at b once what they hold is exchanged (0 for no match); the grid is
-    // left as it was. The fast path of the move search.
-    void MovePotentials(Kit::int2 a, Kit::int2 b, bool squares, int& atA, int& atB) const;
+    // One swap of two linked neighbours and the match sizes at each cell once what they hold is
+    // exchanged (0 for none).
+    struct Swap {
+        Kit::int2 from;
+        Kit::int2 to;  // The right or top neighbour of `from`.
+        int atFrom = 0;
+        int atTo = 0;
+        bool chips = false;  // Both cells hold chips.
+        // When the swap makes a match: the larger one (the one at `to` on a tie) as Analize finds it
+        // once the two cells are exchanged, by its place in the list of matches; else -1.
+        int match = -1;
+    };
+    // Every swap the swap rule tries, in its order: each cell of `order` (cells inside the grid) with
+    // its linked right neighbour, then each with its linked top neighbour, when both cells exist,
+    // neither holds a block and both hold chips (one is enough with `oneChipsSwaps`). Two chips of
+    // one colour make nothing. Listed are the swaps that make a match and, with `allChipPairs`, every
+    // swap of two chips (a mix may apply to them). `swaps` is filled afresh; `matches` is written
+    // from its start and only grows, so its cells keep their room from search to search.
+    void ListSwaps(const std::vector<Kit::int2>& order, bool oneChipsSwaps, bool squares, bool allChipPairs,
+                   std::vector<Swap>& swaps, std::vector<Match>& matches) const;
 
 private:
     // The grid keeps a border of one empty cell on every side, so a walk that leaves the window
@@ -113,6 +129,30 @@ private:
         constexpr int universal = static_cast<int>(Level::ItemColor::Universal);
         return key != kNoKey && (key == color || key == universal || color == universal);
     }
+    // One bit per colour for what a cell offers to a passing line: 0 for nothing, every bit for the
+    // universal colour; the colours past the bits share the last one, so two of them read as alike
+    // (a test by bits may say yes where there is no match, never the reverse).
+    static uint32_t LineBits(int key) {
+        if (key == kNoKey) return 0;
+        if (key == static_cast<int>(Level::ItemColor::Universal)) return ~0u;
+        return key >= 0 && key < 31 ? 1u << key : 1u << 31;
+    }
+    // ListSwaps for the right (or, with kTop, the top) neighbours.
+    template <bool kTop>
+    void ListSwapsTowards(const std::vector<Kit::int2>& order, bool oneChipsSwaps, bool squares,
+                          bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
+                          size_t& matchCount) const;
+    mutable Match tried_[2];  // The matches of one swap at its two cells.
+    // Exchanges the keys of two cells, for trying a swap and undoing it.
+    void ExchangeKeysAt(size_t a, size_t b) const {
+        std::swap(keys_[a], keys_[b]);
+        std::swap(originKeys_[a], originKeys_[b]);
+        std::swap(physical_[a], physical_[b]);
+    }
+    // The match of an origin colour at a cell (for the universal colour the best of its linked
+    // neighbours' colours, as Analize takes it) written into `out`; returns the count (0 when none,
+    // `out` then holding anything).
+    int MatchAt(size_t at, Kit::int2 cell, int color, bool squares, Match& out) const;
     // Lines and squares for a given origin colour. Returns the count (0 when no match).
     int AnalizeColor(Kit::int2 cell, Level::ItemColor color, bool squares, Match* out) const;
 
@@ -123,6 +163,10 @@ private:
     mutable std::vector<int16_t> originKeys_;  // The colour a cell starts a match with, or kNoKey.
     mutable std::vector<int16_t> physical_;    // A physical colour a universal neighbour may take.
     mutable std::vector<int16_t> colours_;     // The colour a cell offers at all (origin or member).
+    // LineBits of `keys_`, with two empty rows more on each side (a cell's bits at index + `bitsPad_`),
+    // so a look two cells away never leaves the list.
+    mutable std::vector<uint32_t> lineBits_;
+    mutable size_t bitsPad_ = 0;
     mutable int universals_ = 0;               // Cells that offer the universal colour.
     // Per grid row, whether a run or a square starts on it (as of the last quick scan), and whether
     // that must be looked at again; the squares switch the answers hold for.

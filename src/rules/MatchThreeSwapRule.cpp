@@ -189,6 +189,7 @@ MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
     entry.chip = slotChip != nullptr;
     entry.block = block != nullptr;
     ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
+    contents_[index] = content;
     if (!content) return entry;
     KindCache& kind = kinds_[index];
     if (kind.content.get() != content) {
@@ -215,7 +216,8 @@ void MatchThreeSwapRule::Snapshot() {
     // The same cells, linked as before, as at the last search: only what they hold is read again,
     // and the grid works out again only the cells whose holding changed.
     if (snapshotKept_ && window == window_ && linksVersion_ == Slot::linksVersion() && active == active_) {
-        for (Slot* slot : order_) grid_.Update(slot->position, ReadCell(slot, indexOf(slot->position)));
+        for (size_t i = 0; i < order_.size(); ++i)
+            grid_.Update(orderCells_[i], ReadCell(order_[i], indexOf(orderCells_[i])));
         return;
     }
     grid_.Reset(window);
@@ -226,17 +228,18 @@ void MatchThreeSwapRule::Snapshot() {
         links_.assign(cells, LinkCache{});
         linksVersion_ = Slot::linksVersion();
     }
-    slots_.assign(cells, nullptr);
+    contents_.assign(cells, nullptr);
     window_ = window;
     active_ = active;
     snapshotKept_ = true;
     order_.clear();
+    orderCells_.clear();
     for (Slot* slot : active) {
         const int2 cell = slot->position;
         if (!grid_.Inside(cell)) continue;
         order_.push_back(slot);
+        orderCells_.push_back(cell);
         const size_t slotIndex = indexOf(cell);
-        slots_[slotIndex] = slot;
         LinkCache& linked = links_[slotIndex];
         if (linked.slot != slot) {
             uint8_t links = 0;
@@ -251,15 +254,14 @@ void MatchThreeSwapRule::Snapshot() {
     }
 }
 
-Slot* MatchThreeSwapRule::SnapshotSlot(int2 cell) const {
+ISlotContent* MatchThreeSwapRule::SnapshotContent(int2 cell) const {
     if (!window_.IsItInclude(cell)) return nullptr;
-    return slots_[static_cast<size_t>((cell.y - window_.down()) * window_.width() +
-                                      (cell.x - window_.left()))];
+    return contents_[static_cast<size_t>((cell.y - window_.down()) * window_.width() +
+                                         (cell.x - window_.left()))];
 }
 
-std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, const int2* exchangeA,
-                                                       const int2* exchangeB) const {
-    Solution solution;
+void MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, Solution& solution, const int2* exchangeA,
+                                    const int2* exchangeB) const {
     solution.color = match.color;
     solution.x = match.origin.x;
     solution.y = match.origin.y;
@@ -276,8 +278,7 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
                 cell = *exchangeA;
             }
         }
-        Slot* slot = SnapshotSlot(cell);
-        ISlotContent* content = slot ? slot->GetCurrentContent() : nullptr;
+        ISlotContent* content = SnapshotContent(cell);
         if (!content) continue;
         // A content covering several cells counts once.
         if (std::any_of(solution.contents.begin(), solution.contents.end(),
@@ -286,7 +287,6 @@ std::optional<Solution> MatchThreeSwapRule::ToSolution(const MatchGrid::Match& m
         solution.contents.emplace_back(content);
     }
     solution.count = solution.potential = static_cast<int>(solution.contents.size());
-    return solution;
 }
 
 std::optional<Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
@@ -294,7 +294,9 @@ std::optional<Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
     Snapshot();
     MatchGrid::Match match;
     if (!grid_.Analize(slot->position, squares, match)) return std::nullopt;
-    return ToSolution(match);
+    Solution solution;
+    ToSolution(match, solution);
+    return solution;
 }
 
 std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
@@ -302,9 +304,8 @@ std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
     Snapshot();
     if (!grid_.MayHoldMatch(squares)) return result;
     MatchGrid::Match match;
-    for (Slot* slot : order_)
-        if (grid_.Analize(slot->position, squares, match))
-            if (auto solution = ToSolution(match)) result.push_back(std::move(*solution));
+    for (int2 cell : orderCells_)
+        if (grid_.Analize(cell, squares, match)) ToSolution(match, result.emplace_back());
     return result;
 }
 
@@ -513,50 +514,26 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
         mixKinds_.clear();
     }
     Snapshot();
-    MatchGrid::Match match;
-    for (Side direction : {Side::Right, Side::Top}) {
-        const int linkBit = direction == Side::Right ? 0 : 1;
-        const int2 step = Utils::ToInt2(direction);
-        for (Slot* slot : order_) {
-            const int2 from = slot->position;
-            const MatchGrid::Cell& a = grid_.At(from);
-            if (!(a.links & (1u << linkBit))) continue;
-            const int2 to = from + step;
-            const MatchGrid::Cell& b = grid_.At(to);
-            if (!b.exists) continue;
-            if (!oneChipsSwaps) {
-                if (!a.chip || a.block || !b.chip || b.block) continue;
-            } else if ((!a.chip && !b.chip) || a.block || b.block) {
+    const bool mixes = !bombMixes.empty();
+    grid_.ListSwaps(orderCells_, oneChipsSwaps, squares, mixes, swaps_, swapMatches_);
+    for (const MatchGrid::Swap& swap : swaps_) {
+        if (swap.chips && mixes) {
+            // Without blocks, what the two cells hold is their chips.
+            ISlotContent* chipFrom = SnapshotContent(swap.from);
+            ISlotContent* chipTo = SnapshotContent(swap.to);
+            if (MixIndexByKinds(chipFrom, chipTo) >= 0) {
+                Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, 1000});
+                move.solution.contents = {Engine::WeakRef<ISlotContent>(chipFrom),
+                                          Engine::WeakRef<ISlotContent>(chipTo)};
                 continue;
             }
-            if (a.chip && b.chip) {
-                if (!bombMixes.empty()) {
-                    Slot* near = (*slot)[direction];
-                    if (MixIndexByKinds(slot->chip(), near ? near->chip() : nullptr) >= 0) {
-                        Move move{from, to, {}, 1000};
-                        move.solution.contents = {Engine::WeakRef<ISlotContent>(slot->chip()),
-                                                  Engine::WeakRef<ISlotContent>(near->chip())};
-                        moves.push_back(std::move(move));
-                        continue;
-                    }
-                }
-                if (a.colored && b.colored && a.color == b.color) continue;
-            }
-            int potentialFrom = 0;
-            int potentialTo = 0;
-            grid_.MovePotentials(from, to, squares, potentialFrom, potentialTo);
-            if (potentialFrom + potentialTo > 0) {
-                grid_.ExchangeKeys(from, to);
-                Move move{from, to, {}, potentialFrom + potentialTo};
-                // The match with the higher potential, the neighbour's on a tie. The chips are
-                // exchanged logically while the contents are looked up.
-                const int2 best = potentialFrom > potentialTo ? from : to;
-                if (grid_.Analize(best, squares, match))
-                    if (auto solution = ToSolution(match, &from, &to)) move.solution = std::move(*solution);
-                moves.push_back(std::move(move));
-                grid_.ExchangeKeys(from, to);
-            }
         }
+        if (swap.atFrom + swap.atTo <= 0) continue;
+        Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, swap.atFrom + swap.atTo});
+        // The match with the higher potential, the neighbour's on a tie, found with the two cells
+        // exchanged: its cells are looked up with them exchanged back.
+        if (swap.match >= 0)
+            ToSolution(swapMatches_[static_cast<size_t>(swap.match)], move.solution, &swap.from, &swap.to);
     }
     return moves;
 }

@@ -98,11 +98,12 @@ private:
     // Brings the grid up to date with the active window: one cell per active slot. While the cells
     // and their links stay those of the last search, only what each slot holds is read again.
     void Snapshot();
-    // The solution of a match found in the last snapshot; with an exchange given, the contents of
-    // those two cells count as exchanged.
-    std::optional<Solution> ToSolution(const MatchGrid::Match& match, const Kit::int2* exchangeA = nullptr,
-                                       const Kit::int2* exchangeB = nullptr) const;
-    Field::Slot* SnapshotSlot(Kit::int2 cell) const;
+    // Fills `solution` (a new one) with a match found in the last snapshot; with an exchange given,
+    // the contents of those two cells count as exchanged.
+    void ToSolution(const MatchGrid::Match& match, Solution& solution, const Kit::int2* exchangeA = nullptr,
+                    const Kit::int2* exchangeB = nullptr) const;
+    // The current content of a cell's slot as of the last snapshot.
+    Field::ISlotContent* SnapshotContent(Kit::int2 cell) const;
     // What a slot holds, as the grid records it (without links); `index` is its cell's place in the
     // window.
     MatchGrid::Cell ReadCell(Field::Slot* slot, size_t index);
@@ -140,8 +141,12 @@ private:
     std::vector<MixKind> mixKinds_;
     uint64_t linksVersion_ = 0;
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
+    std::vector<Kit::int2> orderCells_;  // Their cells.
+    // The move search's lists, kept for their room.
+    std::vector<MatchGrid::Swap> swaps_;
+    std::vector<MatchGrid::Match> swapMatches_;
     std::vector<KindCache> kinds_;     // Per cell of the grid.
-    std::vector<Field::Slot*> slots_;  // Per cell of the grid: the slot of the last snapshot.
+    std::vector<Field::ISlotContent*> contents_;  // Per cell of the grid: its slot's current content.
     std::vector<Field::Slot*> active_; // The active slots the grid was laid out for.
     bool snapshotKept_ = false;        // The grid was laid out (a copy of the rule starts afresh).
     Kit::area window_;

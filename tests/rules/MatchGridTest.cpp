@@ -164,3 +164,99 @@ TEST(MatchGrid, TheQuickScanNeverMissesAMatchAndRulesOutStillBoards) {
     EXPECT_GT(matchBoards, 50);
     EXPECT_GT(stillBoards, 50);
 }
+
+// The swap scan rules most swaps out by bit masks and works the rest out in full: on random boards
+// (holes, blocks, empty cells, falling and uncoloured chips, universal chips, a colour past the
+// masks' own bits), every swap it lists and every one it leaves out is held to exchanging the two
+// cells, asking both for their match and exchanging back; the match it keeps is the larger one.
+TEST(MatchGrid, TheSwapScanListsExactlyTheSwapsThatMatchWithTheirSizes) {
+    uint32_t state = 777;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    int listed = 0;
+    int universalsListed = 0;
+    for (int board = 0; board < 300; ++board) {
+        const int width = 2 + static_cast<int>(next(8));
+        const int height = 2 + static_cast<int>(next(8));
+        const bool squares = next(3) != 0;
+        const bool oneChipsSwaps = next(3) == 0;
+        const bool allChipPairs = next(4) == 0;
+        MatchGrid grid(Kit::area({0, 0}, {width, height}));
+        std::vector<int2> order;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) {
+                const uint32_t kind = next(48);
+                if (kind == 0) continue;  // A hole.
+                order.push_back({x, y});
+                auto& cell = grid.Edit({x, y});
+                cell.exists = true;
+                if (kind == 1) continue;  // An empty cell.
+                cell.block = kind == 2;
+                cell.chip = !cell.block;
+                cell.origin = cell.chip && kind != 3;
+                cell.member = kind != 4;  // 4: a falling chip.
+                cell.colored = kind != 5;
+                cell.color = kind == 6   ? ItemColor::Universal
+                             : kind == 7 ? static_cast<ItemColor>(40)  // Past the masks' bits.
+                                         : static_cast<ItemColor>(next(board % 2 ? 3 : 4));
+            }
+        grid.LinkNeighbours();
+        // The scan's order is the one given, not the grid's.
+        for (size_t i = order.size(); i > 1; --i)
+            std::swap(order[i - 1], order[next(static_cast<uint32_t>(i))]);
+        std::vector<MatchGrid::Swap> swaps;
+        std::vector<MatchGrid::Match> matches;
+        grid.ListSwaps(order, oneChipsSwaps, squares, allChipPairs, swaps, matches);
+
+        std::vector<MatchGrid::Swap> expected;
+        for (const int2 step : {int2{1, 0}, int2{0, 1}})
+            for (const int2 from : order) {
+                const int2 to = from + step;
+                const auto& a = grid.At(from);
+                const auto& b = grid.At(to);
+                if (!b.exists || a.block || b.block) continue;
+                if (oneChipsSwaps ? !a.chip && !b.chip : !a.chip || !b.chip) continue;
+                MatchGrid::Swap swap{from, to, 0, 0, a.chip && b.chip};
+                if (!(swap.chips && a.colored && b.colored && a.color == b.color)) {
+                    grid.Exchange(from, to);
+                    swap.atFrom = grid.Potential(from, squares);
+                    swap.atTo = grid.Potential(to, squares);
+                    grid.Exchange(from, to);
+                }
+                if ((swap.chips && allChipPairs) || swap.atFrom + swap.atTo > 0) expected.push_back(swap);
+            }
+        ASSERT_EQ(swaps.size(), expected.size()) << "board " << board;
+        for (size_t i = 0; i < swaps.size(); ++i) {
+            const auto& got = swaps[i];
+            const auto& want = expected[i];
+            const std::string where =
+                "board " + std::to_string(board) + " swap " + got.from.ToString() + "->" + got.to.ToString();
+            ASSERT_EQ(got.from, want.from) << where;
+            ASSERT_EQ(got.to, want.to) << where;
+            EXPECT_EQ(got.atFrom, want.atFrom) << where;
+            EXPECT_EQ(got.atTo, want.atTo) << where;
+            EXPECT_EQ(got.chips, want.chips) << where;
+            ASSERT_EQ(got.match >= 0, got.atFrom + got.atTo > 0) << where;
+            if (got.match < 0) continue;
+            ++listed;
+            // The kept match is the one Analize finds at the larger side once exchanged.
+            const int2 best = got.atFrom > got.atTo ? got.from : got.to;
+            universalsListed += grid.At(got.from).color == ItemColor::Universal ||
+                                grid.At(got.to).color == ItemColor::Universal;
+            grid.Exchange(got.from, got.to);
+            MatchGrid::Match reference;
+            ASSERT_TRUE(grid.Analize(best, squares, reference)) << where;
+            grid.Exchange(got.from, got.to);
+            const auto& match = matches[static_cast<size_t>(got.match)];
+            EXPECT_EQ(match.origin, reference.origin) << where;
+            EXPECT_EQ(match.color, reference.color) << where;
+            EXPECT_EQ(match.cells, reference.cells) << where;
+            EXPECT_EQ(match.square, reference.square) << where;
+        }
+    }
+    // Matches, universal chips among them, did come up.
+    EXPECT_GT(listed, 300);
+    EXPECT_GT(universalsListed, 20);
+}
