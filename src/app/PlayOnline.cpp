@@ -237,6 +237,7 @@ std::string PlayOnline::Report(const std::string& name) {
                (online->facebookID().empty() ? "-" : online->facebookID());
     }
     if (name == "online-mode") return online ? NameOf(online->mode) : "none";
+    if (name == "share") return Online::ShareButton::LastResult();
     if (name == "online-friends" || name == "avatar-orders") {
         if (!online) return "none";
         if (name == "avatar-orders") return std::to_string(online->avatarOrders.size());

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "kit/JSONValue.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
@@ -22,6 +23,12 @@ std::string ReplaceInShare(std::string text, const std::string& from, const std:
 void ShareButton::Awake() {
     click_ = Online::StartOnClick(*this, &Share);
 }
+
+namespace {
+struct ShareOutcome {
+    std::string last = "none";
+};
+}  // namespace
 
 Engine::Routine ShareButton::Share() {
     Profile::ProfileServices::SendEvent("Share Button Press");
@@ -49,7 +56,11 @@ Engine::Routine ShareButton::Share() {
     const std::string path = "/feed";
     const Kit::JSONValue body(std::move(post));
     co_await online->PostSocial(path, body, result);
-    Profile::ProfileServices::SendEvent("Share Result", 0, {result->IsSuccess() ? "sent" : result->error});
+    const std::string outcome = result->IsSuccess() ? "sent" : result->error;
+    Engine::World::Current().State<ShareOutcome>().last = outcome;
+    Profile::ProfileServices::SendEvent("Share Result", 0, {outcome});
 }
+
+std::string ShareButton::LastResult() { return Engine::World::Current().State<ShareOutcome>().last; }
 
 }  // namespace Kestrov::Online

@@ -3,6 +3,8 @@
 // and the session's score in the caption, the project's link and picture. An offline player is first
 // asked to sign in.
 
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
@@ -18,6 +20,8 @@ public:
     // Runs as a routine of `Online`, so a rebuilt row (the players change once signed in) does not
     // end it.
     static Engine::Routine Share();
+    // How the last share of this world ended: "none" (none finished yet), "sent" or the error.
+    static std::string LastResult();
 
 protected:
     void Awake() override;

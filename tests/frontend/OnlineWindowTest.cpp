@@ -348,14 +348,14 @@ TEST_F(OnlineWindowTest, TheWinPagesShareAsksToSignInAndPostsTheScore) {
                    "wait 200\ndevelop complete\nwait-until page FirstPass 600\nwait 30\nclick 270 576\nwait 30\n"
                    "expect-page YouWin\nreport score\nscreenshot win.bmp\nclick 270 816\n"
                    "wait-until question-open 1 60000\nwait 20\nreport question\n" +
-                       std::string(kAnswer0) + "wait-until online-mode Online 60000\nwait 240\nquit\n",
+                       std::string(kAnswer0) + "wait-until online-mode Online 60000\nwait-until share sent 6000\nquit\n",
                    "--level 1 --seed 7"),
               0)
         << Output();
     EXPECT_EQ(Reported("question"), "Offline | Sign in to keep your progress online. | Sign in | Not now");
     const std::string score = Reported("score");
     ASSERT_FALSE(score.empty()) << Output();
-    // The post may land just after the game ended its script.
+    // The game has its answer ("share" is "sent"); the feed is read once more in case it is slow.
     Kestrov::Server::Testing::Answer feed;
     for (int attempt = 0; attempt < 100; ++attempt) {
         feed = client.Get("/feed", alice.accessToken);
