@@ -81,15 +81,8 @@ struct ChainBoardCells {
     }
 };
 
-class ChainLineWindowTest : public ::testing::Test {
+class ChainLineWindowTest : public WindowPlayThroughTest {
 protected:
-    void SetUp() override {
-        if (const std::string why = WhyNoWindow(); !why.empty()) GTEST_SKIP() << why;
-        dir = FreshPlayFolder("chain-line");
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
     // Level 63 (seed 7) from its popup and the booster menu to the player's turn, then `script`.
     int Play(const std::string& script, const fs::path& content = KESTROV_CONTENT_DIR) {
         std::ofstream(dir / "input.txt") << "wait-until page LevelSelectedPopup 200\nwait 30\nclick 270 612\n"
@@ -97,16 +90,6 @@ protected:
                                             "wait-until mode 1 900\nwait 30\nreport field\nreport board\n"
                                          << script << "quit\n";
         return PlayInWindow(dir, "--level 63 --seed 7", content.string(), KESTROV_BINARY);
-    }
-    std::string Output() const {
-        std::ifstream in(dir / "output.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    Board Field() const {
-        Board board;
-        std::istringstream(Reported(Output(), "field")) >> board.columns >> board.rows >> board.cell >>
-            board.x0 >> board.y0;
-        return board;
     }
     // A copy of the shipped content (links to its parts) whose chain rule draws its line as `type`.
     fs::path ContentWithLine(const std::string& type) const {
@@ -137,8 +120,6 @@ protected:
         }
         return drag.str();
     }
-
-    fs::path dir;
 };
 
 // Whether most of the 3 x 3 pixels around a point show the colour.

@@ -118,17 +118,9 @@ inline std::string Reported(const std::string& output, const std::string& name) 
 class WindowPlayThroughTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef KESTROV_PROGRAM_HAS_WINDOW
-        GTEST_SKIP()
-            << "kestrov was built without its window front end (configure with -DKESTROV_FRONTEND=ON)";
-#endif
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (bash scripts/install-deps.sh --with-test-tools)";
+        if (const std::string why = WhyNoWindow(); !why.empty()) GTEST_SKIP() << why;
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("kestrov-" + std::string(test->test_suite_name()) + "-" +
-                                           std::to_string(::getpid()) + "-" + test->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshPlayFolder(std::string(test->test_suite_name()) + "-" + test->name());
     }
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);
