@@ -654,16 +654,7 @@ TEST_F(WindowTest, ADragThroughAChainOfThreeDestroysItAndSpendsOneMove) {
     // edge-on link on the cell) the picture shows the line's colour, the chain colour's screen colour.
     const uint32_t lineColours[] = {0xD91C00, 0x96E617, 0x0A69FC, 0xFFD600, 0xF217FA, 0xFF6300};
     const int chainColour = [&] {
-        std::vector<std::string> rows;
-        std::string row;
-        for (char c : cells + "/") {
-            if (c == '/') {
-                rows.push_back(row);
-                row.clear();
-            } else {
-                row += c;
-            }
-        }
+        const std::vector<std::string> rows = Kestrov::WindowTesting::BoardRows(cells);
         return rows[rows.size() - 1 - static_cast<size_t>(chain[0].second)][static_cast<size_t>(chain[0].first)] - '0';
     }();
     const Bitmap drawn = Bitmap::Read(dir / "chain.bmp");
