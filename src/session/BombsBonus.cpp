@@ -16,22 +16,28 @@
 
 namespace Kestrov::Session {
 
+bool BombsBonus::IsPowerup(Field::ISlotContent* c) const {
+    if (!c->exists() || !c->isActiveContent()) return false;
+    // Every bomb on the field goes off, those of other kinds that stood there before the
+    // bonus too, not only the kinds the bonus places.
+    if (c->As<Contents::IBomb>() && c->destroyable()) return true;
+    const std::string_view name = ILevelGoal::PrototypeNameView(c);
+    return std::find(bombTypes.begin(), bombTypes.end(), name) != bombTypes.end();
+}
+
 std::vector<Field::ISlotContent*> BombsBonus::FindPowerups() const {
-    return Kit::ILiveContent::GetAll<Field::ISlotContent>([this](Field::ISlotContent* c) {
-        if (!c->exists() || !c->isActiveContent()) return false;
-        // Every bomb on the field goes off, those of other kinds that stood there before the
-        // bonus too, not only the kinds the bonus places.
-        if (dynamic_cast<Contents::IBomb*>(c) && c->destroyable()) return true;
-        const std::string name = ILevelGoal::PrototypeName(c);
-        return std::find(bombTypes.begin(), bombTypes.end(), name) != bombTypes.end();
-    });
+    std::vector<Field::ISlotContent*> found;
+    for (Field::ISlotContent* c : Kit::ILiveContent::AllOf<Field::ISlotContent>())
+        if (IsPowerup(c)) found.push_back(c);
+    return found;
 }
 
 bool BombsBonus::IsComplete() {
     if (bombTypes.empty()) return true;
     SessionInfo* session = SessionInfo::current();
     if (session && !session->OutOfLimit()) return false;
-    return FindPowerups().empty();
+    const auto& live = Kit::ILiveContent::AllOf<Field::ISlotContent>();
+    return std::none_of(live.begin(), live.end(), [this](Field::ISlotContent* c) { return IsPowerup(c); });
 }
 
 void BombsBonus::Place(Field::Slot* slot, const std::string& bomb) {
@@ -63,7 +69,7 @@ Engine::Routine BombsBonus::Logic() {
     for (Field::Slot* slot : Field::Slot::allActive()) {
         if (slot->GetBlock()) continue;
         Field::IChip* chip = slot->chip();
-        if (!chip || !dynamic_cast<Field::IDefaultSlotContent*>(chip) || chip->destroying()) continue;
+        if (!chip || !chip->As<Field::IDefaultSlotContent>() || chip->destroying()) continue;
         targets.emplace_back(slot);
     }
     if (targets.empty()) {

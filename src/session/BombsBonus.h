@@ -34,6 +34,8 @@ public:
     // Complete at once without bomb types; otherwise once no move and no live active bomb is left.
     bool IsComplete() override;
     std::vector<Field::ISlotContent*> FindPowerups() const;
+    // Whether a live content is one of the bombs FindPowerups lists.
+    bool IsPowerup(Field::ISlotContent* content) const;
     Engine::Routine CollapseAllPowerups();
 
     int placed = 0;  // Bombs put on the field by the bonus.

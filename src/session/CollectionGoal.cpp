@@ -27,8 +27,10 @@ void CollectionGoal::OnPrepareToDestroy(Field::ISlotContent* content) {
 }
 
 int CollectionGoal::LiveTargets() const {
-    return Kit::ILiveContent::Count<Field::ISlotContent>(
-        [this](Field::ISlotContent* c) { return !c->destroying() && IsOfPrototype(c, target); });
+    int live = 0;
+    for (Field::ISlotContent* c : Kit::ILiveContent::AllOf<Field::ISlotContent>())
+        if (!c->destroying() && IsOfPrototype(c, target)) ++live;
+    return live;
 }
 
 bool CollectionGoal::IsComplete() { return Remaining() <= 0; }
@@ -111,8 +113,8 @@ int CollectionGoal::ChangeDeepIndex() const {
     const int deepIndex = session ? session->deepIndex : 0;
     bool any = false;
     int highest = 0;
-    for (Field::ISlotContent* content : Kit::ILiveContent::GetAll<Field::ISlotContent>(
-             [this](Field::ISlotContent* c) { return IsOfPrototype(c, target); })) {
+    for (Field::ISlotContent* content : Kit::ILiveContent::AllOf<Field::ISlotContent>()) {
+        if (!IsOfPrototype(content, target)) continue;
         Field::Slot* slot = content->slot.get();
         if (!slot) continue;
         if (slot->isActiveSlot) return 0;

@@ -17,13 +17,15 @@ bool GummyBearGoal::IsBear(const Field::ISlotContent* content) const {
     if (!content) return false;
     if (IsOfPrototype(content, gummyBear)) return true;
     // Every prototype of the bear's kind (a wider bear under another name) answers for this goal.
-    const auto* exclusive = dynamic_cast<const IGoalExclusive*>(content);
+    // As only fills the content's kept answers to kind questions; the content itself is not changed.
+    const auto* exclusive = const_cast<Field::ISlotContent*>(content)->As<IGoalExclusive>();
     return exclusive && exclusive->IsCompatibleWithGoal(this);
 }
 
 int GummyBearGoal::LiveBears() const {
-    const int live = Kit::ILiveContent::Count<Field::ISlotContent>(
-        [this](Field::ISlotContent* c) { return !c->destroying() && IsBear(c); });
+    int live = 0;
+    for (Field::ISlotContent* c : Kit::ILiveContent::AllOf<Field::ISlotContent>())
+        if (!c->destroying() && IsBear(c)) ++live;
     if (live > 0) sawBears_ = true;
     return live;
 }

@@ -80,13 +80,17 @@ std::string ILevelGoal::GetModeByName(std::string_view name) {
 }
 
 std::string ILevelGoal::PrototypeName(const Kit::ILiveContent* content) {
-    if (!content) return "";
+    return std::string(PrototypeNameView(content));
+}
+
+std::string_view ILevelGoal::PrototypeNameView(const Kit::ILiveContent* content) {
+    if (!content) return {};
     const Kit::ILiveContent* source = content->original() ? content->original() : content;
-    return source->gameObject() ? source->gameObject()->name() : "";
+    return source->gameObject() ? std::string_view(source->gameObject()->name()) : std::string_view();
 }
 
 bool ILevelGoal::IsOfPrototype(const Kit::ILiveContent* content, std::string_view name) {
-    return content && !name.empty() && PrototypeName(content) == name;
+    return content && !name.empty() && PrototypeNameView(content) == name;
 }
 
 int ILevelGoal::DestroyReward(Field::ISlotContent* content) {

@@ -101,6 +101,9 @@ public:
 
     // The prototype name of a live content ("" for none).
     static std::string PrototypeName(const Kit::ILiveContent* content);
+    // The same name as a view of the prototype object's own name, without a copy; valid while that
+    // object lives.
+    static std::string_view PrototypeNameView(const Kit::ILiveContent* content);
     static bool IsOfPrototype(const Kit::ILiveContent* content, std::string_view name);
     // The destroy reward of a content, 0 when it cannot be destroyed.
     static int DestroyReward(Field::ISlotContent* content);
