@@ -505,30 +505,36 @@ int MatchThreeSwapRule::MixIndexByKinds(const ISlotContent* first, const ISlotCo
     return rows ? std::countr_zero(rows) : -1;
 }
 
-std::vector<Move> MatchThreeSwapRule::FindMoves() {
-    std::vector<Move> moves;
-    moves.reserve(32);
+void MatchThreeSwapRule::ListSwapsNow() {
     // What each prototype is in the mix table, worked out once per table.
     if (mixTable_ != bombMixes) {
         mixTable_ = bombMixes;
         mixKinds_.clear();
     }
     Snapshot();
-    const bool mixes = !bombMixes.empty();
-    grid_.ListSwaps(orderCells_, oneChipsSwaps, squares, mixes, swaps_, swapMatches_);
+    grid_.ListSwaps(orderCells_, oneChipsSwaps, squares, !bombMixes.empty(), swaps_, swapMatches_);
+}
+
+bool MatchThreeSwapRule::SwapIsMove(const MatchGrid::Swap& swap, bool& isMix) {
+    // Without blocks, what the two cells hold is their chips.
+    isMix = swap.chips && !bombMixes.empty() &&
+            MixIndexByKinds(SnapshotContent(swap.from), SnapshotContent(swap.to)) >= 0;
+    return isMix || swap.atFrom + swap.atTo > 0;
+}
+
+std::vector<Move> MatchThreeSwapRule::FindMoves() {
+    std::vector<Move> moves;
+    moves.reserve(32);
+    ListSwapsNow();
     for (const MatchGrid::Swap& swap : swaps_) {
-        if (swap.chips && mixes) {
-            // Without blocks, what the two cells hold is their chips.
-            ISlotContent* chipFrom = SnapshotContent(swap.from);
-            ISlotContent* chipTo = SnapshotContent(swap.to);
-            if (MixIndexByKinds(chipFrom, chipTo) >= 0) {
-                Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, 1000});
-                move.solution.contents = {Engine::WeakRef<ISlotContent>(chipFrom),
-                                          Engine::WeakRef<ISlotContent>(chipTo)};
-                continue;
-            }
+        bool isMix = false;
+        if (!SwapIsMove(swap, isMix)) continue;
+        if (isMix) {
+            Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, 1000});
+            move.solution.contents = {Engine::WeakRef<ISlotContent>(SnapshotContent(swap.from)),
+                                      Engine::WeakRef<ISlotContent>(SnapshotContent(swap.to))};
+            continue;
         }
-        if (swap.atFrom + swap.atTo <= 0) continue;
         Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, swap.atFrom + swap.atTo});
         // The match with the higher potential, the neighbour's on a tie, found with the two cells
         // exchanged: its cells are looked up with them exchanged back.
@@ -536,6 +542,13 @@ std::vector<Move> MatchThreeSwapRule::FindMoves() {
             ToSolution(swapMatches_[static_cast<size_t>(swap.match)], move.solution, &swap.from, &swap.to);
     }
     return moves;
+}
+
+bool MatchThreeSwapRule::IsThereAnyMoves() {
+    ListSwapsNow();
+    bool isMix = false;
+    return std::any_of(swaps_.begin(), swaps_.end(),
+                       [&](const MatchGrid::Swap& swap) { return SwapIsMove(swap, isMix); });
 }
 
 void MatchThreeSwapRule::AnalizSwap(const Move& move) {

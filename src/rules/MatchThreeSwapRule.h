@@ -61,7 +61,8 @@ public:
     Engine::Task<PlayingMode> SessionModes(PlayingMode currentMode) override;
     void Control(bool isBegan, bool isPress, bool IsOverUI, Engine::Vector2 point) override;
     bool ControlIdleWithoutPress() const override { return true; }
-    bool IsThereAnyMoves() override { return !FindMoves().empty(); }
+    // Whether FindMoves would list a move, without making the moves' solutions.
+    bool IsThereAnyMoves() override;
     bool IsThereAnySolutions() override { return !FindSolutions().empty(); }
     std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,
                                           GenerationType type) override;
@@ -139,6 +140,10 @@ private:
     std::vector<LinkCache> links_;   // Per cell of the grid.
     std::vector<BombMix> mixTable_;  // The table `mixKinds_` was worked out for.
     std::vector<MixKind> mixKinds_;
+    // Snapshot and the swaps FindMoves weighs, in its order, into `swaps_` and `swapMatches_`.
+    void ListSwapsNow();
+    // Whether a listed swap is a move: a mix of two chips, or one that makes a match.
+    bool SwapIsMove(const MatchGrid::Swap& swap, bool& isMix);
     uint64_t linksVersion_ = 0;
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
     std::vector<Kit::int2> orderCells_;  // Their cells.
