@@ -94,10 +94,7 @@ Level::ItemColor Slot::color() const {
 
 std::vector<ISlotContent*> Slot::Content() const {
     std::vector<ISlotContent*> result;
-    if (IBlock* b = block.get()) result.push_back(b);
-    if (IChip* c = chip_.get()) result.push_back(c);
-    for (auto& ref : modifiers)
-        if (ISlotModifier* m = ref.get()) result.push_back(m);
+    ForEachContent([&result](ISlotContent* content) { result.push_back(content); });
     return result;
 }
 

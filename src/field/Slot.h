@@ -79,6 +79,14 @@ public:
     ISlotContent* GetCurrentContent() const;
     Level::ItemColor color() const;
     std::vector<ISlotContent*> Content() const;
+    // Calls `visit` with each content Content() lists, in the same order, without making the list.
+    template <class Visit>
+    void ForEachContent(Visit&& visit) const {
+        if (IBlock* b = block.get()) visit(b);
+        if (IChip* c = chip_.get()) visit(c);
+        for (auto& ref : modifiers)
+            if (ISlotModifier* m = ref.get()) visit(m);
+    }
     void AttachContent(ISlotContent* content);
     bool DetachContent(ISlotContent* content);
     bool CheckModifier(const std::function<bool(ISlotModifier*)>& predicate) const {

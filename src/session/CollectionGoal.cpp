@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "field/IBlock.h"
+#include "field/IChip.h"
 #include "field/ISlotContent.h"
+#include "field/ISlotModifier.h"
 #include "field/Slot.h"
 #include "level/Project.h"
 #include "session/SessionInfo.h"
@@ -79,8 +82,9 @@ void CollectionGoal::ShowValue(TargetCounter* target) {
 int CollectionGoal::GetAssess(const Field::Slot* slot) const {
     if (!slot) return 0;
     int result = 0;
-    for (Field::ISlotContent* content : slot->Content())
+    slot->ForEachContent([this, &result](Field::ISlotContent* content) {
         if (IsOfPrototype(content, target)) result += 10;
+    });
     return result + DestroyReward(slot->GetCurrentContent());
 }
 
@@ -90,11 +94,12 @@ int CollectionGoal::GrowingTargetsIn(const std::vector<const Field::Slot*>& brok
     bool spreads = false;
     for (const Field::Slot* slot : broken)
         if (slot)
-            for (Field::ISlotContent* content : slot->Content())
+            slot->ForEachContent([this, &taken, &spreads](Field::ISlotContent* content) {
                 if (!content->destroying() && IsOfPrototype(content, target)) {
                     ++taken;
                     spreads = spreads || content->SpreadsWhenLeftAlone();
                 }
+            });
     return spreads ? taken : 0;
 }
 

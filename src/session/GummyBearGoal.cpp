@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "field/FieldAssistant.h"
+#include "field/IBlock.h"
+#include "field/IChip.h"
 #include "field/ISlotContent.h"
+#include "field/ISlotModifier.h"
 #include "field/Slot.h"
 #include "kit/Content.h"
 #include "session/IGoalExclusive.h"
@@ -87,9 +90,9 @@ void GummyBearGoal::ShowValue(TargetCounter* target) {
 
 int GummyBearGoal::GetAssess(const Field::Slot* slot) const {
     if (!slot) return 0;
-    for (Field::ISlotContent* content : slot->Content())
-        if (IsBear(content)) return 100;
-    return 0;
+    bool bear = false;
+    slot->ForEachContent([this, &bear](Field::ISlotContent* content) { bear = bear || IsBear(content); });
+    return bear ? 100 : 0;
 }
 
 void GummyBearGoal::CollectionEffect(Field::ISlotContent* bear, Engine::GameObject* icon) {
