@@ -2,14 +2,19 @@
 // random fields with holes, empty cells, stones, bombs, blocks, a shell, universal chips and a mix
 // pair, and again after every one of a run of changes (repainted, falling, destroying, exchanged and
 // removed chips, new blocks), so the grid's update of the cells that changed is held to a fresh read.
+// On the same fields, the goals' and the bombs bonus's scans are held to the same questions asked of
+// the slots' copied content lists and of plain casts.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "BlockerTestWorld.h"
+#include "contents/IBomb.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "session/BombsBonus.h"
+#include "session/CollectionGoal.h"
 
 namespace Kestrov::ContentsTests {
 namespace {
@@ -139,6 +144,7 @@ TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
     size_t movesSeen = 0;
     size_t universalsSeen = 0;
     size_t mixesSeen = 0;
+    size_t stuckSeen = 0;
     for (int board = 0; board < 24; ++board) {
         BlockerTestWorld w;
         w.BuildLevel(RandomBoard(next));
@@ -150,10 +156,14 @@ TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
             const std::string where = "board " + std::to_string(board) + " step " + std::to_string(step) +
                                       (w.rule->squares ? " squares" : "") +
                                       (w.rule->oneChipsSwaps ? " oneChipsSwaps" : "") + "\n" + w.Picture();
+            // Asked first, so it reads the changed board itself.
+            const bool anyMove = w.rule->IsThereAnyMoves();
             const std::string solutions = Describe(w.rule->FindSolutions());
             ASSERT_EQ(solutions, Describe(w.rule->FindSolutionsBySlots())) << where;
             const auto moves = w.rule->FindMoves();
             ASSERT_EQ(Describe(moves), Describe(w.rule->FindMovesBySlots())) << where;
+            ASSERT_EQ(anyMove, !moves.empty()) << where;
+            stuckSeen += !anyMove;
             for (Field::Slot* slot : Field::Slot::allActive()) {
                 const auto one = w.rule->MatchAnaliz(slot);
                 const auto reference = w.rule->MatchAnalizBySlots(slot);
@@ -176,6 +186,88 @@ TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
     EXPECT_GT(movesSeen, 1000u);
     EXPECT_GT(universalsSeen, 50u);
     EXPECT_GT(mixesSeen, 5u);
+    EXPECT_GT(stuckSeen, 0u);
+}
+
+// The goal's questions answered from Slot::Content() and the prototype names as copied strings.
+struct CollectionReference {
+    const Session::CollectionGoal& goal;
+    bool Is(const Field::ISlotContent* c) const { return Session::ILevelGoal::PrototypeName(c) == goal.target; }
+    int Live() const {
+        int live = 0;
+        for (Kit::ILiveContent* any : Kit::ILiveContent::all())
+            if (auto* c = dynamic_cast<Field::ISlotContent*>(any); c && !c->destroying() && Is(c)) ++live;
+        return live;
+    }
+    int Growing(const std::vector<const Field::Slot*>& broken) const {
+        if (goal.toDestroyAllTargets || goal.count <= 0) return 0;
+        int taken = 0;
+        bool spreads = false;
+        for (const Field::Slot* slot : broken)
+            for (Field::ISlotContent* c : slot->Content())
+                if (!c->destroying() && Is(c)) {
+                    ++taken;
+                    spreads = spreads || c->SpreadsWhenLeftAlone();
+                }
+        return spreads ? taken : 0;
+    }
+    int Assess(const Field::Slot* slot) const {
+        int result = 0;
+        for (Field::ISlotContent* c : slot->Content())
+            if (Is(c)) result += 10;
+        return result + Session::ILevelGoal::DestroyReward(slot->GetCurrentContent());
+    }
+};
+
+TEST(SwapSearch, TheGoalsAndTheBombsBonusCountWhatTheSlotsHold) {
+    Lcg next(23);
+    size_t growingSeen = 0;
+    size_t bombsSeen = 0;
+    for (int board = 0; board < 16; ++board) {
+        BlockerTestWorld w;
+        w.BuildLevel(RandomBoard(next));
+        Session::CollectionGoal ice;
+        ice.target = "Ice";  // Spreads when left alone.
+        Session::CollectionGoal lock;
+        lock.target = "LockBlock";
+        Session::BombsBonus bonus;
+        bonus.bombTypes = {"ColoredNodeBomb"};
+        for (int step = 0; step < 12; ++step) {
+            const std::string where = "board " + std::to_string(board) + " step " + std::to_string(step) + "\n" +
+                                      w.Picture();
+            ice.count = static_cast<int>(next(6));
+            lock.count = 1 + static_cast<int>(next(3));
+            std::vector<const Field::Slot*> broken;
+            for (Field::Slot* slot : Field::Slot::allActive())
+                if (next(3) == 0) broken.push_back(slot);
+            for (const Session::CollectionGoal* goal : {&ice, &lock}) {
+                const CollectionReference reference{*goal};
+                const int live = reference.Live();
+                const int growing = reference.Growing(broken);
+                ASSERT_EQ(goal->LiveTargets(), live) << goal->target << " " << where;
+                ASSERT_EQ(goal->TakenTooEarly(broken), growing > 0 && live < goal->count ? growing : 0)
+                    << goal->target << " " << where;
+                ASSERT_EQ(goal->WouldStrand(broken), growing > 0 && growing >= live && growing < goal->count)
+                    << goal->target << " " << where;
+                for (Field::Slot* slot : Field::Slot::allActive())
+                    ASSERT_EQ(goal->GetAssess(slot), reference.Assess(slot)) << slot->position.ToString() << where;
+                growingSeen += growing > 0;
+            }
+            std::vector<Field::ISlotContent*> bombs;
+            for (Kit::ILiveContent* any : Kit::ILiveContent::all()) {
+                auto* c = dynamic_cast<Field::ISlotContent*>(any);
+                if (!c || !c->exists() || !c->isActiveContent()) continue;
+                if ((dynamic_cast<Contents::IBomb*>(c) && c->destroyable()) ||
+                    Session::ILevelGoal::PrototypeName(c) == "ColoredNodeBomb")
+                    bombs.push_back(c);
+            }
+            ASSERT_EQ(bonus.FindPowerups(), bombs) << where;
+            bombsSeen += bombs.size();
+            for (int i = 0, n = 1 + static_cast<int>(next(3)); i < n; ++i) Change(w, next);
+        }
+    }
+    EXPECT_GT(growingSeen, 10u);
+    EXPECT_GT(bombsSeen, 10u);
 }
 
 }  // namespace
