@@ -393,7 +393,7 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
     auto& swapped = lastSwaped();
     for (auto& solution : accepted) {
         Slot* place = solution.GetCenteredSlot(
-            [](ISlotContent* content) { return dynamic_cast<IChip*>(content) && !IsBomb(content); });
+            [](ISlotContent* content) { return content->As<IChip>() && !IsBomb(content); });
         if (!place) {
             solution.bombSlot = solution.GetCenteredSlot({});
             continue;
@@ -456,7 +456,7 @@ Engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
             const Vector3 target = place->gameObject()->position();
             for (auto& ref : solution.contents) {
                 ISlotContent* content = ref.get();
-                if (!content || !dynamic_cast<IChip*>(content) || IsBomb(content)) continue;
+                if (!content || !content->As<IChip>() || IsBomb(content)) continue;
                 Engine::GameObject* object = content->gameObject();
                 const Engine::GameObject* holder = object->parent();
                 const Vector3 from = holder ? holder->position() : object->position();

@@ -11,8 +11,10 @@
 
 #include "BlockerTestWorld.h"
 #include "contents/IBomb.h"
+#include "field/IBlock.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "field/ISlotModifier.h"
 #include "session/BombsBonus.h"
 #include "session/CollectionGoal.h"
 
@@ -189,7 +191,17 @@ TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
     EXPECT_GT(stuckSeen, 0u);
 }
 
-// The goal's questions answered from Slot::Content() and the prototype names as copied strings.
+// What a slot holds, listed from its block, chip and modifiers.
+std::vector<Field::ISlotContent*> Held(const Field::Slot* slot) {
+    std::vector<Field::ISlotContent*> held;
+    if (Field::ISlotContent* block = slot->GetBlock()) held.push_back(block);
+    if (Field::ISlotContent* chip = slot->chip()) held.push_back(chip);
+    for (const auto& modifier : slot->modifiers)
+        if (Field::ISlotContent* m = modifier.get()) held.push_back(m);
+    return held;
+}
+
+// The goal's questions answered from copied content lists and prototype names as copied strings.
 struct CollectionReference {
     const Session::CollectionGoal& goal;
     bool Is(const Field::ISlotContent* c) const { return Session::ILevelGoal::PrototypeName(c) == goal.target; }
@@ -204,7 +216,7 @@ struct CollectionReference {
         int taken = 0;
         bool spreads = false;
         for (const Field::Slot* slot : broken)
-            for (Field::ISlotContent* c : slot->Content())
+            for (Field::ISlotContent* c : Held(slot))
                 if (!c->destroying() && Is(c)) {
                     ++taken;
                     spreads = spreads || c->SpreadsWhenLeftAlone();
@@ -213,7 +225,7 @@ struct CollectionReference {
     }
     int Assess(const Field::Slot* slot) const {
         int result = 0;
-        for (Field::ISlotContent* c : slot->Content())
+        for (Field::ISlotContent* c : Held(slot))
             if (Is(c)) result += 10;
         return result + Session::ILevelGoal::DestroyReward(slot->GetCurrentContent());
     }
