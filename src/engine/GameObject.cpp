@@ -104,6 +104,12 @@ void GameObject::DestroyImmediate(GameObject* object) {
     owned.reset();
 }
 
+void CloneMap::Sort() {
+    auto byOriginal = [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); };
+    std::sort(objects.begin(), objects.end(), byOriginal);
+    std::sort(components.begin(), components.end(), byOriginal);
+}
+
 GameObject* GameObject::Clone(GameObject* parent) const {
     CloneMap map;
     return Clone(parent, map);
@@ -115,6 +121,7 @@ GameObject* GameObject::Clone(GameObject* parent, CloneMap& map) const {
     GameObject* raw = copy.get();
     // Build the copy detached, so no hook runs before the whole tree and its references are ready.
     CloneInto(raw, map);
+    map.Sort();
     for (auto& [original, component] : map.components) component->RemapReferences(map);
     if (parent) {
         raw->parent_ = parent;
@@ -127,7 +134,7 @@ GameObject* GameObject::Clone(GameObject* parent, CloneMap& map) const {
 }
 
 void GameObject::CloneInto(GameObject* copy, CloneMap& map) const {
-    map.objects[this] = copy;
+    map.objects.emplace_back(this, copy);
     copy->tag_ = tag_;
     copy->localPosition = localPosition;
     copy->localScale = localScale;
@@ -137,7 +144,7 @@ void GameObject::CloneInto(GameObject* copy, CloneMap& map) const {
         if (c->destroying_) continue;
         std::unique_ptr<Component> cc = c->Clone();
         cc->gameObject_ = copy;
-        map.components[c.get()] = cc.get();
+        map.components.emplace_back(c.get(), cc.get());
         copy->components_.push_back(std::move(cc));
     }
     for (auto& child : children_) {
