@@ -133,6 +133,8 @@ private:
 
     Component* Attach(std::unique_ptr<Component> component);
     void CloneInto(GameObject* copy, CloneMap& map) const;
+    // How many objects and components the tree from here has (an upper bound of what a clone copies).
+    void CountTree(size_t& objects, size_t& components) const;
     // Brings components in line with the object's activity in the hierarchy.
     void RefreshActivation(bool activeNow);
     void MarkDestroying();
