@@ -146,9 +146,8 @@ private:
     static T* EmitFrom(Engine::GameObject* prototype, T* part) {
         // Find which of the prototype's parts is `part`, so the copy's matching part is taken.
         Engine::CloneMap map;
-        Engine::GameObject* copy = prototype->Clone(nullptr, map);
+        prototype->Clone(nullptr, map);  // The copy carries the prototype's name.
         T* live = map.Map(part);
-        copy->SetName(prototype->name());
         live->SetOriginal(part);
         ILiveContent::Add(live);
         return live;
