@@ -1,5 +1,6 @@
 #include "app/PrototypeCatalogue.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/Log.h"
@@ -79,11 +80,23 @@ Engine::Result<PrototypeCatalogue> PrototypeCatalogue::Parse(std::string_view te
         return Engine::Error{at(root) + "the root element is <" + root.name() + ">, not <prototypes>"};
 
     PrototypeCatalogue catalogue;
+    // The entries come in file order: their lines are counted on from the previous entry's.
+    size_t countedTo = 0;
+    int line = 1;
     for (pugi::xml_node element : root.children("prototype")) {
         Entry entry;
         entry.name = element.attribute("name").value();
         entry.className = element.attribute("class").value();
-        entry.line = Level::LevelXmlReader::LineAt(text, element.offset_debug());
+        const std::ptrdiff_t offset = element.offset_debug();
+        if (offset >= 0 && static_cast<size_t>(offset) >= countedTo) {
+            const size_t end = std::min(static_cast<size_t>(offset), text.size());
+            line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                                                text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+            countedTo = end;
+            entry.line = line;
+        } else {
+            entry.line = Level::LevelXmlReader::LineAt(text, offset);
+        }
         if (entry.name.empty()) return Engine::Error{at(element) + "a <prototype> has no \"name\""};
         if (entry.className.empty())
             return Engine::Error{at(element) + "prototype \"" + entry.name + "\" has no \"class\""};

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/Life.h"
 #include "engine/Routine.h"
@@ -26,10 +28,12 @@ namespace Kestrov::Engine {
 class GameObject;
 class World;
 
-// What a clone of a tree maps to what: originals to copies.
+// What a clone of a tree maps to what: originals to copies, each original once. Filled in tree
+// order while copying, then sorted by original (`Sort`) before any `Map`, which searches them.
 struct CloneMap {
-    std::unordered_map<const GameObject*, GameObject*> objects;
-    std::unordered_map<const class Component*, class Component*> components;
+    std::vector<std::pair<const GameObject*, GameObject*>> objects;
+    std::vector<std::pair<const class Component*, class Component*>> components;
+    void Sort();
     template <class T>
     T* Map(T* original) const;
 };

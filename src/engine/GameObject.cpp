@@ -67,13 +67,48 @@ void GameObject::Destroy(GameObject* object) {
     world.QueueDestroy(object);
 }
 
+namespace {
+// The lists a destruction walks its subtree with, kept by the world so that destroying a chip
+// allocates nothing once they have grown. A destruction started from a hook of another one takes
+// the next pair, so nested destructions never share a list.
+struct DestroyWalkLists {
+    struct Pair {
+        std::vector<GameObject*> order;
+        std::vector<GameObject*> stack;
+    };
+    std::vector<std::unique_ptr<Pair>> pairs;
+    size_t inUse = 0;
+};
+
+class DestroyWalkLease {
+public:
+    explicit DestroyWalkLease(DestroyWalkLists& lists) : lists_(lists) {
+        if (lists_.inUse == lists_.pairs.size()) lists_.pairs.push_back(std::make_unique<DestroyWalkLists::Pair>());
+        pair_ = lists_.pairs[lists_.inUse++].get();
+        pair_->order.clear();
+        pair_->stack.clear();
+    }
+    ~DestroyWalkLease() { --lists_.inUse; }
+    DestroyWalkLease(const DestroyWalkLease&) = delete;
+    DestroyWalkLease& operator=(const DestroyWalkLease&) = delete;
+    std::vector<GameObject*>& order() { return pair_->order; }
+    std::vector<GameObject*>& stack() { return pair_->stack; }
+
+private:
+    DestroyWalkLists& lists_;
+    DestroyWalkLists::Pair* pair_ = nullptr;
+};
+}  // namespace
+
 void GameObject::DestroyImmediate(GameObject* object) {
     if (!object) return;
     World& world = object->world();
     object->destroying_ = false;  // Deactivate properly even when it was queued.
     // Disable and destroy components of the whole subtree, deepest first.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{object};
+    DestroyWalkLease lease(world.State<DestroyWalkLists>());
+    std::vector<GameObject*>& order = lease.order();
+    std::vector<GameObject*>& stack = lease.stack();
+    stack.push_back(object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -104,6 +139,12 @@ void GameObject::DestroyImmediate(GameObject* object) {
     owned.reset();
 }
 
+void CloneMap::Sort() {
+    auto byOriginal = [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); };
+    std::sort(objects.begin(), objects.end(), byOriginal);
+    std::sort(components.begin(), components.end(), byOriginal);
+}
+
 GameObject* GameObject::Clone(GameObject* parent) const {
     CloneMap map;
     return Clone(parent, map);
@@ -114,7 +155,13 @@ GameObject* GameObject::Clone(GameObject* parent, CloneMap& map) const {
     std::unique_ptr<GameObject> copy(new GameObject(world, name_));
     GameObject* raw = copy.get();
     // Build the copy detached, so no hook runs before the whole tree and its references are ready.
+    size_t objects = 0;
+    size_t components = 0;
+    CountTree(objects, components);
+    map.objects.reserve(map.objects.size() + objects);
+    map.components.reserve(map.components.size() + components);
     CloneInto(raw, map);
+    map.Sort();
     for (auto& [original, component] : map.components) component->RemapReferences(map);
     if (parent) {
         raw->parent_ = parent;
@@ -126,18 +173,26 @@ GameObject* GameObject::Clone(GameObject* parent, CloneMap& map) const {
     return raw;
 }
 
+void GameObject::CountTree(size_t& objects, size_t& components) const {
+    ++objects;
+    components += components_.size();
+    for (auto& child : children_) child->CountTree(objects, components);
+}
+
 void GameObject::CloneInto(GameObject* copy, CloneMap& map) const {
-    map.objects[this] = copy;
+    map.objects.emplace_back(this, copy);
     copy->tag_ = tag_;
     copy->localPosition = localPosition;
     copy->localScale = localScale;
     copy->localRotation = localRotation;
     copy->active_ = active_;
+    copy->components_.reserve(components_.size());
+    copy->children_.reserve(children_.size());
     for (auto& c : components_) {
         if (c->destroying_) continue;
         std::unique_ptr<Component> cc = c->Clone();
         cc->gameObject_ = copy;
-        map.components[c.get()] = cc.get();
+        map.components.emplace_back(c.get(), cc.get());
         copy->components_.push_back(std::move(cc));
     }
     for (auto& child : children_) {

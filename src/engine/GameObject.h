@@ -3,6 +3,8 @@
 // components. Destroying is deferred to the end of the frame; until then the object still exists.
 // Objects without a parent are the world's roots; every object is owned by its parent (or world).
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +133,8 @@ private:
 
     Component* Attach(std::unique_ptr<Component> component);
     void CloneInto(GameObject* copy, CloneMap& map) const;
+    // How many objects and components the tree from here has (an upper bound of what a clone copies).
+    void CountTree(size_t& objects, size_t& components) const;
     // Brings components in line with the object's activity in the hierarchy.
     void RefreshActivation(bool activeNow);
     void MarkDestroying();
@@ -155,12 +159,17 @@ T* Component::GetComponent() const {
 template <class T>
 T* CloneMap::Map(T* original) const {
     if (!original) return nullptr;
+    auto find = [](const auto& pairs, const auto* key) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const auto& pair, const auto* k) { return std::less<>{}(pair.first, k); });
+        return it != pairs.end() && it->first == key ? it->second : nullptr;
+    };
     if constexpr (std::is_base_of_v<GameObject, T>) {
-        auto it = objects.find(original);
-        return it == objects.end() ? original : static_cast<T*>(it->second);
+        GameObject* copy = find(objects, static_cast<const GameObject*>(original));
+        return copy ? static_cast<T*>(copy) : original;
     } else {
-        auto it = components.find(original);
-        return it == components.end() ? original : dynamic_cast<T*>(it->second);
+        Component* copy = find(components, static_cast<const Component*>(original));
+        return copy ? dynamic_cast<T*>(copy) : original;
     }
 }
 

@@ -200,11 +200,9 @@ ISlotContent* FieldAssistant::CreateNewContent(ISlotContent* reference, Field::S
 
 ISlotContent* FieldAssistant::CreateAt(ISlotContent* reference, Field::Slot* slot, Engine::Vector3 position,
                                        Level::ItemColor color) {
+    // The copy is named after the prototype that `reference` is or stands for.
     ISlotContent* content = Kit::Content::Emit<ISlotContent>(reference);
     if (!content) return nullptr;
-    const ISlotContent* prototype =
-        static_cast<const ISlotContent*>(reference->original() ? reference->original() : reference);
-    content->gameObject()->SetName(prototype->gameObject()->name());
     if (content->colored()) ISlotContent::Repaint(content, color);
     Engine::GameObject* object = content->gameObject();
     object->SetPosition(position);

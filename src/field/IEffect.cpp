@@ -44,8 +44,8 @@ void IEffect::Repaint(Level::ItemColor color) {
 }
 
 IEffect* IEffect::Emit(std::string_view name, Engine::Vector3 position, Engine::GameObject* parent) {
-    if (name.empty() || !Kit::Content::GetPrototype<IEffect>(name)) return nullptr;
-    IEffect* effect = Kit::Content::Emit<IEffect>(name);
+    if (name.empty()) return nullptr;
+    IEffect* effect = Kit::Content::EmitIfAny<IEffect>(name);
     if (!effect) return nullptr;
     Engine::GameObject* object = effect->gameObject();
     if (parent) object->SetParent(parent);

@@ -104,6 +104,14 @@ public:
         if (!part) return nullptr;
         return EmitFrom<T>(prototype, part);
     }
+    // A live copy of the named prototype when it has a T; null, silently, otherwise.
+    template <class T>
+    static T* EmitIfAny(std::string_view name) {
+        static_assert(std::is_base_of_v<ILiveContent, T>, "The ref type must be assignable from ILiveContent");
+        Engine::GameObject* prototype = GetPrototype(name);
+        T* part = prototype ? prototype->GetComponent<T>() : nullptr;
+        return part ? EmitFrom<T>(prototype, part) : nullptr;
+    }
     // A live copy from a prototype given by reference; a live copy stands for its prototype.
     template <class T>
         requires std::is_base_of_v<ILiveContent, T>
@@ -138,9 +146,8 @@ private:
     static T* EmitFrom(Engine::GameObject* prototype, T* part) {
         // Find which of the prototype's parts is `part`, so the copy's matching part is taken.
         Engine::CloneMap map;
-        Engine::GameObject* copy = prototype->Clone(nullptr, map);
+        prototype->Clone(nullptr, map);  // The copy carries the prototype's name.
         T* live = map.Map(part);
-        copy->SetName(prototype->name());
         live->SetOriginal(part);
         ILiveContent::Add(live);
         return live;

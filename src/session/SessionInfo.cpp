@@ -158,12 +158,23 @@ Level::SlotContent* CurrentEntry(Level::SlotSettings& cell) {
 }
 
 // Whether the entry carries a colour: it says so, or its prototype is coloured (which will then be
-// given one by the field).
-bool HasColor(const Level::SlotContent& entry) {
-    if (entry.HasParameter("color")) return true;
-    auto* prototype = Kit::Content::GetPrototype<Field::ISlotContent>(entry.name);
-    return prototype && dynamic_cast<Field::IColored*>(prototype);
-}
+// given one by the field). The prototype's answer is remembered per name for one bake: the registry
+// does not change while a design is baked, and a bake asks about the same few names many times.
+class BakeColoredPrototypes {
+public:
+    bool HasColor(const Level::SlotContent& entry) {
+        if (entry.HasParameter("color")) return true;
+        for (const auto& [name, colored] : known_)
+            if (name == entry.name) return colored;
+        auto* prototype = Kit::Content::GetPrototype<Field::ISlotContent>(entry.name);
+        const bool colored = prototype && dynamic_cast<Field::IColored*>(prototype);
+        known_.emplace_back(entry.name, colored);
+        return colored;
+    }
+
+private:
+    std::vector<std::pair<std::string, bool>> known_;
+};
 
 ItemColor EntryColor(const Level::SlotContent& entry) {
     const auto* parameter = entry.FindParameter("color");
@@ -177,6 +188,8 @@ void SessionInfo::BakeColors() {
     for (auto& [key, value] : colorMask) colors.push_back(key);
     std::unordered_map<int2, Level::SlotSettings*> cells;
     for (auto& cell : design_->slots) cells[cell.position] = &cell;
+    BakeColoredPrototypes colored;
+    auto HasColor = [&colored](const Level::SlotContent& entry) { return colored.HasColor(entry); };
 
     auto nearColors = [&](const Level::SlotSettings& cell) {
         Rules::LevelRule::Nears nears;

@@ -181,4 +181,21 @@ TEST(PrototypeCatalogueFileTest, ABadFileNamesTheProblemAndLine) {
     }
 }
 
+TEST(PrototypeCatalogueFileTest, EveryEntryKnowsTheLineItStartsOn) {
+    // Entries on one line, entries spread over lines, comments and blank lines in between.
+    const std::string text =
+        "<prototypes>\n"
+        "<prototype name=\"A\" class=\"A\" kind=\"chip\"/><prototype name=\"B\" class=\"B\" kind=\"chip\"/>\n"
+        "\n<!-- a\ncomment -->\n"
+        "<prototype name=\"C\" class=\"C\" kind=\"chip\">\n  <param name=\"x\" value=\"1\"/>\n</prototype>\n"
+        "\n\n<prototype\n name=\"D\" class=\"D\" kind=\"chip\"/>\n"
+        "</prototypes>\n";
+    auto catalogue = PrototypeCatalogue::Parse(text, "cat.xml");
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+    std::vector<std::pair<std::string, int>> lines;
+    for (const auto& entry : catalogue.value().entries()) lines.emplace_back(entry.name, entry.line);
+    const std::vector<std::pair<std::string, int>> expected{{"A", 2}, {"B", 2}, {"C", 6}, {"D", 11}};
+    EXPECT_EQ(lines, expected);
+}
+
 }  // namespace

@@ -411,6 +411,39 @@ TEST(GameObjectDestroy, ObjectsDestroyedByOnDestroyGoInTheSameFrame) {
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
+// Destroys another tree at once from its OnDestroy, in the middle of its own tree's destruction.
+class DestroysOtherAtOnce : public Component {
+    KESTROV_COMPONENT(DestroysOtherAtOnce)
+public:
+    GameObject* other = nullptr;
+
+protected:
+    void OnDestroy() override { GameObject::DestroyImmediate(other); }
+};
+
+TEST(GameObjectDestroy, ADestructionStartedFromOnDestroyFinishesBothTreesChildrenFirst) {
+    HookLog log;
+    World world(1);
+    for (int round = 0; round < 2; ++round) {  // The second round reuses what the first one grew.
+        log.clear();
+        GameObject* a = GameObject::Create("a");
+        a->AddComponent<Recorder>(&log, "a");
+        GameObject* a1 = GameObject::Create("a1", a);
+        a1->AddComponent<Recorder>(&log, "a1");
+        GameObject::Create("a2", a)->AddComponent<Recorder>(&log, "a2");
+        GameObject* b = GameObject::Create("b");
+        b->AddComponent<Recorder>(&log, "b");
+        GameObject::Create("b1", b)->AddComponent<Recorder>(&log, "b1");
+        a1->AddComponent<DestroysOtherAtOnce>()->other = b;
+        log.clear();
+        GameObject::DestroyImmediate(a);
+        EXPECT_EQ(log, (HookLog{"a1.OnDisable", "a1.OnDestroy", "b1.OnDisable", "b1.OnDestroy", "b.OnDisable",
+                                "b.OnDestroy", "a2.OnDisable", "a2.OnDestroy", "a.OnDisable", "a.OnDestroy"}))
+            << "round " << round;
+        EXPECT_EQ(world.ObjectCount(), 0u) << "round " << round;
+    }
+}
+
 TEST(GameObjectDestroy, WorldTeardownDestroysTheSceneWithOnDestroy) {
     HookLog log;
     {

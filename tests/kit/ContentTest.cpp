@@ -65,10 +65,12 @@ TEST_F(ContentTest, EmitMakesAnInitializedLiveCopyOfThePrototypeWithAllItsParts)
 TEST_F(ContentTest, EmittingFromALiveCopyCopiesItsPrototype) {
     Chip* first = Kit::Content::Emit<Chip>("SimpleChip");
     first->value = 99;
+    first->gameObject()->SetName("renamed");
     Chip* second = Kit::Content::Emit<Chip>(first);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->value, 7);
     EXPECT_EQ(second->original(), first->original());
+    EXPECT_EQ(second->gameObject()->name(), "SimpleChip");
 }
 
 TEST_F(ContentTest, FailuresLogTheirExactMessageAndChangeNothing) {
