@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/FieldScan.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "kit/Utils.h"
@@ -44,6 +45,34 @@ void AddOnce(std::vector<const Field::Slot*>& slots, const Field::Slot* slot) {
     if (slot && std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
 }
 
+// The choice among the moves' values: the largest, and among moves worth the same the lowest on
+// the field: the chips above it fall and may match again. The moves come top row first (the order
+// of the field), so taking the first of equals would play at the top, where nothing falls, and
+// lose to a player choosing at random.
+std::optional<size_t> LowestOfTheLargest(const std::vector<Rules::Move>& moves, const std::vector<int>& values) {
+    const std::optional<size_t> largest = AIPlayer::Largest(values);
+    if (!largest) return largest;
+    size_t chosen = *largest;
+    auto low = [](const Rules::Move& move) { return std::min(move.from.y, move.to.y); };
+    for (size_t i = *largest + 1; i < moves.size(); ++i)
+        if (values[i] == values[*largest] && low(moves[i]) < low(moves[chosen])) chosen = i;
+    return chosen;
+}
+
+// What a move is worth before the goals: the larger of its own potential (both sides of the swap;
+// 1000 for a mix of two special chips) and its solution's. The solution of a mix counts nothing by
+// itself, so judged by the solution alone a mix would lose to any plain match and the bombs on the
+// field would never be set off.
+int BaseValue(const Rules::Move& move) { return std::max(move.potencial, move.solution.potential); }
+
+// The goals not complete yet, in goal order.
+std::vector<const Session::ILevelGoal*> OpenGoals(const Session::SessionInfo& session) {
+    std::vector<const Session::ILevelGoal*> open;
+    for (const auto& reference : session.GetGoals())
+        if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
+    return open;
+}
+
 }  // namespace
 
 std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const Rules::Move& move) {
@@ -64,13 +93,60 @@ std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
 
 std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
                                                          const Session::SessionInfo& session) {
-    // What a move is worth before the goals: the larger of its own potential (both sides of the
-    // swap; 1000 for a mix of two special chips) and its solution's. The solution of a mix counts
-    // nothing by itself, so judged by the solution alone a mix would lose to any plain match and the
-    // bombs on the field would never be set off.
+    // As SelectBestBySlots, step for step, with the field read once: the goals are asked about the
+    // same slots in the same order, so every value and the choice are the same.
+    FieldScan scan;
+    std::vector<int> base;
+    std::vector<int> before;
+    base.reserve(moves.size());
+    before.reserve(moves.size());
+    for (const Rules::Move& move : moves) {
+        base.push_back(BaseValue(move));
+        before.push_back(move.solution.potential);
+    }
+    std::vector<std::vector<Kit::int2>> matched(moves.size());
+    std::vector<std::vector<const Field::Slot*>> beside(moves.size());
+    std::vector<std::vector<const Field::Slot*>> broken(moves.size());
+    for (size_t i = 0; i < moves.size(); ++i) {
+        matched[i] = MatchedCellsAfterSwap(moves[i]);
+        scan.BrokenBeside(matched[i], beside[i]);
+        broken[i] = beside[i];
+        for (const auto& content : moves[i].solution.contents)
+            if (const Field::ISlotContent* live = content.get()) AddOnce(broken[i], live->slot.get());
+    }
+    const std::vector<const Session::ILevelGoal*> open = OpenGoals(session);
+    for (const Session::ILevelGoal* goal : open)
+        for (size_t i = 0; i < moves.size(); ++i) {
+            Rules::Move& move = moves[i];
+            for (const auto& content : move.solution.contents)
+                if (const Field::ISlotContent* live = content.get())
+                    move.solution.potential += goal->GetAssess(live->slot.get());
+            for (const Field::Slot* stone : beside[i]) move.solution.potential += goal->GetAssess(stone);
+        }
+    std::vector<int> values;
+    values.reserve(moves.size());
+    for (size_t i = 0; i < moves.size(); ++i)
+        values.push_back(base[i] + moves[i].solution.potential - before[i]);
+    std::vector<Kit::int2> cells;
+    std::vector<const Field::Slot*> around;
+    for (size_t i = 0; i < moves.size() && !open.empty(); ++i) {
+        // The move's Surroundings, worked out once for all the goals.
+        cells = matched[i];
+        for (const Field::Slot* slot : broken[i]) cells.push_back(slot->position);
+        scan.Around(cells, kReach, around);
+        for (const Session::ILevelGoal* goal : open) {
+            if (goal->WouldStrand(broken[i])) values[i] -= kStranding;
+            if (const int early = goal->TakenTooEarly(around)) values[i] -= kTooEarly * early;
+        }
+    }
+    return LowestOfTheLargest(moves, values);
+}
+
+std::optional<size_t> MatchThreeSwapAIPlayer::SelectBestBySlots(std::vector<Rules::Move>& moves,
+                                                                const Session::SessionInfo& session) {
     std::vector<int> base;
     base.reserve(moves.size());
-    for (const Rules::Move& move : moves) base.push_back(std::max(move.potencial, move.solution.potential));
+    for (const Rules::Move& move : moves) base.push_back(BaseValue(move));
     std::vector<int> before;
     before.reserve(moves.size());
     for (const Rules::Move& move : moves) before.push_back(move.solution.potential);
@@ -113,16 +189,7 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move
             if (const int early = goal->TakenTooEarly(Surroundings(moves[i], broken[i])))
                 values[i] -= kTooEarly * early;
         }
-    const std::optional<size_t> largest = Largest(values);
-    if (!largest) return largest;
-    // Among moves worth the same, the lowest on the field: the chips above it fall and may match
-    // again. The moves come top row first (the order of the field), so taking the first of equals
-    // would play at the top, where nothing falls, and lose to a player choosing at random.
-    size_t chosen = *largest;
-    auto low = [](const Rules::Move& move) { return std::min(move.from.y, move.to.y); };
-    for (size_t i = *largest + 1; i < moves.size(); ++i)
-        if (values[i] == values[*largest] && low(moves[i]) < low(moves[chosen])) chosen = i;
-    return chosen;
+    return LowestOfTheLargest(moves, values);
 }
 
 Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {

@@ -35,8 +35,12 @@ public:
     // would strand a goal and kTooEarly per growing target in its Surroundings taken too early
     // (ILevelGoal::WouldStrand, TakenTooEarly); then takes the largest. The list is changed in
     // place; none when it is empty.
+    // It reads the field once into a FieldScan for all the moves; SelectBestBySlots is the same
+    // choice looking up the slots for every move (the reference it is held to).
     static std::optional<size_t> SelectBest(std::vector<Rules::Move>& moves,
                                             const Session::SessionInfo& session);
+    static std::optional<size_t> SelectBestBySlots(std::vector<Rules::Move>& moves,
+                                                   const Session::SessionInfo& session);
     // The cells on the four straight sides of the move's matched chips (where they stand after the
     // swap) that hold a content a match beside it breaks, without a block; each once.
     static std::vector<const Field::Slot*> StonesBesideMatch(const Rules::Move& move);
