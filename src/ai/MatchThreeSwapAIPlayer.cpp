@@ -63,10 +63,10 @@ std::optional<size_t> LowestOfTheLargest(const std::vector<Rules::Move>& moves, 
 // 1000 for a mix of two special chips) and its solution's. The solution of a mix counts nothing by
 // itself, so judged by the solution alone a mix would lose to any plain match and the bombs on the
 // field would never be set off.
-int BaseValue(const Rules::Move& move) { return std::max(move.potencial, move.solution.potential); }
+int ValueBeforeGoals(const Rules::Move& move) { return std::max(move.potencial, move.solution.potential); }
 
 // The goals not complete yet, in goal order.
-std::vector<const Session::ILevelGoal*> OpenGoals(const Session::SessionInfo& session) {
+std::vector<const Session::ILevelGoal*> GoalsStillOpen(const Session::SessionInfo& session) {
     std::vector<const Session::ILevelGoal*> open;
     for (const auto& reference : session.GetGoals())
         if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
@@ -79,10 +79,32 @@ std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const 
     return BrokenBeside(MatchedCellsAfterSwap(move));
 }
 
-std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
-    const Rules::Move& move, const std::vector<const Field::Slot*>& broken) {
+std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const Rules::Move& move,
+                                                                          FieldScan& scan) {
+    std::vector<const Field::Slot*> beside;
+    scan.BrokenBeside(MatchedCellsAfterSwap(move), beside);
+    return beside;
+}
+
+namespace {
+
+// The cells Surroundings looks around.
+std::vector<Kit::int2> SurroundedCells(const Rules::Move& move, const std::vector<const Field::Slot*>& broken) {
     std::vector<Kit::int2> cells = MatchedCellsAfterSwap(move);
     for (const Field::Slot* slot : broken) cells.push_back(slot->position);
+    return cells;
+}
+
+}  // namespace
+
+void MatchThreeSwapAIPlayer::Surroundings(const Rules::Move& move, const std::vector<const Field::Slot*>& broken,
+                                          FieldScan& scan, std::vector<const Field::Slot*>& around) {
+    scan.Around(SurroundedCells(move, broken), kReach, around);
+}
+
+std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
+    const Rules::Move& move, const std::vector<const Field::Slot*>& broken) {
+    const std::vector<Kit::int2> cells = SurroundedCells(move, broken);
     std::vector<const Field::Slot*> around;
     for (const Kit::int2& cell : cells)
         for (int dx = -kReach; dx <= kReach; ++dx)
@@ -101,20 +123,19 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move
     base.reserve(moves.size());
     before.reserve(moves.size());
     for (const Rules::Move& move : moves) {
-        base.push_back(BaseValue(move));
+        base.push_back(ValueBeforeGoals(move));
         before.push_back(move.solution.potential);
     }
-    std::vector<std::vector<Kit::int2>> matched(moves.size());
-    std::vector<std::vector<const Field::Slot*>> beside(moves.size());
+    std::vector<std::vector<const Field::Slot*>> beside;
     std::vector<std::vector<const Field::Slot*>> broken(moves.size());
+    beside.reserve(moves.size());
     for (size_t i = 0; i < moves.size(); ++i) {
-        matched[i] = MatchedCellsAfterSwap(moves[i]);
-        scan.BrokenBeside(matched[i], beside[i]);
+        beside.push_back(StonesBesideMatch(moves[i], scan));
         broken[i] = beside[i];
         for (const auto& content : moves[i].solution.contents)
             if (const Field::ISlotContent* live = content.get()) AddOnce(broken[i], live->slot.get());
     }
-    const std::vector<const Session::ILevelGoal*> open = OpenGoals(session);
+    const std::vector<const Session::ILevelGoal*> open = GoalsStillOpen(session);
     for (const Session::ILevelGoal* goal : open)
         for (size_t i = 0; i < moves.size(); ++i) {
             Rules::Move& move = moves[i];
@@ -127,13 +148,10 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move
     values.reserve(moves.size());
     for (size_t i = 0; i < moves.size(); ++i)
         values.push_back(base[i] + moves[i].solution.potential - before[i]);
-    std::vector<Kit::int2> cells;
     std::vector<const Field::Slot*> around;
     for (size_t i = 0; i < moves.size() && !open.empty(); ++i) {
         // The move's Surroundings, worked out once for all the goals.
-        cells = matched[i];
-        for (const Field::Slot* slot : broken[i]) cells.push_back(slot->position);
-        scan.Around(cells, kReach, around);
+        Surroundings(moves[i], broken[i], scan, around);
         for (const Session::ILevelGoal* goal : open) {
             if (goal->WouldStrand(broken[i])) values[i] -= kStranding;
             if (const int early = goal->TakenTooEarly(around)) values[i] -= kTooEarly * early;
@@ -146,7 +164,7 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBestBySlots(std::vector<Rule
                                                                 const Session::SessionInfo& session) {
     std::vector<int> base;
     base.reserve(moves.size());
-    for (const Rules::Move& move : moves) base.push_back(BaseValue(move));
+    for (const Rules::Move& move : moves) base.push_back(ValueBeforeGoals(move));
     std::vector<int> before;
     before.reserve(moves.size());
     for (const Rules::Move& move : moves) before.push_back(move.solution.potential);
