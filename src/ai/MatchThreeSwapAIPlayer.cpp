@@ -113,11 +113,13 @@ std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
     return around;
 }
 
-std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
-                                                         const Session::SessionInfo& session) {
-    // As SelectBestBySlots, step for step, with the field read once: the goals are asked about the
-    // same slots in the same order, so every value and the choice are the same.
-    FieldScan scan;
+namespace {
+
+// The selection of SelectBest (with a scan of the field) or SelectBestBySlots (without): the same
+// goals asked about the same slots in the same order, the slots found one way or the other.
+std::optional<size_t> SelectBestMove(std::vector<Rules::Move>& moves, const Session::SessionInfo& session,
+                                     FieldScan* scan) {
+    using Player = MatchThreeSwapAIPlayer;
     std::vector<int> base;
     std::vector<int> before;
     base.reserve(moves.size());
@@ -126,14 +128,17 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move
         base.push_back(ValueBeforeGoals(move));
         before.push_back(move.solution.potential);
     }
+    // What each move breaks: the matched chips' cells and the stones beside the match.
     std::vector<std::vector<const Field::Slot*>> beside;
-    std::vector<std::vector<const Field::Slot*>> broken(moves.size());
+    std::vector<std::vector<const Field::Slot*>> broken;
     beside.reserve(moves.size());
-    for (size_t i = 0; i < moves.size(); ++i) {
-        beside.push_back(StonesBesideMatch(moves[i], scan));
-        broken[i] = beside[i];
-        for (const auto& content : moves[i].solution.contents)
-            if (const Field::ISlotContent* live = content.get()) AddOnce(broken[i], live->slot.get());
+    broken.reserve(moves.size());
+    for (const Rules::Move& move : moves) {
+        beside.push_back(scan ? Player::StonesBesideMatch(move, *scan) : Player::StonesBesideMatch(move));
+        std::vector<const Field::Slot*> cells = beside.back();
+        for (const auto& content : move.solution.contents)
+            if (const Field::ISlotContent* live = content.get()) AddOnce(cells, live->slot.get());
+        broken.push_back(std::move(cells));
     }
     const std::vector<const Session::ILevelGoal*> open = GoalsStillOpen(session);
     for (const Session::ILevelGoal* goal : open)
@@ -148,66 +153,34 @@ std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move
     values.reserve(moves.size());
     for (size_t i = 0; i < moves.size(); ++i)
         values.push_back(base[i] + moves[i].solution.potential - before[i]);
+    // Targets that grow when left alone: a move that would take the last of them, or would break
+    // them (or set off the falls and blasts that reach them) before there are enough, loses value.
     std::vector<const Field::Slot*> around;
     for (size_t i = 0; i < moves.size() && !open.empty(); ++i) {
         // The move's Surroundings, worked out once for all the goals.
-        Surroundings(moves[i], broken[i], scan, around);
+        if (scan)
+            Player::Surroundings(moves[i], broken[i], *scan, around);
+        else
+            around = Player::Surroundings(moves[i], broken[i]);
         for (const Session::ILevelGoal* goal : open) {
-            if (goal->WouldStrand(broken[i])) values[i] -= kStranding;
-            if (const int early = goal->TakenTooEarly(around)) values[i] -= kTooEarly * early;
+            if (goal->WouldStrand(broken[i])) values[i] -= Player::kStranding;
+            if (const int early = goal->TakenTooEarly(around)) values[i] -= Player::kTooEarly * early;
         }
     }
     return LowestOfTheLargest(moves, values);
 }
 
+}  // namespace
+
+std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
+                                                         const Session::SessionInfo& session) {
+    FieldScan scan;
+    return SelectBestMove(moves, session, &scan);
+}
+
 std::optional<size_t> MatchThreeSwapAIPlayer::SelectBestBySlots(std::vector<Rules::Move>& moves,
                                                                 const Session::SessionInfo& session) {
-    std::vector<int> base;
-    base.reserve(moves.size());
-    for (const Rules::Move& move : moves) base.push_back(ValueBeforeGoals(move));
-    std::vector<int> before;
-    before.reserve(moves.size());
-    for (const Rules::Move& move : moves) before.push_back(move.solution.potential);
-    // What each move breaks: the matched chips' cells and the stones beside the match.
-    std::vector<std::vector<const Field::Slot*>> beside;
-    std::vector<std::vector<const Field::Slot*>> broken;
-    beside.reserve(moves.size());
-    broken.reserve(moves.size());
-    for (const Rules::Move& move : moves) {
-        beside.push_back(StonesBesideMatch(move));
-        std::vector<const Field::Slot*> cells = beside.back();
-        for (const auto& content : move.solution.contents)
-            if (const Field::ISlotContent* live = content.get()) AddOnce(cells, live->slot.get());
-        broken.push_back(std::move(cells));
-    }
-    std::vector<const Session::ILevelGoal*> open;
-    for (const auto& reference : session.GetGoals()) {
-        Session::ILevelGoal* goal = reference.get();
-        if (!goal || goal->IsComplete()) continue;
-        open.push_back(goal);
-        for (size_t i = 0; i < moves.size(); ++i) {
-            Rules::Move& move = moves[i];
-            for (const auto& content : move.solution.contents) {
-                const Field::ISlotContent* live = content.get();
-                if (!live) continue;
-                move.solution.potential += goal->GetAssess(live->slot.get());
-            }
-            for (const Field::Slot* stone : beside[i]) move.solution.potential += goal->GetAssess(stone);
-        }
-    }
-    std::vector<int> values;
-    values.reserve(moves.size());
-    for (size_t i = 0; i < moves.size(); ++i)
-        values.push_back(base[i] + moves[i].solution.potential - before[i]);
-    // Targets that grow when left alone: a move that would take the last of them, or would break
-    // them (or set off the falls and blasts that reach them) before there are enough, loses value.
-    for (size_t i = 0; i < moves.size(); ++i)
-        for (const Session::ILevelGoal* goal : open) {
-            if (goal->WouldStrand(broken[i])) values[i] -= kStranding;
-            if (const int early = goal->TakenTooEarly(Surroundings(moves[i], broken[i])))
-                values[i] -= kTooEarly * early;
-        }
-    return LowestOfTheLargest(moves, values);
+    return SelectBestMove(moves, session, nullptr);
 }
 
 Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "ai/AIPlayer.h"
 #include "ai/FieldScan.h"
@@ -100,23 +101,20 @@ public:
     }
 };
 
-// A small generator for the moves of the run that are not the best one (more boards than the
-// best player alone would reach) and for the cell lists asked about.
-class Lcg {
+// Draws below a bound: the moves of the run that are not the best one (more boards than the best
+// player alone would reach) and the cell lists asked about.
+class Draw {
 public:
-    explicit Lcg(uint32_t seed) : state_(seed) {}
-    uint32_t operator()(uint32_t bound) {
-        state_ = state_ * 1664525u + 1013904223u;
-        return (state_ >> 8) % bound;
-    }
+    explicit Draw(uint32_t seed) : random_(seed) {}
+    uint32_t operator()(uint32_t bound) { return static_cast<uint32_t>(random_() % bound); }
 
 private:
-    uint32_t state_;
+    std::mt19937 random_;
 };
 
 // Cell lists as the selectors ask about them: a cell and its right and top neighbours, and a few
 // cells at random, some of them off the field.
-std::vector<std::vector<Kit::int2>> CellListsOnTheField(Lcg& next) {
+std::vector<std::vector<Kit::int2>> CellListsOnTheField(Draw& next) {
     std::vector<std::vector<Kit::int2>> lists;
     for (const Field::Slot* slot : Field::Slot::allActive())
         lists.push_back({slot->position, slot->position + Kit::int2::right, slot->position + Kit::int2::up});
@@ -132,7 +130,7 @@ std::vector<std::vector<Kit::int2>> CellListsOnTheField(Lcg& next) {
 }
 
 // The scan's lists for the cell lists against the slots' own: BrokenBeside and the cells around.
-void ExpectScanListsAsTheSlots(AI::FieldScan& scan, Lcg& next) {
+void ExpectScanListsAsTheSlots(AI::FieldScan& scan, Draw& next) {
     SlotList fromScan;
     for (const std::vector<Kit::int2>& cells : CellListsOnTheField(next)) {
         scan.BrokenBeside(cells, fromScan);
@@ -154,7 +152,7 @@ void ExpectScanListsAsTheSlots(AI::FieldScan& scan, Lcg& next) {
 TEST(FieldScanOnShippedLevels, TheSwapPlayerChoosesAsWhenItAsksTheSlots) {
     const std::vector<App::SimLevel> levels = ShippedLevelsOf("MatchThreeSwapRule");
     ASSERT_GE(levels.size(), 20u);
-    Lcg next(5);
+    Draw next(5);
     size_t boards = 0, moves = 0, stones = 0, around = 0;
     for (const App::SimLevel& level : levels) {
         SCOPED_TRACE(level.file);
@@ -206,7 +204,7 @@ TEST(FieldScanOnShippedLevels, TheSwapPlayerChoosesAsWhenItAsksTheSlots) {
 TEST(FieldScanOnShippedLevels, TheChainPlayerChoosesAsWhenItAsksTheSlots) {
     const std::vector<App::SimLevel> levels = ShippedLevelsOf("MatchChainRule");
     ASSERT_GE(levels.size(), 4u);
-    Lcg next(9);
+    Draw next(9);
     size_t boards = 0, bombs = 0;
     for (const App::SimLevel& level : levels) {
         SCOPED_TRACE(level.file);
