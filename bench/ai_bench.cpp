@@ -38,7 +38,8 @@ struct StartedLevel {
 
     explicit StartedLevel(int number) {
         auto catalogue = App::PrototypeCatalogue::LoadDefault();
-        auto levels = App::SimLevelList::Gather({std::to_string(number)}, Engine::Resources::DefaultRoot() / "levels");
+        auto levels =
+            App::SimLevelList::Gather({std::to_string(number)}, Engine::Resources::DefaultRoot() / "levels");
         if (!catalogue || !levels || levels.value().empty()) {
             error = "level " + std::to_string(number) + " or the prototypes did not load";
             return;
@@ -101,8 +102,9 @@ void BM_ChainSelectBest(benchmark::State& state) {
     std::vector<std::vector<Field::Slot*>> released;
     for (const auto& chain : chains) released.push_back(rule->ReleasedBy(chain));
     for (auto _ : state) {
-        const auto chosen = kScan ? AI::MatchChainAIPlayer::SelectBest(chains, released, *level.session)
-                                  : AI::MatchChainAIPlayer::SelectBestBySlots(chains, released, *level.session);
+        const auto chosen = kScan
+                                ? AI::MatchChainAIPlayer::SelectBest(chains, released, *level.session)
+                                : AI::MatchChainAIPlayer::SelectBestBySlots(chains, released, *level.session);
         benchmark::DoNotOptimize(chosen);
     }
     state.counters["moves"] = static_cast<double>(chains.size());

@@ -62,7 +62,8 @@ void FieldScan::BrokenBeside(const std::vector<Kit::int2>& cells, std::vector<co
         }
 }
 
-void FieldScan::Around(const std::vector<Kit::int2>& cells, int reach, std::vector<const Field::Slot*>& around) {
+void FieldScan::Around(const std::vector<Kit::int2>& cells, int reach,
+                       std::vector<const Field::Slot*>& around) {
     around.clear();
     if (cells_.empty()) {
         for (const Kit::int2& cell : cells)
@@ -76,6 +77,11 @@ void FieldScan::Around(const std::vector<Kit::int2>& cells, int reach, std::vect
     }
     ++mark_;
     for (const Kit::int2& cell : cells) {
+        // A cell given again adds nothing: everything around it is listed already.
+        if (const int index = Index(cell); index >= 0) {
+            if (cells_[static_cast<size_t>(index)].inList == mark_) continue;
+            cells_[static_cast<size_t>(index)].inList = mark_;
+        }
         // The part of the square around the cell inside the box, walked in the same order.
         const int64_t x0 = std::max<int64_t>(int64_t{cell.x} - reach - minX_, 0);
         const int64_t x1 = std::min<int64_t>(int64_t{cell.x} + reach - minX_, width_ - 1);

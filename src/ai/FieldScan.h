@@ -47,8 +47,8 @@ private:
     struct Cell {
         const Field::Slot* slot = nullptr;
         bool breaksBeside = false;  // Its block (else chip) breaks beside matches and is not breaking.
-        uint32_t inList = 0;  // == mark_: among the cells of the current question.
-        uint32_t listed = 0;  // == mark_: already in the current answer.
+        uint32_t inList = 0;        // == mark_: among the cells of the current question.
+        uint32_t listed = 0;        // == mark_: already in the current answer.
     };
 
     // The cell's place in cells_, or -1 outside the box.

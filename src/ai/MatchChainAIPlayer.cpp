@@ -71,7 +71,8 @@ std::optional<size_t> SelectBestChain(const std::vector<std::vector<Field::Slot*
         value += static_cast<int>(blasted.size());
         for (Session::ILevelGoal* goal : open) {
             for (const Field::Slot* slot : blasted) value += goal->GetAssess(slot);
-            for (const Field::Slot* slot : slots) value += goal->GetAssess(slot) * ChainHitsOn(slot, chains[i]);
+            for (const Field::Slot* slot : slots)
+                value += goal->GetAssess(slot) * ChainHitsOn(slot, chains[i]);
             for (const Field::Slot* slot : beside) value += goal->GetAssess(slot);
         }
         values.push_back(value);
@@ -102,8 +103,8 @@ std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vect
 }
 
 std::optional<size_t> MatchChainAIPlayer::SelectBestBySlots(
-    const std::vector<std::vector<Field::Slot*>>& chains, const std::vector<std::vector<Field::Slot*>>& released,
-    const Session::SessionInfo& session) {
+    const std::vector<std::vector<Field::Slot*>>& chains,
+    const std::vector<std::vector<Field::Slot*>>& released, const Session::SessionInfo& session) {
     return SelectBestChain(chains, released, session, nullptr);
 }
 

@@ -49,7 +49,8 @@ void AddOnce(std::vector<const Field::Slot*>& slots, const Field::Slot* slot) {
 // the field: the chips above it fall and may match again. The moves come top row first (the order
 // of the field), so taking the first of equals would play at the top, where nothing falls, and
 // lose to a player choosing at random.
-std::optional<size_t> LowestOfTheLargest(const std::vector<Rules::Move>& moves, const std::vector<int>& values) {
+std::optional<size_t> LowestOfTheLargest(const std::vector<Rules::Move>& moves,
+                                         const std::vector<int>& values) {
     const std::optional<size_t> largest = AIPlayer::Largest(values);
     if (!largest) return largest;
     size_t chosen = *largest;
@@ -89,7 +90,8 @@ std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const 
 namespace {
 
 // The cells Surroundings looks around.
-std::vector<Kit::int2> SurroundedCells(const Rules::Move& move, const std::vector<const Field::Slot*>& broken) {
+std::vector<Kit::int2> SurroundedCells(const Rules::Move& move,
+                                       const std::vector<const Field::Slot*>& broken) {
     std::vector<Kit::int2> cells = MatchedCellsAfterSwap(move);
     for (const Field::Slot* slot : broken) cells.push_back(slot->position);
     return cells;
@@ -97,8 +99,9 @@ std::vector<Kit::int2> SurroundedCells(const Rules::Move& move, const std::vecto
 
 }  // namespace
 
-void MatchThreeSwapAIPlayer::Surroundings(const Rules::Move& move, const std::vector<const Field::Slot*>& broken,
-                                          FieldScan& scan, std::vector<const Field::Slot*>& around) {
+void MatchThreeSwapAIPlayer::Surroundings(const Rules::Move& move,
+                                          const std::vector<const Field::Slot*>& broken, FieldScan& scan,
+                                          std::vector<const Field::Slot*>& around) {
     scan.Around(SurroundedCells(move, broken), kReach, around);
 }
 
@@ -197,7 +200,8 @@ Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
         }
         std::vector<Rules::Move> moves = rule->FindMoves();
         // A tutorial may open only some cells: the player chooses among the moves it allows.
-        std::erase_if(moves, [](const Rules::Move& move) { return !Allowed(move.from) || !Allowed(move.to); });
+        std::erase_if(moves,
+                      [](const Rules::Move& move) { return !Allowed(move.from) || !Allowed(move.to); });
         std::optional<size_t> chosen;
         if (selection == Selection::Best) {
             chosen = SelectBest(moves, session);

@@ -3,12 +3,13 @@
 // move or chain chosen, the same values, and the same slot lists (what a match breaks beside it,
 // what lies around it, the line bombs of a chain) for every move and chain on every board.
 
-#include "BuildPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
+#include "BuildPaths.h"
 #include "ai/AIPlayer.h"
 #include "ai/FieldScan.h"
 #include "ai/MatchChainAIPlayer.h"
@@ -55,6 +56,8 @@ public:
     Engine::World world{11};
     App::SimScene scene;
     std::shared_ptr<Session::SessionInfo> session;
+    // What else the rule must show before the player moves (the chain rule's stack filled).
+    std::function<bool(const Rules::LevelRule&)> ready;
 
     // False (with a failure) when the level does not start.
     bool Start(const std::string& document) {
@@ -86,17 +89,24 @@ public:
         return WaitForMove();
     }
     // Runs until the rule waits for a move that nothing holds; false when it does not (the level
-    // ended).
+    // ended, and may have taken the rule with it).
     bool WaitForMove() {
-        Rules::LevelRule* rule = session->rule();
+        Engine::WeakRef<Rules::LevelRule> rule(session->rule());
         return world.RunUntil(
-            [&] { return rule->GetMode() == Rules::PlayingMode::Wait && !Dialogues::SpeechBubble::AnyWaiting(); },
-            30);
+                   [&] {
+                       return !rule.get() ||
+                              (rule->GetMode() == Rules::PlayingMode::Wait &&
+                               !Dialogues::SpeechBubble::AnyWaiting() && (!ready || ready(*rule)));
+                   },
+                   30) &&
+               rule.get();
     }
     // Runs until the rule has left Wait (the move was taken) and waits again.
     bool WaitForNextMove() {
-        Rules::LevelRule* rule = session->rule();
-        if (!world.RunUntil([&] { return rule->GetMode() != Rules::PlayingMode::Wait; }, 5)) return false;
+        Engine::WeakRef<Rules::LevelRule> rule(session->rule());
+        if (!world.RunUntil([&] { return !rule.get() || rule->GetMode() != Rules::PlayingMode::Wait; }, 5) ||
+            !rule.get())
+            return false;
         return WaitForMove();
     }
 };
@@ -189,9 +199,10 @@ TEST(FieldScanOnShippedLevels, TheSwapPlayerChoosesAsWhenItAsksTheSlots) {
             for (size_t i = 0; i < found.size(); ++i)
                 EXPECT_EQ(scanned[i].solution.potential, walked[i].solution.potential) << "move " << i;
             // The best move mostly, now and then another, as a person might.
-            const Rules::Move& move = next(3) == 0 ? found[next(static_cast<uint32_t>(found.size()))] : found[*chosen];
-            rule->StartRoutine(
-                rule->SwapByPlayerRoutine(Field::Slot::allActive().Find(move.from), Field::Slot::allActive().Find(move.to)));
+            const Rules::Move& move =
+                next(3) == 0 ? found[next(static_cast<uint32_t>(found.size()))] : found[*chosen];
+            rule->StartRoutine(rule->SwapByPlayerRoutine(Field::Slot::allActive().Find(move.from),
+                                                         Field::Slot::allActive().Find(move.to)));
             if (!play.WaitForNextMove()) break;
         }
     }
@@ -209,11 +220,13 @@ TEST(FieldScanOnShippedLevels, TheChainPlayerChoosesAsWhenItAsksTheSlots) {
     for (const App::SimLevel& level : levels) {
         SCOPED_TRACE(level.file);
         ShippedLevel play;
+        play.ready = [](const Rules::LevelRule& rule) {
+            return !static_cast<const Rules::MatchChainRule&>(rule).IsFillingStack();
+        };
         if (!play.Start(level.document)) continue;
         auto* rule = dynamic_cast<Rules::MatchChainRule*>(play.session->rule());
         ASSERT_NE(rule, nullptr);
         for (int turn = 0; turn < 10; ++turn) {
-            if (!play.world.RunUntil([&] { return !rule->IsFillingStack(); }, 5)) break;
             const std::vector<AI::MatchChainAIPlayer::Chain> chains = rule->FindChains();
             if (chains.empty()) break;
             ++boards;
@@ -237,7 +250,8 @@ TEST(FieldScanOnShippedLevels, TheChainPlayerChoosesAsWhenItAsksTheSlots) {
             const auto chosen = AI::MatchChainAIPlayer::SelectBest(chains, released, *play.session);
             ASSERT_EQ(chosen, AI::MatchChainAIPlayer::SelectBestBySlots(chains, released, *play.session));
             ASSERT_TRUE(chosen.has_value());
-            const auto& chain = next(3) == 0 ? chains[next(static_cast<uint32_t>(chains.size()))] : chains[*chosen];
+            const auto& chain =
+                next(3) == 0 ? chains[next(static_cast<uint32_t>(chains.size()))] : chains[*chosen];
             if (!rule->MakeChain(chain) || !play.WaitForNextMove()) break;
         }
     }

@@ -68,8 +68,11 @@ TEST(SlotMapTest, RandomAddsAndRemovesMatchAReferenceMap) {
         {"tall", 0, 8, -200, 10, false},
         {"with far cells", -5, 10, -5, 10, true},
     };
-    const std::vector<Kit::int2> farCells = {{1 << 20, 0},        {-(1 << 20), 7},         {0, 1 << 24},
-                                             {2147483647, -2147483647 - 1}, {-2147483647 - 1, 2147483647},
+    const std::vector<Kit::int2> farCells = {{1 << 20, 0},
+                                             {-(1 << 20), 7},
+                                             {0, 1 << 24},
+                                             {2147483647, -2147483647 - 1},
+                                             {-2147483647 - 1, 2147483647},
                                              {3000, 3000}};
     FakeSlots slots;
     for (const Case& test : cases) {
@@ -86,7 +89,8 @@ TEST(SlotMapTest, RandomAddsAndRemovesMatchAReferenceMap) {
         for (int step = 0; step < 1500; ++step) {
             const int what = action(random);
             Kit::int2 cell{x(random), y(random)};
-            if (test.farCells && what == 0) cell = farCells[static_cast<size_t>(pick(random)) % farCells.size()];
+            if (test.farCells && what == 0)
+                cell = farCells[static_cast<size_t>(pick(random)) % farCells.size()];
             if (what <= 5) {
                 Slot* slot = slots[static_cast<size_t>(pick(random))];
                 if (std::find(reference.order.begin(), reference.order.end(), slot) != reference.order.end())
