@@ -102,8 +102,12 @@ const Contents::LineBomb* FieldScan::UnblockedLineBomb(const Field::Slot* slot) 
     if (!chip || slot->GetBlock()) return nullptr;
     // Whether a cast succeeds depends on the chip's class alone: each class is cast once.
     const std::type_info* type = &typeid(*chip);
+    // The same class has the same type_info within the program; comparing names is the fallback.
     auto known = std::find_if(chipClasses_.begin(), chipClasses_.end(),
-                              [type](const ChipClass& seen) { return *seen.type == *type; });
+                              [type](const ChipClass& seen) { return seen.type == type; });
+    if (known == chipClasses_.end())
+        known = std::find_if(chipClasses_.begin(), chipClasses_.end(),
+                             [type](const ChipClass& seen) { return *seen.type == *type; });
     if (known != chipClasses_.end() && !known->lineBomb) return nullptr;
     const auto* bomb = dynamic_cast<const Contents::LineBomb*>(chip);
     if (known == chipClasses_.end()) chipClasses_.push_back({type, bomb != nullptr});
