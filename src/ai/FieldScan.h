@@ -28,11 +28,6 @@ public:
     // Reads Field::Slot::allActive().
     FieldScan();
 
-    // The active slot of the cell, or null.
-    const Field::Slot* At(Kit::int2 cell) const {
-        const int index = Index(cell);
-        return index < 0 ? nullptr : cells_[static_cast<size_t>(index)].slot;
-    }
     // What AIPlayer::BrokenBeside(cells) gives, into `broken` (cleared first).
     void BrokenBeside(const std::vector<Kit::int2>& cells, std::vector<const Field::Slot*>& broken);
     // The active slots within `reach` (eight-side distance) of the cells, each once, in the order
