@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/FieldScan.h"
 #include "contents/LineBlast.h"
 #include "contents/LineBomb.h"
 #include "contents/LockBlock.h"
@@ -27,11 +28,14 @@ int ChainHitsOn(const Field::Slot* slot, const std::vector<Field::Slot*>& chain)
 }
 
 // The cells the line bombs among `slots` reach with their blasts (each once, none of `slots`).
-std::vector<const Field::Slot*> ChainBlasts(const std::vector<Field::Slot*>& slots) {
+// With a scan, the bombs are read from it; without, from the slots.
+std::vector<const Field::Slot*> ChainBlasts(const std::vector<Field::Slot*>& slots, FieldScan* scan) {
     std::vector<const Field::Slot*> reached;
     for (Field::Slot* slot : slots) {
-        const auto* bomb = dynamic_cast<const Contents::LineBomb*>(slot->chip());
-        if (!bomb || slot->GetBlock()) continue;
+        const Contents::LineBomb* bomb =
+            scan ? scan->UnblockedLineBomb(slot)
+                 : (slot->GetBlock() ? nullptr : dynamic_cast<const Contents::LineBomb*>(slot->chip()));
+        if (!bomb) continue;
         for (const Field::Slot* cell :
              Contents::LineBlast::PlanGroup(slot->position, slot, bomb->directions.Sides(), bomb->offset))
             if (std::find(slots.begin(), slots.end(), cell) == slots.end() &&
@@ -41,11 +45,10 @@ std::vector<const Field::Slot*> ChainBlasts(const std::vector<Field::Slot*>& slo
     return reached;
 }
 
-}  // namespace
-
-std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
-                                                     const std::vector<std::vector<Field::Slot*>>& released,
-                                                     const Session::SessionInfo& session) {
+// The selection of SelectBest (with a scan of the field) or SelectBestBySlots (without).
+std::optional<size_t> SelectBestChain(const std::vector<std::vector<Field::Slot*>>& chains,
+                                      const std::vector<std::vector<Field::Slot*>>& released,
+                                      const Session::SessionInfo& session, FieldScan* scan) {
     std::vector<Session::ILevelGoal*> open;
     for (const auto& reference : session.GetGoals())
         if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
@@ -58,18 +61,23 @@ std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vect
         std::vector<Kit::int2> cells;
         cells.reserve(slots.size());
         for (const Field::Slot* slot : slots) cells.push_back(slot->position);
-        const std::vector<const Field::Slot*> beside = BrokenBeside(cells);
+        std::vector<const Field::Slot*> beside;
+        if (scan)
+            scan->BrokenBeside(cells, beside);
+        else
+            beside = AIPlayer::BrokenBeside(cells);
         // A line bomb in the chain blasts its lines: what they hit counts too.
-        const std::vector<const Field::Slot*> blasted = ChainBlasts(slots);
+        const std::vector<const Field::Slot*> blasted = ChainBlasts(slots, scan);
         value += static_cast<int>(blasted.size());
         for (Session::ILevelGoal* goal : open) {
             for (const Field::Slot* slot : blasted) value += goal->GetAssess(slot);
-            for (const Field::Slot* slot : slots) value += goal->GetAssess(slot) * ChainHitsOn(slot, chains[i]);
+            for (const Field::Slot* slot : slots)
+                value += goal->GetAssess(slot) * ChainHitsOn(slot, chains[i]);
             for (const Field::Slot* slot : beside) value += goal->GetAssess(slot);
         }
         values.push_back(value);
     }
-    const std::optional<size_t> largest = Largest(values);
+    const std::optional<size_t> largest = AIPlayer::Largest(values);
     if (!largest) return largest;
     // Among chains worth the same, the lowest on the field: the chips above it fall and bring new
     // colours to the cells below (beside the locks at the bottom, say). The chains come top row
@@ -83,6 +91,21 @@ std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vect
     for (size_t i = *largest + 1; i < values.size(); ++i)
         if (values[i] == values[*largest] && low(i) < low(chosen)) chosen = i;
     return chosen;
+}
+
+}  // namespace
+
+std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
+                                                     const std::vector<std::vector<Field::Slot*>>& released,
+                                                     const Session::SessionInfo& session) {
+    FieldScan scan;
+    return SelectBestChain(chains, released, session, &scan);
+}
+
+std::optional<size_t> MatchChainAIPlayer::SelectBestBySlots(
+    const std::vector<std::vector<Field::Slot*>>& chains,
+    const std::vector<std::vector<Field::Slot*>>& released, const Session::SessionInfo& session) {
+    return SelectBestChain(chains, released, session, nullptr);
 }
 
 Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {

@@ -30,9 +30,14 @@ public:
     // chain), so a chain that opens locks beats one that only scratches them. The largest value
     // wins; of equal values the lowest chain on the field (the chips above it fall), then the one
     // listed first. None for no chains.
+    // It reads the field once into a FieldScan for all the chains; SelectBestBySlots is the same
+    // choice asking the slots for every chain (the reference it is held to).
     static std::optional<size_t> SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
                                             const std::vector<std::vector<Field::Slot*>>& released,
                                             const Session::SessionInfo& session);
+    static std::optional<size_t> SelectBestBySlots(const std::vector<std::vector<Field::Slot*>>& chains,
+                                                   const std::vector<std::vector<Field::Slot*>>& released,
+                                                   const Session::SessionInfo& session);
 };
 
 }  // namespace Kestrov::AI

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/FieldScan.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "kit/Utils.h"
@@ -44,16 +45,69 @@ void AddOnce(std::vector<const Field::Slot*>& slots, const Field::Slot* slot) {
     if (slot && std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
 }
 
+// The choice among the moves' values: the largest, and among moves worth the same the lowest on
+// the field: the chips above it fall and may match again. The moves come top row first (the order
+// of the field), so taking the first of equals would play at the top, where nothing falls, and
+// lose to a player choosing at random.
+std::optional<size_t> LowestOfTheLargest(const std::vector<Rules::Move>& moves,
+                                         const std::vector<int>& values) {
+    const std::optional<size_t> largest = AIPlayer::Largest(values);
+    if (!largest) return largest;
+    size_t chosen = *largest;
+    auto low = [](const Rules::Move& move) { return std::min(move.from.y, move.to.y); };
+    for (size_t i = *largest + 1; i < moves.size(); ++i)
+        if (values[i] == values[*largest] && low(moves[i]) < low(moves[chosen])) chosen = i;
+    return chosen;
+}
+
+// What a move is worth before the goals: the larger of its own potential (both sides of the swap;
+// 1000 for a mix of two special chips) and its solution's. The solution of a mix counts nothing by
+// itself, so judged by the solution alone a mix would lose to any plain match and the bombs on the
+// field would never be set off.
+int ValueBeforeGoals(const Rules::Move& move) { return std::max(move.potencial, move.solution.potential); }
+
+// The goals not complete yet, in goal order.
+std::vector<const Session::ILevelGoal*> GoalsStillOpen(const Session::SessionInfo& session) {
+    std::vector<const Session::ILevelGoal*> open;
+    for (const auto& reference : session.GetGoals())
+        if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
+    return open;
+}
+
 }  // namespace
 
 std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const Rules::Move& move) {
     return BrokenBeside(MatchedCellsAfterSwap(move));
 }
 
-std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
-    const Rules::Move& move, const std::vector<const Field::Slot*>& broken) {
+std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const Rules::Move& move,
+                                                                          FieldScan& scan) {
+    std::vector<const Field::Slot*> beside;
+    scan.BrokenBeside(MatchedCellsAfterSwap(move), beside);
+    return beside;
+}
+
+namespace {
+
+// The cells Surroundings looks around.
+std::vector<Kit::int2> SurroundedCells(const Rules::Move& move,
+                                       const std::vector<const Field::Slot*>& broken) {
     std::vector<Kit::int2> cells = MatchedCellsAfterSwap(move);
     for (const Field::Slot* slot : broken) cells.push_back(slot->position);
+    return cells;
+}
+
+}  // namespace
+
+void MatchThreeSwapAIPlayer::Surroundings(const Rules::Move& move,
+                                          const std::vector<const Field::Slot*>& broken, FieldScan& scan,
+                                          std::vector<const Field::Slot*>& around) {
+    scan.Around(SurroundedCells(move, broken), kReach, around);
+}
+
+std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
+    const Rules::Move& move, const std::vector<const Field::Slot*>& broken) {
+    const std::vector<Kit::int2> cells = SurroundedCells(move, broken);
     std::vector<const Field::Slot*> around;
     for (const Kit::int2& cell : cells)
         for (int dx = -kReach; dx <= kReach; ++dx)
@@ -62,67 +116,74 @@ std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::Surroundings(
     return around;
 }
 
-std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
-                                                         const Session::SessionInfo& session) {
-    // What a move is worth before the goals: the larger of its own potential (both sides of the
-    // swap; 1000 for a mix of two special chips) and its solution's. The solution of a mix counts
-    // nothing by itself, so judged by the solution alone a mix would lose to any plain match and the
-    // bombs on the field would never be set off.
+namespace {
+
+// The selection of SelectBest (with a scan of the field) or SelectBestBySlots (without): the same
+// goals asked about the same slots in the same order, the slots found one way or the other.
+std::optional<size_t> SelectBestMove(std::vector<Rules::Move>& moves, const Session::SessionInfo& session,
+                                     FieldScan* scan) {
+    using Player = MatchThreeSwapAIPlayer;
     std::vector<int> base;
-    base.reserve(moves.size());
-    for (const Rules::Move& move : moves) base.push_back(std::max(move.potencial, move.solution.potential));
     std::vector<int> before;
+    base.reserve(moves.size());
     before.reserve(moves.size());
-    for (const Rules::Move& move : moves) before.push_back(move.solution.potential);
+    for (const Rules::Move& move : moves) {
+        base.push_back(ValueBeforeGoals(move));
+        before.push_back(move.solution.potential);
+    }
     // What each move breaks: the matched chips' cells and the stones beside the match.
     std::vector<std::vector<const Field::Slot*>> beside;
     std::vector<std::vector<const Field::Slot*>> broken;
     beside.reserve(moves.size());
     broken.reserve(moves.size());
     for (const Rules::Move& move : moves) {
-        beside.push_back(StonesBesideMatch(move));
+        beside.push_back(scan ? Player::StonesBesideMatch(move, *scan) : Player::StonesBesideMatch(move));
         std::vector<const Field::Slot*> cells = beside.back();
         for (const auto& content : move.solution.contents)
             if (const Field::ISlotContent* live = content.get()) AddOnce(cells, live->slot.get());
         broken.push_back(std::move(cells));
     }
-    std::vector<const Session::ILevelGoal*> open;
-    for (const auto& reference : session.GetGoals()) {
-        Session::ILevelGoal* goal = reference.get();
-        if (!goal || goal->IsComplete()) continue;
-        open.push_back(goal);
+    const std::vector<const Session::ILevelGoal*> open = GoalsStillOpen(session);
+    for (const Session::ILevelGoal* goal : open)
         for (size_t i = 0; i < moves.size(); ++i) {
             Rules::Move& move = moves[i];
-            for (const auto& content : move.solution.contents) {
-                const Field::ISlotContent* live = content.get();
-                if (!live) continue;
-                move.solution.potential += goal->GetAssess(live->slot.get());
-            }
+            for (const auto& content : move.solution.contents)
+                if (const Field::ISlotContent* live = content.get())
+                    move.solution.potential += goal->GetAssess(live->slot.get());
             for (const Field::Slot* stone : beside[i]) move.solution.potential += goal->GetAssess(stone);
         }
-    }
     std::vector<int> values;
     values.reserve(moves.size());
     for (size_t i = 0; i < moves.size(); ++i)
         values.push_back(base[i] + moves[i].solution.potential - before[i]);
     // Targets that grow when left alone: a move that would take the last of them, or would break
     // them (or set off the falls and blasts that reach them) before there are enough, loses value.
-    for (size_t i = 0; i < moves.size(); ++i)
+    std::vector<const Field::Slot*> around;
+    for (size_t i = 0; i < moves.size() && !open.empty(); ++i) {
+        // The move's Surroundings, worked out once for all the goals.
+        if (scan)
+            Player::Surroundings(moves[i], broken[i], *scan, around);
+        else
+            around = Player::Surroundings(moves[i], broken[i]);
         for (const Session::ILevelGoal* goal : open) {
-            if (goal->WouldStrand(broken[i])) values[i] -= kStranding;
-            if (const int early = goal->TakenTooEarly(Surroundings(moves[i], broken[i])))
-                values[i] -= kTooEarly * early;
+            if (goal->WouldStrand(broken[i])) values[i] -= Player::kStranding;
+            if (const int early = goal->TakenTooEarly(around)) values[i] -= Player::kTooEarly * early;
         }
-    const std::optional<size_t> largest = Largest(values);
-    if (!largest) return largest;
-    // Among moves worth the same, the lowest on the field: the chips above it fall and may match
-    // again. The moves come top row first (the order of the field), so taking the first of equals
-    // would play at the top, where nothing falls, and lose to a player choosing at random.
-    size_t chosen = *largest;
-    auto low = [](const Rules::Move& move) { return std::min(move.from.y, move.to.y); };
-    for (size_t i = *largest + 1; i < moves.size(); ++i)
-        if (values[i] == values[*largest] && low(moves[i]) < low(moves[chosen])) chosen = i;
-    return chosen;
+    }
+    return LowestOfTheLargest(moves, values);
+}
+
+}  // namespace
+
+std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
+                                                         const Session::SessionInfo& session) {
+    FieldScan scan;
+    return SelectBestMove(moves, session, &scan);
+}
+
+std::optional<size_t> MatchThreeSwapAIPlayer::SelectBestBySlots(std::vector<Rules::Move>& moves,
+                                                                const Session::SessionInfo& session) {
+    return SelectBestMove(moves, session, nullptr);
 }
 
 Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
@@ -139,7 +200,8 @@ Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
         }
         std::vector<Rules::Move> moves = rule->FindMoves();
         // A tutorial may open only some cells: the player chooses among the moves it allows.
-        std::erase_if(moves, [](const Rules::Move& move) { return !Allowed(move.from) || !Allowed(move.to); });
+        std::erase_if(moves,
+                      [](const Rules::Move& move) { return !Allowed(move.from) || !Allowed(move.to); });
         std::optional<size_t> chosen;
         if (selection == Selection::Best) {
             chosen = SelectBest(moves, session);

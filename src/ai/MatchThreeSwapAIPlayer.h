@@ -10,6 +10,8 @@
 
 namespace Kestrov::AI {
 
+class FieldScan;
+
 class MatchThreeSwapAIPlayer : public AIPlayer {
 public:
     // Taken off a move that would strand an open goal (take the last of its targets off the field
@@ -35,15 +37,24 @@ public:
     // would strand a goal and kTooEarly per growing target in its Surroundings taken too early
     // (ILevelGoal::WouldStrand, TakenTooEarly); then takes the largest. The list is changed in
     // place; none when it is empty.
+    // It reads the field once into a FieldScan for all the moves; SelectBestBySlots is the same
+    // choice looking up the slots for every move (the reference it is held to).
     static std::optional<size_t> SelectBest(std::vector<Rules::Move>& moves,
                                             const Session::SessionInfo& session);
+    static std::optional<size_t> SelectBestBySlots(std::vector<Rules::Move>& moves,
+                                                   const Session::SessionInfo& session);
     // The cells on the four straight sides of the move's matched chips (where they stand after the
-    // swap) that hold a content a match beside it breaks, without a block; each once.
+    // swap) that hold a content a match beside it breaks, without a block; each once. With a scan,
+    // read from it (the same list).
     static std::vector<const Field::Slot*> StonesBesideMatch(const Rules::Move& move);
+    static std::vector<const Field::Slot*> StonesBesideMatch(const Rules::Move& move, FieldScan& scan);
     // The active cells within kReach (eight-side distance) of the move's matched chips (where they
-    // stand before and after the swap) and of the other cells it breaks.
+    // stand before and after the swap) and of the other cells it breaks. With a scan, read from it
+    // into `around` (the same list).
     static std::vector<const Field::Slot*> Surroundings(const Rules::Move& move,
                                                         const std::vector<const Field::Slot*>& broken);
+    static void Surroundings(const Rules::Move& move, const std::vector<const Field::Slot*>& broken,
+                             FieldScan& scan, std::vector<const Field::Slot*>& around);
 };
 
 }  // namespace Kestrov::AI
