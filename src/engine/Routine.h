@@ -410,11 +410,15 @@ public:
     void WakeAll();
 
     // A value summing up what many parked routines depend on (a few words of game state), asked after
-    // every routine that resumes and before each tick while a routine is parked: when it differs from
-    // its value when they parked, every parked routine wakes. For state that is read by every parked
-    // check and changed by code that cannot be enumerated.
+    // every routine that resumes and before each tick while a routine is parked: when it changes and
+    // `wakes(before, now)` says the change can turn a failing check true (any change, without
+    // `wakes`), every parked routine wakes. For state that is read by every parked check and changed
+    // by code that cannot be enumerated.
     using ParkKey = std::array<uintptr_t, 4>;
-    void SetParkGuard(ParkKey (*guard)()) { guard_ = guard; }
+    void SetParkGuard(ParkKey (*guard)(), bool (*wakes)(const ParkKey& before, const ParkKey& now) = nullptr) {
+        guard_ = guard;
+        guardWakes_ = wakes;
+    }
 
     // Off, WaitParked waits as WaitFrameUntil (its check asked every frame): for tests that compare
     // the two. Applies to every scheduler; set it before a world runs.
@@ -443,8 +447,10 @@ private:
     size_t visiting_ = 0;
     size_t parkedCount_ = 0;
     size_t finishedCount_ = 0;  // Finished states still in `states_`.
+    bool parkedInTick_ = false;  // A routine parked during the tick running now.
     uint64_t nextOrder_ = 0;
     ParkKey (*guard_)() = nullptr;
+    bool (*guardWakes_)(const ParkKey&, const ParkKey&) = nullptr;
     ParkKey guardKey_{};  // The guard's value when the parked routines parked.
     bool ticking_ = false;
     // Routines that after the last tick waited on a frame or an opaque condition (so no frame ahead

@@ -152,6 +152,7 @@ void Scheduler::Park(RoutineState* state) {
     if (parkedCount_ == 0 && guard_) guardKey_ = guard_();
     state->parked = true;
     ++parkedCount_;
+    parkedInTick_ = true;
 }
 
 void Scheduler::Unpark(RoutineState* state) {
@@ -197,8 +198,9 @@ void Scheduler::CheckParkGuard() {
     if (parkedCount_ == 0 || !guard_) return;
     const ParkKey key = guard_();
     if (key == guardKey_) return;
+    const bool wakes = !guardWakes_ || guardWakes_(guardKey_, key);
     guardKey_ = key;
-    WakeAll();
+    if (wakes) WakeAll();
 }
 
 void Scheduler::Tick() {
@@ -255,12 +257,15 @@ void Scheduler::Tick() {
         busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
     }
     ticking_ = false;
-    size_t kept = 0;
-    for (RoutineState* state : visit_) {
-        state->visited = !state->finished && !state->parked;
-        if (state->visited) visit_[kept++] = state;
+    if (parkedInTick_ || finishedCount_ > 0) {
+        size_t kept = 0;
+        for (RoutineState* state : visit_) {
+            state->visited = !state->finished && !state->parked;
+            if (state->visited) visit_[kept++] = state;
+        }
+        visit_.resize(kept);
+        parkedInTick_ = false;
     }
-    visit_.resize(kept);
     if (finishedCount_ > 0) {
         std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
         finishedCount_ = 0;
@@ -281,7 +286,10 @@ bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
     if (!ranOutsideTick_ && busyAfterTick_ > 0) return false;
     if (!pending_.empty()) return false;
     // A change of what parked routines depend on wakes them on the next tick.
-    if (parkedCount_ > 0 && guard_ && guard_() != guardKey_) return false;
+    if (parkedCount_ > 0 && guard_) {
+        const ParkKey key = guard_();
+        if (key != guardKey_ && (!guardWakes_ || guardWakes_(guardKey_, key))) return false;
+    }
     plan.gameDeadline_ = std::numeric_limits<double>::infinity();
     plan.realDeadline_ = std::numeric_limits<double>::infinity();
     plan.exactDeadline_ = std::numeric_limits<double>::infinity();

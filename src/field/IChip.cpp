@@ -41,7 +41,7 @@ Rules::PlayingMode Mode() {
 
 void IChip::Initialize() {
     ISlotContent::Initialize();
-    Engine::World::Current().scheduler().SetParkGuard(&IChip::RestingKey);
+    Engine::World::Current().scheduler().SetParkGuard(&IChip::RestingKey, &IChip::RestingKeyWakes);
     physics_ = StartRoutine(ChipPhysics());
 }
 
@@ -55,6 +55,15 @@ Engine::Scheduler::ParkKey IChip::RestingKey() {
     if (!session) return {};
     return {reinterpret_cast<uintptr_t>(session), session->isPlaying ? 1u : 2u,
             static_cast<uintptr_t>(session->GetMode()), reinterpret_cast<uintptr_t>(session->chipPhysic)};
+}
+
+bool IChip::RestingKeyWakes(const Engine::Scheduler::ParkKey& before, const Engine::Scheduler::ParkKey& now) {
+    // Without a playing session every resting check fails.
+    if (now[0] == 0 || now[1] != 1) return false;
+    if (before[0] != now[0] || before[1] != 1) return true;
+    // Playing before and now: a chip parked then was centred, still and in its slot (or destroyed,
+    // for good), which in any mode but Gravity keeps the check failing.
+    return now[2] == static_cast<uintptr_t>(Rules::PlayingMode::Gravity);
 }
 
 Engine::Vector3 IChip::Offset() const {

@@ -54,8 +54,10 @@ protected:
     void OnPositionSet() override { WakeResting(); }
 
 private:
-    // The park guard of the resting chips: the session, whether it plays, its mode and physic.
+    // The park guard of the resting chips: the session, whether it plays, its mode and physic. Only
+    // a change to a playing session, or into the Gravity mode, can turn a failing resting check true.
     static Engine::Scheduler::ParkKey RestingKey();
+    static bool RestingKeyWakes(const Engine::Scheduler::ParkKey& before, const Engine::Scheduler::ParkKey& now);
     Engine::RoutineHandle physics_;
     // Whether resuming the motion routine of a resting chip this frame could do anything (move it,
     // hop it, remove it); false only when the resting check is certain to change nothing.

@@ -99,10 +99,11 @@ void Slot::WakeWhenFree(const IChip* chip) const {
 
 void Slot::OnFreed() {
     if (waitingToFall_.empty() || chip_.get() || block.get()) return;
-    auto waiting = std::move(waitingToFall_);
-    waitingToFall_.clear();
-    for (auto& ref : waiting)
+    // A wake only puts a routine back on the scheduler's list (nothing here runs), so the list can be
+    // walked in place and keep its storage.
+    for (auto& ref : waitingToFall_)
         if (IChip* c = ref.get()) c->WakeResting();
+    waitingToFall_.clear();
 }
 
 ISlotContent* Slot::GetCurrentContent() const {
