@@ -267,6 +267,7 @@ struct WaitUntil {
 struct WaitFrameUntil {
     bool (*check)(const void*);
     const void* context;
+    bool park = false;  // WaitParked.
     WaitFrameUntil(bool (*c)(const void*), const void* ctx) : check(c), context(ctx) {}
     bool await_ready() const noexcept { return false; }
     template <class P>
@@ -275,7 +276,7 @@ struct WaitFrameUntil {
         root->wait = RoutineState::WaitKind::Check;
         root->check = check;
         root->checkContext = context;
-        root->parkOnFail = false;
+        root->parkOnFail = park;
         root->leaf = handle;
     }
     void await_resume() const noexcept {}
@@ -287,21 +288,8 @@ struct WaitFrameUntil {
 // order. Whatever can turn the check true must wake the routine at once (so that the check is asked
 // on exactly the frames it would have been); a change of the scheduler's park guard wakes every
 // parked routine.
-struct WaitParked {
-    bool (*check)(const void*);
-    const void* context;
-    WaitParked(bool (*c)(const void*), const void* ctx) : check(c), context(ctx) {}
-    bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> handle) const noexcept {
-        RoutineState* root = detail::RootOf(handle);
-        root->wait = RoutineState::WaitKind::Check;
-        root->check = check;
-        root->checkContext = context;
-        root->parkOnFail = true;
-        root->leaf = handle;
-    }
-    void await_resume() const noexcept {}
+struct WaitParked : WaitFrameUntil {
+    WaitParked(bool (*c)(const void*), const void* ctx) : WaitFrameUntil(c, ctx) { park = true; }
 };
 
 // Resume once a plain check has held long enough: on each later frame, `*time` grows by that frame's
