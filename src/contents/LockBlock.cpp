@@ -130,7 +130,10 @@ Engine::Routine LockBlock::Destroying() {
     HideCounter();
     // The cell is free at once: its chip matches and falls again from the next gravity step.
     if (Field::Slot* own = slot.get()) {
-        if (own->GetBlock() == this) own->block = nullptr;
+        if (own->GetBlock() == this) {
+            own->block = nullptr;
+            own->OnFreed();
+        }
         own->gravity = true;
     }
     PlaySound("Destroying");

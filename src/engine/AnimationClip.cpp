@@ -60,6 +60,7 @@ void AnimationClip::Sample(GameObject* root, float time) const {
         switch (track.property) {
             case AnimationTrack::Property::Position:
                 target->localPosition = {value.x, value.y, target->localPosition.z};
+                target->NotifyPositionSet();
                 break;
             case AnimationTrack::Property::Scale:
                 target->localScale = {value.x, value.y, target->localScale.z};

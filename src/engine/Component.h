@@ -83,6 +83,9 @@ protected:
     virtual bool UpdateIsIdle() const { return false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Called when its object's position is set from outside (SetPosition, SetParent keeping the
+    // world position, an animated position).
+    virtual void OnPositionSet() {}
     // For engine-level bases (single-instance components, live objects) that must act before Awake
     // and before OnDestroy, whatever their subclasses override.
     virtual void OnBeforeAwake() {}

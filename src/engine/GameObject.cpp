@@ -116,6 +116,7 @@ void GameObject::DestroyImmediate(GameObject* object) {
         for (auto& c : o->children_) stack.push_back(c.get());
     }
     const bool wasActive = object->activeInHierarchy();
+    bool watched = false;  // Something holds a weak reference to a component or object that goes.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         for (auto& c : o->components_) {
@@ -131,12 +132,16 @@ void GameObject::DestroyImmediate(GameObject* object) {
                 c->OnDestroy();
             }
             c->destroying_ = true;
+            watched = watched || c->life_.get()->references > 1;
             c->life_.Expire();
         }
+        watched = watched || o->life_.get()->references > 1;
         o->life_.Expire();
     }
     std::unique_ptr<GameObject> owned = object->DetachFromParent();
     owned.reset();
+    // A parked routine's check may read a weak reference that reads null from now on.
+    if (watched) world.scheduler().WakeAll();
 }
 
 void CloneMap::Sort() {
@@ -328,6 +333,11 @@ Vector3 GameObject::position() const { return parent_ ? parent_->TransformPoint(
 
 void GameObject::SetPosition(Vector3 worldPosition) {
     localPosition = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+    NotifyPositionSet();
+}
+
+void GameObject::NotifyPositionSet() {
+    for (auto& c : components_) c->OnPositionSet();
 }
 
 Vector3 GameObject::lossyScale() const {

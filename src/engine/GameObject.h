@@ -59,6 +59,8 @@ public:
     float localRotation = 0;
     Vector3 position() const;  // World position.
     void SetPosition(Vector3 worldPosition);
+    // Tells the components that the position was set from outside them.
+    void NotifyPositionSet();
     Vector3 lossyScale() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;

@@ -9,6 +9,7 @@
 //   WaitRealtime        the same in real time (time scale and pause do not apply)
 //   WaitUntil           resume once the condition holds; checked at once, then once per frame
 //   WaitFrameUntil      resume on a later frame once a plain check holds (no allocation, no resume before)
+//   WaitParked          the same, but a failing check parks the routine until something wakes it
 //   WaitSettled         resume once a plain check has held for a span of game time, counted frame by frame
 //   Scheduler           owns every started routine, resumes them, stops them with their owner
 //
@@ -17,6 +18,7 @@
 
 #include <cassert>
 #include <coroutine>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -44,6 +46,7 @@ struct RoutineState {
     Life* owner = nullptr;               // Stops with its owner; retained while the routine lives.
     WaitKind wait = WaitKind::None;
     int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
+    uint64_t order = 0;      // Its place among the scheduler's routines: they resume in this order.
     double deadline = 0;
     std::function<bool()> predicate;
     bool (*check)(const void*) = nullptr;  // WaitFrameUntil's and WaitSettled's test, with `checkContext`.
@@ -52,6 +55,9 @@ struct RoutineState {
     bool* unsettled = nullptr;     // WaitSettled: set when the test fails on a frame (may be null).
     double settledLimit = 0;
     bool settledPastLimit = false;  // Resume only once the time is past the limit, not at it.
+    bool parkOnFail = false;  // WaitParked: a failing check parks it.
+    bool parked = false;      // Waits for a wake; not visited by the scheduler until then.
+    bool visited = false;     // On the scheduler's list of routines it visits each frame.
     bool finished = false;
     bool running = false;
     bool stopRequested = false;
@@ -261,6 +267,7 @@ struct WaitUntil {
 struct WaitFrameUntil {
     bool (*check)(const void*);
     const void* context;
+    bool park = false;  // WaitParked.
     WaitFrameUntil(bool (*c)(const void*), const void* ctx) : check(c), context(ctx) {}
     bool await_ready() const noexcept { return false; }
     template <class P>
@@ -269,9 +276,20 @@ struct WaitFrameUntil {
         root->wait = RoutineState::WaitKind::Check;
         root->check = check;
         root->checkContext = context;
+        root->parkOnFail = park;
         root->leaf = handle;
     }
     void await_resume() const noexcept {}
+};
+
+// Like WaitFrameUntil, for a routine that idles for long stretches: when the check fails on a frame the
+// routine parks and costs nothing per frame until `Scheduler::Wake` (or a wake of every parked
+// routine) puts it back, after which its check is asked again on each frame from its own place in the
+// order. Whatever can turn the check true must wake the routine at once (so that the check is asked
+// on exactly the frames it would have been); a change of the scheduler's park guard wakes every
+// parked routine.
+struct WaitParked : WaitFrameUntil {
+    WaitParked(bool (*c)(const void*), const void* ctx) : WaitFrameUntil(c, ctx) { park = true; }
 };
 
 // Resume once a plain check has held long enough: on each later frame, `*time` grows by that frame's
@@ -341,6 +359,9 @@ public:
     void Tick();
 
     size_t Count() const;
+    // Routines parked by a failing WaitParked check.
+    size_t ParkedCount() const { return parkedCount_; }
+    bool IsParked(const RoutineHandle& routine) const { return routine.get() && routine->parked; }
     bool IsRunning(const RoutineHandle& routine) const { return routine.get() && !routine->finished; }
 
     // The frames ahead on which no routine resumes, as far as can be told between frames: every
@@ -369,14 +390,56 @@ public:
     // cannot be told ahead).
     bool PlanQuietFrames(QuietPlan& plan) const;
 
+    // Puts a parked routine back on the list of routines visited each frame, at its own place: during
+    // a tick it is checked in this tick when its place comes after the routine running now, else on
+    // the next one. Nothing happens to a routine that is not parked (or has ended).
+    void Wake(const RoutineHandle& routine);
+    // Wakes every parked routine.
+    void WakeAll();
+
+    // A value summing up what many parked routines depend on (a few words of game state), asked after
+    // every routine that resumes and before each tick while a routine is parked: when it changes and
+    // `wakes(before, now)` says the change can turn a failing check true (any change, without
+    // `wakes`), every parked routine wakes. For state that is read by every parked check and changed
+    // by code that cannot be enumerated.
+    using ParkKey = std::array<uintptr_t, 4>;
+    void SetParkGuard(ParkKey (*guard)(), bool (*wakes)(const ParkKey& before, const ParkKey& now) = nullptr) {
+        guard_ = guard;
+        guardWakes_ = wakes;
+    }
+
+    // Off, WaitParked waits as WaitFrameUntil (its check asked every frame): for tests that compare
+    // the two. Applies to every scheduler; set it before a world runs.
+    static void SetParkingEnabled(bool enabled);
+    static bool ParkingEnabled();
+
 private:
     RoutineHandle Adopt(std::unique_ptr<RoutineState> state, Life* owner);
+    void Park(RoutineState* state);
+    void Unpark(RoutineState* state);
+    // Wakes every parked routine when the park guard's value changed since they parked.
+    void CheckParkGuard();
+    // Makes `visit_` the list of every routine of `states_` that is not parked, in order.
+    void RebuildVisitList();
     void Resume(RoutineState* state);
     void Finish(RoutineState* state);
 
     const Clock* clock_;
+    // Every routine, in order of starting (which is `order`); finished ones until the end of a tick.
     std::vector<std::unique_ptr<RoutineState>> states_;
-    std::vector<std::unique_ptr<RoutineState>> pending_;
+    std::vector<std::unique_ptr<RoutineState>> pending_;  // Started during the tick running now.
+    // The routines a tick visits, in `order`: every routine of `states_` that is not parked, and
+    // routines parked or finished since the last tick's end (skipped, dropped at its end); `visited`
+    // tells which states are on it. `visiting_` is the index of the routine the tick visits now.
+    std::vector<RoutineState*> visit_;
+    size_t visiting_ = 0;
+    size_t parkedCount_ = 0;
+    size_t finishedCount_ = 0;  // Finished states still in `states_`.
+    bool parkedInTick_ = false;  // A routine parked during the tick running now.
+    uint64_t nextOrder_ = 0;
+    ParkKey (*guard_)() = nullptr;
+    bool (*guardWakes_)(const ParkKey&, const ParkKey&) = nullptr;
+    ParkKey guardKey_{};  // The guard's value when the parked routines parked.
     bool ticking_ = false;
     // Routines that after the last tick waited on a frame or an opaque condition (so no frame ahead
     // is quiet), and whether a routine has run outside a tick since (so the count is out of date).

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "engine/Clock.h"
@@ -49,11 +50,17 @@ bool SettleFrame(RoutineState& state, bool holds, float frameTime) {
     return SettledTimeReached(state, *state.settledTime);
 }
 
+std::atomic<bool> parkingEnabled{true};
+
 }  // namespace
+
+void Scheduler::SetParkingEnabled(bool enabled) { parkingEnabled.store(enabled, std::memory_order_relaxed); }
+bool Scheduler::ParkingEnabled() { return parkingEnabled.load(std::memory_order_relaxed); }
 
 RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner) {
     RoutineState* raw = state.get();
     raw->startFrame = clock_->frameCount();
+    raw->order = nextOrder_++;
     if (owner) {
         owner->Retain();
         ++owner->routines;
@@ -61,8 +68,14 @@ RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner)
     }
     // Keep the state owned before it runs, so that a routine stopping itself at once is safe.
     RoutineHandle handle(raw);
-    (ticking_ ? pending_ : states_).push_back(std::move(state));
-    if (!ticking_) ranOutsideTick_ = true;
+    if (ticking_) {
+        pending_.push_back(std::move(state));
+    } else {
+        states_.push_back(std::move(state));
+        raw->visited = true;
+        visit_.push_back(raw);
+        ranOutsideTick_ = true;
+    }
     Resume(raw);
     return handle;
 }
@@ -82,7 +95,12 @@ void Scheduler::Finish(RoutineState* state) {
         root.destroy();
     }
     state->predicate = nullptr;
+    if (state->parked) {
+        state->parked = false;
+        --parkedCount_;
+    }
     state->finished = true;
+    ++finishedCount_;
     state->lifeHandle.Expire();
     if (state->owner) {
         --state->owner->routines;
@@ -117,6 +135,7 @@ void Scheduler::StopAll(Life* owner) {
 
 void Scheduler::StopEverything() {
     // Destroying a frame may stop or start other routines; loop until nothing is left.
+    visit_.clear();
     while (!states_.empty() || !pending_.empty()) {
         auto states = std::move(states_);
         auto pending = std::move(pending_);
@@ -126,17 +145,75 @@ void Scheduler::StopEverything() {
             for (auto& state : *list)
                 if (!state->finished && !state->running) Finish(state.get());
     }
+    finishedCount_ = 0;
+}
+
+void Scheduler::Park(RoutineState* state) {
+    if (parkedCount_ == 0 && guard_) guardKey_ = guard_();
+    state->parked = true;
+    ++parkedCount_;
+    parkedInTick_ = true;
+}
+
+void Scheduler::Unpark(RoutineState* state) {
+    state->parked = false;
+    --parkedCount_;
+    if (state->visited) return;  // Parked during this tick: still on the list, at its place.
+    auto at = std::lower_bound(visit_.begin(), visit_.end(), state->order,
+                               [](const RoutineState* s, uint64_t order) { return s->order < order; });
+    const size_t index = static_cast<size_t>(at - visit_.begin());
+    visit_.insert(at, state);
+    state->visited = true;
+    // Before the routine the tick visits now: its turn in this tick has passed, it is checked on the next.
+    if (ticking_ && index <= visiting_) ++visiting_;
+}
+
+void Scheduler::Wake(const RoutineHandle& routine) {
+    RoutineState* state = routine.get();
+    if (state && state->parked && !state->finished) Unpark(state);
+}
+
+void Scheduler::WakeAll() {
+    if (parkedCount_ == 0) return;
+    for (auto& state : states_) state->parked = false;
+    parkedCount_ = 0;
+    RebuildVisitList();
+}
+
+void Scheduler::RebuildVisitList() {
+    const RoutineState* cursor = ticking_ && visiting_ < visit_.size() ? visit_[visiting_] : nullptr;
+    visit_.clear();
+    for (auto& state : states_) {
+        state->visited = !state->parked;
+        if (state->visited) visit_.push_back(state.get());
+    }
+    if (!cursor) return;
+    // The routine visited now is on the list (it is not parked): the tick goes on after it.
+    auto at = std::lower_bound(visit_.begin(), visit_.end(), cursor->order,
+                               [](const RoutineState* s, uint64_t order) { return s->order < order; });
+    visiting_ = static_cast<size_t>(at - visit_.begin());
+}
+
+void Scheduler::CheckParkGuard() {
+    if (parkedCount_ == 0 || !guard_) return;
+    const ParkKey key = guard_();
+    if (key == guardKey_) return;
+    const bool wakes = !guardWakes_ || guardWakes_(guardKey_, key);
+    guardKey_ = key;
+    if (wakes) WakeAll();
 }
 
 void Scheduler::Tick() {
     const Clock& clock = *clock_;
     const int64_t frame = clock.frameCount();
+    const bool parking = ParkingEnabled();
+    CheckParkGuard();  // Code outside the tick (updates, input) may have changed it.
     ticking_ = true;
     size_t busy = 0;  // Routines left waiting on a frame or an opaque condition (some may end later).
-    const size_t count = states_.size();
-    for (size_t i = 0; i < count; ++i) {
-        RoutineState* state = states_[i].get();
-        if (state->finished) continue;
+    // Parked routines are not on `visit_`; a wake during the tick puts one back at its place.
+    for (visiting_ = 0; visiting_ < visit_.size(); ++visiting_) {
+        RoutineState* state = visit_[visiting_];
+        if (state->finished || state->parked) continue;
         if (state->startFrame == frame) {
             busy += WaitIsOpaque(state->wait) ? 1 : 0;
             continue;
@@ -164,19 +241,40 @@ void Scheduler::Tick() {
                 break;
             case RoutineState::WaitKind::Check:
                 ready = state->check(state->checkContext);
+                if (!ready && state->parkOnFail && parking) {
+                    Park(state);
+                    continue;
+                }
                 break;
             case RoutineState::WaitKind::Settled:
                 ready = SettleFrame(*state, state->check(state->checkContext), clock.deltaTime());
                 break;
         }
-        if (ready) Resume(state);
+        if (ready) {
+            Resume(state);
+            CheckParkGuard();
+        }
         busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
     }
     ticking_ = false;
-    std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
+    if (parkedInTick_ || finishedCount_ > 0) {
+        size_t kept = 0;
+        for (RoutineState* state : visit_) {
+            state->visited = !state->finished && !state->parked;
+            if (state->visited) visit_[kept++] = state;
+        }
+        visit_.resize(kept);
+        parkedInTick_ = false;
+    }
+    if (finishedCount_ > 0) {
+        std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
+        finishedCount_ = 0;
+    }
     for (auto& state : pending_) {
         if (state->finished) continue;
         busy += WaitIsOpaque(state->wait) ? 1 : 0;
+        state->visited = true;
+        visit_.push_back(state.get());
         states_.push_back(std::move(state));
     }
     pending_.clear();
@@ -187,6 +285,11 @@ void Scheduler::Tick() {
 bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
     if (!ranOutsideTick_ && busyAfterTick_ > 0) return false;
     if (!pending_.empty()) return false;
+    // A change of what parked routines depend on wakes them on the next tick.
+    if (parkedCount_ > 0 && guard_) {
+        const ParkKey key = guard_();
+        if (key != guardKey_ && (!guardWakes_ || guardWakes_(guardKey_, key))) return false;
+    }
     plan.gameDeadline_ = std::numeric_limits<double>::infinity();
     plan.realDeadline_ = std::numeric_limits<double>::infinity();
     plan.exactDeadline_ = std::numeric_limits<double>::infinity();
@@ -194,7 +297,7 @@ bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
     bool checks = false;
     for (const auto& owned : states_) {
         RoutineState* state = owned.get();
-        if (state->finished) continue;
+        if (state->finished || state->parked) continue;  // A parked routine waits for a wake.
         if (state->owner && !state->owner->alive) return false;  // The next tick ends it.
         switch (state->wait) {
             case RoutineState::WaitKind::GameTime:
@@ -228,7 +331,8 @@ bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
     if (checks)
         for (const auto& owned : states_) {
             const RoutineState* state = owned.get();
-            if (!state->finished && state->wait == RoutineState::WaitKind::Check && state->check(state->checkContext))
+            if (!state->finished && !state->parked && state->wait == RoutineState::WaitKind::Check &&
+                state->check(state->checkContext))
                 return false;
         }
     for (QuietPlan::Settling& settling : plan.settling_)

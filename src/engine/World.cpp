@@ -117,6 +117,8 @@ void World::RunDestroys() {
                 c->OnBeforeDestroy();
                 c->OnDestroy();
             }
+            // A parked routine's check may read a weak reference to it that reads null from now on.
+            if (c->life_.get()->references > 1) scheduler_.WakeAll();
             c->life_.Expire();
             auto& list = owner->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });

@@ -41,7 +41,29 @@ Rules::PlayingMode Mode() {
 
 void IChip::Initialize() {
     ISlotContent::Initialize();
-    StartRoutine(ChipPhysics());
+    Engine::World::Current().scheduler().SetParkGuard(&IChip::RestingKey, &IChip::RestingKeyWakes);
+    physics_ = StartRoutine(ChipPhysics());
+}
+
+void IChip::WakeResting() {
+    if (physics_.get())
+        if (Engine::GameObject* object = gameObject()) object->world().scheduler().Wake(physics_);
+}
+
+Engine::Scheduler::ParkKey IChip::RestingKey() {
+    Session::SessionInfo* session = Session::SessionInfo::current();
+    if (!session) return {};
+    return {reinterpret_cast<uintptr_t>(session), session->isPlaying ? 1u : 2u,
+            static_cast<uintptr_t>(session->GetMode()), reinterpret_cast<uintptr_t>(session->chipPhysic)};
+}
+
+bool IChip::RestingKeyWakes(const Engine::Scheduler::ParkKey& before, const Engine::Scheduler::ParkKey& now) {
+    // Without a playing session every resting check fails.
+    if (now[0] == 0 || now[1] != 1) return false;
+    if (before[0] != now[0] || before[1] != 1) return true;
+    // Playing before and now: a chip parked then was centred, still and in its slot (or destroyed,
+    // for good), which in any mode but Gravity keeps the check failing.
+    return now[2] == static_cast<uintptr_t>(Rules::PlayingMode::Gravity);
 }
 
 Engine::Vector3 IChip::Offset() const {
@@ -87,7 +109,7 @@ Engine::Routine IChip::ChipPhysics() {
             if (IsZero(Offset()) && IsZero(impuls)) {
                 // At rest: the frames on which the resting check would change nothing pass
                 // without resuming this routine.
-                co_await Engine::WaitFrameUntil(&IChip::RestingCheckActs, this);
+                co_await Engine::WaitParked(&IChip::RestingCheckActs, this);
                 break;  // Back to the resting check.
             }
             falling = true;
@@ -127,6 +149,9 @@ bool IChip::RestingCheckActs(const void* self) {
     if (!physic || !physic->MovesOnlyIntoFreeTargets()) return true;
     for (auto& [side, target] : s->falling)
         if (IChipPhysic::IsAvailableForFalling(target.get())) return true;
+    // Parks until one of them comes free (or something else wakes it).
+    for (auto& [side, target] : s->falling)
+        if (const Slot* t = target.get()) t->WakeWhenFree(chip);
     return false;
 }
 

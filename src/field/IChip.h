@@ -32,7 +32,10 @@ public:
     void Initialize() override;
     // Plays "Landing"; the sound too when the slot is active.
     virtual void OnLand();
-    void AddImpuls(Engine::Vector3 vector) { impuls = impuls + vector; }
+    void AddImpuls(Engine::Vector3 vector) {
+        impuls = impuls + vector;
+        WakeResting();
+    }
     // Pushes every chip of an active slot without a block within `radius` of `center`, by the
     // distance times force times ((radius - distance) / radius) squared.
     static void Explode(Engine::Vector2 center, float radius, float force);
@@ -41,8 +44,21 @@ public:
     Engine::Vector3 Offset() const;
 
     Engine::Routine ChipPhysics();
+    // A resting chip's motion routine parks while its resting check says nothing can act. Whatever
+    // can make the check true calls this at once: a position or impulse given from outside, a new
+    // slot or none, a falling target of its slot coming free, new falling directions. (The session,
+    // its mode and falling strategy are the scheduler's park guard; a destroyed object wakes all.)
+    void WakeResting();
+
+protected:
+    void OnPositionSet() override { WakeResting(); }
 
 private:
+    // The park guard of the resting chips: the session, whether it plays, its mode and physic. Only
+    // a change to a playing session, or into the Gravity mode, can turn a failing resting check true.
+    static Engine::Scheduler::ParkKey RestingKey();
+    static bool RestingKeyWakes(const Engine::Scheduler::ParkKey& before, const Engine::Scheduler::ParkKey& now);
+    Engine::RoutineHandle physics_;
     // Whether resuming the motion routine of a resting chip this frame could do anything (move it,
     // hop it, remove it); false only when the resting check is certain to change nothing.
     static bool RestingCheckActs(const void* chip);

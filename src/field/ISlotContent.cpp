@@ -112,6 +112,7 @@ void ISlotContent::Setup(Slot* target) {
     object->localScale = Engine::Vector3::One();
     slot = target;
     target->AttachContent(this);
+    if (kind() == Kind::Chip) static_cast<IChip*>(this)->WakeResting();
 }
 
 int ISlotContent::Hit(const HitContextPtr& hitContext) {

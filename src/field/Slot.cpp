@@ -69,16 +69,41 @@ Slot* Slot::FallingTarget(Kit::Side side) const {
 void Slot::SetChip(IChip* value) {
     IChip* current = chip_.get();
     if (!value) {
-        if (current) current->slot = nullptr;
+        if (current) {
+            current->slot = nullptr;
+            current->WakeResting();
+        }
         chip_ = nullptr;
+        OnFreed();
         return;
     }
-    if (current && current != value) current->slot = nullptr;
+    if (current && current != value) {
+        current->slot = nullptr;
+        current->WakeResting();
+    }
     chip_ = value;
     value->gameObject()->SetParent(gameObject(), true);
-    if (Slot* previous = value->slot.get(); previous && previous != this && previous->chip_.get() == value)
+    if (Slot* previous = value->slot.get(); previous && previous != this && previous->chip_.get() == value) {
         previous->chip_ = nullptr;
+        previous->OnFreed();
+    }
     value->slot = this;
+    value->WakeResting();
+}
+
+void Slot::WakeWhenFree(const IChip* chip) const {
+    for (const auto& waiting : waitingToFall_)
+        if (waiting.get() == chip) return;
+    waitingToFall_.emplace_back(const_cast<IChip*>(chip));
+}
+
+void Slot::OnFreed() {
+    if (waitingToFall_.empty() || chip_.get() || block.get()) return;
+    // A wake only puts a routine back on the scheduler's list (nothing here runs), so the list can be
+    // walked in place and keep its storage.
+    for (auto& ref : waitingToFall_)
+        if (IChip* c = ref.get()) c->WakeResting();
+    waitingToFall_.clear();
 }
 
 ISlotContent* Slot::GetCurrentContent() const {
@@ -122,10 +147,12 @@ bool Slot::DetachContent(ISlotContent* content) {
     if (!content) return false;
     if (chip_.get() == content) {
         chip_ = nullptr;
+        OnFreed();
         return true;
     }
     if (block.get() == content) {
         block = nullptr;
+        OnFreed();
         return true;
     }
     auto it =
@@ -223,6 +250,7 @@ void Slot::CalculateActiveSlots() {
 }
 
 void Slot::CulculateFallingSlot() {
+    if (IChip* c = chip_.get()) c->WakeResting();  // Its falling targets may change.
     const SlotMap& slots = all();
     std::optional<Kit::area> bounds;
     for (auto& [side, target] : falling) {

@@ -119,6 +119,11 @@ public:
     void CulculateFallingSlot();
     bool GravityReaction();
 
+    // Resting chips falling into this slot when it is free (no chip, no block) park until then:
+    // `WakeWhenFree` notes one, `OnFreed` wakes those noted once the slot has lost its chip or block.
+    void WakeWhenFree(const IChip* chip) const;
+    void OnFreed();
+
     // "position" and, for each content that is not a big object, a child named after its prototype.
     void Serialize(pugi::xml_node element) const;
 
@@ -131,6 +136,8 @@ protected:
 private:
     std::array<Engine::WeakRef<Slot>, 8> nearSlot_{};
     Engine::WeakRef<IChip> chip_;
+    // The parked chips waiting for this slot to come free; an entry may be stale (woken for nothing).
+    mutable std::vector<Engine::WeakRef<IChip>> waitingToFall_;
 };
 
 }  // namespace Kestrov::Field
