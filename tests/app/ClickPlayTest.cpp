@@ -45,7 +45,7 @@ protected:
             "expect-page BoostersMenu\nclick 270 612\nwait 90\nexpect-page Field\n";  // The menu's Start.
         std::ofstream(dir / "input.txt") << start << script << "quit\n";
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + dir.string() +
-                                    "' XDG_DATA_HOME='" + dir.string() + "' KESTROV_CONTENT='" +
+                                    "' XDG_DATA_HOME='" + dir.string() + "' KESTROV_NTP_SERVERS=127.0.0.1:9 KESTROV_CONTENT='" +
                                     KESTROV_CONTENT_DIR + "' '" + KESTROV_BINARY +
                                     "' play --headless --seed 7 --level " + std::to_string(level) +
                                     " --input-script '" + (dir / "input.txt").string() + "' 2>&1";
