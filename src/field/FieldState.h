@@ -28,7 +28,7 @@ struct FieldState {
     static uint64_t NextLinksVersion();
 
     // Asked many times a frame: inline, so the world's remembered answer costs no call.
-    static FieldState& Of() { return Engine::World::Current().State<FieldState>(); }
+    [[gnu::always_inline]] static FieldState& Of() { return Engine::World::Current().State<FieldState>(); }
     const FieldSettings& Settings() {
         if (!settings) settings = FieldSettings::Current();
         return *settings;
