@@ -16,7 +16,8 @@ Engine::Task<Rules::ReactionResult> LavaChipReaction::React() {
         co_return Rules::ReactionResult::Complete;
     }
     auto burning = [](const Field::Slot* s) {
-        return s && dynamic_cast<LavaChip*>(s->GetCurrentContent()) != nullptr;
+        Field::ISlotContent* content = s ? s->GetCurrentContent() : nullptr;
+        return content && content->As<LavaChip>() != nullptr;
     };
     std::vector<Field::Slot*> candidates;
     for (Field::Slot* s : Field::Slot::allActive()) {

@@ -74,8 +74,8 @@ std::vector<std::pair<Field::Slot*, int>> RocketChip::FindTargets(bool any) {
     for (Field::Slot* s : Field::Slot::allActive()) {
         if (s == own || InStack(s)) continue;
         Field::ISlotContent* content = s->GetCurrentContent();
-        if (!content || dynamic_cast<RocketChip*>(content)) continue;
-        if (!any && (!dynamic_cast<Field::IChip*>(content) || dynamic_cast<IBomb*>(content))) continue;
+        if (!content || content->As<RocketChip>()) continue;
+        if (!any && (!content->As<Field::IChip>() || content->As<IBomb>())) continue;
         if (!content->destroyable() || content->destroying() || content->birthDate == step) continue;
         result.emplace_back(s, assess ? assess(s) : 0);
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CastCache.h"
 #include "engine/Component.h"
 #include "engine/Life.h"
 #include "engine/Math.h"
@@ -87,14 +88,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = CastCache::Cast<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> result;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) result.push_back(t);
+            if (auto* t = CastCache::Cast<T>(c.get()); t && !c->destroying_) result.push_back(t);
         return result;
     }
     template <class T>
@@ -129,7 +130,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = CastCache::Cast<T>(c.get()); t && !c->destroying_) out.push_back(t);
         for (auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 

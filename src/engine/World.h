@@ -94,6 +94,10 @@ public:
     // Frames RunUntil passed that way so far.
     int64_t quietFramesPassed() const { return quietFramesPassed_; }
 
+    // The game session played in this world, for the game's look-up on hot paths: written only by
+    // the session's own setter (Session::SessionInfo), never read or owned by the engine.
+    void* session = nullptr;
+
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     GameObject* FindRoot(std::string_view name) const;
     size_t ObjectCount() const { return objectCount_; }

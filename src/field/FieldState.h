@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Life.h"
+#include "engine/World.h"
 #include "field/FieldSettings.h"
 #include "field/SlotMap.h"
 #include "kit/ILiveContent.h"
@@ -26,7 +27,8 @@ struct FieldState {
 
     static uint64_t NextLinksVersion();
 
-    static FieldState& Of();
+    // Asked many times a frame: inline, so the world's remembered answer costs no call.
+    [[gnu::always_inline]] static FieldState& Of() { return Engine::World::Current().State<FieldState>(); }
     const FieldSettings& Settings() {
         if (!settings) settings = FieldSettings::Current();
         return *settings;

@@ -60,9 +60,9 @@ bool ISlotContent::isActiveContent() const {
 const ISlotContent::CapabilityCache& ISlotContent::Capabilities() const {
     if (!capabilities_.known) {
         auto* self = const_cast<ISlotContent*>(this);
-        capabilities_.layered = dynamic_cast<ILayered*>(self);
-        capabilities_.destroyable = dynamic_cast<IDestroyable*>(self);
-        capabilities_.colored = dynamic_cast<IColored*>(self);
+        capabilities_.layered = Engine::CastCache::Cast<ILayered>(self);
+        capabilities_.destroyable = Engine::CastCache::Cast<IDestroyable>(self);
+        capabilities_.colored = Engine::CastCache::Cast<IColored>(self);
         capabilities_.known = true;
     }
     return capabilities_;

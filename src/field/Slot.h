@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CastCache.h"
 #include "engine/Life.h"
 #include "field/HitContext.h"
 #include "field/SlotMap.h"
@@ -96,7 +97,7 @@ public:
     template <class T>
     T* GetModifier() const {
         for (auto& ref : modifiers)
-            if (auto* t = dynamic_cast<T*>(ref.get())) return t;
+            if (auto* t = Engine::CastCache::Cast<T>(ref.get())) return t;
         return nullptr;
     }
 

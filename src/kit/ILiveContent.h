@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/CastCache.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Life.h"
@@ -61,7 +62,7 @@ public:
     template <class T>
     T* As() {
         const int bit = KindBit<T>();
-        if (bit >= kKindBits) return dynamic_cast<T*>(this);
+        if (bit >= kKindBits) return Engine::CastCache::Cast<T>(this);
         const uint64_t mask = uint64_t{1} << bit;
         if (!(kindsKnown_ & mask)) {
             ILiveContent* source = this;
@@ -79,7 +80,7 @@ public:
         if constexpr (std::is_base_of_v<ILiveContent, T>) {
             return static_cast<T*>(this);
         } else {
-            return dynamic_cast<T*>(this);
+            return Engine::CastCache::Cast<T>(this);
         }
     }
     template <class T>

@@ -47,6 +47,11 @@ using Level::ItemColorUtils;
 namespace {
 
 struct SessionState {
+    // The world's copy of `current` goes first, so a session destroyed with the state finds none.
+    ~SessionState() {
+        if (world) world->session = nullptr;
+    }
+    Engine::World* world = Engine::World::CurrentOrNull();  // States are made in their world.
     std::shared_ptr<SessionInfo> current;
     SessionInfo::DesignSource designSource;
     bool saveSessions = true;
@@ -60,15 +65,16 @@ ItemColor PhysicalColor(int index) { return ItemColorUtils::physiscalColors()[st
 // Current session and hooks.
 
 // Readable without a world (null), as contents ask during teardown.
-SessionInfo* SessionInfo::current() {
-    Engine::World* world = Engine::World::CurrentOrNull();
-    return world ? world->State<SessionState>().current.get() : nullptr;
-}
 std::shared_ptr<SessionInfo> SessionInfo::currentShared() {
     Engine::World* world = Engine::World::CurrentOrNull();
     return world ? world->State<SessionState>().current : nullptr;
 }
-void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) { State().current = std::move(session); }
+void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) {
+    SessionState& state = State();
+    // The world's copy first: a session that goes with the assignment already sees its successor.
+    if (state.world) state.world->session = session.get();
+    state.current = std::move(session);
+}
 SessionInfo::DesignSource& SessionInfo::designSource() { return State().designSource; }
 void SessionInfo::SendSessionEvent(const std::string& name, const std::vector<std::string>& extraKeys) const {
     std::vector<std::string> keys = SessionEventKeys();
@@ -167,7 +173,7 @@ public:
         for (const auto& [name, colored] : known_)
             if (name == entry.name) return colored;
         auto* prototype = Kit::Content::GetPrototype<Field::ISlotContent>(entry.name);
-        const bool colored = prototype && dynamic_cast<Field::IColored*>(prototype);
+        const bool colored = prototype && prototype->colored();
         known_.emplace_back(entry.name, colored);
         return colored;
     }

@@ -23,6 +23,7 @@
 #include "engine/Event.h"
 #include "engine/Life.h"
 #include "engine/Result.h"
+#include "engine/World.h"
 #include "kit/area.h"
 #include "level/ItemColor.h"
 #include "level/LevelDesign.h"
@@ -67,9 +68,9 @@ public:
     int deepIndex = 0;                         // Row offset of the visible window inside a deep level.
     bool isPlaying = false;                    // True while the rule's session routine runs.
     int score = 0;
-    int movesUsed = 0;        // Moves the player spent in this attempt, for the end events.
-    bool countMoves = true;   // Off once the completion bonus spends the moves left.
-    int starCount = 0;  // The star count last reported through onReachedTheStar.
+    int movesUsed = 0;       // Moves the player spent in this attempt, for the end events.
+    bool countMoves = true;  // Off once the completion bonus spends the moves left.
+    int starCount = 0;       // The star count last reported through onReachedTheStar.
     ColorMask colorMask;
     bool boosterSelected = false;  // The pre-level booster choice has been made.
     // The booster (its prototype) waiting to be used: the rule runs it in the Booster mode as soon
@@ -96,7 +97,13 @@ public:
     SessionInfo(const SessionInfo&) = delete;
     SessionInfo& operator=(const SessionInfo&) = delete;
 
-    static SessionInfo* current();
+    // The session of this world; null without a world or a session. Asked many times a frame, so
+    // it is the world's `session` pointer, which always equals the session state's own: SetCurrent
+    // is its only writer, and the state clears it before the session it holds goes.
+    static SessionInfo* current() {
+        Engine::World* world = Engine::World::CurrentOrNull();
+        return world ? static_cast<SessionInfo*>(world->session) : nullptr;
+    }
     static std::shared_ptr<SessionInfo> currentShared();
     static void SetCurrent(std::shared_ptr<SessionInfo> session);
 

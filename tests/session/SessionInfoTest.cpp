@@ -4,6 +4,7 @@
 
 #include "field/FieldTestWorld.h"
 #include "field/IChipPhysic.h"
+#include "field/IReactionProvider.h"
 #include "level/ItemColorUtils.h"
 
 using namespace Kestrov;
@@ -106,3 +107,63 @@ TEST(SessionInfoTest, CrossingStarThresholdsIsReportedOncePerChange) {
 }
 
 }  // namespace
+
+namespace {
+// Notes which session was current when the session holding it went.
+struct CurrentAtDestruction : Field::IReactionProvider {
+    SessionInfo** seen;
+    explicit CurrentAtDestruction(SessionInfo** out) : seen(out) {}
+    ~CurrentAtDestruction() override { *seen = SessionInfo::current(); }
+    std::function<Engine::Routine()> GetReactorLogic() override { return {}; }
+    void Serialize(pugi::xml_node) const override {}
+    void Deserizalie(pugi::xml_node) override {}
+};
+std::shared_ptr<SessionInfo> SessionNoting(SessionInfo** seen) {
+    auto session = std::make_shared<SessionInfo>();
+    session->AddReaction(std::make_shared<CurrentAtDestruction>(seen));
+    return session;
+}
+}  // namespace
+
+TEST(SessionInfoTest, TheCurrentSessionFollowsEverySetterEachWorldAndTheTeardown) {
+    SessionInfo* sentinel = reinterpret_cast<SessionInfo*>(&sentinel);
+    SessionInfo* seenByFirst = sentinel;
+    SessionInfo* seenBySecond = sentinel;
+    SessionInfo* seenByLast = sentinel;
+    EXPECT_EQ(SessionInfo::current(), nullptr) << "no world, no session";
+    {
+        Engine::World world{5};
+        EXPECT_EQ(SessionInfo::current(), nullptr);
+        auto first = SessionNoting(&seenByFirst);
+        SessionInfo* firstRaw = first.get();
+        SessionInfo::SetCurrent(std::move(first));
+        EXPECT_EQ(SessionInfo::current(), firstRaw);
+        EXPECT_EQ(SessionInfo::currentShared().get(), firstRaw);
+
+        auto second = SessionNoting(&seenBySecond);
+        SessionInfo* secondRaw = second.get();
+        SessionInfo::SetCurrent(std::move(second));
+        EXPECT_EQ(SessionInfo::current(), secondRaw);
+        EXPECT_EQ(seenByFirst, secondRaw) << "a replaced session already sees its successor as it goes";
+
+        {
+            Engine::World other{6};
+            Engine::WorldScope scope(other);
+            EXPECT_EQ(SessionInfo::current(), nullptr) << "another world has its own session";
+            auto elsewhere = std::make_shared<SessionInfo>();
+            SessionInfo::SetCurrent(elsewhere);
+            EXPECT_EQ(SessionInfo::current(), elsewhere.get());
+        }
+        EXPECT_EQ(SessionInfo::current(), secondRaw);
+
+        SessionInfo::SetCurrent(nullptr);
+        EXPECT_EQ(SessionInfo::current(), nullptr);
+        EXPECT_EQ(seenBySecond, nullptr);
+
+        SessionInfo::SetCurrent(SessionNoting(&seenByLast));
+    }
+    EXPECT_EQ(seenByLast, nullptr) << "a session that goes with its world no longer finds itself current";
+    EXPECT_EQ(SessionInfo::current(), nullptr);
+    Engine::World fresh{7};
+    EXPECT_EQ(SessionInfo::current(), nullptr) << "a new world starts without a session";
+}
