@@ -6,6 +6,7 @@
 #include "contents/LineBlast.h"
 #include "contents/LineBomb.h"
 #include "contents/LockBlock.h"
+#include "engine/CastCache.h"
 #include "field/Slot.h"
 #include "rules/MatchChainRule.h"
 #include "session/ILevelGoal.h"
@@ -14,7 +15,7 @@
 namespace Kestrov::AI {
 
 bool MatchChainAIPlayer::IsSuitableFor(const Session::SessionInfo& session) const {
-    return dynamic_cast<const Rules::MatchChainRule*>(session.rule()) != nullptr;
+    return Engine::CastCache::Cast<const Rules::MatchChainRule>(session.rule()) != nullptr;
 }
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 // How many times a released slot counts for the goals: once, or for a lock once per layer the
 // chain's release takes off it.
 int ChainHitsOn(const Field::Slot* slot, const std::vector<Field::Slot*>& chain) {
-    if (const auto* lock = dynamic_cast<const Contents::LockBlock*>(slot->GetBlock()))
+    if (const auto* lock = Engine::CastCache::Cast<const Contents::LockBlock>(slot->GetBlock()))
         return lock->LayersTakenBy(chain);
     return 1;
 }
@@ -34,7 +35,7 @@ std::vector<const Field::Slot*> ChainBlasts(const std::vector<Field::Slot*>& slo
     for (Field::Slot* slot : slots) {
         const Contents::LineBomb* bomb =
             scan ? scan->UnblockedLineBomb(slot)
-                 : (slot->GetBlock() ? nullptr : dynamic_cast<const Contents::LineBomb*>(slot->chip()));
+                 : (slot->GetBlock() ? nullptr : Engine::CastCache::Cast<const Contents::LineBomb>(slot->chip()));
         if (!bomb) continue;
         for (const Field::Slot* cell :
              Contents::LineBlast::PlanGroup(slot->position, slot, bomb->directions.Sides(), bomb->offset))
@@ -109,7 +110,7 @@ std::optional<size_t> MatchChainAIPlayer::SelectBestBySlots(
 }
 
 Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {
-    auto* rule = dynamic_cast<Rules::MatchChainRule*>(session.rule());
+    auto* rule = Engine::CastCache::Cast<Rules::MatchChainRule>(session.rule());
     if (!rule) co_return;
     const Selection selection = co_await ChooseSelector();
     if (selection == Selection::None) co_return;

@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/CastCache.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "field/FieldSettings.h"
@@ -90,7 +91,7 @@ Engine::Routine FieldAssistant::CreateField() {
     for (const Level::BigObjectSettings& big : *design.bigObjects) {
         if (!prototypes.count(big.content.name)) continue;
         auto* content = Kit::Content::Emit<ISlotContent>(big.content.name);
-        if (auto* shaped = dynamic_cast<IBigObject*>(content)) {
+        if (auto* shaped = Engine::CastCache::Cast<IBigObject>(content)) {
             shaped->BigSetup(Field::Slot::HasSlot(big.position));
         } else if (content) {
             content->Kill();
@@ -102,14 +103,14 @@ Engine::Routine FieldAssistant::CreateField() {
     const std::vector<ISlotContent*> placed = Kit::ILiveContent::GetAll<ISlotContent>();
     for (ISlotContent* prototype : Kit::Content::GetPrototypeList<ISlotContent>()) {
         const std::string& name = prototype->gameObject()->name();
-        if (!dynamic_cast<INeedToBeSetup*>(prototype)) continue;
+        if (!Engine::CastCache::Cast<INeedToBeSetup>(prototype)) continue;
         const std::type_info& kind = typeid(*prototype);
         std::vector<ISlotContent*> live;
         for (ISlotContent* content : placed)
             if (typeid(*content) == kind && content->slot.get()) live.push_back(content);
         if (live.empty()) continue;
         std::map<Kit::int2, const Level::SlotContent*> entries;
-        if (dynamic_cast<IBigObject*>(prototype)) {
+        if (Engine::CastCache::Cast<IBigObject>(prototype)) {
             for (const Level::BigObjectSettings& big : *design.bigObjects)
                 if (big.content.name == name) entries.emplace(big.position, &big.content);
         } else {
@@ -121,7 +122,7 @@ Engine::Routine FieldAssistant::CreateField() {
             Field::Slot* slot = content->slot.get();
             auto it = entries.find(slot->position);
             if (it != entries.end())
-                dynamic_cast<INeedToBeSetup*>(content)->OnSetupByContentInfo(slot, *it->second);
+                Engine::CastCache::Cast<INeedToBeSetup>(content)->OnSetupByContentInfo(slot, *it->second);
         }
         if (check()) co_await Engine::WaitFrame();
     }
@@ -159,14 +160,14 @@ ISlotContent* FieldAssistant::Add(std::string_view name, Kit::int2 cell, Level::
 
 ISlotContent* FieldAssistant::Add(ISlotContent* reference, Field::Slot* slot, Level::ItemColor color) {
     if (!reference) return nullptr;
-    const bool isChip = dynamic_cast<IChip*>(reference) != nullptr;
-    const bool isBlock = dynamic_cast<IBlock*>(reference) != nullptr;
-    const bool isModifier = dynamic_cast<ISlotModifier*>(reference) != nullptr;
+    const bool isChip = Engine::CastCache::Cast<IChip>(reference) != nullptr;
+    const bool isBlock = Engine::CastCache::Cast<IBlock>(reference) != nullptr;
+    const bool isModifier = Engine::CastCache::Cast<ISlotModifier>(reference) != nullptr;
     if (!slot) {
         std::vector<Field::Slot*> candidates;
         for (Field::Slot* s : Field::Slot::allActive()) {
             if (isChip || isBlock) {
-                if (s->GetBlock() || !dynamic_cast<IDefaultSlotContent*>(s->chip())) continue;
+                if (s->GetBlock() || !Engine::CastCache::Cast<IDefaultSlotContent>(s->chip())) continue;
             } else if (isModifier) {
                 const std::type_info& kind = typeid(*reference);
                 if (s->CheckModifier([&kind](ISlotModifier* m) { return typeid(*m) == kind; })) continue;
@@ -209,7 +210,7 @@ ISlotContent* FieldAssistant::CreateAt(ISlotContent* reference, Field::Slot* slo
     slot->AttachContent(content);
     object->SetParent(slot->gameObject(), true);
     content->slot = slot;
-    if (auto* setup = dynamic_cast<INeedToBeSetup*>(content)) setup->OnSetup(slot);
+    if (auto* setup = Engine::CastCache::Cast<INeedToBeSetup>(content)) setup->OnSetup(slot);
     return content;
 }
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/CastCache.h"
 #include "engine/Collider2D.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -172,12 +173,12 @@ Engine::Result<void> MatchThreeSwapRule::ReadPrototypeValues(
 // Snapshot and matches.
 
 bool MatchThreeSwapRule::IsInteractableChip(const ISlotContent* content) {
-    return content && dynamic_cast<const IChip*>(content) && !content->destroying();
+    return content && Engine::CastCache::Cast<const IChip>(content) && !content->destroying();
 }
 
 bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
     if (!content || content->destroying()) return false;
-    const auto* chip = dynamic_cast<const IChip*>(content);
+    const auto* chip = Engine::CastCache::Cast<const IChip>(content);
     return !(chip && chip->falling);
 }
 
@@ -194,7 +195,7 @@ MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
     KindCache& kind = kinds_[index];
     if (kind.content.get() != content) {
         kind.content = content;
-        kind.chip = dynamic_cast<const IChip*>(content);
+        kind.chip = Engine::CastCache::Cast<const IChip>(content);
         kind.colored = content->colored();
     }
     const bool destroying = content->destroying();
@@ -674,8 +675,8 @@ std::vector<Move> MatchThreeSwapRule::FindMovesBySlots() const {
             if (!near || !near->isActiveSlot) continue;
             const ISlotContent* a = slot->GetCurrentContent();
             const ISlotContent* b = near->GetCurrentContent();
-            const auto* chipA = dynamic_cast<const IChip*>(a);
-            const auto* chipB = dynamic_cast<const IChip*>(b);
+            const auto* chipA = Engine::CastCache::Cast<const IChip>(a);
+            const auto* chipB = Engine::CastCache::Cast<const IChip>(b);
             if (!oneChipsSwaps) {
                 if (!chipA || !chipB) continue;
             } else if ((!chipA && !chipB) || slot->GetBlock() || near->GetBlock()) {
@@ -748,7 +749,7 @@ Engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(Slot* a, Slot* b) {
     SessionInfo* session = SessionInfo::current();
     if (!session || !session->isPlaying || session->GetMovesCount() <= 0 || swaping) co_return;
     if (!a || !b || a == b || !a->isActiveSlot || !b->isActiveSlot) co_return;
-    auto isChip = [](Slot* s) { return dynamic_cast<IChip*>(s->GetCurrentContent()) != nullptr; };
+    auto isChip = [](Slot* s) { return Engine::CastCache::Cast<IChip>(s->GetCurrentContent()) != nullptr; };
     if (!oneChipsSwaps) {
         if (!isChip(a) || !isChip(b)) co_return;
     } else if ((!isChip(a) && !isChip(b)) || a->GetBlock() || b->GetBlock()) {
