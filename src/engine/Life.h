@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/BlockPool.h"
+
 namespace Kestrov::Engine {
 
-struct Life {
+struct Life : PooledAllocation {
     int32_t references = 1;  // The owner holds one reference until it is destroyed.
     bool alive = true;
     int32_t routines = 0;  // Routines this owner has running, so stopping them costs nothing when none.

@@ -35,7 +35,7 @@ namespace Kestrov::Engine {
 class Clock;
 
 // One started (root) routine with the chain of routines it is awaiting.
-struct RoutineState {
+struct RoutineState : PooledAllocation {
     enum class WaitKind : uint8_t { None, Frame, GameTime, GameTimeExact, RealTime, Until, Check, Settled };
 
     LifeHandle lifeHandle;
@@ -67,7 +67,8 @@ using RoutineHandle = WeakRef<RoutineState>;
 
 namespace detail {
 
-struct PromiseBase {
+// Routine frames come from the per-thread block pool (the promise's allocation is the frame's).
+struct PromiseBase : PooledAllocation {
     std::coroutine_handle<> continuation;  // The routine awaiting this one, if any.
     RoutineState* root = nullptr;
 
