@@ -418,8 +418,12 @@ private:
     RoutineHandle Adopt(std::unique_ptr<RoutineState> state, Life* owner);
     void Park(RoutineState* state);
     void Unpark(RoutineState* state);
-    // Wakes every parked routine when the park guard's value changed since they parked.
-    void CheckParkGuard();
+    // Wakes every parked routine when the park guard's value changed since they parked. Asked after
+    // every resumed routine, so the test for a parked routine stays inline.
+    void CheckParkGuard() {
+        if (parkedCount_ != 0 && guard_) CompareParkKey();
+    }
+    void CompareParkKey();
     // Makes `visit_` the list of every routine of `states_` that is not parked, in order.
     void RebuildVisitList();
     void Resume(RoutineState* state);

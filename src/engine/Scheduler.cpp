@@ -194,10 +194,12 @@ void Scheduler::RebuildVisitList() {
     visiting_ = static_cast<size_t>(at - visit_.begin());
 }
 
-void Scheduler::CheckParkGuard() {
-    if (parkedCount_ == 0 || !guard_) return;
+void Scheduler::CompareParkKey() {
     const ParkKey key = guard_();
-    if (key == guardKey_) return;
+    // Word by word, without a branch per word: equal exactly when `key == guardKey_`.
+    uintptr_t differs = 0;
+    for (size_t i = 0; i < key.size(); ++i) differs |= key[i] ^ guardKey_[i];
+    if (differs == 0) return;
     const bool wakes = !guardWakes_ || guardWakes_(guardKey_, key);
     guardKey_ = key;
     if (wakes) WakeAll();

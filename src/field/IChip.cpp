@@ -113,9 +113,11 @@ Engine::Routine IChip::ChipPhysics() {
                 break;  // Back to the resting check.
             }
             falling = true;
-            while (IsZero(Offset()) && IsZero(impuls) && Mode() != Rules::PlayingMode::Gravity &&
-                   Mode() != Rules::PlayingMode::Shuffle)
+            while (IsZero(Offset()) && IsZero(impuls)) {
+                const Rules::PlayingMode mode = Mode();  // Read once: asking it changes nothing.
+                if (mode == Rules::PlayingMode::Gravity || mode == Rules::PlayingMode::Shuffle) break;
                 co_await Engine::WaitFrame();
+            }
             if (destroying()) {
                 co_await Engine::WaitFrame();
                 break;

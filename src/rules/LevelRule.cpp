@@ -413,11 +413,10 @@ Engine::Task<PlayingMode> LevelRule::YouLoseStage() {
 
 LevelRule::BoosterHooks& LevelRule::boosterHooks() { return Engine::World::Current().State<BoosterHooks>(); }
 
-PlayingMode LevelRule::GetMode() const {
-    if (mode == PlayingMode::Booster)
-        if (const auto& asked = boosterHooks().mode)
-            if (std::optional<PlayingMode> booster = asked()) return *booster;
-    return mode;
+PlayingMode LevelRule::BoosterModeOr(PlayingMode fallback) {
+    if (const auto& asked = boosterHooks().mode)
+        if (std::optional<PlayingMode> booster = asked()) return *booster;
+    return fallback;
 }
 
 void LevelRule::SetMode(PlayingMode newMode) {

@@ -95,8 +95,9 @@ public:
 
     // Starts the session routine and the input pump on the rule.
     void Run();
-    // The mode, except that in the Booster mode a running booster may ask for its own.
-    PlayingMode GetMode() const;
+    // The mode, except that in the Booster mode a running booster may ask for its own. Asked by
+    // every moving chip each frame, so the plain case stays inline.
+    PlayingMode GetMode() const { return mode == PlayingMode::Booster ? BoosterModeOr(mode) : mode; }
     void SetMode(PlayingMode newMode);
     void Complete();
     void Fail();
@@ -118,6 +119,8 @@ protected:
     static bool IsFieldSettled();
 
 private:
+    // The mode a running booster asks for, else `fallback`.
+    static PlayingMode BoosterModeOr(PlayingMode fallback);
     Engine::Task<PlayingMode> ReactionStage();
     Engine::Task<PlayingMode> YouWinStage();
     Engine::Task<PlayingMode> YouLoseStage();

@@ -179,6 +179,28 @@ TEST(Parking, AChangeOfTheParkGuardWakesEveryParkedRoutine) {
     world.scheduler().SetParkGuard(nullptr);
 }
 
+TEST(Parking, AChangeOfAnyOneWordOfTheParkGuardWakesAndAnUnchangedGuardDoesNot) {
+    for (size_t word = 0; word < parkGuardValue.size(); ++word) {
+        SCOPED_TRACE(word);
+        World world(1);
+        WorldScope scope(world);
+        world.scheduler().SetParkGuard(&ParkGuard);
+        parkGuardValue = {7, 7, 7, 7};
+        ParkFlag flag;
+        int resumed = 0;
+        world.scheduler().Start(ParkOnce(&flag, &resumed));
+        world.RunFrames(2);
+        ASSERT_EQ(world.scheduler().ParkedCount(), 1u);
+        flag.on = true;  // Holds now, but only a wake makes the scheduler ask it.
+        world.RunFrames(2);
+        EXPECT_EQ(resumed, 0);
+        parkGuardValue[word] = 8;
+        world.RunFrames(1);
+        EXPECT_EQ(resumed, 1);
+        world.scheduler().SetParkGuard(nullptr);
+    }
+}
+
 TEST(Parking, ParkedRoutinesLetQuietFramesPassOnTheClock) {
     World world(1);
     WorldScope scope(world);
