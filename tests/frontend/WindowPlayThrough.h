@@ -143,16 +143,7 @@ protected:
 // A chain of three touching cells of one colour on a reported board ("report board": top row
 // first, rows split by '/'), as (column, row) with row 0 at the bottom; false when none shows.
 inline bool FindChainOfThree(const std::string& board, std::vector<std::pair<int, int>>& chain) {
-    std::vector<std::string> rows;
-    std::string row;
-    for (char c : board + "/") {
-        if (c == '/') {
-            rows.push_back(row);
-            row.clear();
-        } else {
-            row += c;
-        }
-    }
+    const std::vector<std::string> rows = BoardRows(board);
     const int height = static_cast<int>(rows.size());
     auto colour = [&](int column, int r) -> char {
         if (r < 0 || r >= height || column < 0) return 0;
