@@ -1,6 +1,9 @@
 #include "app/SimGame.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ai/AIPlayer.h"
 #include "dialogue/SpeechBubble.h"
@@ -83,6 +86,27 @@ Engine::Routine ReplayMoves(const std::vector<SimMove>* moves, Rules::LevelRule*
     }
 }
 
+// The documents this thread parsed last and what parsing gave. A document is parsed once for the
+// runs of its level that this thread plays; each run starts from its own unshared copy, so the
+// kept design is never written and the threads share nothing.
+const Engine::Result<Level::LevelDesign>& ParsedOnThisThread(const std::string& document) {
+    struct Parsed {
+        std::string document;
+        Engine::Result<Level::LevelDesign> design;
+    };
+    constexpr size_t kKept = 4;
+    thread_local std::vector<Parsed> kept;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].document != document) continue;
+        if (i != 0) std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                                kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return kept.front().design;
+    }
+    if (kept.size() == kKept) kept.pop_back();
+    kept.insert(kept.begin(), Parsed{document, Level::LevelDesign::Parse(document)});
+    return kept.front().design;
+}
+
 void Capture(SimRunResult& result, const Session::SessionInfo& session, const RunState& state,
              bool keepPicture) {
     result.score = session.GetScore();
@@ -113,12 +137,13 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
     world.SetSkipQuietFrames(setup.passQuietFrames);
     Kit::URandom::main() = Kit::URandom(setup.kitSeed);
 
-    auto design = Level::LevelDesign::Parse(setup.document);
-    if (!design) {
-        result.error = design.error();
+    const Engine::Result<Level::LevelDesign>& parsed = ParsedOnThisThread(setup.document);
+    if (!parsed) {
+        result.error = parsed.error();
         return result;
     }
-    result.rule = design.value().type;
+    Level::LevelDesign design = parsed.value().Unshared();
+    result.rule = design.type;
 
     std::shared_ptr<const PrototypeCatalogue> catalogue = setup.catalogue;
     if (!catalogue) {
@@ -134,7 +159,7 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         result.error = built.error();
         return result;
     }
-    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design.value());
+    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design);
         !unknown.empty()) {
         result.error = unknown;
         return result;
@@ -143,9 +168,9 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
     scene.answerer->acceptOffers = setup.acceptOffers;
 
     // Selecting the level: a new colour seed, the design made the selected one.
-    design.value().number = setup.level;
+    design.number = setup.level;
     Level::Project::DrawRandomSeed();
-    Level::LevelDesign::selected() = std::make_shared<Level::LevelDesign>(design.value());
+    Level::LevelDesign::selected() = std::make_shared<Level::LevelDesign>(std::move(design));
 
     auto session = std::make_shared<Session::SessionInfo>(*Level::LevelDesign::selected());
     if (!session->rule()) {

@@ -11,7 +11,10 @@ void Content::Awake() {
     }
 }
 
-void Content::OnDestroy() { content_.clear(); }
+void Content::OnDestroy() {
+    content_.clear();
+    indexed_.clear();
+}
 
 void Content::AddItem(Engine::GameObject* prototype, std::string path) {
     if (prototype && holder_ && prototype->parent() != holder_) prototype->SetParent(holder_);
@@ -30,11 +33,23 @@ void Content::Initialize() {
     Content* registry = main();
     if (!registry) return;
     std::erase_if(registry->cItems, [](const Item& item) { return !item.item; });
-    registry->content_.clear();
-    for (auto& item : registry->cItems) {
-        Engine::GameObject* prototype = item.item.get();
+    // The map is a function of the items' (prototype, name) sequence: when its first part is still
+    // the one last indexed, only the items after it are added (a repeated name keeps the first).
+    std::vector<Indexed>& indexed = registry->indexed_;
+    bool unchanged = indexed.size() <= registry->cItems.size();
+    for (size_t i = 0; unchanged && i < indexed.size(); ++i) {
+        const Engine::GameObject* prototype = registry->cItems[i].item.get();
+        unchanged = prototype == indexed[i].prototype && prototype->name() == indexed[i].name;
+    }
+    if (!unchanged) {
+        registry->content_.clear();
+        indexed.clear();
+    }
+    for (size_t i = indexed.size(); i < registry->cItems.size(); ++i) {
+        Engine::GameObject* prototype = registry->cItems[i].item.get();
         auto [it, added] = registry->content_.emplace(prototype->name(), prototype);
         if (!added) Engine::LogError("Two prototypes are named \"" + prototype->name() + "\"; the second is ignored");
+        indexed.push_back({prototype, prototype->name()});
     }
     registry->initialized_ = true;
 }
@@ -53,7 +68,7 @@ bool Content::IsInitialized() {
 Engine::GameObject* Content::GetPrototype(std::string_view name) {
     Content* registry = Ready();
     if (!registry) return nullptr;
-    auto it = registry->content_.find(std::string(name));
+    auto it = registry->content_.find(name);
     if (it == registry->content_.end()) return nullptr;
     return it->second->exists() ? it->second : nullptr;
 }

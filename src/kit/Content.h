@@ -154,7 +154,18 @@ private:
     }
 
     Engine::GameObject* holder_ = nullptr;  // Inactive: prototypes never run.
-    std::unordered_map<std::string, Engine::GameObject*> content_;
+    // Looked up by any string form of a name without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Engine::GameObject*, NameHash, std::equal_to<>> content_;
+    // The items the map was last built from, in order, with the names they had then.
+    struct Indexed {
+        const Engine::GameObject* prototype;
+        std::string name;
+    };
+    std::vector<Indexed> indexed_;
     bool initialized_ = false;
 };
 

@@ -308,6 +308,14 @@ LevelDesign LevelDesign::Clone() const {
     return copy;
 }
 
+LevelDesign LevelDesign::Unshared() const {
+    LevelDesign copy = Clone();
+    copy.mask = std::make_shared<std::vector<ItemColor>>(*mask);
+    copy.parameters = std::make_shared<std::vector<LevelParameter>>(*parameters);
+    copy.bigObjects = std::make_shared<std::vector<BigObjectSettings>>(*bigObjects);
+    return copy;
+}
+
 bool LevelDesign::operator==(const LevelDesign& other) const {
     return type == other.type && bonus == other.bonus && chipPhysic == other.chipPhysic &&
            randomizeColors == other.randomizeColors && *mask == *other.mask && number == other.number &&

@@ -110,6 +110,9 @@ public:
     // A copy with its own slots, extensions and goals; parameters, bigObjects and mask stay shared
     // with this design (a plain copy of a LevelDesign shares them the same way).
     LevelDesign Clone() const;
+    // A copy that shares no list with this design: what one of many plays of a document parsed
+    // once starts from, so nothing a play writes reaches the others.
+    LevelDesign Unshared() const;
 
     // Equal values, lists compared by content.
     bool operator==(const LevelDesign& other) const;

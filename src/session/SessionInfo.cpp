@@ -6,6 +6,7 @@
 // and goals / analytics keys / resume record (write, read, store).
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <pugixml.hpp>
 #include <sstream>
@@ -98,9 +99,9 @@ SessionInfo::SessionInfo(const Level::LevelDesign& source) {
         }
         // The catalogue's number wins over the document's (documents are renumbered at start-up).
         loaded.value().number = source.number;
-        SetDesign(loaded->Clone());
+        design_ = std::make_shared<Level::LevelDesign>(loaded->Clone());
     } else {
-        SetDesign(source.Clone());
+        design_ = std::make_shared<Level::LevelDesign>(source.Clone());
     }
     SetMask();
     Bake(ColorGeneration::On);
@@ -192,41 +193,68 @@ ItemColor EntryColor(const Level::SlotContent& entry) {
 void SessionInfo::BakeColors() {
     std::vector<ItemColor> colors;
     for (auto& [key, value] : colorMask) colors.push_back(key);
-    std::unordered_map<int2, Level::SlotSettings*> cells;
-    for (auto& cell : design_->slots) cells[cell.position] = &cell;
+    std::vector<Level::SlotSettings>& slots = design_->slots;
+    // Each cell's current entry and whether it carries a colour, read once: the bake only sets the
+    // colours of entries that carry one, so neither changes while it runs (the colours do).
     BakeColoredPrototypes colored;
-    auto HasColor = [&colored](const Level::SlotContent& entry) { return colored.HasColor(entry); };
-
-    auto nearColors = [&](const Level::SlotSettings& cell) {
-        Rules::LevelRule::Nears nears;
+    struct CellEntry {
+        Level::SlotContent* entry = nullptr;
+        bool colored = false;
+    };
+    std::vector<CellEntry> entries(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        entries[i].entry = CurrentEntry(slots[i]);
+        entries[i].colored = entries[i].entry && colored.HasColor(*entries[i].entry);
+    }
+    // The cell at each position (the last one listed there), as an index into the slots.
+    std::unordered_map<int2, size_t> cells;
+    for (size_t i = 0; i < slots.size(); ++i) cells[slots[i].position] = i;
+    constexpr size_t kNoCell = static_cast<size_t>(-1);
+    using Around = std::array<size_t, Kit::Utils::allSides.size()>;
+    auto around = [&](const Level::SlotSettings& cell) {
+        Around indices;
+        size_t k = 0;
         for (Kit::Side side : Kit::Utils::allSides) {
             auto it = cells.find(cell.position + Kit::Utils::ToInt2(side));
-            if (it == cells.end()) continue;
-            Level::SlotContent* entry = CurrentEntry(*it->second);
-            if (!entry || !HasColor(*entry)) continue;
-            const ItemColor color = EntryColor(*entry);
+            indices[k++] = it == cells.end() ? kNoCell : it->second;
+        }
+        return indices;
+    };
+    auto nearColors = [&](const Around& indices) {
+        Rules::LevelRule::Nears nears;
+        size_t k = 0;
+        for (Kit::Side side : Kit::Utils::allSides) {
+            const size_t index = indices[k++];
+            if (index == kNoCell || !entries[index].colored) continue;
+            const ItemColor color = EntryColor(*entries[index].entry);
             if (ItemColorUtils::IsMatchableColor(color)) nears[side] = color;
         }
         return nears;
     };
 
     Rules::LevelRule* levelRule = rule_.get();
-    std::vector<std::pair<Level::SlotSettings*, std::optional<std::vector<ItemColor>>>> candidates;
-    for (auto& cell : design_->slots) {
-        Level::SlotContent* entry = CurrentEntry(cell);
-        if (!entry || !HasColor(*entry) || EntryColor(*entry) != ItemColor::Unknown) continue;
-        std::optional<std::vector<ItemColor>> result;
+    struct Candidate {
+        size_t index;
+        Around around;
+        std::optional<std::vector<ItemColor>> stored;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (!entries[i].colored || EntryColor(*entries[i].entry) != ItemColor::Unknown) continue;
+        Candidate candidate{i, around(slots[i]), std::nullopt};
         if (levelRule)
-            result = levelRule->ColorGeneration(colors, nearColors(cell),
-                                                Rules::LevelRule::GenerationType::AllUnkonwn);
-        candidates.emplace_back(&cell, std::move(result));
+            candidate.stored = levelRule->ColorGeneration(colors, nearColors(candidate.around),
+                                                          Rules::LevelRule::GenerationType::AllUnkonwn);
+        candidates.push_back(std::move(candidate));
     }
     // Three passes over alternating cells: odd, even, odd again with a final, stricter choice.
     for (int pass = 0; pass < 3 && levelRule; ++pass) {
-        for (auto& [cell, stored] : candidates) {
+        for (const Candidate& candidate : candidates) {
+            const Level::SlotSettings* cell = &slots[candidate.index];
+            const std::optional<std::vector<ItemColor>>& stored = candidate.stored;
             const int parity = ((cell->position.x + cell->position.y) % 2 + 2) % 2;
             if (parity == pass % 2) continue;
-            const auto nears = nearColors(*cell);
+            const auto nears = nearColors(candidate.around);
             std::optional<std::vector<ItemColor>> base =
                 pass == 2
                     ? levelRule->ColorGeneration(colors, nears, Rules::LevelRule::GenerationType::EvenFinal)
@@ -242,13 +270,13 @@ void SessionInfo::BakeColors() {
                 if (result && !result->empty()) chosen = result->front();
             }
             if (chosen == ItemColor::Unknown) continue;
-            if (Level::SlotContent* entry = CurrentEntry(*cell)) (*entry)["color"].ItemColor = chosen;
+            (*entries[candidate.index].entry)["color"].ItemColor = chosen;
         }
     }
     for (auto& cell : design_->slots)
         for (auto& entry : cell.content) {
             auto* parameter = entry.HasParameter("color") ? &entry["color"] : nullptr;
-            if (!parameter && HasColor(entry) && entry.type != Level::SlotContent::Type::Modifier)
+            if (!parameter && colored.HasColor(entry) && entry.type != Level::SlotContent::Type::Modifier)
                 parameter = &entry["color"];
             if (!parameter || parameter->ItemColor != ItemColor::Unknown) continue;
             if (auto random = Kit::Utils::GetRandom(colors)) parameter->ItemColor = *random;

@@ -1,6 +1,8 @@
 #include "BuildPaths.h"
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/SimGame.h"
 #include "app/SimLevelList.h"
 #include "app/SimRecording.h"
@@ -99,6 +101,30 @@ TEST(SimGame, ARunPlaysTheSameFromTheSameSeedsAndDifferentlyFromOthers) {
     }
     const SimRunResult other = PlayInFreshWorld(SetupFor(5, 4, SimAI::Random));
     EXPECT_TRUE(other.picture != a.picture || other.score != a.score);
+}
+
+// A thread parses each document once for the runs it plays: a run on a thread that played the
+// level before (and others between, more than it keeps) plays exactly as on a fresh thread.
+TEST(SimGame, ARunPlaysTheSameOnAThreadThatPlayedItsLevelBeforeAsOnAFreshOne) {
+    const std::vector<int> levels = {3, 45, 61, 20, 30, 40};
+    ASSERT_GT(Shipped().size(), 61u);
+    auto same = [](const SimRunResult& a, const SimRunResult& b) {
+        return a.outcome == b.outcome && a.score == b.score && a.gameSeconds == b.gameSeconds &&
+               a.picture == b.picture && a.moves.size() == b.moves.size() && a.movesLeft == b.movesLeft;
+    };
+    std::vector<SimRunResult> fresh;
+    for (int level : levels) {
+        std::thread thread([&] { fresh.push_back(PlayInFreshWorld(SetupFor(level, 2))); });
+        thread.join();
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const SimRunResult again = PlayInFreshWorld(SetupFor(levels[i], 2));
+            ASSERT_NE(again.outcome, SimOutcome::Error) << again.error;
+            EXPECT_TRUE(same(again, fresh[i])) << "level index " << levels[i] << ", round " << round;
+            const SimRunResult repeated = PlayInFreshWorld(SetupFor(levels[i], 2));
+            EXPECT_TRUE(same(repeated, fresh[i])) << "level index " << levels[i] << " repeated";
+        }
 }
 
 // Recorded runs of several levels and both players, played back from their records.

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "kit/Content.h"
 #include "kit/ObjectTag.h"
+#include "kit/URandom.h"
 
 using namespace Kestrov;
 using Engine::GameObject;
@@ -188,3 +189,34 @@ TEST(ObjectTag, InitializeRegistersInactiveObjectsInSceneOrderAndDestroyedOnesLe
 }
 
 }  // namespace
+
+// The name map is brought up to date item by item; after any mix of additions, renames and
+// destroyed prototypes it must give what a map built afresh from the items gives: each name the
+// first live prototype carrying it.
+TEST_F(ContentTest, TheNameMapAfterAdditionsRenamesAndLossesIsTheOneBuiltAfresh) {
+    const std::vector<std::string> names = {"A", "B", "C", "SimpleChip", "Stone"};
+    Kit::URandom random(17);
+    auto pick = [&random](size_t count) { return static_cast<size_t>(random.Range(0, static_cast<int>(count) - 1)); };
+    auto expected = [&](const std::string& name) -> GameObject* {
+        for (const auto& item : registry->cItems)
+            if (item.item && item.item->name() == name) return item.item.get();
+        return nullptr;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const size_t what = pick(3);
+        std::vector<GameObject*> live;
+        for (const auto& item : registry->cItems)
+            if (item.item) live.push_back(item.item.get());
+        const std::string& name = names[pick(names.size())];
+        if (what == 0 || live.empty()) {
+            registry->CreatePrototype(name)->AddComponent<Block>();
+        } else if (what == 1) {
+            live[pick(live.size())]->SetName(name);
+        } else if (what == 2 && live.size() > 2) {
+            GameObject::DestroyImmediate(live[pick(live.size())]);
+        }
+        Kit::Content::Initialize();
+        for (const std::string& each : names)
+            ASSERT_EQ(Kit::Content::GetPrototype(each), expected(each)) << "step " << step << ", name " << each;
+    }
+}

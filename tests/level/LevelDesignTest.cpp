@@ -502,6 +502,21 @@ TEST_F(LevelDesignTest, CloneCopiesCellsGoalsAndExtensionsButSharesTheRest) {
     EXPECT_TRUE(source.bigObjects->empty()) << "big objects are shared";
 }
 
+TEST_F(LevelDesignTest, AnUnsharedCopyEqualsItsSourceAndKeepsEveryChangeToItself) {
+    const LevelDesign source = EveryRecord();
+    const LevelDesign before = source.Unshared();
+    LevelDesign copy = source.Unshared();
+    EXPECT_EQ(copy, source);
+    copy.slots[0].content.clear();
+    copy.goals[0]["count_0"].SetInt(1);
+    copy.extensions[0].ClearSlots();
+    copy["timer"].SetInt(5);
+    copy.mask->push_back(ItemColor::Green);
+    copy.bigObjects->emplace_back();
+    EXPECT_EQ(source, before) << "no list of the source changed";
+    EXPECT_NE(copy, source);
+}
+
 TEST(SlotSettingsTest, ChipAndBlockViews) {
     Level::SlotSettings cell({1, 1});
     cell.content.emplace_back("Ice", SlotContent::Type::Block);
