@@ -12,7 +12,7 @@ namespace Kestrov::App {
 
 namespace {
 struct Factories {
-    std::unordered_map<std::string, PrototypeCatalogue::Factory> byClass;
+    std::unordered_map<std::string, PrototypeCatalogue::Factory, PrototypeCatalogue::NameHash, std::equal_to<>> byClass;
 };
 Factories& FactoriesOfWorld() { return Engine::World::Current().State<Factories>(); }
 
@@ -131,7 +131,7 @@ Engine::Result<PrototypeCatalogue> PrototypeCatalogue::LoadDefault() {
 }
 
 const PrototypeCatalogue::Entry* PrototypeCatalogue::Find(std::string_view name) const {
-    auto found = byName_.find(std::string(name));
+    auto found = byName_.find(name);
     return found == byName_.end() ? nullptr : &entries_[found->second];
 }
 
@@ -147,7 +147,7 @@ void PrototypeCatalogue::RegisterFactory(const std::string& className, Factory f
 }
 
 bool PrototypeCatalogue::HasFactory(std::string_view className) {
-    return FactoriesOfWorld().byClass.contains(std::string(className));
+    return FactoriesOfWorld().byClass.contains(className);
 }
 
 Engine::GameObject* PrototypeCatalogue::Build(std::string_view name, Kit::Content& registry) const {
@@ -162,16 +162,24 @@ Engine::GameObject* PrototypeCatalogue::Build(std::string_view name, Kit::Conten
         Engine::LogError("Prototype \"" + entry->name + "\": no factory builds class " + entry->className);
         return nullptr;
     }
-    Engine::GameObject* prototype = registry.CreatePrototype(entry->name, entry->className);
-    factory->second(*prototype, *entry);
+    return BuildWith(factory->second, *entry, registry);
+}
+
+Engine::GameObject* PrototypeCatalogue::BuildWith(const Factory& factory, const Entry& entry,
+                                                  Kit::Content& registry) {
+    Engine::GameObject* prototype = registry.CreatePrototype(entry.name, entry.className);
+    factory(*prototype, entry);
     return prototype;
 }
 
 int PrototypeCatalogue::BuildAll(Kit::Content& registry) const {
     int built = 0;
+    const auto& factories = FactoriesOfWorld().byClass;
     for (const auto& entry : entries_) {
-        if (!HasFactory(entry.className)) continue;
-        if (Build(entry.name, registry)) ++built;
+        auto factory = factories.find(entry.className);
+        if (factory == factories.end()) continue;
+        BuildWith(factory->second, entry, registry);
+        ++built;
     }
     Kit::Content::Initialize();
     return built;

@@ -106,9 +106,18 @@ public:
     // The kind a content record of that type must name.
     static std::optional<Kind> KindOf(Level::SlotContent::Type type);
 
+    // Looks a name up in maps keyed by strings without copying it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
 private:
+    // Makes the entry's prototype with that factory.
+    static Engine::GameObject* BuildWith(const Factory& factory, const Entry& entry, Kit::Content& registry);
+
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> byName_;
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> byName_;
 };
 
 }  // namespace Kestrov::App

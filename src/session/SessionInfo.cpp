@@ -208,6 +208,7 @@ void SessionInfo::BakeColors() {
     }
     // The cell at each position (the last one listed there), as an index into the slots.
     std::unordered_map<int2, size_t> cells;
+    cells.reserve(slots.size());
     for (size_t i = 0; i < slots.size(); ++i) cells[slots[i].position] = i;
     constexpr size_t kNoCell = static_cast<size_t>(-1);
     using Around = std::array<size_t, Kit::Utils::allSides.size()>;
@@ -255,10 +256,10 @@ void SessionInfo::BakeColors() {
             const int parity = ((cell->position.x + cell->position.y) % 2 + 2) % 2;
             if (parity == pass % 2) continue;
             const auto nears = nearColors(candidate.around);
-            std::optional<std::vector<ItemColor>> base =
-                pass == 2
-                    ? levelRule->ColorGeneration(colors, nears, Rules::LevelRule::GenerationType::EvenFinal)
-                    : stored;
+            std::optional<std::vector<ItemColor>> final;
+            if (pass == 2)
+                final = levelRule->ColorGeneration(colors, nears, Rules::LevelRule::GenerationType::EvenFinal);
+            const std::optional<std::vector<ItemColor>>& base = pass == 2 ? final : stored;
             if (!base) continue;
             ItemColor chosen = ItemColor::Unknown;
             if (base->empty()) {
