@@ -44,9 +44,10 @@ void Catalogue(const std::string& className, Factory factory) {
         });
 }
 
-Values ValuesOf(const PrototypeCatalogue& catalogue, const char* name) {
+const Values& ValuesOf(const PrototypeCatalogue& catalogue, const char* name) {
+    static const Values kNone;
     const auto* entry = catalogue.Find(name);
-    return entry ? entry->values : Values{};
+    return entry ? entry->values : kNone;
 }
 }  // namespace
 
