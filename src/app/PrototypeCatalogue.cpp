@@ -12,7 +12,9 @@ namespace Kestrov::App {
 
 namespace {
 struct Factories {
-    std::unordered_map<std::string, PrototypeCatalogue::Factory, PrototypeCatalogue::NameHash, std::equal_to<>> byClass;
+    std::unordered_map<std::string, PrototypeCatalogue::Factory, PrototypeCatalogue::NameHash,
+                       std::equal_to<>>
+        byClass;
 };
 Factories& FactoriesOfWorld() { return Engine::World::Current().State<Factories>(); }
 

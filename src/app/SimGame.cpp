@@ -98,8 +98,9 @@ const Engine::Result<Level::LevelDesign>& ParsedOnThisThread(const std::string& 
     thread_local std::vector<Parsed> kept;
     for (size_t i = 0; i < kept.size(); ++i) {
         if (kept[i].document != document) continue;
-        if (i != 0) std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
-                                kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        if (i != 0)
+            std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                        kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         return kept.front().design;
     }
     if (kept.size() == kKept) kept.pop_back();
@@ -159,8 +160,7 @@ SimRunResult SimGame::Play(const SimRunSetup& setup) {
         result.error = built.error();
         return result;
     }
-    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design);
-        !unknown.empty()) {
+    if (const std::string unknown = Session::LevelDesignNames::FindUnknown(design); !unknown.empty()) {
         result.error = unknown;
         return result;
     }

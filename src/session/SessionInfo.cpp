@@ -258,7 +258,8 @@ void SessionInfo::BakeColors() {
             const auto nears = nearColors(candidate.around);
             std::optional<std::vector<ItemColor>> final;
             if (pass == 2)
-                final = levelRule->ColorGeneration(colors, nears, Rules::LevelRule::GenerationType::EvenFinal);
+                final =
+                    levelRule->ColorGeneration(colors, nears, Rules::LevelRule::GenerationType::EvenFinal);
             const std::optional<std::vector<ItemColor>>& base = pass == 2 ? final : stored;
             if (!base) continue;
             ItemColor chosen = ItemColor::Unknown;

@@ -196,7 +196,9 @@ TEST(ObjectTag, InitializeRegistersInactiveObjectsInSceneOrderAndDestroyedOnesLe
 TEST_F(ContentTest, TheNameMapAfterAdditionsRenamesAndLossesIsTheOneBuiltAfresh) {
     const std::vector<std::string> names = {"A", "B", "C", "SimpleChip", "Stone"};
     Kit::URandom random(17);
-    auto pick = [&random](size_t count) { return static_cast<size_t>(random.Range(0, static_cast<int>(count) - 1)); };
+    auto pick = [&random](size_t count) {
+        return static_cast<size_t>(random.Range(0, static_cast<int>(count) - 1));
+    };
     auto expected = [&](const std::string& name) -> GameObject* {
         for (const auto& item : registry->cItems)
             if (item.item && item.item->name() == name) return item.item.get();
@@ -217,6 +219,7 @@ TEST_F(ContentTest, TheNameMapAfterAdditionsRenamesAndLossesIsTheOneBuiltAfresh)
         }
         Kit::Content::Initialize();
         for (const std::string& each : names)
-            ASSERT_EQ(Kit::Content::GetPrototype(each), expected(each)) << "step " << step << ", name " << each;
+            ASSERT_EQ(Kit::Content::GetPrototype(each), expected(each))
+                << "step " << step << ", name " << each;
     }
 }
