@@ -112,12 +112,8 @@ Engine::Routine IChip::ChipPhysics() {
                 co_await Engine::WaitParked(&IChip::RestingCheckActs, this);
                 break;  // Back to the resting check.
             }
+            // Off the centre or pushed from here on (the check above), until this step is done.
             falling = true;
-            while (IsZero(Offset()) && IsZero(impuls)) {
-                const Rules::PlayingMode mode = Mode();  // Read once: asking it changes nothing.
-                if (mode == Rules::PlayingMode::Gravity || mode == Rules::PlayingMode::Shuffle) break;
-                co_await Engine::WaitFrame();
-            }
             if (destroying()) {
                 co_await Engine::WaitFrame();
                 break;
@@ -218,7 +214,10 @@ void IChip::ImpulseStep() {
     const float dt = Engine::World::Current().clock().deltaTime();
     Engine::GameObject* object = gameObject();
     Slot* s = slot.get();
-    if (s && SqrLength(object->localPosition) < settings.slot_offset * 0.5f) (void)s->GravityReaction();
+    // A hop is tried near the centre; outside the Gravity mode it is certain to do nothing (the
+    // reaction's other conditions only read), so it is not asked there.
+    if (s && SqrLength(object->localPosition) < settings.slot_offset * 0.5f && Mode() == Rules::PlayingMode::Gravity)
+        (void)s->GravityReaction();
     if (SqrLength(impuls) > maxImpuls * maxImpuls) impuls = Normalized(impuls) * maxImpuls;
     // The chip may have hopped: its offset is from its current slot.
     const Engine::Vector3 before = object->localPosition;
