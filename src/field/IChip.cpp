@@ -17,7 +17,8 @@ namespace Kestrov::Field {
 namespace {
 bool IsZero(const Engine::Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 float SqrLength(const Engine::Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-Engine::Vector3 Normalized(const Engine::Vector3& v) {
+// Inline: a call would spill the caller's motion state around it every sub-step.
+[[gnu::always_inline]] inline Engine::Vector3 Normalized(const Engine::Vector3& v) {
     const float length = std::sqrt(SqrLength(v));
     return length > 1e-5f ? v * (1.0f / length) : Engine::Vector3{};
 }
