@@ -105,6 +105,9 @@ Engine::Routine IChip::ChipPhysics() {
             if (!destroying()) Kill();
             co_return;
         }
+        // The field state of this world is made with its first slot and kept until the world
+        // goes, after every routine has stopped: looked up once here, it serves every step.
+        FieldState& field = FieldState::Of();
         s->GravityReaction();
         for (;;) {
             if (IsZero(Offset()) && IsZero(impuls)) {
@@ -120,9 +123,9 @@ Engine::Routine IChip::ChipPhysics() {
                 break;
             }
             if (!IsZero(impuls)) {
-                ImpulseStep();
+                ImpulseStep(field);
                 co_await Engine::WaitFrame();
-            } else if (FallingStep()) {
+            } else if (FallingStep(field)) {
                 co_await Landing();  // Waits its own frames.
             } else {
                 co_await Engine::WaitFrame();
@@ -154,8 +157,8 @@ bool IChip::RestingCheckActs(const void* self) {
     return false;
 }
 
-bool IChip::FallingStep() {
-    const FieldSettings& settings = FieldState::Of().Settings();
+bool IChip::FallingStep(FieldState& field) {
+    const FieldSettings& settings = field.Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     if (velocity == 0) velocity = settings.chip_start_velosity;
     velocity = std::min(velocity + settings.chip_acceleration * dt, settings.chip_max_velocity);
@@ -210,8 +213,8 @@ Engine::Routine IChip::Landing() {
     co_await Engine::WaitFrame();
 }
 
-void IChip::ImpulseStep() {
-    const FieldSettings& settings = FieldState::Of().Settings();
+void IChip::ImpulseStep(FieldState& field) {
+    const FieldSettings& settings = field.Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     Engine::GameObject* object = gameObject();
     Slot* s = slot.get();
