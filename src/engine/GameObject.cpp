@@ -10,12 +10,17 @@ namespace Kestrov::Engine {
 namespace {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-Vector3 Rotate(Vector3 v, float degrees) {
-    if (degrees == 0) return v;
+// Only called for a rotation other than 0 (by either sign): a rotation of 0 leaves the point as it is.
+// Kept out of line, so the loops over the levels of a tree stay small.
+[[gnu::noinline]] Vector3 Rotate(Vector3 v, float degrees) {
     const float c = std::cos(degrees * kDegreesToRadians);
     const float s = std::sin(degrees * kDegreesToRadians);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+
+// A scale of exactly 1 leaves every coordinate as it is when divided by (division by 1 is exact in
+// IEEE arithmetic), so the inverse step skips the checked divisions: the same floats, fewer steps.
+bool IsUnitScale(const Vector3& s) { return s.x == 1 && s.y == 1 && s.z == 1; }
 }  // namespace
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
@@ -316,17 +321,35 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
     return false;
 }
 
-Vector3 GameObject::TransformPoint(Vector3 local) const {
-    Vector3 p{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
-    p = Rotate(p, localRotation) + localPosition;
-    return parent_ ? parent_->TransformPoint(p) : p;
+Vector3 GameObject::TransformPoint(Vector3 p) const {
+    // From this object up to the root: scale, rotate, translate at each level.
+    for (const GameObject* o = this; o; o = o->parent_) {
+        p = {p.x * o->localScale.x, p.y * o->localScale.y, p.z * o->localScale.z};
+        if (o->localRotation != 0) p = Rotate(p, o->localRotation);
+        p = p + o->localPosition;
+    }
+    return p;
+}
+
+Vector3 GameObject::FromParentSpace(Vector3 p) const {
+    p = p - localPosition;
+    if (localRotation != 0) p = Rotate(p, -localRotation);
+    if (IsUnitScale(localScale)) return p;
+    auto safe = [](float v, float s) { return s == 0 ? 0 : v / s; };
+    return {safe(p.x, localScale.x), safe(p.y, localScale.y), safe(p.z, localScale.z)};
 }
 
 Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
-    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = Rotate(p - localPosition, -localRotation);
-    auto safe = [](float v, float s) { return s == 0 ? 0 : v / s; };
-    return {safe(p.x, localScale.x), safe(p.y, localScale.y), safe(p.z, localScale.z)};
+    // From the root down to this object: the chain is walked up once into a short list (scene trees
+    // are shallow); a deeper one takes its upper steps by recursion, in the same order.
+    constexpr int kShortChain = 16;
+    const GameObject* chain[kShortChain];
+    int depth = 0;
+    const GameObject* o = this;
+    for (; o && depth < kShortChain; o = o->parent_) chain[depth++] = o;
+    if (o) world = o->InverseTransformPoint(world);
+    while (depth > 0) world = chain[--depth]->FromParentSpace(world);
+    return world;
 }
 
 Vector3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }

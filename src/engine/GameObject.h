@@ -134,6 +134,9 @@ private:
         for (auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 
+    // One level of the inverse transform: a point of the parent's space in this object's.
+    Vector3 FromParentSpace(Vector3 p) const;
+
     Component* Attach(std::unique_ptr<Component> component);
     void CloneInto(GameObject* copy, CloneMap& map) const;
     // How many objects and components the tree from here has (an upper bound of what a clone copies).

@@ -17,7 +17,8 @@ namespace Kestrov::Field {
 namespace {
 bool IsZero(const Engine::Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 float SqrLength(const Engine::Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-Engine::Vector3 Normalized(const Engine::Vector3& v) {
+// Inline: a call would spill the caller's motion state around it every sub-step.
+[[gnu::always_inline]] inline Engine::Vector3 Normalized(const Engine::Vector3& v) {
     const float length = std::sqrt(SqrLength(v));
     return length > 1e-5f ? v * (1.0f / length) : Engine::Vector3{};
 }
@@ -104,6 +105,9 @@ Engine::Routine IChip::ChipPhysics() {
             if (!destroying()) Kill();
             co_return;
         }
+        // The field state of this world is made with its first slot and kept until the world
+        // goes, after every routine has stopped: looked up once here, it serves every step.
+        FieldState& field = FieldState::Of();
         s->GravityReaction();
         for (;;) {
             if (IsZero(Offset()) && IsZero(impuls)) {
@@ -112,20 +116,16 @@ Engine::Routine IChip::ChipPhysics() {
                 co_await Engine::WaitParked(&IChip::RestingCheckActs, this);
                 break;  // Back to the resting check.
             }
+            // Off the centre or pushed from here on (the check above), until this step is done.
             falling = true;
-            while (IsZero(Offset()) && IsZero(impuls)) {
-                const Rules::PlayingMode mode = Mode();  // Read once: asking it changes nothing.
-                if (mode == Rules::PlayingMode::Gravity || mode == Rules::PlayingMode::Shuffle) break;
-                co_await Engine::WaitFrame();
-            }
             if (destroying()) {
                 co_await Engine::WaitFrame();
                 break;
             }
             if (!IsZero(impuls)) {
-                ImpulseStep();
+                ImpulseStep(field);
                 co_await Engine::WaitFrame();
-            } else if (FallingStep()) {
+            } else if (FallingStep(field)) {
                 co_await Landing();  // Waits its own frames.
             } else {
                 co_await Engine::WaitFrame();
@@ -157,8 +157,8 @@ bool IChip::RestingCheckActs(const void* self) {
     return false;
 }
 
-bool IChip::FallingStep() {
-    const FieldSettings& settings = FieldState::Of().Settings();
+bool IChip::FallingStep(FieldState& field) {
+    const FieldSettings& settings = field.Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     if (velocity == 0) velocity = settings.chip_start_velosity;
     velocity = std::min(velocity + settings.chip_acceleration * dt, settings.chip_max_velocity);
@@ -213,12 +213,15 @@ Engine::Routine IChip::Landing() {
     co_await Engine::WaitFrame();
 }
 
-void IChip::ImpulseStep() {
-    const FieldSettings& settings = FieldState::Of().Settings();
+void IChip::ImpulseStep(FieldState& field) {
+    const FieldSettings& settings = field.Settings();
     const float dt = Engine::World::Current().clock().deltaTime();
     Engine::GameObject* object = gameObject();
     Slot* s = slot.get();
-    if (s && SqrLength(object->localPosition) < settings.slot_offset * 0.5f) (void)s->GravityReaction();
+    // A hop is tried near the centre; outside the Gravity mode it is certain to do nothing (the
+    // reaction's other conditions only read), so it is not asked there.
+    if (s && SqrLength(object->localPosition) < settings.slot_offset * 0.5f && Mode() == Rules::PlayingMode::Gravity)
+        (void)s->GravityReaction();
     if (SqrLength(impuls) > maxImpuls * maxImpuls) impuls = Normalized(impuls) * maxImpuls;
     // The chip may have hopped: its offset is from its current slot.
     const Engine::Vector3 before = object->localPosition;

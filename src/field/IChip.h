@@ -14,6 +14,8 @@
 
 namespace Kestrov::Field {
 
+struct FieldState;
+
 class IChip : public ISlotContent {
 public:
     Kind kind() const override { return Kind::Chip; }
@@ -62,11 +64,12 @@ private:
     // Whether resuming the motion routine of a resting chip this frame could do anything (move it,
     // hop it, remove it); false only when the resting check is certain to change nothing.
     static bool RestingCheckActs(const void* chip);
-    // One frame of falling; true when the chip found nowhere to go and must land.
-    bool FallingStep();
+    // One frame of falling; true when the chip found nowhere to go and must land. `field` is this
+    // world's field state (the steps take it from the motion routine, which looks it up once).
+    bool FallingStep(FieldState& field);
     // Glides the rest of the way to the centre, then rests (OnLand when it hopped).
     Engine::Routine Landing();
-    void ImpulseStep();
+    void ImpulseStep(FieldState& field);
 };
 
 }  // namespace Kestrov::Field
