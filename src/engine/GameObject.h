@@ -18,7 +18,10 @@ namespace Kestrov::Engine {
 
 class World;
 
-class GameObject {
+// Objects come from the per-thread block pool: a chip's tree is made and dropped many times a game.
+// A weak reference reads its target's life block, which outlives the object, so a reused block never
+// passes for the object that was there before.
+class GameObject : public PooledAllocation {
 public:
     // Makes an object under `parent`, or a root of the current world.
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
