@@ -150,9 +150,27 @@ void CloneMap::Sort() {
     std::sort(components.begin(), components.end(), byOriginal);
 }
 
+namespace {
+// The world's clone maps, one per nesting level of clones in progress.
+struct CloneMapStack {
+    std::vector<std::unique_ptr<CloneMap>> maps;
+    size_t inUse = 0;
+};
+}  // namespace
+
+CloneMapLease::CloneMapLease() : world_(World::Current()) {
+    CloneMapStack& stack = world_.State<CloneMapStack>();
+    if (stack.inUse == stack.maps.size()) stack.maps.push_back(std::make_unique<CloneMap>());
+    map_ = stack.maps[stack.inUse++].get();
+    map_->objects.clear();
+    map_->components.clear();
+}
+
+CloneMapLease::~CloneMapLease() { --world_.State<CloneMapStack>().inUse; }
+
 GameObject* GameObject::Clone(GameObject* parent) const {
-    CloneMap map;
-    return Clone(parent, map);
+    CloneMapLease lease;
+    return Clone(parent, lease.map());
 }
 
 GameObject* GameObject::Clone(GameObject* parent, CloneMap& map) const {

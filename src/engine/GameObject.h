@@ -157,6 +157,21 @@ private:
     bool destroying_ = false;
 };
 
+// An empty clone map lent for one clone: the maps are kept by the world and reused, so a clone
+// allocates no map once they have grown. A clone made from a hook of another one takes the next map.
+class CloneMapLease {
+public:
+    CloneMapLease();
+    ~CloneMapLease();
+    CloneMapLease(const CloneMapLease&) = delete;
+    CloneMapLease& operator=(const CloneMapLease&) = delete;
+    CloneMap& map() { return *map_; }
+
+private:
+    World& world_;
+    CloneMap* map_;
+};
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;

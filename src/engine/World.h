@@ -154,6 +154,10 @@ private:
     std::vector<WeakRef<Component>> startQueue_;
     std::vector<WeakRef<GameObject>> destroyQueue_;
     std::vector<WeakRef<Component>> componentDestroyQueue_;
+    // What RunDestroys takes from the queues per pass; kept, like the queues, for their storage.
+    std::vector<WeakRef<GameObject>> destroyBatch_;
+    std::vector<WeakRef<Component>> componentDestroyBatch_;
+    bool destroyBatchInUse_ = false;  // A hook ran a frame inside RunDestroys: that one uses its own lists.
     std::vector<std::unique_ptr<HolderBase>> states_;
     std::vector<int> stateOrder_;
     uint64_t stateGeneration_ = NextStateGeneration();  // Unique to this world until its teardown.

@@ -11,7 +11,10 @@ void Content::Awake() {
     }
 }
 
-void Content::OnDestroy() { content_.clear(); }
+void Content::OnDestroy() {
+    indexed_.clear();
+    content_.clear();
+}
 
 void Content::AddItem(Engine::GameObject* prototype, std::string path) {
     if (prototype && holder_ && prototype->parent() != holder_) prototype->SetParent(holder_);
@@ -29,12 +32,24 @@ Engine::GameObject* Content::CreatePrototype(const std::string& name, std::strin
 void Content::Initialize() {
     Content* registry = main();
     if (!registry) return;
-    std::erase_if(registry->cItems, [](const Item& item) { return !item.item; });
-    registry->content_.clear();
-    for (auto& item : registry->cItems) {
-        Engine::GameObject* prototype = item.item.get();
+    std::vector<Item>& items = registry->cItems;
+    std::vector<Indexed>& indexed = registry->indexed_;
+    const size_t before = items.size();
+    std::erase_if(items, [](const Item& item) { return !item.item; });
+    bool rebuild = items.size() != before || indexed.size() > items.size();
+    for (size_t i = 0; i < indexed.size() && !rebuild; ++i) {
+        const Engine::GameObject* prototype = items[i].item.get();
+        rebuild = indexed[i].entry->first != prototype->name() || (indexed[i].entry->second == prototype) != indexed[i].own;
+    }
+    if (rebuild) {
+        registry->content_.clear();
+        indexed.clear();
+    }
+    for (size_t i = indexed.size(); i < items.size(); ++i) {
+        Engine::GameObject* prototype = items[i].item.get();
         auto [it, added] = registry->content_.emplace(prototype->name(), prototype);
         if (!added) Engine::LogError("Two prototypes are named \"" + prototype->name() + "\"; the second is ignored");
+        indexed.push_back({&*it, added});
     }
     registry->initialized_ = true;
 }
@@ -53,7 +68,7 @@ bool Content::IsInitialized() {
 Engine::GameObject* Content::GetPrototype(std::string_view name) {
     Content* registry = Ready();
     if (!registry) return nullptr;
-    auto it = registry->content_.find(std::string(name));
+    auto it = registry->content_.find(name);
     if (it == registry->content_.end()) return nullptr;
     return it->second->exists() ? it->second : nullptr;
 }
