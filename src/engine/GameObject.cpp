@@ -44,10 +44,11 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& siblings = parent_ ? parent_->children_ : world_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
-    if (it == siblings.end()) return nullptr;
+    // From the back: a new copy leaves the roots for its place at once, and each object is listed once.
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](auto& p) { return p.get() == this; });
+    if (it == siblings.rend()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
-    siblings.erase(it);
+    siblings.erase(std::next(it).base());
     parent_ = nullptr;
     return self;
 }
