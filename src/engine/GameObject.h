@@ -23,6 +23,10 @@ class World;
 // passes for the object that was there before.
 class GameObject : public PooledAllocation {
 public:
+    // What an object (or the world) owns: its children and its components, in order.
+    using ObjectList = std::vector<std::unique_ptr<GameObject>, PoolAllocator<std::unique_ptr<GameObject>>>;
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
     // Makes an object under `parent`, or a root of the current world.
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
     // Destroys the object with its subtree at the end of the frame.
@@ -121,7 +125,7 @@ public:
             if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     void DestroyComponent(Component* component);
 
 private:
@@ -150,8 +154,8 @@ private:
     std::string name_;
     std::string tag_;
     GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ObjectList children_;
+    ComponentList components_;
     LifeHandle life_;
     bool active_ = true;
     bool destroying_ = false;

@@ -98,7 +98,7 @@ public:
     // the session's own setter (Session::SessionInfo), never read or owned by the engine.
     void* session = nullptr;
 
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const GameObject::ObjectList& roots() const { return roots_; }
     GameObject* FindRoot(std::string_view name) const;
     size_t ObjectCount() const { return objectCount_; }
 
@@ -146,7 +146,7 @@ private:
     Resources resources_;
     Input input_;
 
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    GameObject::ObjectList roots_;
     size_t objectCount_ = 0;
     std::vector<Component*> updatables_;  // In order of enabling; null where one was removed.
     size_t updatableHoles_ = 0;
