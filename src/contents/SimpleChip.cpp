@@ -1,9 +1,9 @@
 #include "contents/SimpleChip.h"
 
-#include <vector>
+#include <iterator>
 
+#include "engine/World.h"
 #include "field/IContentAnimator.h"
-#include "kit/Utils.h"
 #include "level/ItemColorUtils.h"
 #include "session/SessionInfo.h"
 
@@ -31,10 +31,12 @@ void SimpleChip::OnSetupByContentInfo(Field::Slot* slot, const Level::SlotConten
 void SimpleChip::OnSetup(Field::Slot* /*slot*/) {
     const bool placedAsIs = chipColor == Level::ItemColor::Universal || chipColor == Level::ItemColor::Uncolored;
     if (!placedAsIs && !Level::ItemColorUtils::IsPhysicalColor(chipColor)) {
-        std::vector<Level::ItemColor> inPlay;
-        if (const Session::SessionInfo* session = Session::SessionInfo::current())
-            for (auto& [key, value] : session->colorMask) inPlay.push_back(value);
-        if (auto drawn = Kit::Utils::GetRandom(inPlay)) chipColor = *drawn;
+        // One of the session's colours, drawn as from a list of them in mask order (without making one).
+        if (const Session::SessionInfo* session = Session::SessionInfo::current(); session && !session->colorMask.empty()) {
+            auto drawn = session->colorMask.begin();
+            std::advance(drawn, Engine::World::Current().random().Range(0, static_cast<int>(session->colorMask.size())));
+            chipColor = drawn->second;
+        }
     }
     Repaint(this, chipColor);
 }

@@ -30,4 +30,20 @@ struct PooledAllocation {
     static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Free(block, size); }
 };
 
+// A standard allocator over the pool, for the short lists that are made and dropped with the
+// blocks above (a scene object's children and components).
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(BlockPool::Allocate(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { BlockPool::Free(block, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 }  // namespace Kestrov::Engine

@@ -38,7 +38,9 @@ struct CloneMap {
     T* Map(T* original) const;
 };
 
-class Component {
+// Components come from the per-thread block pool (sized by the most derived class, which the virtual
+// destructor passes on to the pool when one is deleted).
+class Component : public PooledAllocation {
 public:
     Component() = default;
     Component(const Component& other) : enabled_(other.enabled_), updatesNothing_(other.updatesNothing_) {}

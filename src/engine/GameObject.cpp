@@ -49,10 +49,11 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& siblings = parent_ ? parent_->children_ : world_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
-    if (it == siblings.end()) return nullptr;
+    // From the back: a new copy leaves the roots for its place at once, and each object is listed once.
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](auto& p) { return p.get() == this; });
+    if (it == siblings.rend()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
-    siblings.erase(it);
+    siblings.erase(std::next(it).base());
     parent_ = nullptr;
     return self;
 }
@@ -155,9 +156,27 @@ void CloneMap::Sort() {
     std::sort(components.begin(), components.end(), byOriginal);
 }
 
+namespace {
+// The world's clone maps, one per nesting level of clones in progress.
+struct CloneMapStack {
+    std::vector<std::unique_ptr<CloneMap>> maps;
+    size_t inUse = 0;
+};
+}  // namespace
+
+CloneMapLease::CloneMapLease() : world_(World::Current()) {
+    CloneMapStack& stack = world_.State<CloneMapStack>();
+    if (stack.inUse == stack.maps.size()) stack.maps.push_back(std::make_unique<CloneMap>());
+    map_ = stack.maps[stack.inUse++].get();
+    map_->objects.clear();
+    map_->components.clear();
+}
+
+CloneMapLease::~CloneMapLease() { --world_.State<CloneMapStack>().inUse; }
+
 GameObject* GameObject::Clone(GameObject* parent) const {
-    CloneMap map;
-    return Clone(parent, map);
+    CloneMapLease lease;
+    return Clone(parent, lease.map());
 }
 
 GameObject* GameObject::Clone(GameObject* parent, CloneMap& map) const {

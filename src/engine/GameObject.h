@@ -18,8 +18,15 @@ namespace Kestrov::Engine {
 
 class World;
 
-class GameObject {
+// Objects come from the per-thread block pool: a chip's tree is made and dropped many times a game.
+// A weak reference reads its target's life block, which outlives the object, so a reused block never
+// passes for the object that was there before.
+class GameObject : public PooledAllocation {
 public:
+    // What an object (or the world) owns: its children and its components, in order.
+    using ObjectList = std::vector<std::unique_ptr<GameObject>, PoolAllocator<std::unique_ptr<GameObject>>>;
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
     // Makes an object under `parent`, or a root of the current world.
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
     // Destroys the object with its subtree at the end of the frame.
@@ -118,7 +125,7 @@ public:
             if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     void DestroyComponent(Component* component);
 
 private:
@@ -150,11 +157,26 @@ private:
     std::string name_;
     std::string tag_;
     GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ObjectList children_;
+    ComponentList components_;
     LifeHandle life_;
     bool active_ = true;
     bool destroying_ = false;
+};
+
+// An empty clone map lent for one clone: the maps are kept by the world and reused, so a clone
+// allocates no map once they have grown. A clone made from a hook of another one takes the next map.
+class CloneMapLease {
+public:
+    CloneMapLease();
+    ~CloneMapLease();
+    CloneMapLease(const CloneMapLease&) = delete;
+    CloneMapLease& operator=(const CloneMapLease&) = delete;
+    CloneMap& map() { return *map_; }
+
+private:
+    World& world_;
+    CloneMap* map_;
 };
 
 template <class T>

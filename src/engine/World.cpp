@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <atomic>
+#include <utility>
 
 namespace Kestrov::Engine {
 
@@ -99,10 +100,16 @@ void World::RunUpdates() {
 }
 
 void World::RunDestroys() {
-    // Destroying may queue more; loop until the queues are empty.
+    if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+    std::vector<WeakRef<GameObject>> ownObjects;
+    std::vector<WeakRef<Component>> ownComponents;
+    const bool nested = std::exchange(destroyBatchInUse_, true);
+    std::vector<WeakRef<GameObject>>& objects = nested ? ownObjects : destroyBatch_;
+    std::vector<WeakRef<Component>>& components = nested ? ownComponents : componentDestroyBatch_;
+    // Destroying may queue more; loop until the queues are empty. Each pass swaps a queue with its
+    // (empty) batch list, so the storage of both stays in use from frame to frame.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto components = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+        components.swap(componentDestroyQueue_);
         for (auto& ref : components) {
             Component* c = ref.get();
             if (!c) continue;
@@ -123,11 +130,13 @@ void World::RunDestroys() {
             auto& list = owner->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        components.clear();
+        objects.swap(destroyQueue_);
         for (auto& ref : objects)
             if (GameObject* o = ref.get()) GameObject::DestroyImmediate(o);
+        objects.clear();
     }
+    destroyBatchInUse_ = nested;
 }
 
 void World::RunFrameWork() {

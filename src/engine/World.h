@@ -98,7 +98,7 @@ public:
     // the session's own setter (Session::SessionInfo), never read or owned by the engine.
     void* session = nullptr;
 
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const GameObject::ObjectList& roots() const { return roots_; }
     GameObject* FindRoot(std::string_view name) const;
     size_t ObjectCount() const { return objectCount_; }
 
@@ -146,7 +146,7 @@ private:
     Resources resources_;
     Input input_;
 
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    GameObject::ObjectList roots_;
     size_t objectCount_ = 0;
     std::vector<Component*> updatables_;  // In order of enabling; null where one was removed.
     size_t updatableHoles_ = 0;
@@ -154,6 +154,10 @@ private:
     std::vector<WeakRef<Component>> startQueue_;
     std::vector<WeakRef<GameObject>> destroyQueue_;
     std::vector<WeakRef<Component>> componentDestroyQueue_;
+    // What RunDestroys takes from the queues per pass; kept, like the queues, for their storage.
+    std::vector<WeakRef<GameObject>> destroyBatch_;
+    std::vector<WeakRef<Component>> componentDestroyBatch_;
+    bool destroyBatchInUse_ = false;  // A hook ran a frame inside RunDestroys: that one uses its own lists.
     std::vector<std::unique_ptr<HolderBase>> states_;
     std::vector<int> stateOrder_;
     uint64_t stateGeneration_ = NextStateGeneration();  // Unique to this world until its teardown.

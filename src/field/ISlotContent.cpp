@@ -184,9 +184,10 @@ void ISlotContent::Repaint(ISlotContent* content, Level::ItemColor color) {
     Engine::GameObject* object = content->gameObject();
     if (!object) return;
     if (!content->tinted_) {
+        const std::vector<IColorTinted*> found = object->GetComponentsInChildren<IColorTinted>(true);
         content->tinted_.emplace();
-        for (IColorTinted* tinted : object->GetComponentsInChildren<IColorTinted>(true))
-            content->tinted_->emplace_back(tinted);
+        content->tinted_->reserve(found.size());
+        for (IColorTinted* tinted : found) content->tinted_->emplace_back(tinted);
     }
     for (auto& ref : *content->tinted_)
         if (IColorTinted* tinted = ref.get()) tinted->SetTint(color);

@@ -12,8 +12,8 @@ void Content::Awake() {
 }
 
 void Content::OnDestroy() {
-    content_.clear();
     indexed_.clear();
+    content_.clear();
 }
 
 void Content::AddItem(Engine::GameObject* prototype, std::string path) {
@@ -32,24 +32,24 @@ Engine::GameObject* Content::CreatePrototype(const std::string& name, std::strin
 void Content::Initialize() {
     Content* registry = main();
     if (!registry) return;
-    std::erase_if(registry->cItems, [](const Item& item) { return !item.item; });
-    // The map is a function of the items' (prototype, name) sequence: when its first part is still
-    // the one last indexed, only the items after it are added (a repeated name keeps the first).
+    std::vector<Item>& items = registry->cItems;
     std::vector<Indexed>& indexed = registry->indexed_;
-    bool unchanged = indexed.size() <= registry->cItems.size();
-    for (size_t i = 0; unchanged && i < indexed.size(); ++i) {
-        const Engine::GameObject* prototype = registry->cItems[i].item.get();
-        unchanged = prototype == indexed[i].prototype && prototype->name() == indexed[i].name;
+    const size_t before = items.size();
+    std::erase_if(items, [](const Item& item) { return !item.item; });
+    bool rebuild = items.size() != before || indexed.size() > items.size();
+    for (size_t i = 0; i < indexed.size() && !rebuild; ++i) {
+        const Engine::GameObject* prototype = items[i].item.get();
+        rebuild = indexed[i].entry->first != prototype->name() || (indexed[i].entry->second == prototype) != indexed[i].own;
     }
-    if (!unchanged) {
+    if (rebuild) {
         registry->content_.clear();
         indexed.clear();
     }
-    for (size_t i = indexed.size(); i < registry->cItems.size(); ++i) {
-        Engine::GameObject* prototype = registry->cItems[i].item.get();
+    for (size_t i = indexed.size(); i < items.size(); ++i) {
+        Engine::GameObject* prototype = items[i].item.get();
         auto [it, added] = registry->content_.emplace(prototype->name(), prototype);
         if (!added) Engine::LogError("Two prototypes are named \"" + prototype->name() + "\"; the second is ignored");
-        indexed.push_back({prototype, prototype->name()});
+        indexed.push_back({&*it, added});
     }
     registry->initialized_ = true;
 }

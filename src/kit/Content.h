@@ -145,7 +145,8 @@ private:
     template <class T>
     static T* EmitFrom(Engine::GameObject* prototype, T* part) {
         // Find which of the prototype's parts is `part`, so the copy's matching part is taken.
-        Engine::CloneMap map;
+        Engine::CloneMapLease lease;
+        Engine::CloneMap& map = lease.map();
         prototype->Clone(nullptr, map);  // The copy carries the prototype's name.
         T* live = map.Map(part);
         live->SetOriginal(part);
@@ -153,18 +154,23 @@ private:
         return live;
     }
 
-    Engine::GameObject* holder_ = nullptr;  // Inactive: prototypes never run.
-    // Looked up by any string form of a name without a copy.
+    // Hashes names of either kind, so a look-up by a view makes no string.
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
-    std::unordered_map<std::string, Engine::GameObject*, NameHash, std::equal_to<>> content_;
-    // The items the map was last built from, in order, with the names they had then.
+    using NameMap = std::unordered_map<std::string, Engine::GameObject*, NameHash, std::equal_to<>>;
+
+    Engine::GameObject* holder_ = nullptr;  // Inactive: prototypes never run.
+    // The name map holds the first `indexed_.size()` items of `cItems`; `indexed_[i]` is the entry
+    // item i was indexed under and whether that entry is its own (else an earlier item of the same
+    // name has it). Initialize indexes only the items after those while every indexed one still has
+    // its name and its entry, else it rebuilds the map whole (entries never move, a rehash aside).
     struct Indexed {
-        const Engine::GameObject* prototype;
-        std::string name;
+        const NameMap::value_type* entry;
+        bool own;
     };
+    NameMap content_;
     std::vector<Indexed> indexed_;
     bool initialized_ = false;
 };

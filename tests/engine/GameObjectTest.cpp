@@ -534,3 +534,93 @@ TEST(GameObjectClone, CloneOfAnInactivePrototypeRunsNoHooksUntilActivated) {
     world.Frame();
     EXPECT_EQ(log, (HookLog{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
 }
+
+// Clones another tree from its Awake, that is in the middle of the clone that made it.
+class ClonesInAwake : public Component {
+    KESTROV_COMPONENT(ClonesInAwake)
+public:
+    GameObject* prototype = nullptr;
+    GameObject* made = nullptr;
+
+protected:
+    void Awake() override { made = prototype->Clone(); }
+};
+
+TEST(GameObjectClone, ACloneMadeFromAHookOfAnotherLeavesThatClonesMapWhole) {
+    World world(1);
+    GameObject* inner = GameObject::Create("inner");
+    GameObject* innerChild = GameObject::Create("innerChild", inner);
+    inner->AddComponent<Linker>()->target = innerChild;
+    inner->SetActive(false);
+    GameObject* outer = GameObject::Create("outer");
+    outer->SetActive(false);
+    GameObject* outerChild = GameObject::Create("outerChild", outer);
+    auto* outerLinker = outer->AddComponent<Linker>();
+    outerLinker->target = outerChild;
+    outer->AddComponent<ClonesInAwake>()->prototype = inner;
+
+    for (int round = 0; round < 2; ++round) {  // The second round takes maps already used.
+        CloneMapLease lease;
+        GameObject* copy = outer->Clone(nullptr, lease.map());
+        copy->SetActive(true);  // Awake clones `inner` while this map is still lent.
+        const GameObject* made = copy->GetComponent<ClonesInAwake>()->made;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetComponent<Linker>()->target, made->FindChild("innerChild"));
+        EXPECT_EQ(lease.map().Map(outerLinker), copy->GetComponent<Linker>());
+        EXPECT_EQ(lease.map().Map(outerChild), copy->FindChild("outerChild"));
+        EXPECT_EQ(lease.map().Map(innerChild), innerChild);  // Not part of this clone.
+    }
+}
+
+TEST(GameObjectDestroy, AWeakReferenceStaysNullWhenTheDestroyedObjectsBlockIsReused) {
+    World world(1);
+    GameObject* first = GameObject::Create("first");
+    auto* firstLinker = first->AddComponent<Linker>();
+    WeakRef<GameObject> weakFirst(first);
+    WeakRef<Linker> weakFirstLinker(firstLinker);
+    const void* firstBlock = first;
+    const void* firstLinkerBlock = firstLinker;
+    GameObject::DestroyImmediate(first);
+    GameObject* second = GameObject::Create("second");
+    auto* secondLinker = second->AddComponent<Linker>();
+    // The pool hands the freed blocks out again, so the old references point where the new ones live.
+    EXPECT_EQ(static_cast<const void*>(second), firstBlock);
+    EXPECT_EQ(static_cast<const void*>(secondLinker), firstLinkerBlock);
+    EXPECT_EQ(weakFirst.get(), nullptr);
+    EXPECT_EQ(weakFirstLinker.get(), nullptr);
+    EXPECT_EQ(WeakRef<GameObject>(second).get(), second);
+    EXPECT_EQ(WeakRef<Linker>(secondLinker).get(), secondLinker);
+}
+
+// Runs a whole frame from its OnDestroy, so the world destroys from inside its own destroying.
+class RunsAFrameOnDestroy : public Component {
+    KESTROV_COMPONENT(RunsAFrameOnDestroy)
+public:
+    World* world = nullptr;
+    GameObject* other = nullptr;
+
+protected:
+    void OnDestroy() override {
+        GameObject::Destroy(other);
+        world->Frame();
+    }
+};
+
+TEST(GameObjectDestroy, AFrameRunFromOnDestroyLeavesTheOuterDestroysListsAlone) {
+    World world(1);
+    GameObject* first = GameObject::Create("first");
+    GameObject* second = GameObject::Create("second");
+    GameObject* third = GameObject::Create("third");
+    auto* runner = first->AddComponent<RunsAFrameOnDestroy>();
+    runner->world = &world;
+    runner->other = third;
+    world.Frame();
+    WeakRef<GameObject> weakSecond(second);
+    WeakRef<GameObject> weakThird(third);
+    GameObject::Destroy(first);
+    GameObject::Destroy(second);  // In the same batch as `first`, after it.
+    world.Frame();
+    EXPECT_FALSE(weakThird);
+    EXPECT_FALSE(weakSecond);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}

@@ -155,6 +155,36 @@ TEST_F(ContentTest, ALookupInitialisesTheRegistryFirst) {
     EXPECT_TRUE(Kit::Content::IsInitialized());
 }
 
+TEST_F(ContentTest, TheNameMapFollowsPrototypesAddedRenamedReplacedAndRepeatedAfterItWasBuilt) {
+    Kit::Content::Initialize();
+    GameObject* stone = Kit::Content::GetPrototype("Stone");
+    ASSERT_NE(stone, nullptr);
+    // Added after the map was built, one of them under a name already taken: the first one keeps it.
+    GameObject* late = registry->CreatePrototype("Late");
+    GameObject* secondStone = registry->CreatePrototype("Stone");
+    EXPECT_EQ(Kit::Content::GetPrototype("Late"), late);
+    EXPECT_EQ(Kit::Content::GetPrototype("Stone"), stone);
+    EXPECT_EQ(errorTexts, (std::vector<std::string>{"Two prototypes are named \"Stone\"; the second is ignored"}));
+    // A prototype renamed after it was indexed is found under its new name only; the repeated name
+    // goes to the one left with it.
+    stone->SetName("Pebble");
+    Kit::Content::Initialize();
+    EXPECT_EQ(Kit::Content::GetPrototype("Pebble"), stone);
+    EXPECT_EQ(Kit::Content::GetPrototype("Stone"), secondStone);
+    // An indexed item replaced in place by another object of the same name.
+    GameObject* newLate = GameObject::Create("Late");
+    registry->cItems[2].item = newLate;
+    Kit::Content::Initialize();
+    EXPECT_EQ(Kit::Content::GetPrototype("Late"), newLate);
+    // A prototype that went is dropped, and the rest stay found.
+    GameObject::DestroyImmediate(secondStone);
+    Kit::Content::Initialize();
+    EXPECT_EQ(Kit::Content::GetPrototype("Stone"), nullptr);
+    EXPECT_EQ(Kit::Content::Names(), (std::vector<std::string>{"SimpleChip", "Pebble", "Late"}));
+    EXPECT_NE(Kit::Content::GetPrototype<Chip>("SimpleChip"), nullptr);
+    EXPECT_EQ(Kit::Content::GetPrototype(std::string_view("Pebble, and more").substr(0, 6)), stone);
+}
+
 TEST(ComponentAssistant, MainIsPerWorldAndReadsNullOnceDestroyed) {
     World a(1);
     Engine::WorldScope scopeA(a);
