@@ -17,8 +17,10 @@ constexpr double kLongestWave = 3;  // A wave effect that never ends is not wait
 }  // namespace
 
 Engine::Task<Rules::ReactionResult> WaterReaction::React() {
+    const std::vector<Water*>& waters = Kit::ILiveContent::AllOf<Water>();
+    if (waters.empty()) co_return Rules::ReactionResult::Complete;
     std::vector<Water*> wet;
-    for (Water* water : Kit::ILiveContent::GetAll<Water>()) {
+    for (Water* water : waters) {
         Field::Slot* cell = water->slot.get();
         if (cell && cell->isActiveSlot && cell->GetCurrentContent() &&
             cell->GetCurrentContent() == static_cast<Field::ISlotContent*>(cell->chip()))

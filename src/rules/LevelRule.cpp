@@ -224,8 +224,7 @@ Engine::Task<PlayingMode> LevelRule::PreSessionModes(PlayingMode currentMode) {
                     if (target && target != slot) co_return PlayingMode::Gravity;
                 }
             reactors.clear();
-            for (auto& reactor : Reactor::GenerateRectionList(*this, ReactionType::Match))
-                reactors.push_back(std::move(reactor));
+            Reactor::QueueReactions(*this, ReactionType::Match, reactors);
             Project::onStartWaitingNextMove().Invoke();
             break;
         case PlayingMode::Booster: {
@@ -331,8 +330,7 @@ Engine::Task<PlayingMode> LevelRule::ReactionStage() {
     SessionInfo* session = SessionInfo::current();
     while (eachMoveReaction > session->GetMovesCount()) {
         --eachMoveReaction;
-        for (auto& reactor : Reactor::GenerateRectionList(*this, ReactionType::Move))
-            reactors.push_back(std::move(reactor));
+        Reactor::QueueReactions(*this, ReactionType::Move, reactors);
     }
     if (reactors.empty())
         co_return eachMoveReaction > session->GetMovesCount() ? PlayingMode::Reaction : PlayingMode::Shuffle;
