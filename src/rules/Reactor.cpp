@@ -25,7 +25,8 @@ void Reactor::QueueReactions(const LevelRule& rule, ReactionType type, std::dequ
         if (SharesBit(reaction->GetReactionType(), type)) queue.emplace_back(reaction.get());
     if (SharesBit(type, ReactionType::Move))
         if (Session::SessionInfo* session = Session::SessionInfo::current())
-            for (const auto& provider : session->GetReactions()) queue.emplace_back(provider->GetReactorLogic());
+            for (const auto& provider : session->GetReactions())
+                queue.emplace_back(provider->GetReactorLogic());
 }
 
 }  // namespace Kestrov::Rules

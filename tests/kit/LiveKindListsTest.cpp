@@ -63,10 +63,18 @@ protected:
         if (parent) object->SetParent(parent);
         Kit::ILiveContent* content = nullptr;
         switch (which) {
-            case 0: content = object->AddComponent<KindsRed>(); break;
-            case 1: content = object->AddComponent<KindsBlue>(); break;
-            case 2: content = object->AddComponent<KindsRedMarked>(); break;
-            default: content = object->AddComponent<KindsPlain>(); break;
+            case 0:
+                content = object->AddComponent<KindsRed>();
+                break;
+            case 1:
+                content = object->AddComponent<KindsBlue>();
+                break;
+            case 2:
+                content = object->AddComponent<KindsRedMarked>();
+                break;
+            default:
+                content = object->AddComponent<KindsPlain>();
+                break;
         }
         Kit::ILiveContent::Add(content);
         return content;
