@@ -292,7 +292,16 @@ Engine::Task<PlayingMode> LevelRule::PostSessionModes(PlayingMode currentMode) {
                 auto& pages = PageSwitcher::main();
                 pages.ShowPage("TargetIsReached");
                 RulePresentation::main().PlaySound("TargetIsReached");
+                // Calm for kQuietTime of real time, counted frame by frame from the next one.
                 float calm = 0;
+                Engine::World& world = Engine::World::Current();
+                if (world.skipQuietFrames() && world.clock().timeScale() == 1) {
+                    // A simulated run keeps the time scale at 1 here, so the game frame time a settled
+                    // wait counts is the real one: the frames between pass without resuming this.
+                    co_await Engine::WaitSettled{
+                        [](const void*) { return PageSwitcher::main().uiAnimation() <= 0; }, nullptr, &calm,
+                        kQuietTime};
+                }
                 while (calm < kQuietTime) {
                     co_await Engine::WaitFrame{};
                     calm = pages.uiAnimation() > 0
