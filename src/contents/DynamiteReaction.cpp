@@ -7,7 +7,9 @@
 namespace Kestrov::Contents {
 
 Engine::Task<Rules::ReactionResult> DynamiteReaction::React() {
+    if (Kit::ILiveContent::AllOf<Dynamite>().empty()) co_return Rules::ReactionResult::Complete;
     std::vector<Dynamite*> exploding;
+    // A copy: a counter's change shows and hides its pictures while the list is walked.
     for (Dynamite* dynamite : Kit::ILiveContent::GetAll<Dynamite>()) {
         Field::Slot* cell = dynamite->slot.get();
         if (!cell || !cell->isActiveSlot || dynamite->destroying()) continue;

@@ -15,7 +15,12 @@ Engine::Task<Rules::ReactionResult> IceReaction::React() {
         Ice::crushed() = false;
         co_return Rules::ReactionResult::Complete;
     }
-    auto iced = [](const Field::Slot* s) { return s && dynamic_cast<Ice*>(s->GetBlock()) != nullptr; };
+    // Every block on a cell is live: with no live ice no cell is iced.
+    if (Kit::ILiveContent::AllOf<Ice>().empty()) co_return Rules::ReactionResult::Complete;
+    auto iced = [](const Field::Slot* s) {
+        Field::IBlock* block = s ? s->GetBlock() : nullptr;
+        return block && block->As<Ice>() != nullptr;
+    };
     std::vector<Field::Slot*> candidates;
     std::string ice;
     for (Field::Slot* s : Field::Slot::allActive()) {

@@ -8,8 +8,10 @@ namespace Kestrov::Contents {
 
 Engine::Task<Rules::ReactionResult> IngredientReaction::React() {
     IngredientChip::lastDestroyDate() = 0;
+    const std::vector<IngredientHolder*>& holders = Kit::ILiveContent::AllOf<IngredientHolder>();
+    if (holders.empty()) co_return Rules::ReactionResult::Complete;
     std::vector<IngredientChip*> collected;
-    for (IngredientHolder* holder : Kit::ILiveContent::GetAll<IngredientHolder>()) {
+    for (IngredientHolder* holder : holders) {
         Field::Slot* cell = holder->slot.get();
         auto* ingredient = cell ? dynamic_cast<IngredientChip*>(cell->chip()) : nullptr;
         if (ingredient && !ingredient->destroying()) collected.push_back(ingredient);

@@ -15,6 +15,8 @@ Engine::Task<Rules::ReactionResult> LavaChipReaction::React() {
         LavaChip::crushed() = false;
         co_return Rules::ReactionResult::Complete;
     }
+    // Every content on a cell is live: with no live lava no cell burns.
+    if (Kit::ILiveContent::AllOf<LavaChip>().empty()) co_return Rules::ReactionResult::Complete;
     auto burning = [](const Field::Slot* s) {
         Field::ISlotContent* content = s ? s->GetCurrentContent() : nullptr;
         return content && content->As<LavaChip>() != nullptr;

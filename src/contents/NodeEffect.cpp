@@ -18,10 +18,21 @@ void NodeEffect::Initialize() {
 }
 
 Engine::Vector3 NodeEffect::GetNewPosition(float deltaTime) {
-    time = std::max(0.0f, time - deltaTime * _speed);
+    time = NextTime(time, deltaTime, _speed);
     const Engine::Vector3 bent = TargetPosition() + offset * time;
     // Lerp(bent, start, time): at time 1 the strike is at its start, at 0 on the target.
     return bent + (start - bent) * time;
+}
+
+std::optional<int64_t> NodeEffect::FramesToArrive(float deltaTime) const {
+    constexpr int64_t kLongestFlight = 1 << 20;  // Frames; a flight that would take longer is stepped.
+    float left = time;
+    int64_t frames = 0;
+    while (!(left <= 0)) {
+        left = NextTime(left, deltaTime, _speed);
+        if (++frames > kLongestFlight) return std::nullopt;
+    }
+    return frames;
 }
 
 }  // namespace Kestrov::Contents

@@ -3,6 +3,8 @@
 // offset and lands on its target after 1 / speed seconds. Each frame time = max(0, time - dt x
 // speed) and position = Lerp(target + offset x time, start, time).
 
+#include <algorithm>
+
 #include "contents/StrikeEffect.h"
 #include "kit/FloatRange.h"
 
@@ -25,6 +27,14 @@ public:
 protected:
     Engine::Vector3 GetNewPosition(float deltaTime) override;
     bool Arrived() const override { return time <= 0; }
+    // The steps of `time` alone: the target's place does not change them.
+    std::optional<int64_t> FramesToArrive(float deltaTime) const override;
+
+private:
+    // One frame's step of `time`.
+    static float NextTime(float time, float deltaTime, float speed) {
+        return std::max(0.0f, time - deltaTime * speed);
+    }
 };
 
 }  // namespace Kestrov::Contents

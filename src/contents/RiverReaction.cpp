@@ -18,8 +18,10 @@ bool Loaded(River* river) {
 }  // namespace
 
 Engine::Task<Rules::ReactionResult> RiverReaction::React() {
+    const std::vector<River*>& rivers = Kit::ILiveContent::AllOf<River>();
+    if (rivers.empty()) co_return Rules::ReactionResult::Complete;
     std::vector<River*> loaded;
-    for (River* river : Kit::ILiveContent::GetAll<River>())
+    for (River* river : rivers)
         if (Loaded(river)) loaded.push_back(river);
     std::vector<River*> moving;
     while (!loaded.empty()) {

@@ -21,11 +21,9 @@ Session::FloodGoal* Flood() {
 bool SodaGoalReaction::IsSuitable() const { return Flood() != nullptr; }
 
 Engine::Task<Rules::ReactionResult> SodaGoalReaction::React() {
-    const bool anyLeft = Kit::ILiveContent::Contains<LifeBuoyChip>([](LifeBuoyChip* buoy) {
-        Field::Slot* cell = buoy->slot.get();
-        return cell && cell->isActiveSlot && !buoy->destroying();
-    });
-    if (anyLeft) co_return Rules::ReactionResult::Complete;
+    for (LifeBuoyChip* buoy : Kit::ILiveContent::AllOf<LifeBuoyChip>())
+        if (Field::Slot* cell = buoy->slot.get(); cell && cell->isActiveSlot && !buoy->destroying())
+            co_return Rules::ReactionResult::Complete;
     Session::FloodGoal* flood = Flood();
     const std::string buoy = flood ? flood->sodaChip : std::string("LifeBuoyChip");
     for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,7 @@
 #include "contents/StrikeEffect.h"
 
 #include "contents/NodeEffect.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "field/IContentAnimator.h"
 #include "field/IContentSound.h"
@@ -24,7 +25,13 @@ Engine::Vector3 StrikeEffect::TargetPosition() const {
     return targetPoint_;
 }
 
-void StrikeEffect::Launch() { StartRoutine(Flight()); }
+void StrikeEffect::Launch() {
+    // A flight that waits for its landing frame steps alone: a second one would step the same time.
+    if (landingAhead_)
+        Engine::LogError("A strike was launched again while its flight waited for its landing");
+    ++launches_;
+    StartRoutine(Flight());
+}
 
 StrikeEffect* StrikeEffect::Create(std::string_view prototype, Engine::Vector3 position,
                                    Engine::GameObject* parent) {
@@ -53,12 +60,38 @@ void StrikeEffect::PlayKey(std::string_view name) {
     if (auto* sound = gameObject()->GetComponentInChildren<Field::IContentSound>(true)) sound->Play(name);
 }
 
+std::optional<int64_t> StrikeEffect::FramesWithoutPicture() const {
+    Engine::World& world = Engine::World::Current();
+    const Engine::Clock& clock = world.clock();
+    if (!world.skipQuietFrames() || clock.mode() != Engine::Clock::Mode::Fixed) return std::nullopt;
+    // Launched once, through Play (which launches no second flight); a strike launched directly and
+    // then played flies twice, each flight stepping the one time, and is stepped as always.
+    if (!isStarted || launches_ != 1) return std::nullopt;
+    return FramesToArrive(clock.Ahead(1).deltaTime());
+}
+
 Engine::Routine StrikeEffect::Flight() {
     start = gameObject()->position();
     PlayKey("OnAwake");
     ShowChild("OnAwake");
     if (gravityLocker) Field::ISlotContent::AddGravityLocker(this);
+    const Engine::Clock& clock = Engine::World::Current().clock();
     while (!Arrived()) {
+        if (const std::optional<int64_t> frames = FramesWithoutPicture()) {
+            // The landing frame, on which every step is made: the last gives the very place and time
+            // the frame-by-frame flight ends with there.
+            const Engine::Clock landing = clock.Ahead(*frames);
+            landingAhead_ = true;
+            co_await Engine::WaitGameTime(landing.time());
+            landingAhead_ = false;
+            const float deltaTime = clock.deltaTime();
+            if (clock.frameCount() != landing.frameCount() || deltaTime != landing.deltaTime())
+                Engine::LogError("A strike's flight was timed for a frame time that changed on its way");
+            Engine::Vector3 at = gameObject()->position();
+            for (int64_t i = 0; i < *frames; ++i) at = GetNewPosition(deltaTime);
+            gameObject()->SetPosition(at);
+            continue;
+        }
         co_await Engine::WaitFrame();
         const float deltaTime = static_cast<float>(Engine::World::Current().clock().deltaTime());
         gameObject()->SetPosition(GetNewPosition(deltaTime));

@@ -8,7 +8,9 @@
 // set its target and actions, then Play it (which launches the flight once); it ends itself when its
 // flight is over, so it does not wait for `killAfterLifetime`.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -47,11 +49,19 @@ protected:
     // The next position after `deltaTime` seconds; `Arrived` says when the target is reached.
     virtual Engine::Vector3 GetNewPosition(float deltaTime) = 0;
     virtual bool Arrived() const = 0;
+    // How many more frames of `deltaTime` the flight takes when that follows from its motion law
+    // alone (not from where the target is on the way); none when it does not.
+    virtual std::optional<int64_t> FramesToArrive(float) const { return std::nullopt; }
 
     Engine::Vector3 start;  // Where the flight began.
 
 private:
     Engine::Routine Flight();
+    // In a simulated run (which skips quiet frames on the fixed clock) nothing reads a strike's place
+    // on its way, only the frame it lands on: when the motion law tells how many frames that is, the
+    // flight waits for that frame's game time instead of stepping every frame (the window and the
+    // play command keep stepping, for the picture).
+    std::optional<int64_t> FramesWithoutPicture() const;
     void ShowChild(std::string_view name);
     void PlayKey(std::string_view name);
 
@@ -59,6 +69,8 @@ private:
     Engine::Vector3 targetPoint_;
     bool reached_ = false;
     bool finished_ = false;
+    int launches_ = 0;           // Flights started.
+    bool landingAhead_ = false;  // A flight waits for its landing frame.
 };
 
 }  // namespace Kestrov::Contents

@@ -37,6 +37,15 @@ public:
     // `maximumDeltaTime` and scales it by `timeScale`.
     void Advance();
 
+    // The fixed clock as it will be `frames` frames from now while its step, time scale and longest
+    // frame stay as they are: a copy advanced that many times, so its frame time and game time are
+    // exactly those Advance will give (for waits that know beforehand how many frames they take).
+    Clock Ahead(int64_t frames) const {
+        Clock ahead = *this;
+        for (int64_t i = 0; i < frames; ++i) ahead.Advance();
+        return ahead;
+    }
+
     float deltaTime() const { return static_cast<float>(deltaTime_); }                  // Game seconds.
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }  // Real seconds.
     double time() const { return time_; }                  // Game seconds since start.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "engine/World.h"
 
@@ -12,12 +13,20 @@ uint64_t NextLiveVersion() {
     static std::atomic<uint64_t> next{1};
     return next++;
 }
-struct LiveContents {
+}  // namespace
+
+// The world's live objects. Invariant: each list of `kinds` (once made) holds exactly the members of
+// `all` of its kind, in the order of `all`; it holds because only AppendLive, EraseLive and ClearLive
+// write `all`, and each writes every kind list with it. Every member of `all` knows (As) each kind of
+// `tracked`, so the lists a member is on are read from its bits.
+struct ILiveContent::LiveContents {
     std::vector<ILiveContent*> all;
     uint64_t version = NextLiveVersion();
+    std::vector<std::unique_ptr<KindIndex>> kinds;  // By KindBit; null for a kind never asked for.
+    uint64_t tracked = 0;                           // The bits below kKindBits with a list.
 };
-LiveContents& Live() { return Engine::World::Current().State<LiveContents>(); }
-}  // namespace
+
+ILiveContent::LiveContents& ILiveContent::Live() { return Engine::World::Current().State<LiveContents>(); }
 
 int ILiveContent::NextKindBit() {
     static std::atomic<int> next{0};
@@ -26,17 +35,71 @@ int ILiveContent::NextKindBit() {
 
 const std::vector<ILiveContent*>& ILiveContent::all() { return Live().all; }
 uint64_t ILiveContent::version() { return Live().version; }
-std::vector<ILiveContent*>& ILiveContent::mutableAll() {
+
+ILiveContent::KindIndex* ILiveContent::FindKindIndex(int kind) {
+    const auto& kinds = Live().kinds;
+    return kind < static_cast<int>(kinds.size()) ? kinds[static_cast<size_t>(kind)].get() : nullptr;
+}
+
+ILiveContent::KindIndex* ILiveContent::KeepKindIndex(int kind, std::unique_ptr<KindIndex> index) {
+    LiveContents& live = Live();
+    auto& kinds = live.kinds;
+    if (kind >= static_cast<int>(kinds.size())) kinds.resize(static_cast<size_t>(kind) + 1);
+    kinds[static_cast<size_t>(kind)] = std::move(index);
+    if (kind < kKindBits) live.tracked |= uint64_t{1} << kind;
+    return kinds[static_cast<size_t>(kind)].get();
+}
+
+uint64_t ILiveContent::InheritKinds(uint64_t mask) {
+    const uint64_t missing = mask & ~kindsKnown_;
+    if (missing == 0) return 0;
+    ILiveContent* source = KindSource();
+    const uint64_t known = missing & source->kindsKnown_;
+    kindsKnown_ |= known;
+    kindsHeld_ |= source->kindsHeld_ & known;
+    return missing & ~known;
+}
+
+template <class Visit>
+void ILiveContent::ForKindLists(LiveContents& live, uint64_t bits, Visit visit) {
+    for (; bits != 0; bits &= bits - 1) visit(*live.kinds[static_cast<size_t>(std::countr_zero(bits))]);
+    for (size_t kind = kKindBits; kind < live.kinds.size(); ++kind)
+        if (live.kinds[kind]) visit(*live.kinds[kind]);
+}
+
+void ILiveContent::AppendLive(ILiveContent* content) {
     LiveContents& live = Live();
     live.version = NextLiveVersion();
-    return live.all;
+    live.all.push_back(content);
+    // A copy takes its prototype's kinds; only the kinds it holds, or does not know yet, are asked.
+    const uint64_t unknown = content->InheritKinds(live.tracked);
+    ForKindLists(live, (content->kindsHeld_ & live.tracked) | unknown,
+                 [content](KindIndex& index) { index.Added(content); });
+}
+
+void ILiveContent::EraseLive(ILiveContent* content) {
+    LiveContents& live = Live();
+    auto it = std::find(live.all.begin(), live.all.end(), content);
+    if (it == live.all.end()) return;
+    live.version = NextLiveVersion();
+    live.all.erase(it);
+    ForKindLists(live, content->kindsHeld_ & live.tracked,
+                 [content](KindIndex& index) { index.Removed(content); });
+}
+
+void ILiveContent::ClearLive() {
+    LiveContents& live = Live();
+    live.version = NextLiveVersion();
+    live.all.clear();
+    for (auto& index : live.kinds)
+        if (index) index->Cleared();
 }
 
 void ILiveContent::Add(ILiveContent* clone) {
     if (!clone || clone->live_) return;
     clone->Initialize();
     clone->live_ = true;
-    mutableAll().push_back(clone);
+    AppendLive(clone);
 }
 
 void ILiveContent::Kill() {
@@ -46,8 +109,7 @@ void ILiveContent::Kill() {
     killed_ = true;
     if (live_) {
         live_ = false;
-        auto& list = mutableAll();
-        if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
+        EraseLive(this);
     }
     OnKill();
     if (gameObject()) Engine::GameObject::Destroy(gameObject());
@@ -63,14 +125,14 @@ void ILiveContent::KillEverything() {
         content->OnKill();
         if (content->gameObject()) Engine::GameObject::Destroy(content->gameObject());
     }
-    mutableAll().clear();
+    ClearLive();
 }
 
 void ILiveContent::OnBeforeDestroy() {
     // A live object destroyed without Kill (its parent went) leaves the list, so `all` never dangles.
     if (live_) {
         live_ = false;
-        std::erase(mutableAll(), this);
+        EraseLive(this);
     }
 }
 

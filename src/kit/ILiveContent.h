@@ -3,8 +3,10 @@
 // prototype it came from and is entered in the World's list `all`, so the game finds live objects by
 // kind (`GetAll`) and removes them all when a level ends (`KillEverything`).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -41,20 +43,22 @@ public:
     bool EqualContent(const ILiveContent* other) const { return other && other->exists() && other == this; }
     bool IsLive() const { return live_; }
 
-    // The live objects of kind T, in the order of `all`. Asked for every frame by reactions and
-    // goals: the answer is kept per kind and thread and made again only once `all` has changed, so
-    // the casts run once per change, not once per question.
+    // The live objects of kind T, in the order of `all`. Asked for every frame and every move by
+    // reactions and goals: the world keeps one list per kind asked about, made from `all` on the first
+    // question and from then on changed with `all` itself (see `LiveContents`), so a question costs a
+    // look-up and a kind that is not on the field costs nothing when other contents come and go. The
+    // list changes when a live object is added or removed: copy it (GetAll) to add or kill while
+    // walking it.
     template <class T>
     static const std::vector<T*>& AllOf() {
-        thread_local KindList<T> kept;
-        const uint64_t current = version();
-        if (kept.version != current) {
-            kept.list.clear();
-            for (ILiveContent* content : all())
-                if (T* t = content->As<T>()) kept.list.push_back(t);
-            kept.version = current;
+        const int kind = KindBit<T>();
+        KindIndex* index = FindKindIndex(kind);
+        if (!index) {
+            auto made = std::make_unique<KindIndexOf<T>>();
+            for (ILiveContent* content : all()) made->Added(content);
+            index = KeepKindIndex(kind, std::move(made));
         }
-        return kept.list;
+        return static_cast<KindIndexOf<T>*>(index)->list;
     }
     // This object as a T, or null: a `dynamic_cast` asked once per kind for each prototype (a copy
     // of the prototype's very class takes the prototype's answer) and kept with the object, whose
@@ -65,10 +69,7 @@ public:
         if (bit >= kKindBits) return Engine::CastCache::Cast<T>(this);
         const uint64_t mask = uint64_t{1} << bit;
         if (!(kindsKnown_ & mask)) {
-            ILiveContent* source = this;
-            if (ILiveContent* prototype = original();
-                prototype && prototype != this && typeid(*prototype) == typeid(*this))
-                source = prototype;
+            ILiveContent* source = KindSource();
             if (!(source->kindsKnown_ & mask)) {
                 source->kindsKnown_ |= mask;
                 if (dynamic_cast<T*>(source)) source->kindsHeld_ |= mask;
@@ -114,12 +115,47 @@ protected:
     void OnBeforeDestroy() override;
 
 private:
-    template <class T>
-    struct KindList {
-        uint64_t version = 0;  // 0: nothing kept yet.
-        std::vector<T*> list;
+    // The members of `all` that are of one kind, in the order of `all`.
+    struct KindIndex {
+        virtual ~KindIndex() = default;
+        virtual void Added(ILiveContent* content) = 0;
+        virtual void Removed(ILiveContent* content) = 0;
+        virtual void Cleared() = 0;
     };
-    static std::vector<ILiveContent*>& mutableAll();
+    template <class T>
+    struct KindIndexOf final : KindIndex {
+        std::vector<T*> list;
+        void Added(ILiveContent* content) override {
+            if (T* t = content->As<T>()) list.push_back(t);
+        }
+        void Removed(ILiveContent* content) override {
+            if (T* t = content->As<T>())
+                if (auto it = std::find(list.begin(), list.end(), t); it != list.end()) list.erase(it);
+        }
+        void Cleared() override { list.clear(); }
+    };
+    struct LiveContents;
+    static LiveContents& Live();
+    // Whose answers As takes: the prototype when this is a copy of its very class, else this.
+    ILiveContent* KindSource() {
+        if (ILiveContent* prototype = original();
+            prototype && prototype != this && typeid(*prototype) == typeid(*this))
+            return prototype;
+        return this;
+    }
+    // Takes the kinds of `mask` that the kind source knows; gives those still unknown.
+    uint64_t InheritKinds(uint64_t mask);
+    // The world's list of kind `kind` (a KindBit), or null when it was never asked for.
+    static KindIndex* FindKindIndex(int kind);
+    static KindIndex* KeepKindIndex(int kind, std::unique_ptr<KindIndex> index);
+    // Calls `visit` with each kind list whose bit is in `bits`, then with each list past the bits
+    // (whose members no bit tells).
+    template <class Visit>
+    static void ForKindLists(LiveContents& live, uint64_t bits, Visit visit);
+    // The only writers of `all`: each changes every kind list with it.
+    static void AppendLive(ILiveContent* content);
+    static void EraseLive(ILiveContent* content);
+    static void ClearLive();
     // One bit per kind asked about with As (the first 64 kinds; later ones are cast every time).
     static constexpr int kKindBits = 64;
     static int NextKindBit();

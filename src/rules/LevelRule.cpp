@@ -224,8 +224,7 @@ Engine::Task<PlayingMode> LevelRule::PreSessionModes(PlayingMode currentMode) {
                     if (target && target != slot) co_return PlayingMode::Gravity;
                 }
             reactors.clear();
-            for (auto& reactor : Reactor::GenerateRectionList(*this, ReactionType::Match))
-                reactors.push_back(std::move(reactor));
+            Reactor::QueueReactions(*this, ReactionType::Match, reactors);
             Project::onStartWaitingNextMove().Invoke();
             break;
         case PlayingMode::Booster: {
@@ -293,7 +292,16 @@ Engine::Task<PlayingMode> LevelRule::PostSessionModes(PlayingMode currentMode) {
                 auto& pages = PageSwitcher::main();
                 pages.ShowPage("TargetIsReached");
                 RulePresentation::main().PlaySound("TargetIsReached");
+                // Calm for kQuietTime of real time, counted frame by frame from the next one.
                 float calm = 0;
+                Engine::World& world = Engine::World::Current();
+                if (world.skipQuietFrames() && world.clock().timeScale() == 1) {
+                    // A simulated run keeps the time scale at 1 here, so the game frame time a settled
+                    // wait counts is the real one: the frames between pass without resuming this.
+                    co_await Engine::WaitSettled{
+                        [](const void*) { return PageSwitcher::main().uiAnimation() <= 0; }, nullptr, &calm,
+                        kQuietTime};
+                }
                 while (calm < kQuietTime) {
                     co_await Engine::WaitFrame{};
                     calm = pages.uiAnimation() > 0
@@ -331,8 +339,7 @@ Engine::Task<PlayingMode> LevelRule::ReactionStage() {
     SessionInfo* session = SessionInfo::current();
     while (eachMoveReaction > session->GetMovesCount()) {
         --eachMoveReaction;
-        for (auto& reactor : Reactor::GenerateRectionList(*this, ReactionType::Move))
-            reactors.push_back(std::move(reactor));
+        Reactor::QueueReactions(*this, ReactionType::Move, reactors);
     }
     if (reactors.empty())
         co_return eachMoveReaction > session->GetMovesCount() ? PlayingMode::Reaction : PlayingMode::Shuffle;

@@ -2,9 +2,8 @@
 // One queued run of a reaction (or of a reaction provider's routine): the routine to run and how
 // to make it again when the reaction asks to be repeated.
 
+#include <deque>
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "engine/Routine.h"
 #include "rules/Reaction.h"
@@ -16,21 +15,24 @@ class LevelRule;
 
 class Reactor {
 public:
-    using Provider = std::function<Engine::Task<ReactionResult>()>;
+    using ProviderLogic = std::function<Engine::Routine()>;
 
-    std::shared_ptr<Reaction> reaction;  // None for a provider's routine.
-    Provider provider;
-    Engine::Task<ReactionResult> logic;  // Made from `provider` on creation and by Reset.
+    // One of the rule's reactions, which outlive its queue; null for a provider's routine.
+    Reaction* reaction = nullptr;
+    ProviderLogic providerLogic;         // The provider's factory, for a provider's routine.
+    Engine::Task<ReactionResult> logic;  // Made on creation and by Reset.
 
-    Reactor(std::shared_ptr<Reaction> source, Provider factory);
+    explicit Reactor(Reaction* source);
+    explicit Reactor(ProviderLogic factory);
     Reactor(Reactor&&) = default;
     Reactor& operator=(Reactor&&) = default;
 
-    void Reset() { logic = provider(); }
+    // A fresh run: the reaction's routine, or the provider's (which gives no result: Complete).
+    void Reset();
 
-    // One reactor for each of the rule's reactions whose type shares a bit with `type`, in order;
-    // when `type` has Move, followed by one per reaction provider of the current session.
-    static std::vector<Reactor> GenerateRectionList(const LevelRule& rule, ReactionType type);
+    // Appends one reactor for each of the rule's reactions whose type shares a bit with `type`, in
+    // order; when `type` has Move, followed by one per reaction provider of the current session.
+    static void QueueReactions(const LevelRule& rule, ReactionType type, std::deque<Reactor>& queue);
 };
 
 }  // namespace Kestrov::Rules

@@ -59,11 +59,12 @@ TEST(SimGame, TheBestPlayerPlaysAShippedLevelToItsEnd) {
     }
 }
 
-// Passing quiet frames on the clock changes nothing a run does: one shipped level of each rule,
-// played frame by frame and passing them, gives the same moves at the same times, score, field and
-// game seconds to the last bit.
+// Passing quiet frames on the clock changes nothing a run does: one shipped level of each rule, and
+// levels whose strikes (colour bombs, rockets, shells), water and completion wait for their frame
+// without stepping, played frame by frame and passing them, give the same moves at the same times,
+// score, field and game seconds to the last bit.
 TEST(SimGame, PassingQuietFramesPlaysExactlyAsRunningEveryFrame) {
-    for (const int level : {3, 45, 61}) {
+    for (const int level : {3, 45, 61, 24, 37, 58}) {
         ASSERT_GT(Shipped().size(), static_cast<size_t>(level));
         SimRunSetup setup = SetupFor(level, 1);
         setup.passQuietFrames = false;
