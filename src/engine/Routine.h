@@ -332,7 +332,7 @@ class Scheduler {
 public:
     // The clock tells the scheduler which frame it is, so a routine started during a frame first
     // resumes on the next one.
-    explicit Scheduler(const Clock& clock) : clock_(&clock) {}
+    explicit Scheduler(const Clock& clock) : clock_(&clock), guardVerified_(ParkGuardVerifiedNow()) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler() { StopEverything(); }
@@ -404,10 +404,22 @@ public:
     // `wakes`), every parked routine wakes. For state that is read by every parked check and changed
     // by code that cannot be enumerated.
     using ParkKey = std::array<uintptr_t, 4>;
+    //
+    // The guard is re-read only after `ParkGuardChanged`: everything it reads must call it on each
+    // write (ParkGuarded values do), so an unchanged version means an unchanged value.
     void SetParkGuard(ParkKey (*guard)(), bool (*wakes)(const ParkKey& before, const ParkKey& now) = nullptr) {
+        if (guard != guard_) ++guardVersion_;
         guard_ = guard;
         guardWakes_ = wakes;
     }
+    void ParkGuardChanged() { ++guardVersion_; }
+
+    // On, the guard is also read when its version did not change, and a value that changed anyway
+    // is counted (and acted on): for tests that prove every write bumps the version. Applies to every
+    // scheduler.
+    static void SetParkGuardVerified(bool verified);
+    // Changes of the guard's value found without a version change, on every thread, since the start.
+    static size_t UnversionedGuardChanges();
 
     // Off, WaitParked waits as WaitFrameUntil (its check asked every frame): for tests that compare
     // the two. Applies to every scheduler; set it before a world runs.
@@ -415,13 +427,14 @@ public:
     static bool ParkingEnabled();
 
 private:
+    static bool ParkGuardVerifiedNow();
     RoutineHandle Adopt(std::unique_ptr<RoutineState> state, Life* owner);
     void Park(RoutineState* state);
     void Unpark(RoutineState* state);
     // Wakes every parked routine when the park guard's value changed since they parked. Asked after
     // every resumed routine, so the test for a parked routine stays inline.
     void CheckParkGuard() {
-        if (parkedCount_ != 0 && guard_) CompareParkKey();
+        if (parkedCount_ != 0 && (guardVersion_ != guardVersionSeen_ || guardVerified_) && guard_) CompareParkKey();
     }
     void CompareParkKey();
     // Makes `visit_` the list of every routine of `states_` that is not parked, in order.
@@ -445,6 +458,10 @@ private:
     ParkKey (*guard_)() = nullptr;
     bool (*guardWakes_)(const ParkKey&, const ParkKey&) = nullptr;
     ParkKey guardKey_{};  // The guard's value when the parked routines parked.
+    // Bumped by every write the guard reads; `guardVersionSeen_` is the version `guardKey_` was read at.
+    uint64_t guardVersion_ = 0;
+    uint64_t guardVersionSeen_ = 0;
+    bool guardVerified_ = false;  // SetParkGuardVerified, as it was when the scheduler was made.
     bool ticking_ = false;
     // Routines that after the last tick waited on a frame or an opaque condition (so no frame ahead
     // is quiet), and whether a routine has run outside a tick since (so the count is out of date).

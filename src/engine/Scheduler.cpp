@@ -51,11 +51,16 @@ bool SettleFrame(RoutineState& state, bool holds, float frameTime) {
 }
 
 std::atomic<bool> parkingEnabled{true};
+std::atomic<bool> parkGuardVerified{false};
+std::atomic<size_t> unversionedGuardChanges{0};
 
 }  // namespace
 
 void Scheduler::SetParkingEnabled(bool enabled) { parkingEnabled.store(enabled, std::memory_order_relaxed); }
 bool Scheduler::ParkingEnabled() { return parkingEnabled.load(std::memory_order_relaxed); }
+void Scheduler::SetParkGuardVerified(bool verified) { parkGuardVerified.store(verified, std::memory_order_relaxed); }
+bool Scheduler::ParkGuardVerifiedNow() { return parkGuardVerified.load(std::memory_order_relaxed); }
+size_t Scheduler::UnversionedGuardChanges() { return unversionedGuardChanges.load(std::memory_order_relaxed); }
 
 RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner) {
     RoutineState* raw = state.get();
@@ -149,7 +154,10 @@ void Scheduler::StopEverything() {
 }
 
 void Scheduler::Park(RoutineState* state) {
-    if (parkedCount_ == 0 && guard_) guardKey_ = guard_();
+    if (parkedCount_ == 0 && guard_) {
+        guardKey_ = guard_();
+        guardVersionSeen_ = guardVersion_;
+    }
     state->parked = true;
     ++parkedCount_;
     parkedInTick_ = true;
@@ -196,10 +204,10 @@ void Scheduler::RebuildVisitList() {
 
 void Scheduler::CompareParkKey() {
     const ParkKey key = guard_();
-    // Word by word, without a branch per word: equal exactly when `key == guardKey_`.
-    uintptr_t differs = 0;
-    for (size_t i = 0; i < key.size(); ++i) differs |= key[i] ^ guardKey_[i];
-    if (differs == 0) return;
+    const bool unversioned = guardVersion_ == guardVersionSeen_;
+    guardVersionSeen_ = guardVersion_;
+    if (key == guardKey_) return;
+    if (unversioned) unversionedGuardChanges.fetch_add(1, std::memory_order_relaxed);
     const bool wakes = !guardWakes_ || guardWakes_(guardKey_, key);
     guardKey_ = key;
     if (wakes) WakeAll();
@@ -288,7 +296,7 @@ bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
     if (!ranOutsideTick_ && busyAfterTick_ > 0) return false;
     if (!pending_.empty()) return false;
     // A change of what parked routines depend on wakes them on the next tick.
-    if (parkedCount_ > 0 && guard_) {
+    if (parkedCount_ > 0 && guard_ && (guardVersion_ != guardVersionSeen_ || guardVerified_)) {
         const ParkKey key = guard_();
         if (key != guardKey_ && (!guardWakes_ || guardWakes_(guardKey_, key))) return false;
     }

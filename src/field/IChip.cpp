@@ -54,7 +54,7 @@ Engine::Scheduler::ParkKey IChip::RestingKey() {
     Session::SessionInfo* session = Session::SessionInfo::current();
     if (!session) return {};
     return {reinterpret_cast<uintptr_t>(session), session->isPlaying ? 1u : 2u,
-            static_cast<uintptr_t>(session->GetMode()), reinterpret_cast<uintptr_t>(session->chipPhysic)};
+            static_cast<uintptr_t>(session->GetMode()), reinterpret_cast<uintptr_t>(session->chipPhysic.get())};
 }
 
 bool IChip::RestingKeyWakes(const Engine::Scheduler::ParkKey& before, const Engine::Scheduler::ParkKey& now) {
