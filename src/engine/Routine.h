@@ -413,6 +413,13 @@ public:
         guardWakes_ = wakes;
     }
     void ParkGuardChanged() { ++guardVersion_; }
+    // The guard's value now (all zero without a guard), re-read only after its version changed: for
+    // parked checks that read the same state. Verified, it is re-read each time and a change found
+    // without a version change is counted.
+    const ParkKey& ParkGuardValue() {
+        if (valueVersion_ != guardVersion_ || guardVerified_) ReadParkGuardValue();
+        return guardValue_;
+    }
 
     // On, the guard is also read when its version did not change, and a value that changed anyway
     // is counted (and acted on): for tests that prove every write bumps the version. Applies to every
@@ -437,6 +444,7 @@ private:
         if (parkedCount_ != 0 && (guardVersion_ != guardVersionSeen_ || guardVerified_) && guard_) CompareParkKey();
     }
     void CompareParkKey();
+    void ReadParkGuardValue();
     // Makes `visit_` the list of every routine of `states_` that is not parked, in order.
     void RebuildVisitList();
     void Resume(RoutineState* state);
@@ -462,6 +470,9 @@ private:
     uint64_t guardVersion_ = 0;
     uint64_t guardVersionSeen_ = 0;
     bool guardVerified_ = false;  // SetParkGuardVerified, as it was when the scheduler was made.
+    // ParkGuardValue's copy of the guard's value, read at version `valueVersion_` (never read: ~0).
+    ParkKey guardValue_{};
+    uint64_t valueVersion_ = ~uint64_t{0};
     bool ticking_ = false;
     // Routines that after the last tick waited on a frame or an opaque condition (so no frame ahead
     // is quiet), and whether a routine has run outside a tick since (so the count is out of date).

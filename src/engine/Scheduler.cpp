@@ -213,6 +213,14 @@ void Scheduler::CompareParkKey() {
     if (wakes) WakeAll();
 }
 
+void Scheduler::ReadParkGuardValue() {
+    const ParkKey value = guard_ ? guard_() : ParkKey{};
+    if (guardVerified_ && valueVersion_ == guardVersion_ && value != guardValue_)
+        unversionedGuardChanges.fetch_add(1, std::memory_order_relaxed);
+    guardValue_ = value;
+    valueVersion_ = guardVersion_;
+}
+
 void Scheduler::Tick() {
     const Clock& clock = *clock_;
     const int64_t frame = clock.frameCount();
