@@ -38,29 +38,31 @@ class Clock;
 struct RoutineState : PooledAllocation {
     enum class WaitKind : uint8_t { None, Frame, GameTime, GameTimeExact, RealTime, Until, Check, Settled };
 
+    // What the scheduler's tick reads of every routine it visits comes first, together.
+    bool finished = false;
+    bool parked = false;      // Waits for a wake; not visited by the scheduler until then.
+    WaitKind wait = WaitKind::None;
+    bool parkOnFail = false;  // WaitParked: a failing check parks it.
+    bool running = false;
+    bool stopRequested = false;
+    bool visited = false;    // On the scheduler's list of routines it visits each frame.
+    int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
+    Life* owner = nullptr;   // Stops with its owner; retained while the routine lives.
+    std::coroutine_handle<> leaf;  // The innermost routine, resumed when the wait is over.
+    double deadline = 0;
+    bool (*check)(const void*) = nullptr;  // WaitFrameUntil's and WaitSettled's test, with `checkContext`.
+    const void* checkContext = nullptr;
+
     LifeHandle lifeHandle;
     Life* life() const { return lifeHandle.get(); }
 
     std::coroutine_handle<> rootHandle;  // Owns the chain: destroying it destroys every awaited child.
-    std::coroutine_handle<> leaf;        // The innermost routine, resumed when the wait is over.
-    Life* owner = nullptr;               // Stops with its owner; retained while the routine lives.
-    WaitKind wait = WaitKind::None;
-    int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
-    uint64_t order = 0;      // Its place among the scheduler's routines: they resume in this order.
-    double deadline = 0;
+    uint64_t order = 0;  // Its place among the scheduler's routines: they resume in this order.
     std::function<bool()> predicate;
-    bool (*check)(const void*) = nullptr;  // WaitFrameUntil's and WaitSettled's test, with `checkContext`.
-    const void* checkContext = nullptr;
     float* settledTime = nullptr;  // WaitSettled: the game time the test has held, in the routine.
     bool* unsettled = nullptr;     // WaitSettled: set when the test fails on a frame (may be null).
     double settledLimit = 0;
     bool settledPastLimit = false;  // Resume only once the time is past the limit, not at it.
-    bool parkOnFail = false;  // WaitParked: a failing check parks it.
-    bool parked = false;      // Waits for a wake; not visited by the scheduler until then.
-    bool visited = false;     // On the scheduler's list of routines it visits each frame.
-    bool finished = false;
-    bool running = false;
-    bool stopRequested = false;
 };
 
 using RoutineHandle = WeakRef<RoutineState>;

@@ -240,38 +240,39 @@ void Scheduler::Tick() {
             Finish(state);
             continue;
         }
-        bool ready = true;
+        // A routine whose wait goes on is left as it is; of those, only one waiting on an opaque
+        // condition keeps the frames ahead busy.
         switch (state->wait) {
             case RoutineState::WaitKind::None:
             case RoutineState::WaitKind::Frame:
                 break;
             case RoutineState::WaitKind::GameTime:
-                ready = Clock::Reached(clock.time(), state->deadline);
+                if (!Clock::Reached(clock.time(), state->deadline)) continue;
                 break;
             case RoutineState::WaitKind::GameTimeExact:
-                ready = clock.time() >= state->deadline;
+                if (clock.time() < state->deadline) continue;
                 break;
             case RoutineState::WaitKind::RealTime:
-                ready = Clock::Reached(clock.realtimeSinceStartup(), state->deadline);
+                if (!Clock::Reached(clock.realtimeSinceStartup(), state->deadline)) continue;
                 break;
             case RoutineState::WaitKind::Until:
-                ready = state->predicate();
+                if (!state->predicate()) {
+                    busy += state->finished ? 0 : 1;  // The condition may have stopped it.
+                    continue;
+                }
                 break;
             case RoutineState::WaitKind::Check:
-                ready = state->check(state->checkContext);
-                if (!ready && state->parkOnFail && parking) {
-                    Park(state);
+                if (!state->check(state->checkContext)) {
+                    if (state->parkOnFail && parking) Park(state);
                     continue;
                 }
                 break;
             case RoutineState::WaitKind::Settled:
-                ready = SettleFrame(*state, state->check(state->checkContext), clock.deltaTime());
+                if (!SettleFrame(*state, state->check(state->checkContext), clock.deltaTime())) continue;
                 break;
         }
-        if (ready) {
-            Resume(state);
-            CheckParkGuard();
-        }
+        Resume(state);
+        CheckParkGuard();
         busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
     }
     ticking_ = false;
