@@ -70,7 +70,7 @@ double MixAndSettle(benchmark::State& state, const Level::LevelDesign& design, u
     Contents::RegisterBombContents(*registry);
     auto session = std::make_shared<Session::SessionInfo>(design);
     Session::SessionInfo::SetCurrent(session);
-    session->isPlaying = true;
+    session->isPlaying.Set(true);
     session->SetMode(Rules::PlayingMode::Wait);
     Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
     while (world.scheduler().IsRunning(build)) world.Frame();

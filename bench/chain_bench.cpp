@@ -78,8 +78,8 @@ struct Game {
     void Build() {
         Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
         world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10);
-        session->isPlaying = true;
-        rule->mode = Rules::PlayingMode::Wait;
+        session->isPlaying.Set(true);
+        rule->mode.Set(Rules::PlayingMode::Wait);
     }
 };
 

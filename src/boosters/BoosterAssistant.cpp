@@ -39,12 +39,14 @@ void BoosterAssistant::Awake() {
     };
     hooks.mode = [self]() -> std::optional<Rules::PlayingMode> {
         BoosterAssistant* assistant = self.get();
-        return assistant ? assistant->boosterMode : std::nullopt;
+        return assistant ? assistant->boosterMode.get() : std::nullopt;
     };
+    Engine::ParkGuardWritten();
 }
 
 void BoosterAssistant::OnDestroy() {
     if (main() == this || !main()) Rules::LevelRule::boosterHooks() = {};
+    Engine::ParkGuardWritten();  // The rule's mode in the Booster mode may change with the hooks.
 }
 
 Engine::Routine BoosterAssistant::Run(IBooster* prototype) {
@@ -72,7 +74,7 @@ Engine::Routine BoosterAssistant::Run(IBooster* prototype) {
         Engine::Routine logic = live->Logic();
         co_await std::move(logic);
     }
-    boosterMode.reset();
+    boosterMode.Set(std::nullopt);
     auto* multiple = dynamic_cast<IMultipleUseBooster*>(currentLogic.get());
     const bool completed = currentLogic.get() && (singleUse || (multiple && !multiple->IsCanceled()));
     if (completed) {

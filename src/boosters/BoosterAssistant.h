@@ -16,6 +16,7 @@
 #include "boosters/IBooster.h"
 #include "engine/Event.h"
 #include "engine/Life.h"
+#include "engine/ParkGuarded.h"
 #include "engine/Routine.h"
 #include "kit/ComponentAssistant.h"
 #include "rules/PlayingMode.h"
@@ -28,7 +29,8 @@ public:
     static constexpr const char* storePage = "Store";
 
     // The mode the rule reports while a booster runs and asks for one (Gravity for the tornado).
-    std::optional<Rules::PlayingMode> boosterMode;
+    // Written through Set: the resting chips' park guard reads it (through the rule's mode).
+    Engine::ParkGuarded<std::optional<Rules::PlayingMode>> boosterMode;
     Engine::WeakRef<IBooster> currentLogic;  // The live booster being run.
 
     // Runs the booster of that prototype to its end (see above).

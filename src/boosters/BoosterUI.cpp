@@ -14,7 +14,7 @@ void BoosterUI::Update() {
     BoosterAssistant* assistant = BoosterAssistant::main();
     if (!IsShown() || !assistant || assistant->IsRunning()) return;
     overlay.get()->SetActive(false);
-    assistant->boosterMode.reset();
+    assistant->boosterMode.Set(std::nullopt);
 }
 
 bool BoosterUI::IsShown() const {

@@ -55,7 +55,7 @@ Engine::Routine FireworkBooster::Logic() {
     Session::SessionInfo* session = Session::SessionInfo::current();
     if (Rules::LevelRule* rule = session ? session->rule() : nullptr) ++rule->matchDate();
     slot = nullptr;
-    if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.reset();
+    if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.Set(std::nullopt);
 }
 
 }  // namespace Kestrov::Boosters

@@ -16,7 +16,7 @@ Engine::Routine GloveBooster::Logic() {
     Rules::RulePresentation::main().PlaySound("Destroying");
     if (Field::Slot* target = slot.get()) target->HitAndScore();
     slot = nullptr;
-    if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.reset();
+    if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.Set(std::nullopt);
 }
 
 }  // namespace Kestrov::Boosters

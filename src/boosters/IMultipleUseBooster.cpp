@@ -71,7 +71,7 @@ Engine::Task<bool> IMultipleUseBooster::ChooseSlot(std::vector<Field::Slot*> tar
     if (!self.get()) co_return false;
     StopChoosing();
     if (canceled || !Session::SessionInfo::current()) {
-        if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.reset();
+        if (BoosterAssistant* assistant = BoosterAssistant::main()) assistant->boosterMode.Set(std::nullopt);
         co_return false;
     }
     // Chosen: the use can no longer be taken back.

@@ -19,7 +19,7 @@ Engine::Routine TornadoBooster::Logic() {
     const bool chosen = co_await ChooseSlot(Targets(true));
     if (!chosen) co_return;
     BoosterAssistant* assistant = BoosterAssistant::main();
-    if (assistant) assistant->boosterMode = Rules::PlayingMode::Gravity;
+    if (assistant) assistant->boosterMode.Set(Rules::PlayingMode::Gravity);
     co_await Engine::WaitSeconds(0.1);
     Session::SessionInfo* session = Session::SessionInfo::current();
     if (Rules::LevelRule* rule = session ? session->rule() : nullptr) {
@@ -34,7 +34,7 @@ Engine::Routine TornadoBooster::Logic() {
     co_await Engine::WaitSeconds(0.1);
     while (falling() && Session::SessionInfo::current()) co_await Engine::WaitSeconds(0.1);
     slot = nullptr;
-    if (BoosterAssistant* still = BoosterAssistant::main()) still->boosterMode.reset();
+    if (BoosterAssistant* still = BoosterAssistant::main()) still->boosterMode.Set(std::nullopt);
 }
 
 }  // namespace Kestrov::Boosters

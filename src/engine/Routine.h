@@ -38,29 +38,31 @@ class Clock;
 struct RoutineState : PooledAllocation {
     enum class WaitKind : uint8_t { None, Frame, GameTime, GameTimeExact, RealTime, Until, Check, Settled };
 
+    // What the scheduler's tick reads of every routine it visits comes first, together.
+    bool finished = false;
+    bool parked = false;      // Waits for a wake; not visited by the scheduler until then.
+    WaitKind wait = WaitKind::None;
+    bool parkOnFail = false;  // WaitParked: a failing check parks it.
+    bool running = false;
+    bool stopRequested = false;
+    bool visited = false;    // On the scheduler's list of routines it visits each frame.
+    int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
+    Life* owner = nullptr;   // Stops with its owner; retained while the routine lives.
+    std::coroutine_handle<> leaf;  // The innermost routine, resumed when the wait is over.
+    double deadline = 0;
+    bool (*check)(const void*) = nullptr;  // WaitFrameUntil's and WaitSettled's test, with `checkContext`.
+    const void* checkContext = nullptr;
+
     LifeHandle lifeHandle;
     Life* life() const { return lifeHandle.get(); }
 
     std::coroutine_handle<> rootHandle;  // Owns the chain: destroying it destroys every awaited child.
-    std::coroutine_handle<> leaf;        // The innermost routine, resumed when the wait is over.
-    Life* owner = nullptr;               // Stops with its owner; retained while the routine lives.
-    WaitKind wait = WaitKind::None;
-    int64_t startFrame = 0;  // The frame it was started in; it is first resumed on a later frame.
-    uint64_t order = 0;      // Its place among the scheduler's routines: they resume in this order.
-    double deadline = 0;
+    uint64_t order = 0;  // Its place among the scheduler's routines: they resume in this order.
     std::function<bool()> predicate;
-    bool (*check)(const void*) = nullptr;  // WaitFrameUntil's and WaitSettled's test, with `checkContext`.
-    const void* checkContext = nullptr;
     float* settledTime = nullptr;  // WaitSettled: the game time the test has held, in the routine.
     bool* unsettled = nullptr;     // WaitSettled: set when the test fails on a frame (may be null).
     double settledLimit = 0;
     bool settledPastLimit = false;  // Resume only once the time is past the limit, not at it.
-    bool parkOnFail = false;  // WaitParked: a failing check parks it.
-    bool parked = false;      // Waits for a wake; not visited by the scheduler until then.
-    bool visited = false;     // On the scheduler's list of routines it visits each frame.
-    bool finished = false;
-    bool running = false;
-    bool stopRequested = false;
 };
 
 using RoutineHandle = WeakRef<RoutineState>;
@@ -332,7 +334,7 @@ class Scheduler {
 public:
     // The clock tells the scheduler which frame it is, so a routine started during a frame first
     // resumes on the next one.
-    explicit Scheduler(const Clock& clock) : clock_(&clock) {}
+    explicit Scheduler(const Clock& clock) : clock_(&clock), guardVerified_(ParkGuardVerifiedNow()) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler() { StopEverything(); }
@@ -404,10 +406,29 @@ public:
     // `wakes`), every parked routine wakes. For state that is read by every parked check and changed
     // by code that cannot be enumerated.
     using ParkKey = std::array<uintptr_t, 4>;
+    //
+    // The guard is re-read only after `ParkGuardChanged`: everything it reads must call it on each
+    // write (ParkGuarded values do), so an unchanged version means an unchanged value.
     void SetParkGuard(ParkKey (*guard)(), bool (*wakes)(const ParkKey& before, const ParkKey& now) = nullptr) {
+        if (guard != guard_) ++guardVersion_;
         guard_ = guard;
         guardWakes_ = wakes;
     }
+    void ParkGuardChanged() { ++guardVersion_; }
+    // The guard's value now (all zero without a guard), re-read only after its version changed: for
+    // parked checks that read the same state. Verified, it is re-read each time and a change found
+    // without a version change is counted.
+    const ParkKey& ParkGuardValue() {
+        if (valueVersion_ != guardVersion_ || guardVerified_) ReadParkGuardValue();
+        return guardValue_;
+    }
+
+    // On, the guard is also read when its version did not change, and a value that changed anyway
+    // is counted (and acted on): for tests that prove every write bumps the version. Applies to every
+    // scheduler.
+    static void SetParkGuardVerified(bool verified);
+    // Changes of the guard's value found without a version change, on every thread, since the start.
+    static size_t UnversionedGuardChanges();
 
     // Off, WaitParked waits as WaitFrameUntil (its check asked every frame): for tests that compare
     // the two. Applies to every scheduler; set it before a world runs.
@@ -415,15 +436,17 @@ public:
     static bool ParkingEnabled();
 
 private:
+    static bool ParkGuardVerifiedNow();
     RoutineHandle Adopt(std::unique_ptr<RoutineState> state, Life* owner);
     void Park(RoutineState* state);
     void Unpark(RoutineState* state);
     // Wakes every parked routine when the park guard's value changed since they parked. Asked after
     // every resumed routine, so the test for a parked routine stays inline.
     void CheckParkGuard() {
-        if (parkedCount_ != 0 && guard_) CompareParkKey();
+        if (parkedCount_ != 0 && (guardVersion_ != guardVersionSeen_ || guardVerified_) && guard_) CompareParkKey();
     }
     void CompareParkKey();
+    void ReadParkGuardValue();
     // Makes `visit_` the list of every routine of `states_` that is not parked, in order.
     void RebuildVisitList();
     void Resume(RoutineState* state);
@@ -445,6 +468,13 @@ private:
     ParkKey (*guard_)() = nullptr;
     bool (*guardWakes_)(const ParkKey&, const ParkKey&) = nullptr;
     ParkKey guardKey_{};  // The guard's value when the parked routines parked.
+    // Bumped by every write the guard reads; `guardVersionSeen_` is the version `guardKey_` was read at.
+    uint64_t guardVersion_ = 0;
+    uint64_t guardVersionSeen_ = 0;
+    bool guardVerified_ = false;  // SetParkGuardVerified, as it was when the scheduler was made.
+    // ParkGuardValue's copy of the guard's value, read at version `valueVersion_` (never read: ~0).
+    ParkKey guardValue_{};
+    uint64_t valueVersion_ = ~uint64_t{0};
     bool ticking_ = false;
     // Routines that after the last tick waited on a frame or an opaque condition (so no frame ahead
     // is quiet), and whether a routine has run outside a tick since (so the count is out of date).

@@ -51,11 +51,16 @@ bool SettleFrame(RoutineState& state, bool holds, float frameTime) {
 }
 
 std::atomic<bool> parkingEnabled{true};
+std::atomic<bool> parkGuardVerified{false};
+std::atomic<size_t> unversionedGuardChanges{0};
 
 }  // namespace
 
 void Scheduler::SetParkingEnabled(bool enabled) { parkingEnabled.store(enabled, std::memory_order_relaxed); }
 bool Scheduler::ParkingEnabled() { return parkingEnabled.load(std::memory_order_relaxed); }
+void Scheduler::SetParkGuardVerified(bool verified) { parkGuardVerified.store(verified, std::memory_order_relaxed); }
+bool Scheduler::ParkGuardVerifiedNow() { return parkGuardVerified.load(std::memory_order_relaxed); }
+size_t Scheduler::UnversionedGuardChanges() { return unversionedGuardChanges.load(std::memory_order_relaxed); }
 
 RoutineHandle Scheduler::Adopt(std::unique_ptr<RoutineState> state, Life* owner) {
     RoutineState* raw = state.get();
@@ -149,7 +154,10 @@ void Scheduler::StopEverything() {
 }
 
 void Scheduler::Park(RoutineState* state) {
-    if (parkedCount_ == 0 && guard_) guardKey_ = guard_();
+    if (parkedCount_ == 0 && guard_) {
+        guardKey_ = guard_();
+        guardVersionSeen_ = guardVersion_;
+    }
     state->parked = true;
     ++parkedCount_;
     parkedInTick_ = true;
@@ -196,13 +204,21 @@ void Scheduler::RebuildVisitList() {
 
 void Scheduler::CompareParkKey() {
     const ParkKey key = guard_();
-    // Word by word, without a branch per word: equal exactly when `key == guardKey_`.
-    uintptr_t differs = 0;
-    for (size_t i = 0; i < key.size(); ++i) differs |= key[i] ^ guardKey_[i];
-    if (differs == 0) return;
+    const bool unversioned = guardVersion_ == guardVersionSeen_;
+    guardVersionSeen_ = guardVersion_;
+    if (key == guardKey_) return;
+    if (unversioned) unversionedGuardChanges.fetch_add(1, std::memory_order_relaxed);
     const bool wakes = !guardWakes_ || guardWakes_(guardKey_, key);
     guardKey_ = key;
     if (wakes) WakeAll();
+}
+
+void Scheduler::ReadParkGuardValue() {
+    const ParkKey value = guard_ ? guard_() : ParkKey{};
+    if (guardVerified_ && valueVersion_ == guardVersion_ && value != guardValue_)
+        unversionedGuardChanges.fetch_add(1, std::memory_order_relaxed);
+    guardValue_ = value;
+    valueVersion_ = guardVersion_;
 }
 
 void Scheduler::Tick() {
@@ -224,38 +240,39 @@ void Scheduler::Tick() {
             Finish(state);
             continue;
         }
-        bool ready = true;
+        // A routine whose wait goes on is left as it is; of those, only one waiting on an opaque
+        // condition keeps the frames ahead busy.
         switch (state->wait) {
             case RoutineState::WaitKind::None:
             case RoutineState::WaitKind::Frame:
                 break;
             case RoutineState::WaitKind::GameTime:
-                ready = Clock::Reached(clock.time(), state->deadline);
+                if (!Clock::Reached(clock.time(), state->deadline)) continue;
                 break;
             case RoutineState::WaitKind::GameTimeExact:
-                ready = clock.time() >= state->deadline;
+                if (clock.time() < state->deadline) continue;
                 break;
             case RoutineState::WaitKind::RealTime:
-                ready = Clock::Reached(clock.realtimeSinceStartup(), state->deadline);
+                if (!Clock::Reached(clock.realtimeSinceStartup(), state->deadline)) continue;
                 break;
             case RoutineState::WaitKind::Until:
-                ready = state->predicate();
+                if (!state->predicate()) {
+                    busy += state->finished ? 0 : 1;  // The condition may have stopped it.
+                    continue;
+                }
                 break;
             case RoutineState::WaitKind::Check:
-                ready = state->check(state->checkContext);
-                if (!ready && state->parkOnFail && parking) {
-                    Park(state);
+                if (!state->check(state->checkContext)) {
+                    if (state->parkOnFail && parking) Park(state);
                     continue;
                 }
                 break;
             case RoutineState::WaitKind::Settled:
-                ready = SettleFrame(*state, state->check(state->checkContext), clock.deltaTime());
+                if (!SettleFrame(*state, state->check(state->checkContext), clock.deltaTime())) continue;
                 break;
         }
-        if (ready) {
-            Resume(state);
-            CheckParkGuard();
-        }
+        Resume(state);
+        CheckParkGuard();
         busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
     }
     ticking_ = false;
@@ -288,7 +305,7 @@ bool Scheduler::PlanQuietFrames(QuietPlan& plan) const {
     if (!ranOutsideTick_ && busyAfterTick_ > 0) return false;
     if (!pending_.empty()) return false;
     // A change of what parked routines depend on wakes them on the next tick.
-    if (parkedCount_ > 0 && guard_) {
+    if (parkedCount_ > 0 && guard_ && (guardVersion_ != guardVersionSeen_ || guardVerified_)) {
         const ParkKey key = guard_();
         if (key != guardKey_ && (!guardWakes_ || guardWakes_(guardKey_, key))) return false;
     }

@@ -30,6 +30,8 @@ Engine::Vector3 MoveTowards(const Engine::Vector3& current, const Engine::Vector
     if (length <= maxDistance || length == 0) return target;
     return current + d * (maxDistance / length);
 }
+// RestingKey's second word for a playing session (0 without a session).
+constexpr uintptr_t kRestingKeyPlaying = 1;
 bool SessionPlaying() {
     Session::SessionInfo* session = Session::SessionInfo::current();
     return session && session->isPlaying;
@@ -54,14 +56,14 @@ void IChip::WakeResting() {
 Engine::Scheduler::ParkKey IChip::RestingKey() {
     Session::SessionInfo* session = Session::SessionInfo::current();
     if (!session) return {};
-    return {reinterpret_cast<uintptr_t>(session), session->isPlaying ? 1u : 2u,
-            static_cast<uintptr_t>(session->GetMode()), reinterpret_cast<uintptr_t>(session->chipPhysic)};
+    return {reinterpret_cast<uintptr_t>(session), session->isPlaying ? kRestingKeyPlaying : 2u,
+            static_cast<uintptr_t>(session->GetMode()), reinterpret_cast<uintptr_t>(session->chipPhysic.get())};
 }
 
 bool IChip::RestingKeyWakes(const Engine::Scheduler::ParkKey& before, const Engine::Scheduler::ParkKey& now) {
     // Without a playing session every resting check fails.
-    if (now[0] == 0 || now[1] != 1) return false;
-    if (before[0] != now[0] || before[1] != 1) return true;
+    if (now[0] == 0 || now[1] != kRestingKeyPlaying) return false;
+    if (before[0] != now[0] || before[1] != kRestingKeyPlaying) return true;
     // Playing before and now: a chip parked then was centred, still and in its slot (or destroyed,
     // for good), which in any mode but Gravity keeps the check failing.
     return now[2] == static_cast<uintptr_t>(Rules::PlayingMode::Gravity);
@@ -138,16 +140,19 @@ Engine::Routine IChip::ChipPhysics() {
 
 bool IChip::RestingCheckActs(const void* self) {
     const IChip* chip = static_cast<const IChip*>(self);
+    // The session's words (RestingKey: session, playing, mode, physic), as the scheduler keeps them
+    // between the writes that change them.
+    const Engine::Scheduler::ParkKey& key = Engine::World::Current().scheduler().ParkGuardValue();
     // The resting check waits a frame outside a session and while the chip is destroyed.
-    Session::SessionInfo* session = Session::SessionInfo::current();
-    if (!session || !session->isPlaying || chip->destroying()) return false;
+    if (key[1] != kRestingKeyPlaying || chip->destroying()) return false;
     const Slot* s = chip->slot.get();
     if (!s || !IsZero(chip->Offset()) || !IsZero(chip->impuls)) return true;
     // Centred and still: only a hop can move it, and hops happen only in the Gravity mode.
-    if (session->GetMode() != Rules::PlayingMode::Gravity) return false;
+    if (key[2] != static_cast<uintptr_t>(Rules::PlayingMode::Gravity)) return false;
     // A strategy that looks only at free falling targets (and draws nothing when there is none)
     // leaves a chip whose targets are all taken where it is.
-    const IChipPhysic* physic = session->chipPhysic ? session->chipPhysic : IChipPhysic::defaultPhysic();
+    const auto* sessionPhysic = reinterpret_cast<const IChipPhysic*>(key[3]);
+    const IChipPhysic* physic = sessionPhysic ? sessionPhysic : IChipPhysic::defaultPhysic();
     if (!physic || !physic->MovesOnlyIntoFreeTargets()) return true;
     for (auto& [side, target] : s->falling)
         if (IChipPhysic::IsAvailableForFalling(target.get())) return true;

@@ -126,7 +126,7 @@ Engine::Routine LevelRule::SessionRoutine() {
 
     co_await WaitForInterface();
     Project::onLevelCreate().Invoke();
-    mode = PlayingMode::Gravity;
+    mode.Set(PlayingMode::Gravity);
 
     if (session->boosterSelected) {
         pages.ShowPage("Field");
@@ -148,7 +148,7 @@ Engine::Routine LevelRule::SessionRoutine() {
     presentation.ShowField(20);
     co_await Engine::WaitWhile([&presentation] { return presentation.IsCameraMoving(); });
 
-    session->isPlaying = true;
+    session->isPlaying.Set(true);
     session->Save(SessionInfo::SaveMode::Forced);
     modeHistory_.push_back(mode);
     PlayingMode current = mode;
@@ -158,14 +158,14 @@ Engine::Routine LevelRule::SessionRoutine() {
         EnterMode(next);
         current = next;
     }
-    session->isPlaying = false;
-    mode = PlayingMode::NA;
+    session->isPlaying.Set(false);
+    mode.Set(PlayingMode::NA);
     // Removing the field ends every live object of the session, this rule included.
     if (Field::FieldAssistant* builder = Field::FieldAssistant::main()) builder->RemoveField();
 }
 
 void LevelRule::EnterMode(PlayingMode newMode) {
-    mode = newMode;
+    mode.Set(newMode);
     modeHistory_.push_back(newMode);
     // A change made through SetMode was announced already.
     if (announced_) {
@@ -431,17 +431,17 @@ void LevelRule::SetMode(PlayingMode newMode) {
         Engine::LogError(kWrongModeChange);
         return;
     }
-    mode = newMode;
+    mode.Set(newMode);
     announced_ = true;
     Project::onPlayingModeChanged().Invoke(newMode);
 }
 
 void LevelRule::Complete() {
-    if (mode == PlayingMode::Wait) mode = PlayingMode::YouWin;
+    if (mode == PlayingMode::Wait) mode.Set(PlayingMode::YouWin);
 }
 
 void LevelRule::Fail() {
-    if (mode == PlayingMode::Wait) mode = PlayingMode::YouLose;
+    if (mode == PlayingMode::Wait) mode.Set(PlayingMode::YouLose);
 }
 
 // Reshuffle.

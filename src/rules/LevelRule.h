@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/ParkGuarded.h"
 #include "engine/Routine.h"
 #include "kit/ILiveContent.h"
 #include "kit/Side.h"
@@ -63,7 +64,8 @@ public:
     int matchDateMemory = -1;
     bool targetIsReached = false;
     int eachMoveReaction = -1;  // Moves count down to which per-move reactions were queued.
-    PlayingMode mode = PlayingMode::NA;
+    // Written through `mode.Set`, which the resting chips' park guard sees.
+    Engine::ParkGuarded<PlayingMode> mode{PlayingMode::NA};
     std::vector<std::shared_ptr<Reaction>> reactions;
     std::deque<Reactor> reactors;
     std::vector<ScoreBonus> scoreBonus;

@@ -97,7 +97,7 @@ void SessionAssistant::StartSession(std::shared_ptr<SessionInfo> session) {
         for (const auto& goal : previous->GetGoals())
             if (ILevelGoal* g = goal.get(); g && g->IsLive()) g->Kill();
         if (Rules::LevelRule* old = previous->rule(); old && old->IsLive()) old->Kill();
-        previous->isPlaying = false;
+        previous->isPlaying.Set(false);
     }
     // A new attempt has a bonus of its own.
     CompleteBonus::current() = nullptr;
@@ -160,7 +160,7 @@ void SessionAssistant::Quit() {
     }
     session->SendSessionEvent(kEscapedEvent);
     if (user) (void)user->Save();  // A failure is logged by the profile.
-    session->isPlaying = false;
+    session->isPlaying.Set(false);
     PageSwitcher::main().ShowPage("LevelList");
 }
 

@@ -51,6 +51,7 @@ struct SessionState {
     // The world's copy of `current` goes first, so a session destroyed with the state finds none.
     ~SessionState() {
         if (world) world->session = nullptr;
+        if (world) world->scheduler().ParkGuardChanged();
     }
     Engine::World* world = Engine::World::CurrentOrNull();  // States are made in their world.
     std::shared_ptr<SessionInfo> current;
@@ -74,6 +75,7 @@ void SessionInfo::SetCurrent(std::shared_ptr<SessionInfo> session) {
     SessionState& state = State();
     // The world's copy first: a session that goes with the assignment already sees its successor.
     if (state.world) state.world->session = session.get();
+    if (state.world) state.world->scheduler().ParkGuardChanged();
     state.current = std::move(session);
 }
 SessionInfo::DesignSource& SessionInfo::designSource() { return State().designSource; }
@@ -298,6 +300,7 @@ void SessionInfo::BakeColors() {
 void SessionInfo::Bake(ColorGeneration colorGeneration) {
     if (baked_ || !design_) return;
     if (!design_->type.empty()) rule_ = Kit::Content::Emit<Rules::LevelRule>(design_->type);
+    Engine::ParkGuardWritten();  // The mode is the new rule's.
     activeArea_ = design_->area();
     if (colorGeneration == ColorGeneration::On) BakeColors();
 
@@ -325,7 +328,7 @@ void SessionInfo::Bake(ColorGeneration colorGeneration) {
         activeArea_ = design_->activeArea();
         activeArea_.position.y = deepIndex;
     }
-    chipPhysic = Field::IChipPhysic::ForName(design_->chipPhysic);
+    chipPhysic.Set(Field::IChipPhysic::ForName(design_->chipPhysic));
     baked_ = true;
     SendSessionEvent("Level Session Started");
 }
@@ -389,6 +392,7 @@ void SessionInfo::SetMode(Rules::PlayingMode mode) {
     }
     if (mode == mode_) return;
     mode_ = mode;
+    Engine::ParkGuardWritten();
     Level::Project::onPlayingModeChanged().Invoke(mode);
 }
 

@@ -22,6 +22,7 @@
 
 #include "engine/Event.h"
 #include "engine/Life.h"
+#include "engine/ParkGuarded.h"
 #include "engine/Result.h"
 #include "engine/World.h"
 #include "kit/area.h"
@@ -64,9 +65,11 @@ public:
     static constexpr const char* sessionRejectedKey = "lastSession.rejected";
 
     Settings settings;
-    Field::IChipPhysic* chipPhysic = nullptr;  // One shared instance per world.
-    int deepIndex = 0;                         // Row offset of the visible window inside a deep level.
-    bool isPlaying = false;                    // True while the rule's session routine runs.
+    // The resting chips' park guard reads `chipPhysic`, `isPlaying`, the mode and the current session:
+    // each is written through a setter that the guard sees (ParkGuarded::Set, SetMode, SetCurrent).
+    Engine::ParkGuarded<Field::IChipPhysic*> chipPhysic{nullptr};  // One shared instance per world.
+    int deepIndex = 0;                           // Row offset of the visible window inside a deep level.
+    Engine::ParkGuarded<bool> isPlaying{false};   // True while the rule's session routine runs.
     int score = 0;
     int movesUsed = 0;       // Moves the player spent in this attempt, for the end events.
     bool countMoves = true;  // Off once the completion bonus spends the moves left.

@@ -91,7 +91,13 @@ TEST(ParkingPlay, RestingChipsParkedPlayExactlyAsCheckedEveryFrame) {
         ASSERT_GE(ParkShipped().size(), static_cast<size_t>(number));
         const SimLevel& level = ParkShipped()[static_cast<size_t>(number - 1)];
         const ParkPlay checked = PlayRecorded(level, false);
+        // Every write that the resting chips' park guard reads must bump its version: verified, the
+        // guard is read after every resumed routine anyway and a change without a bump is counted.
+        Engine::Scheduler::SetParkGuardVerified(true);
+        const size_t unversionedBefore = Engine::Scheduler::UnversionedGuardChanges();
         const ParkPlay parked = PlayRecorded(level, true);
+        Engine::Scheduler::SetParkGuardVerified(false);
+        EXPECT_EQ(Engine::Scheduler::UnversionedGuardChanges(), unversionedBefore) << "level " << number;
         ASSERT_NE(checked.result.outcome, SimOutcome::Error) << checked.result.error;
         ASSERT_GT(checked.chipsSeen, 0u) << "level " << number;
         EXPECT_EQ(parked.result.outcome, checked.result.outcome) << "level " << number;

@@ -215,7 +215,7 @@ TEST(BlockerGoalsTest, AGummyBearCounterShownWhileTheFieldIsBuiltCountsTheDesign
             return !w.world.scheduler().IsRunning(build);
         },
         10));
-    w.session->isPlaying = true;
+    w.session->isPlaying.Set(true);
     goal->ForceUpdateCounters();
     EXPECT_EQ(counters.front()->counter, "1");
     w.DirectHit(2, 1);

@@ -136,7 +136,7 @@ public:
         session->SetMask(mask);
         session->Bake(Session::SessionInfo::ColorGeneration::Off);
         Session::SessionInfo::SetCurrent(session);
-        session->isPlaying = true;
+        session->isPlaying.Set(true);
         session->SetMode(Rules::PlayingMode::Wait);
         Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
         ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));

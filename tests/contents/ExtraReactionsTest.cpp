@@ -333,7 +333,7 @@ TEST(ExtraReactionsTest, ATeleportSendsASettledChipToItsEmptyDestinationWhileChi
     Field::IChip* chip = w.At(0, 0)->chip();
     w.world.RunFrames(20);
     EXPECT_EQ(w.At(2, 0)->chip(), nullptr) << "idle while the rule waits for the player";
-    w.rule->mode = Rules::PlayingMode::Gravity;
+    w.rule->mode.Set(Rules::PlayingMode::Gravity);
     w.world.RunFrames(3);
     EXPECT_EQ(w.At(2, 0)->chip(), chip);
     EXPECT_EQ(chip->slot.get(), w.At(2, 0));

@@ -172,6 +172,7 @@ TEST(Parking, AChangeOfTheParkGuardWakesEveryParkedRoutine) {
     ASSERT_EQ(world.scheduler().ParkedCount(), 3u);
     flags[0].on = flags[2].on = true;
     parkGuardValue = {2, 0, 0, 0};
+    world.scheduler().ParkGuardChanged();
     world.RunFrames(1);
     EXPECT_EQ(resumed, 2);
     EXPECT_EQ(world.scheduler().ParkedCount(), 1u);  // Its check was asked again and failed.
@@ -195,9 +196,40 @@ TEST(Parking, AChangeOfAnyOneWordOfTheParkGuardWakesAndAnUnchangedGuardDoesNot) 
         world.RunFrames(2);
         EXPECT_EQ(resumed, 0);
         parkGuardValue[word] = 8;
+        world.scheduler().ParkGuardChanged();
         world.RunFrames(1);
         EXPECT_EQ(resumed, 1);
         world.scheduler().SetParkGuard(nullptr);
+    }
+}
+
+TEST(Parking, TheParkGuardIsReadOnlyAfterItsVersionChangesUnlessVerified) {
+    for (const bool verified : {false, true}) {
+        SCOPED_TRACE(verified);
+        Scheduler::SetParkGuardVerified(verified);
+        World world(1);
+        WorldScope scope(world);
+        world.scheduler().SetParkGuard(&ParkGuard);
+        parkGuardValue = {1, 1, 1, 1};
+        ParkFlag flag;
+        int resumed = 0;
+        world.scheduler().Start(ParkOnce(&flag, &resumed));
+        world.RunFrames(2);
+        ASSERT_EQ(world.scheduler().ParkedCount(), 1u);
+        flag.on = true;
+        const size_t unversionedBefore = Scheduler::UnversionedGuardChanges();
+        parkGuardValue = {1, 2, 1, 1};  // Written without telling the scheduler.
+        world.RunFrames(2);
+        // Unverified, such a write goes unseen; verified, it is seen and counted.
+        EXPECT_EQ(resumed, verified ? 1 : 0);
+        EXPECT_EQ(Scheduler::UnversionedGuardChanges() - unversionedBefore, verified ? 1u : 0u);
+        if (!verified) {
+            world.scheduler().ParkGuardChanged();
+            world.RunFrames(1);
+            EXPECT_EQ(resumed, 1);
+        }
+        world.scheduler().SetParkGuard(nullptr);
+        Scheduler::SetParkGuardVerified(false);
     }
 }
 

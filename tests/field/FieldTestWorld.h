@@ -110,7 +110,7 @@ public:
         ASSERT_TRUE(design.ok()) << design.error();
         session = std::make_shared<Session::SessionInfo>(design.value());
         Session::SessionInfo::SetCurrent(session);
-        session->isPlaying = true;
+        session->isPlaying.Set(true);
         session->SetMode(Rules::PlayingMode::Wait);
         Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
         ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));

@@ -98,8 +98,8 @@ public:
         Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
         ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));
         ASSERT_TRUE(field->buildError.empty()) << field->buildError;
-        session->isPlaying = true;
-        click->mode = Rules::PlayingMode::Wait;
+        session->isPlaying.Set(true);
+        click->mode.Set(Rules::PlayingMode::Wait);
     }
     // Runs the whole session until the rule first waits for the player.
     template <class Prepare>

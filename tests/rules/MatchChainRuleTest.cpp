@@ -64,8 +64,8 @@ public:
         Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
         ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));
         ASSERT_TRUE(field->buildError.empty()) << field->buildError;
-        session->isPlaying = true;
-        chain->mode = PlayingMode::Wait;
+        session->isPlaying.Set(true);
+        chain->mode.Set(PlayingMode::Wait);
     }
     void Feed(const std::vector<int2>& cells) {
         chain->StartFillingStack();

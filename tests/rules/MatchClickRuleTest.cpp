@@ -147,7 +147,7 @@ TEST(MatchClickRule, ABombMadeByOneTapGoesOffAtTheNext) {
     t.click->combinations = {Combination{"BombA", 4, 0, 0, "", false}};
     t.TapNow({0, 0});
     ASSERT_EQ(t.KindAt({0, 0}), "BombA") << t.Picture();
-    t.click->mode = PlayingMode::Wait;
+    t.click->mode.Set(PlayingMode::Wait);
     t.TapNow({0, 0});
     EXPECT_EQ(t.KindAt({0, 0}), "") << "the bomb was born in the first tap's wave, not in the second's";
     EXPECT_EQ(t.session->GetMovesCount(), 18);
@@ -205,7 +205,7 @@ TEST_P(ClickMoves, ATapSpendsAMoveOnlyWhenItChangesTheField) {
     const MoveCase& c = GetParam();
     BombTapWorld t;  // "RGR" over "GBG" with a bomb in the middle of the top row.
     Field::Slot::HasSlot(0, 0)->chip()->colored()->SetColor(ItemColor::Red);  // Red pair at the left.
-    t.click->mode = c.mode;
+    t.click->mode.Set(c.mode);
     if (c.onlyOtherCellsInteractive) Field::Slot::interactive() = std::vector<int2>{{2, 0}};
     const std::string before = t.Picture();
     t.TapNow(c.tapped);

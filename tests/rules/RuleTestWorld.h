@@ -231,8 +231,8 @@ public:
         Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
         ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));
         ASSERT_TRUE(field->buildError.empty()) << field->buildError;
-        session->isPlaying = true;
-        rule->mode = Rules::PlayingMode::Wait;
+        session->isPlaying.Set(true);
+        rule->mode.Set(Rules::PlayingMode::Wait);
     }
     // Runs a routine of the rule to its end.
     void RunToEnd(Engine::Routine routine, double limit = 10) {

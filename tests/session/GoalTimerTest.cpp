@@ -59,10 +59,10 @@ TEST(GoalTimerTest, DoesNotCountWhileTheSessionIsNotPlaying) {
     t.LoadWithGoals(GoalDocument(
         3, 1, Goal("CollectSimpleChip", Param("count", 3)) + Goal("TimerGoal", Param("timer", 30)), Row()));
     auto* timer = GoalTestWorld::GoalOf<TimerGoal>();
-    t.session->isPlaying = false;  // A dialogue or the pre-level menu.
+    t.session->isPlaying.Set(false);  // A dialogue or the pre-level menu.
     t.RunSeconds(5.1);
     EXPECT_EQ(timer->time, 30);
-    t.session->isPlaying = true;
+    t.session->isPlaying.Set(true);
     t.RunSeconds(3);
     EXPECT_EQ(timer->time, 27);
 }

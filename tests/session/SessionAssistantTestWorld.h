@@ -167,13 +167,13 @@ public:
         Engine::RoutineHandle build = field->StartRoutine(field->CreateField());
         ASSERT_TRUE(world.RunUntil([&] { return !world.scheduler().IsRunning(build); }, 10));
         ASSERT_TRUE(field->buildError.empty()) << field->buildError;
-        session->isPlaying = true;
-        rule()->mode = Rules::PlayingMode::Wait;
+        session->isPlaying.Set(true);
+        rule()->mode.Set(Rules::PlayingMode::Wait);
     }
     // Lets chips fall and generators refill until the field has been quiet for 0.1 s, as the
     // rule's Gravity mode does, then puts the rule back to waiting.
     bool Settle(double limit = 30) {
-        rule()->mode = Rules::PlayingMode::Gravity;
+        rule()->mode.Set(Rules::PlayingMode::Gravity);
         const double start = world.clock().time();
         double quiet = 0;
         while (world.clock().time() - start < limit) {
@@ -182,7 +182,7 @@ public:
                         ? quiet + world.clock().deltaTime()
                         : 0;
             if (quiet >= 0.1) {
-                rule()->mode = Rules::PlayingMode::Wait;
+                rule()->mode.Set(Rules::PlayingMode::Wait);
                 return true;
             }
         }
