@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "engine/CastCache.h"
@@ -217,8 +218,7 @@ void MatchThreeSwapRule::Snapshot() {
     // The same cells, linked as before, as at the last search: only what they hold is read again,
     // and the grid works out again only the cells whose holding changed.
     if (snapshotKept_ && window == window_ && linksVersion_ == Slot::linksVersion() && active == active_) {
-        for (size_t i = 0; i < order_.size(); ++i)
-            grid_.Update(orderCells_[i], ReadCell(order_[i], indexOf(orderCells_[i])));
+        for (size_t i = 0; i < order_.size(); ++i) grid_.Update(orderCells_[i], ReadCell(order_[i], orderIndex_[i]));
         return;
     }
     grid_.Reset(window);
@@ -235,12 +235,14 @@ void MatchThreeSwapRule::Snapshot() {
     snapshotKept_ = true;
     order_.clear();
     orderCells_.clear();
+    orderIndex_.clear();
     for (Slot* slot : active) {
         const int2 cell = slot->position;
         if (!grid_.Inside(cell)) continue;
         order_.push_back(slot);
         orderCells_.push_back(cell);
         const size_t slotIndex = indexOf(cell);
+        orderIndex_.push_back(slotIndex);
         LinkCache& linked = links_[slotIndex];
         if (linked.slot != slot) {
             uint8_t links = 0;
@@ -270,7 +272,13 @@ void MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, Solution& sol
     solution.vertical = match.vertical;
     solution.square = match.square;
 
-    solution.contents.reserve(match.cells.size());
+    // The contents first as plain pointers, each once (a content covering several cells counts
+    // once), then their references in one go.
+    std::vector<ISlotContent*>& held = heldScratch_;
+    held.clear();
+    const int left = window_.left();
+    const int down = window_.down();
+    const int width = window_.width();
     for (int2 cell : match.cells) {
         if (exchangeA && exchangeB) {
             if (cell == *exchangeA) {
@@ -279,14 +287,14 @@ void MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, Solution& sol
                 cell = *exchangeA;
             }
         }
-        ISlotContent* content = SnapshotContent(cell);
-        if (!content) continue;
-        // A content covering several cells counts once.
-        if (std::any_of(solution.contents.begin(), solution.contents.end(),
-                        [content](const auto& kept) { return kept.get() == content; }))
-            continue;
-        solution.contents.emplace_back(content);
+        // The match's cells lie in the window.
+        assert(window_.IsItInclude(cell));
+        ISlotContent* content = contents_[static_cast<size_t>((cell.y - down) * width + (cell.x - left))];
+        if (!content || std::find(held.begin(), held.end(), content) != held.end()) continue;
+        held.push_back(content);
     }
+    solution.contents.reserve(solution.contents.size() + held.size());
+    for (ISlotContent* content : held) solution.contents.emplace_back(content);
     solution.count = solution.potential = static_cast<int>(solution.contents.size());
 }
 
@@ -525,8 +533,8 @@ bool MatchThreeSwapRule::SwapIsMove(const MatchGrid::Swap& swap, bool& isMix) {
 
 std::vector<Move> MatchThreeSwapRule::FindMoves() {
     std::vector<Move> moves;
-    moves.reserve(32);
     ListSwapsNow();
+    moves.reserve(swaps_.size());
     for (const MatchGrid::Swap& swap : swaps_) {
         bool isMix = false;
         if (!SwapIsMove(swap, isMix)) continue;

@@ -147,11 +147,13 @@ private:
     uint64_t linksVersion_ = 0;
     std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
     std::vector<Kit::int2> orderCells_;  // Their cells.
+    std::vector<size_t> orderIndex_;     // Their cells' places in the window.
     // The move search's lists, kept for their room.
     std::vector<MatchGrid::Swap> swaps_;
     std::vector<MatchGrid::Match> swapMatches_;
     std::vector<KindCache> kinds_;     // Per cell of the grid.
     std::vector<Field::ISlotContent*> contents_;  // Per cell of the grid: its slot's current content.
+    mutable std::vector<Field::ISlotContent*> heldScratch_;  // ToSolution's contents, kept for its room.
     std::vector<Field::Slot*> active_; // The active slots the grid was laid out for.
     bool snapshotKept_ = false;        // The grid was laid out (a copy of the rule starts afresh).
     Kit::area window_;
