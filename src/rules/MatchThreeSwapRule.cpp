@@ -183,7 +183,8 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
     return !(chip && chip->falling);
 }
 
-MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
+// Read for every cell of every search: inlined into the snapshot's loops.
+[[gnu::always_inline]] inline MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
     MatchGrid::Cell entry;
     entry.exists = true;
     IChip* slotChip = slot->chip();
@@ -531,25 +532,47 @@ bool MatchThreeSwapRule::SwapIsMove(const MatchGrid::Swap& swap, bool& isMix) {
     return isMix || swap.atFrom + swap.atTo > 0;
 }
 
-std::vector<Move> MatchThreeSwapRule::FindMoves() {
-    std::vector<Move> moves;
+void MatchThreeSwapRule::FindMoves(std::vector<Move>& moves) {
     ListSwapsNow();
-    moves.reserve(swaps_.size());
+    // The list's elements are written over in order and the rest dropped: each keeps the room of
+    // its solution's contents, and is otherwise exactly a new move.
+    size_t count = 0;
+    auto next = [&moves, &count](int2 from, int2 to, int potencial) -> Move& {
+        if (count == moves.size()) {
+            if (moves.capacity() == moves.size()) moves.reserve(moves.size() + 32);
+            moves.emplace_back();
+        }
+        Move& move = moves[count++];
+        auto room = std::move(move.solution.contents);
+        room.clear();
+        move.solution = Solution{};
+        move.solution.contents = std::move(room);
+        move.from = from;
+        move.to = to;
+        move.potencial = potencial;
+        return move;
+    };
     for (const MatchGrid::Swap& swap : swaps_) {
         bool isMix = false;
         if (!SwapIsMove(swap, isMix)) continue;
         if (isMix) {
-            Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, 1000});
+            Move& move = next(swap.from, swap.to, 1000);
             move.solution.contents = {Engine::WeakRef<ISlotContent>(SnapshotContent(swap.from)),
                                       Engine::WeakRef<ISlotContent>(SnapshotContent(swap.to))};
             continue;
         }
-        Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, swap.atFrom + swap.atTo});
+        Move& move = next(swap.from, swap.to, swap.atFrom + swap.atTo);
         // The match with the higher potential, the neighbour's on a tie, found with the two cells
         // exchanged: its cells are looked up with them exchanged back.
         if (swap.match >= 0)
             ToSolution(swapMatches_[static_cast<size_t>(swap.match)], move.solution, &swap.from, &swap.to);
     }
+    moves.resize(count);
+}
+
+std::vector<Move> MatchThreeSwapRule::FindMoves() {
+    std::vector<Move> moves;
+    FindMoves(moves);
     return moves;
 }
 

@@ -71,6 +71,9 @@ public:
     void SwapByPlayer(Field::Slot* slot, Kit::Side side);
     Engine::Routine SwapByPlayerRoutine(Field::Slot* a, Field::Slot* b);
     std::vector<Move> FindMoves();
+    // The same moves into `moves`. Its elements are reused in order, each keeping the room of its
+    // solution's contents, so a caller that keeps its list allocates nothing once it has grown.
+    void FindMoves(std::vector<Move>& moves);
     void AnalizSwap(const Move& move);
     std::vector<Solution> FindSolutions();
     std::optional<Solution> MatchAnaliz(Field::Slot* slot);
