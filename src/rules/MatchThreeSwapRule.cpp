@@ -184,30 +184,38 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
 }
 
 // Read for every cell of every search: inlined into the snapshot's loops.
-[[gnu::always_inline]] inline MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
-    MatchGrid::Cell entry;
-    entry.exists = true;
+[[gnu::always_inline]] inline uint64_t MatchThreeSwapRule::ReadHolding(SnapshotSlot& at) {
+    Slot* slot = at.slot;
     IChip* slotChip = slot->chip();
     ISlotContent* block = slot->GetBlock();
-    entry.chip = slotChip != nullptr;
-    entry.block = block != nullptr;
     ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
-    contents_[index] = content;
-    if (!content) return entry;
-    KindCache& kind = kinds_[index];
+    contents_[at.index] = content;
+    uint64_t held = (slotChip ? kHoldsChip : 0) | (block ? kHoldsBlock : 0);
+    if (!content) return held;
+    KindCache& kind = at.kind;
     if (kind.content.get() != content) {
         kind.content = content;
         kind.chip = Engine::CastCache::Cast<const IChip>(content);
         kind.colored = content->colored();
     }
     const bool destroying = content->destroying();
-    entry.origin = kind.chip && !destroying;
-    entry.member = !destroying && !(kind.chip && kind.chip->falling);
-    if (kind.colored) {
-        entry.colored = true;
-        entry.color = kind.colored->color();
-    }
-    return entry;
+    if (kind.chip && !destroying) held |= kHoldsOrigin;
+    if (!destroying && !(kind.chip && kind.chip->falling)) held |= kHoldsMember;
+    if (kind.colored)
+        held |= kHoldsColored | uint64_t{static_cast<uint32_t>(kind.colored->color())} << 32;
+    return held;
+}
+
+MatchGrid::Cell MatchThreeSwapRule::CellOf(uint64_t held) {
+    MatchGrid::Cell cell;
+    cell.exists = true;
+    cell.chip = held & kHoldsChip;
+    cell.block = held & kHoldsBlock;
+    cell.origin = held & kHoldsOrigin;
+    cell.member = held & kHoldsMember;
+    cell.colored = held & kHoldsColored;
+    if (cell.colored) cell.color = static_cast<ItemColor>(static_cast<int>(static_cast<uint32_t>(held >> 32)));
+    return cell;
 }
 
 void MatchThreeSwapRule::Snapshot() {
@@ -219,12 +227,16 @@ void MatchThreeSwapRule::Snapshot() {
     // The same cells, linked as before, as at the last search: only what they hold is read again,
     // and the grid works out again only the cells whose holding changed.
     if (snapshotKept_ && window == window_ && linksVersion_ == Slot::linksVersion() && active == active_) {
-        for (size_t i = 0; i < order_.size(); ++i) grid_.Update(orderCells_[i], ReadCell(order_[i], orderIndex_[i]));
+        for (SnapshotSlot& at : snapshotSlots_) {
+            const uint64_t held = ReadHolding(at);
+            if (held == at.held) continue;
+            at.held = held;
+            grid_.Update(at.cell, CellOf(held));
+        }
         return;
     }
     grid_.Reset(window);
     const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
-    if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
     // The links of a slot change only with the field's shape: kept from search to search.
     if (links_.size() != cells || linksVersion_ != Slot::linksVersion()) {
         links_.assign(cells, LinkCache{});
@@ -234,16 +246,17 @@ void MatchThreeSwapRule::Snapshot() {
     window_ = window;
     active_ = active;
     snapshotKept_ = true;
-    order_.clear();
+    snapshotSlots_.clear();
     orderCells_.clear();
-    orderIndex_.clear();
     for (Slot* slot : active) {
         const int2 cell = slot->position;
         if (!grid_.Inside(cell)) continue;
-        order_.push_back(slot);
-        orderCells_.push_back(cell);
         const size_t slotIndex = indexOf(cell);
-        orderIndex_.push_back(slotIndex);
+        SnapshotSlot& at = snapshotSlots_.emplace_back();
+        at.slot = slot;
+        at.cell = cell;
+        at.index = slotIndex;
+        orderCells_.push_back(cell);
         LinkCache& linked = links_[slotIndex];
         if (linked.slot != slot) {
             uint8_t links = 0;
@@ -252,8 +265,9 @@ void MatchThreeSwapRule::Snapshot() {
                     links |= static_cast<uint8_t>(1u << i);
             linked = {slot, links};
         }
+        at.held = ReadHolding(at);
         MatchGrid::Cell& entry = grid_.Edit(cell);
-        entry = ReadCell(slot, slotIndex);
+        entry = CellOf(at.held);
         entry.links = linked.links;
     }
 }
