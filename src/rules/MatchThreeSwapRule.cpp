@@ -333,6 +333,14 @@ std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
     return result;
 }
 
+bool MatchThreeSwapRule::IsThereAnySolutions() {
+    Snapshot();
+    if (!grid_.MayHoldMatch(squares)) return false;
+    // A cell's potential is the count of the match Analize finds there, 0 when it finds none.
+    return std::any_of(orderCells_.begin(), orderCells_.end(),
+                       [this](int2 cell) { return grid_.Potential(cell, squares) > 0; });
+}
+
 // Resolving matches.
 
 namespace {

@@ -63,7 +63,8 @@ public:
     bool ControlIdleWithoutPress() const override { return true; }
     // Whether FindMoves would list a move, without making the moves' solutions.
     bool IsThereAnyMoves() override;
-    bool IsThereAnySolutions() override { return !FindSolutions().empty(); }
+    // Whether FindSolutions would find a match, without making the solutions.
+    bool IsThereAnySolutions() override;
     std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,
                                           GenerationType type) override;
     std::vector<std::string> GetSoundNames() const { return {"SwapBegin", "SwapFailed"}; }
