@@ -966,37 +966,47 @@ Engine::Routine MatchThreeSwapRule::ShowHint() {
 
 std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Colors& colors, const Nears& nears,
                                                                      GenerationType type) {
+    // The neighbours' colours in side order, looked up once.
+    std::array<std::optional<ItemColor>, 4> near;
+    for (size_t i = 0; i < near.size(); ++i)
+        if (auto it = nears.find(Utils::straightSides[i]); it != nears.end()) near[i] = it->second;
+    auto at = [&near](Side side) -> const std::optional<ItemColor>& {
+        const auto& sides = Utils::straightSides;
+        return near[static_cast<size_t>(std::find(sides.begin(), sides.end(), side) - sides.begin())];
+    };
+    auto matches = [](const std::optional<ItemColor>& side, ItemColor color) {
+        return side && ItemColorUtils::IsMatchWith(*side, color);
+    };
     switch (type) {
         case GenerationType::EvenSlots:
         case GenerationType::OddSlots: {
-            Colors allowed;
-            for (ItemColor color : colors) {
-                bool middle = false;
-                for (Side side : Utils::straightSides) {
-                    auto one = nears.find(side);
-                    auto other = nears.find(Utils::MirrorSide(side));
-                    if (one != nears.end() && other != nears.end() &&
-                        ItemColorUtils::IsMatchWith(one->second, color) &&
-                        ItemColorUtils::IsMatchWith(other->second, color))
-                        middle = true;
-                }
-                if (!middle) allowed.push_back(color);
+            // A colour is allowed unless it would stand between two neighbours it matches; one is
+            // drawn from the allowed colours (from all when none is), as a draw from their list.
+            auto middle = [&](ItemColor color) {
+                for (size_t i = 0; i < near.size(); ++i)
+                    if (matches(near[i], color) &&
+                        matches(at(Utils::MirrorSide(Utils::straightSides[i])), color))
+                        return true;
+                return false;
+            };
+            const auto allowed = static_cast<int>(std::count_if(
+                colors.begin(), colors.end(), [&](ItemColor color) { return !middle(color); }));
+            if (allowed == 0) {
+                auto chosen = Utils::GetRandom(colors);
+                if (!chosen) return Colors{};
+                return Colors{*chosen};
             }
-            auto chosen = Utils::GetRandom(allowed.empty() ? colors : allowed);
-            if (!chosen) return Colors{};
-            return Colors{*chosen};
+            int pick = Engine::World::Current().random().Range(0, allowed);
+            for (ItemColor color : colors)
+                if (!middle(color) && pick-- == 0) return Colors{color};
+            return Colors{};
         }
         case GenerationType::AllUnkonwn:
         case GenerationType::EvenFinal: {
             Colors result;
-            for (ItemColor color : colors) {
-                bool matches = false;
-                for (Side side : Utils::straightSides)
-                    if (auto it = nears.find(side);
-                        it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
-                        matches = true;
-                if (!matches) result.push_back(color);
-            }
+            for (ItemColor color : colors)
+                if (!std::any_of(near.begin(), near.end(), [&](const auto& side) { return matches(side, color); }))
+                    result.push_back(color);
             return result;
         }
     }
