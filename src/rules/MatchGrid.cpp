@@ -206,14 +206,20 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
         const int toB = originKeys_[ia];
         const uint32_t* pa = bits + ia;
         const uint32_t* pb = bits + ib;
+        // Every pattern holds one of the cell's straight neighbours (the other cell reads as what
+        // this one held), so a colour none of them offers is ruled out before the patterns.
+        const uint32_t nearA = kTop ? pa[1] | pa[0] | pa[-1] | pa[-w] : pa[0] | pa[w] | pa[-1] | pa[-w];
+        const uint32_t nearB = kTop ? pb[1] | pb[w] | pb[-1] | pb[0] : pb[1] | pb[w] | pb[0] | pb[-w];
         const bool mayA =
             toA != kNoKey &&
-            (toA == universal || (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
-                                                        : matching(pa, pa[0], pa[w], pa[-1], pa[-w]))));
+            (toA == universal ||
+             ((LineBits(toA) & nearA) && (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
+                                                                 : matching(pa, pa[0], pa[w], pa[-1], pa[-w])))));
         const bool mayB =
             toB != kNoKey &&
-            (toB == universal || (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
-                                                        : matching(pb, pb[1], pb[w], pb[0], pb[-w]))));
+            (toB == universal ||
+             ((LineBits(toB) & nearB) && (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
+                                                                 : matching(pb, pb[1], pb[w], pb[0], pb[-w])))));
         if (mayA || mayB) {
             // The keys are exchanged while the shapes are taken; only the larger match is written.
             ExchangeKeysAt(ia, ib);
