@@ -118,8 +118,8 @@ void FindMovesOnAFullNineByNineFieldOfFiveColours(benchmark::State& state) {
         benchmark::DoNotOptimize(moves.data());
     }
     state.counters["moves"] = static_cast<double>(moves.size());
-    state.counters["allocs_per_call"] =
-        static_cast<double>(Bench::Allocations() - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["allocs_per_call"] = static_cast<double>(Bench::Allocations() - before) /
+                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(FindMovesOnAFullNineByNineFieldOfFiveColours)->Unit(benchmark::kMicrosecond);
 

@@ -687,7 +687,8 @@ std::vector<MatchChainRule::Chain> MatchChainRule::FindChains() const {
             for (Side side : Utils::straightSides) {
                 Slot* next = (*last)[side];
                 ItemColor color = ItemColor::Unknown;
-                if (!chainable(next, color) || std::find(path.begin(), path.end(), next) != path.end()) continue;
+                if (!chainable(next, color) || std::find(path.begin(), path.end(), next) != path.end())
+                    continue;
                 const ItemColor current = colors.back();
                 if (!ChainColorsJoin(color, current)) continue;
                 path.push_back(next);

@@ -212,14 +212,14 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
         const uint32_t nearB = kTop ? pb[1] | pb[w] | pb[-1] | pb[0] : pb[1] | pb[w] | pb[0] | pb[-w];
         const bool mayA =
             toA != kNoKey &&
-            (toA == universal ||
-             ((LineBits(toA) & nearA) && (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
-                                                                 : matching(pa, pa[0], pa[w], pa[-1], pa[-w])))));
+            (toA == universal || ((LineBits(toA) & nearA) &&
+                                  (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
+                                                         : matching(pa, pa[0], pa[w], pa[-1], pa[-w])))));
         const bool mayB =
             toB != kNoKey &&
-            (toB == universal ||
-             ((LineBits(toB) & nearB) && (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
-                                                                 : matching(pb, pb[1], pb[w], pb[0], pb[-w])))));
+            (toB == universal || ((LineBits(toB) & nearB) &&
+                                  (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
+                                                         : matching(pb, pb[1], pb[w], pb[0], pb[-w])))));
         if (mayA || mayB) {
             // The keys are exchanged while the shapes are taken; only the larger match is written.
             ExchangeKeysAt(ia, ib);

@@ -201,8 +201,7 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
     const bool destroying = content->destroying();
     if (kind.chip && !destroying) held |= kHoldsOrigin;
     if (!destroying && !(kind.chip && kind.chip->falling)) held |= kHoldsMember;
-    if (kind.colored)
-        held |= kHoldsColored | uint64_t{static_cast<uint32_t>(kind.colored->color())} << 32;
+    if (kind.colored) held |= kHoldsColored | uint64_t{static_cast<uint32_t>(kind.colored->color())} << 32;
     return held;
 }
 
@@ -214,7 +213,8 @@ MatchGrid::Cell MatchThreeSwapRule::CellOf(uint64_t held) {
     cell.origin = held & kHoldsOrigin;
     cell.member = held & kHoldsMember;
     cell.colored = held & kHoldsColored;
-    if (cell.colored) cell.color = static_cast<ItemColor>(static_cast<int>(static_cast<uint32_t>(held >> 32)));
+    if (cell.colored)
+        cell.color = static_cast<ItemColor>(static_cast<int>(static_cast<uint32_t>(held >> 32)));
     return cell;
 }
 
@@ -989,8 +989,8 @@ std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Color
                         return true;
                 return false;
             };
-            const auto allowed = static_cast<int>(std::count_if(
-                colors.begin(), colors.end(), [&](ItemColor color) { return !middle(color); }));
+            const auto allowed = static_cast<int>(
+                std::count_if(colors.begin(), colors.end(), [&](ItemColor color) { return !middle(color); }));
             if (allowed == 0) {
                 auto chosen = Utils::GetRandom(colors);
                 if (!chosen) return Colors{};
@@ -1005,7 +1005,8 @@ std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Color
         case GenerationType::EvenFinal: {
             Colors result;
             for (ItemColor color : colors)
-                if (!std::any_of(near.begin(), near.end(), [&](const auto& side) { return matches(side, color); }))
+                if (!std::any_of(near.begin(), near.end(),
+                                 [&](const auto& side) { return matches(side, color); }))
                     result.push_back(color);
             return result;
         }

@@ -356,7 +356,9 @@ std::vector<MatchChainRule::Chain> ChainsWalkingTheSlots(int maxStackSize) {
         return slot && slot->isActiveSlot && slot->IsInteractive() &&
                Level::ItemColorUtils::IsMatchableColor(slot->color());
     };
-    auto join = [](ItemColor a, ItemColor b) { return a == b || a == ItemColor::Universal || b == ItemColor::Universal; };
+    auto join = [](ItemColor a, ItemColor b) {
+        return a == b || a == ItemColor::Universal || b == ItemColor::Universal;
+    };
     std::vector<MatchChainRule::Chain> chains;
     for (Field::Slot* start : Field::Slot::allActive()) {
         if (!chainable(start)) continue;
@@ -417,7 +419,8 @@ TEST(MatchChainRule, TheChainSearchFindsWhatWalkingTheSlotsFinds) {
                     if (next(2)) open.push_back({x, y});
             Field::Slot::interactive() = open;
         }
-        std::string where = "board " + std::to_string(board) + " limit " + std::to_string(t.chain->maxStackSize);
+        std::string where =
+            "board " + std::to_string(board) + " limit " + std::to_string(t.chain->maxStackSize);
         for (const std::string& row : rows) where += "\n" + row;
         const auto reference = ChainsWalkingTheSlots(t.chain->maxStackSize);
         EXPECT_EQ(t.chain->FindChains(), reference) << where;

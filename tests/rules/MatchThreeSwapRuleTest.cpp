@@ -197,7 +197,8 @@ TEST(MatchThreeSwapRule, ColorGenerationDrawsAsADrawFromTheListOfAllowedColours)
         const uint64_t seed = 1000u + static_cast<uint64_t>(i);
         random.Seed(seed);
         std::vector<ItemColor> expected;
-        if (!pool.empty()) expected.push_back(pool[static_cast<size_t>(random.Range(0, static_cast<int>(pool.size())))]);
+        if (!pool.empty())
+            expected.push_back(pool[static_cast<size_t>(random.Range(0, static_cast<int>(pool.size())))]);
         const uint64_t after = random.NextU64();
         random.Seed(seed);
         const auto drawn = t.rule->ColorGeneration(colors, nears, i % 2 ? Type::OddSlots : Type::EvenSlots);
