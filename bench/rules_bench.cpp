@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -105,7 +106,26 @@ struct Game {
     }
 };
 
+// Into a list kept from call to call, as the swap player keeps its list from turn to turn.
+// "allocs_per_call" counts the heap allocations of a call.
 void FindMovesOnAFullNineByNineFieldOfFiveColours(benchmark::State& state) {
+    Game game(30);
+    game.Build();
+    std::vector<Rules::Move> moves;
+    const uint64_t before = Bench::Allocations();
+    for (auto _ : state) {
+        game.rule->FindMoves(moves);
+        benchmark::DoNotOptimize(moves.data());
+    }
+    state.counters["moves"] = static_cast<double>(moves.size());
+    state.counters["allocs_per_call"] = static_cast<double>(Bench::Allocations() - before) /
+                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(FindMovesOnAFullNineByNineFieldOfFiveColours)->Unit(benchmark::kMicrosecond);
+
+// The same search returning a new list (the hint, the auto-play bonus): every move's contents are
+// allocated afresh.
+void FindMovesIntoANewListOnAFullNineByNineFieldOfFiveColours(benchmark::State& state) {
     Game game(30);
     game.Build();
     size_t found = 0;
@@ -116,7 +136,7 @@ void FindMovesOnAFullNineByNineFieldOfFiveColours(benchmark::State& state) {
     }
     state.counters["moves"] = static_cast<double>(found);
 }
-BENCHMARK(FindMovesOnAFullNineByNineFieldOfFiveColours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindMovesIntoANewListOnAFullNineByNineFieldOfFiveColours)->Unit(benchmark::kMicrosecond);
 
 void FindSolutionsOnAFullNineByNineFieldOfFiveColours(benchmark::State& state) {
     Game game(30);

@@ -13,7 +13,11 @@
 
 namespace Kestrov::AI {
 
-FieldScan::FieldScan() {
+FieldScan::FieldScan() { Read(); }
+
+void FieldScan::Read() {
+    cells_.clear();
+    minX_ = minY_ = width_ = height_ = 0;
     const Field::SlotMap& active = Field::Slot::allActive();
     if (active.empty()) return;
     int64_t minX = active.values().front()->position.x, maxX = minX;
@@ -30,7 +34,7 @@ FieldScan::FieldScan() {
     minY_ = minY;
     width_ = maxX - minX + 1;
     height_ = maxY - minY + 1;
-    cells_.resize(static_cast<size_t>(width_ * height_));
+    cells_.assign(static_cast<size_t>(width_ * height_), Cell{});
     for (const Field::Slot* slot : active) {
         Cell& cell = cells_[static_cast<size_t>(Index(slot->position))];
         cell.slot = slot;

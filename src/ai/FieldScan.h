@@ -5,8 +5,8 @@
 // are) then read the grid instead of looking cells up and asking contents again for every move,
 // and list each slot once by marking cells instead of searching their lists.
 //
-// A scan answers for the field as it was when it was made: a selector makes one, asks its
-// questions while nothing on the field changes (within one call) and drops it.
+// A scan answers for the field as it was when it was made or last read: a selector makes or reads
+// one, then asks its questions while nothing on the field changes (within one call).
 
 #include <cstdint>
 #include <typeinfo>
@@ -27,6 +27,9 @@ class FieldScan {
 public:
     // Reads Field::Slot::allActive().
     FieldScan();
+    // Reads the field again as it is now, keeping the grid's room (for a scan kept from choice to
+    // choice).
+    void Read();
 
     // What AIPlayer::BrokenBeside(cells) gives, into `broken` (cleared first).
     void BrokenBeside(const std::vector<Kit::int2>& cells, std::vector<const Field::Slot*>& broken);

@@ -7,6 +7,7 @@
 #include "contents/LineBomb.h"
 #include "contents/LockBlock.h"
 #include "engine/CastCache.h"
+#include "engine/World.h"
 #include "field/Slot.h"
 #include "rules/MatchChainRule.h"
 #include "session/ILevelGoal.h"
@@ -46,23 +47,40 @@ std::vector<const Field::Slot*> ChainBlasts(const std::vector<Field::Slot*>& slo
     return reached;
 }
 
+// The lists one selection works with, kept in the world from choice to choice for their room (a
+// selection fills each afresh before it reads it).
+struct ChainSelectionLists {
+    std::vector<Session::ILevelGoal*> open;
+    std::vector<int> values;
+    std::vector<Kit::int2> cells;
+    std::vector<const Field::Slot*> beside;
+    FieldScan scan;
+};
+
 // The selection of SelectBest (with a scan of the field) or SelectBestBySlots (without).
 std::optional<size_t> SelectBestChain(const std::vector<std::vector<Field::Slot*>>& chains,
                                       const std::vector<std::vector<Field::Slot*>>& released,
-                                      const Session::SessionInfo& session, FieldScan* scan) {
-    std::vector<Session::ILevelGoal*> open;
+                                      const Session::SessionInfo& session, bool byScan) {
+    ChainSelectionLists& lists = Engine::World::Current().State<ChainSelectionLists>();
+    FieldScan* scan = nullptr;
+    if (byScan) {
+        lists.scan.Read();
+        scan = &lists.scan;
+    }
+    std::vector<Session::ILevelGoal*>& open = lists.open;
+    open.clear();
     for (const auto& reference : session.GetGoals())
         if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
-    std::vector<int> values;
-    values.reserve(released.size());
+    std::vector<int>& values = lists.values;
+    values.clear();
     for (size_t i = 0; i < released.size(); ++i) {
         const std::vector<Field::Slot*>& slots = released[i];
         int value = static_cast<int>(slots.size());
         // What the chain's hits break beside it (ice, stones) counts as the goals value it.
-        std::vector<Kit::int2> cells;
-        cells.reserve(slots.size());
+        std::vector<Kit::int2>& cells = lists.cells;
+        cells.clear();
         for (const Field::Slot* slot : slots) cells.push_back(slot->position);
-        std::vector<const Field::Slot*> beside;
+        std::vector<const Field::Slot*>& beside = lists.beside;
         if (scan)
             scan->BrokenBeside(cells, beside);
         else
@@ -99,14 +117,13 @@ std::optional<size_t> SelectBestChain(const std::vector<std::vector<Field::Slot*
 std::optional<size_t> MatchChainAIPlayer::SelectBest(const std::vector<std::vector<Field::Slot*>>& chains,
                                                      const std::vector<std::vector<Field::Slot*>>& released,
                                                      const Session::SessionInfo& session) {
-    FieldScan scan;
-    return SelectBestChain(chains, released, session, &scan);
+    return SelectBestChain(chains, released, session, true);
 }
 
 std::optional<size_t> MatchChainAIPlayer::SelectBestBySlots(
     const std::vector<std::vector<Field::Slot*>>& chains,
     const std::vector<std::vector<Field::Slot*>>& released, const Session::SessionInfo& session) {
-    return SelectBestChain(chains, released, session, nullptr);
+    return SelectBestChain(chains, released, session, false);
 }
 
 Engine::Routine MatchChainAIPlayer::Work(Session::SessionInfo& session) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/FieldScan.h"
+#include "engine/World.h"
 #include "field/ISlotContent.h"
 #include "field/Slot.h"
 #include "kit/Utils.h"
@@ -23,10 +24,8 @@ bool MatchThreeSwapAIPlayer::IsSuitableFor(const Session::SessionInfo& session) 
 
 namespace {
 
-// Where the move's matched chips stand once the swap is made.
-std::vector<Kit::int2> MatchedCellsAfterSwap(const Rules::Move& move) {
-    std::vector<Kit::int2> cells;
-    cells.reserve(move.solution.contents.size());
+// Where the move's matched chips stand once the swap is made, added to `cells`.
+void AddMatchedCellsAfterSwap(const Rules::Move& move, std::vector<Kit::int2>& cells) {
     for (const auto& content : move.solution.contents) {
         const Field::ISlotContent* live = content.get();
         const Field::Slot* slot = live ? live->slot.get() : nullptr;
@@ -38,6 +37,12 @@ std::vector<Kit::int2> MatchedCellsAfterSwap(const Rules::Move& move) {
             cell = move.from;
         cells.push_back(cell);
     }
+}
+
+std::vector<Kit::int2> MatchedCellsAfterSwap(const Rules::Move& move) {
+    std::vector<Kit::int2> cells;
+    cells.reserve(move.solution.contents.size());
+    AddMatchedCellsAfterSwap(move, cells);
     return cells;
 }
 
@@ -66,13 +71,26 @@ std::optional<size_t> LowestOfTheLargest(const std::vector<Rules::Move>& moves,
 // field would never be set off.
 int ValueBeforeGoals(const Rules::Move& move) { return std::max(move.potencial, move.solution.potential); }
 
-// The goals not complete yet, in goal order.
-std::vector<const Session::ILevelGoal*> GoalsStillOpen(const Session::SessionInfo& session) {
-    std::vector<const Session::ILevelGoal*> open;
+// The goals not complete yet, in goal order, into `open`.
+void GoalsStillOpen(const Session::SessionInfo& session, std::vector<const Session::ILevelGoal*>& open) {
+    open.clear();
     for (const auto& reference : session.GetGoals())
         if (Session::ILevelGoal* goal = reference.get(); goal && !goal->IsComplete()) open.push_back(goal);
-    return open;
 }
+
+// The lists one selection works with, kept in the world from choice to choice for their room (a
+// selection fills each afresh before it reads it).
+struct SwapSelectionLists {
+    std::vector<int> base;
+    std::vector<int> before;
+    std::vector<int> values;
+    std::vector<std::vector<const Field::Slot*>> beside;  // Per move; the inner lists keep their room.
+    std::vector<std::vector<const Field::Slot*>> broken;
+    std::vector<Kit::int2> cells;
+    std::vector<const Field::Slot*> around;
+    std::vector<const Session::ILevelGoal*> open;
+    FieldScan scan;
+};
 
 }  // namespace
 
@@ -89,11 +107,18 @@ std::vector<const Field::Slot*> MatchThreeSwapAIPlayer::StonesBesideMatch(const 
 
 namespace {
 
-// The cells Surroundings looks around.
+// The cells Surroundings looks around, into `cells`.
+void SurroundedCells(const Rules::Move& move, const std::vector<const Field::Slot*>& broken,
+                     std::vector<Kit::int2>& cells) {
+    cells.clear();
+    AddMatchedCellsAfterSwap(move, cells);
+    for (const Field::Slot* slot : broken) cells.push_back(slot->position);
+}
+
 std::vector<Kit::int2> SurroundedCells(const Rules::Move& move,
                                        const std::vector<const Field::Slot*>& broken) {
-    std::vector<Kit::int2> cells = MatchedCellsAfterSwap(move);
-    for (const Field::Slot* slot : broken) cells.push_back(slot->position);
+    std::vector<Kit::int2> cells;
+    SurroundedCells(move, broken, cells);
     return cells;
 }
 
@@ -121,29 +146,43 @@ namespace {
 // The selection of SelectBest (with a scan of the field) or SelectBestBySlots (without): the same
 // goals asked about the same slots in the same order, the slots found one way or the other.
 std::optional<size_t> SelectBestMove(std::vector<Rules::Move>& moves, const Session::SessionInfo& session,
-                                     FieldScan* scan) {
+                                     bool byScan) {
     using Player = MatchThreeSwapAIPlayer;
-    std::vector<int> base;
-    std::vector<int> before;
-    base.reserve(moves.size());
-    before.reserve(moves.size());
+    SwapSelectionLists& lists = Engine::World::Current().State<SwapSelectionLists>();
+    FieldScan* scan = nullptr;
+    if (byScan) {
+        lists.scan.Read();
+        scan = &lists.scan;
+    }
+    std::vector<int>& base = lists.base;
+    std::vector<int>& before = lists.before;
+    base.clear();
+    before.clear();
     for (const Rules::Move& move : moves) {
         base.push_back(ValueBeforeGoals(move));
         before.push_back(move.solution.potential);
     }
     // What each move breaks: the matched chips' cells and the stones beside the match.
-    std::vector<std::vector<const Field::Slot*>> beside;
-    std::vector<std::vector<const Field::Slot*>> broken;
-    beside.reserve(moves.size());
-    broken.reserve(moves.size());
-    for (const Rules::Move& move : moves) {
-        beside.push_back(scan ? Player::StonesBesideMatch(move, *scan) : Player::StonesBesideMatch(move));
-        std::vector<const Field::Slot*> cells = beside.back();
+    auto& beside = lists.beside;
+    auto& broken = lists.broken;
+    if (beside.size() < moves.size()) beside.resize(moves.size());
+    if (broken.size() < moves.size()) broken.resize(moves.size());
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const Rules::Move& move = moves[i];
+        if (scan) {
+            lists.cells.clear();
+            AddMatchedCellsAfterSwap(move, lists.cells);
+            scan->BrokenBeside(lists.cells, beside[i]);
+        } else {
+            beside[i] = Player::StonesBesideMatch(move);
+        }
+        std::vector<const Field::Slot*>& cells = broken[i];
+        cells.assign(beside[i].begin(), beside[i].end());
         for (const auto& content : move.solution.contents)
             if (const Field::ISlotContent* live = content.get()) AddOnce(cells, live->slot.get());
-        broken.push_back(std::move(cells));
     }
-    const std::vector<const Session::ILevelGoal*> open = GoalsStillOpen(session);
+    std::vector<const Session::ILevelGoal*>& open = lists.open;
+    GoalsStillOpen(session, open);
     for (const Session::ILevelGoal* goal : open)
         for (size_t i = 0; i < moves.size(); ++i) {
             Rules::Move& move = moves[i];
@@ -152,19 +191,21 @@ std::optional<size_t> SelectBestMove(std::vector<Rules::Move>& moves, const Sess
                     move.solution.potential += goal->GetAssess(live->slot.get());
             for (const Field::Slot* stone : beside[i]) move.solution.potential += goal->GetAssess(stone);
         }
-    std::vector<int> values;
-    values.reserve(moves.size());
+    std::vector<int>& values = lists.values;
+    values.clear();
     for (size_t i = 0; i < moves.size(); ++i)
         values.push_back(base[i] + moves[i].solution.potential - before[i]);
     // Targets that grow when left alone: a move that would take the last of them, or would break
     // them (or set off the falls and blasts that reach them) before there are enough, loses value.
-    std::vector<const Field::Slot*> around;
+    std::vector<const Field::Slot*>& around = lists.around;
     for (size_t i = 0; i < moves.size() && !open.empty(); ++i) {
         // The move's Surroundings, worked out once for all the goals.
-        if (scan)
-            Player::Surroundings(moves[i], broken[i], *scan, around);
-        else
+        if (scan) {
+            SurroundedCells(moves[i], broken[i], lists.cells);
+            scan->Around(lists.cells, Player::kReach, around);
+        } else {
             around = Player::Surroundings(moves[i], broken[i]);
+        }
         for (const Session::ILevelGoal* goal : open) {
             if (goal->WouldStrand(broken[i])) values[i] -= Player::kStranding;
             if (const int early = goal->TakenTooEarly(around)) values[i] -= Player::kTooEarly * early;
@@ -177,13 +218,12 @@ std::optional<size_t> SelectBestMove(std::vector<Rules::Move>& moves, const Sess
 
 std::optional<size_t> MatchThreeSwapAIPlayer::SelectBest(std::vector<Rules::Move>& moves,
                                                          const Session::SessionInfo& session) {
-    FieldScan scan;
-    return SelectBestMove(moves, session, &scan);
+    return SelectBestMove(moves, session, true);
 }
 
 std::optional<size_t> MatchThreeSwapAIPlayer::SelectBestBySlots(std::vector<Rules::Move>& moves,
                                                                 const Session::SessionInfo& session) {
-    return SelectBestMove(moves, session, nullptr);
+    return SelectBestMove(moves, session, false);
 }
 
 Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
@@ -198,7 +238,9 @@ Engine::Routine MatchThreeSwapAIPlayer::Work(Session::SessionInfo& session) {
             co_await Engine::WaitFrameUntil(&MayMove, rule);
             continue;
         }
-        std::vector<Rules::Move> moves = rule->FindMoves();
+        // The list is kept from turn to turn, so its moves keep their room.
+        std::vector<Rules::Move>& moves = moves_;
+        rule->FindMoves(moves);
         // A tutorial may open only some cells: the player chooses among the moves it allows.
         std::erase_if(moves,
                       [](const Rules::Move& move) { return !Allowed(move.from) || !Allowed(move.to); });

@@ -55,6 +55,9 @@ public:
                                                         const std::vector<const Field::Slot*>& broken);
     static void Surroundings(const Rules::Move& move, const std::vector<const Field::Slot*>& broken,
                              FieldScan& scan, std::vector<const Field::Slot*>& around);
+
+private:
+    std::vector<Rules::Move> moves_;  // The moves of the current turn.
 };
 
 }  // namespace Kestrov::AI

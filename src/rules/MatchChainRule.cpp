@@ -624,21 +624,72 @@ std::vector<MatchChainRule::Chain> MatchChainRule::FindChains() const {
     // A depth-first walk through straight neighbours of a joining colour, keeping the longest path;
     // the walk's steps are bounded, so a large field of one colour stays cheap.
     constexpr int kStepBudget = 400;
+    const Field::SlotMap& active = Slot::allActive();
     std::vector<Chain> chains;
-    for (Slot* start : Slot::allActive()) {
-        if (!ChainableSlot(start)) continue;
-        Chain path{start}, best{start};
-        std::vector<ItemColor> colors{start->color()};
+    if (active.empty()) return chains;
+    // Nothing on the field changes during the search: each active slot's colour and whether a chain
+    // may take it are read once, into a grid over the active slots' box (a slot off the grid, or a
+    // field too wide for one, is read where it is met).
+    int64_t minX = active.values().front()->position.x, maxX = minX;
+    int64_t minY = active.values().front()->position.y, maxY = minY;
+    for (const Slot* slot : active) {
+        minX = std::min<int64_t>(minX, slot->position.x);
+        maxX = std::max<int64_t>(maxX, slot->position.x);
+        minY = std::min<int64_t>(minY, slot->position.y);
+        maxY = std::max<int64_t>(maxY, slot->position.y);
+    }
+    const int64_t width = maxX - minX + 1;
+    const int64_t height = maxY - minY + 1;
+    const bool gridded = width * height <= Field::SlotMap::kMaxGridCells;
+    std::vector<ChainSearchCell>& cells = chainCells_;
+    cells.assign(gridded ? static_cast<size_t>(width * height) : 0, ChainSearchCell{});
+    auto place = [&](const Slot* slot) -> ChainSearchCell* {
+        const int64_t dx = int64_t{slot->position.x} - minX;
+        const int64_t dy = int64_t{slot->position.y} - minY;
+        if (!gridded || dx < 0 || dy < 0 || dx >= width || dy >= height) return nullptr;
+        ChainSearchCell& cell = cells[static_cast<size_t>(dy * width + dx)];
+        return cell.slot == slot ? &cell : nullptr;
+    };
+    if (gridded)
+        for (const Slot* slot : active) {
+            ChainSearchCell& cell =
+                cells[static_cast<size_t>((slot->position.y - minY) * width + (slot->position.x - minX))];
+            cell.slot = slot;
+            cell.chainable = ChainableSlot(slot);
+            if (cell.chainable) cell.color = slot->color();
+        }
+    // Whether a chain may take the slot, with its colour.
+    auto chainable = [&](const Slot* slot, ItemColor& color) {
+        if (!slot) return false;
+        if (const ChainSearchCell* cell = place(slot)) {
+            color = cell->color;
+            return cell->chainable;
+        }
+        if (!ChainableSlot(slot)) return false;
+        color = slot->color();
+        return true;
+    };
+    // The walk's lists, kept from start to start for their room.
+    Chain& path = chainPath_;
+    Chain& best = chainBest_;
+    std::vector<ItemColor>& colors = chainColors_;
+    for (Slot* start : active) {
+        ItemColor startColor = ItemColor::Unknown;
+        if (!chainable(start, startColor)) continue;
+        path.assign(1, start);
+        best.assign(1, start);
+        colors.assign(1, startColor);
         int steps = 0;
         auto walk = [&](auto& self) -> void {
-            if (path.size() > best.size()) best = path;
+            if (path.size() > best.size()) best.assign(path.begin(), path.end());
             if (static_cast<int>(best.size()) >= maxStackSize || ++steps > kStepBudget) return;
             Slot* last = path.back();
             for (Side side : Utils::straightSides) {
                 Slot* next = (*last)[side];
-                if (!ChainableSlot(next) || std::find(path.begin(), path.end(), next) != path.end()) continue;
+                ItemColor color = ItemColor::Unknown;
+                if (!chainable(next, color) || std::find(path.begin(), path.end(), next) != path.end())
+                    continue;
                 const ItemColor current = colors.back();
-                const ItemColor color = next->color();
                 if (!ChainColorsJoin(color, current)) continue;
                 path.push_back(next);
                 colors.push_back(current == ItemColor::Universal ? color : current);
@@ -649,7 +700,7 @@ std::vector<MatchChainRule::Chain> MatchChainRule::FindChains() const {
             }
         };
         walk(walk);
-        if (best.size() >= 2) chains.push_back(std::move(best));
+        if (best.size() >= 2) chains.push_back(best);
     }
     return chains;
 }

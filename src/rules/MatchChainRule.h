@@ -171,6 +171,18 @@ private:
     // shows the chain's colour).
     std::map<const Field::Slot*, Level::ItemColor> joinedAs_;
     std::vector<Engine::ScopedConnection> listeners_;
+
+    // FindChains' reading of the field and its walk's lists, kept for their room (each search
+    // fills them afresh).
+    struct ChainSearchCell {
+        const Field::Slot* slot = nullptr;
+        Level::ItemColor color = Level::ItemColor::Unknown;  // Read when a chain may take the slot.
+        bool chainable = false;
+    };
+    mutable std::vector<ChainSearchCell> chainCells_;
+    mutable Chain chainPath_;
+    mutable Chain chainBest_;
+    mutable std::vector<Level::ItemColor> chainColors_;
 };
 
 }  // namespace Kestrov::Rules

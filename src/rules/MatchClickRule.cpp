@@ -224,7 +224,10 @@ std::vector<MatchClickRule::Group> MatchClickRule::FindMoves() const {
     }
     const int width = high.x - low.x + 1;
     const int height = high.y - low.y + 1;
-    std::vector<int> at(active.empty() ? 0 : static_cast<size_t>(width) * static_cast<size_t>(height), kNone);
+    // The search's lists are kept from call to call for their room; each is filled afresh.
+    GroupSearch& search = groupSearch_;
+    std::vector<int>& at = search.at;
+    at.assign(active.empty() ? 0 : static_cast<size_t>(width) * static_cast<size_t>(height), kNone);
     auto placeOf = [&](const Slot* slot) -> int {
         if (!slot) return kNone;
         const Kit::int2 p = slot->position;
@@ -236,12 +239,9 @@ std::vector<MatchClickRule::Group> MatchClickRule::FindMoves() const {
         const Kit::int2 p = active[i]->position;
         at[static_cast<size_t>((p.y - low.y) * width + (p.x - low.x))] = static_cast<int>(i);
     }
-    struct Cell {
-        bool colored = false;
-        ItemColor color = ItemColor::Uncolored;
-        std::array<int, 4> near{kNone, kNone, kNone, kNone};  // In straightSides order; kNone: none.
-    };
-    std::vector<Cell> cells(active.size());
+    using Cell = GroupSearch::Cell;
+    std::vector<Cell>& cells = search.cells;
+    cells.assign(active.size(), Cell{});
     for (size_t i = 0; i < active.size(); ++i) {
         Cell& cell = cells[i];
         if (const Field::IColored* colored = CurrentColored(active[i])) {
@@ -259,10 +259,12 @@ std::vector<MatchClickRule::Group> MatchClickRule::FindMoves() const {
     }
 
     std::vector<Group> groups;
-    std::vector<char> taken(active.size(), 0);
-    std::vector<int> inGroup(active.size(), kNone);  // The number of the group a slot was added to last.
+    std::vector<char>& taken = search.taken;
+    taken.assign(active.size(), 0);
+    std::vector<int>& inGroup = search.inGroup;  // The number of the group a slot was added to last.
+    inGroup.assign(active.size(), kNone);
     int number = 0;
-    Group group;
+    Group& group = search.group;
     // Matcher's recursion, on places.
     auto visit = [&](auto& self, int place) -> void {
         const Cell& cell = cells[static_cast<size_t>(place)];

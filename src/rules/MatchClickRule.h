@@ -14,6 +14,7 @@
 //   hints                  ShowHelpers, HideHelpers, ShowHelper, HelperOf (what the view draws)
 //   possible moves, colours IsThereAnyMoves, IsThereAnySolutions, ColorGeneration
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,21 @@ public:
 private:
     Engine::Routine GroupTap(Field::Slot* tapped);
     Engine::Routine BombTap(Field::Slot* tapped);
+
+    // FindMoves' picture of the field and its marks, kept for their room.
+    struct GroupSearch {
+        struct Cell {
+            bool colored = false;
+            Level::ItemColor color = Level::ItemColor::Uncolored;
+            std::array<int, 4> near{-1, -1, -1, -1};  // In straightSides order; -1: none.
+        };
+        std::vector<int> at;
+        std::vector<Cell> cells;
+        std::vector<char> taken;
+        std::vector<int> inGroup;
+        Group group;
+    };
+    mutable GroupSearch groupSearch_;
 
     std::vector<Helper> helpers_;
     Engine::WeakRef<Field::Slot> pressedSlot_;  // The slot under the current press; none after a drag.

@@ -78,27 +78,24 @@ void MatchGrid::MarkRows(size_t index) const {
     for (size_t r = row >= 2 ? row - 2 : 0; r <= row && r < rowStale_.size(); ++r) rowStale_[r] = 1;
 }
 
-bool MatchGrid::Update(int2 cell, const Cell& value) {
-    assert(Inside(cell));
-    const size_t i = Index(cell);
+void MatchGrid::Store(size_t i, const Cell& value) {
     Cell& held = cells_[i];
-    if (held.SameHolding(value)) return false;
     const uint8_t links = held.links;
     held = value;
     held.links = links;
-    if (dirty_) return true;
+    if (dirty_) return;
     constexpr auto universal = static_cast<int16_t>(ItemColor::Universal);
     universals_ -= colours_[i] == universal;
     RefreshKeysAt(i);
     universals_ += colours_[i] == universal;
     MarkRows(i);
-    return true;
 }
 
-int MatchGrid::CountAt(size_t at, int color, bool squares) const {
+MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
+    Shape shape;
+    shape.color = color;
     const long w = width_;
-    const long steps[4] = {1, w, -1, -w};
-    int lines[4];
+    const long steps[4] = {1, w, -1, -w};  // Right, Top, Left, Bottom.
     for (int s = 0; s < 4; ++s) {
         int length = 0;
         size_t cell = at + static_cast<size_t>(steps[s]);
@@ -106,24 +103,28 @@ int MatchGrid::CountAt(size_t at, int color, bool squares) const {
             ++length;
             cell += static_cast<size_t>(steps[s]);
         }
-        lines[s] = length;
+        shape.lines[s] = length;
     }
     int squareCount = 0;
     int usedSides = 0;
     if (squares)
         for (int s = 0; s < 4; ++s) {
             const int next = (s + 1) & 3;
-            if (lines[s] >= 1 && lines[next] >= 1 &&
+            if (shape.lines[s] >= 1 && shape.lines[next] >= 1 &&
                 Passes(at + static_cast<size_t>(steps[s] + steps[next]), color)) {
                 ++squareCount;
+                shape.squareMask |= 1 << s;
                 usedSides |= (1 << s) | (1 << next);
             }
         }
-    const int h = lines[0] + lines[2];
-    const int v = lines[1] + lines[3];
-    if (h < 2 && v < 2 && squareCount == 0) return 0;
+    const int h = shape.lines[0] + shape.lines[2];
+    const int v = shape.lines[1] + shape.lines[3];
+    if (h < 2 && v < 2 && squareCount == 0) return shape;
+    // Straight neighbours already counted by their line.
     const int countedSides = (h >= 2 ? 0b0101 : 0) | (v >= 2 ? 0b1010 : 0);
-    return 1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0) + squareCount + kBits[usedSides & ~countedSides & 0xF];
+    shape.count =
+        1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0) + squareCount + kBits[usedSides & ~countedSides & 0xF];
+    return shape;
 }
 
 bool MatchGrid::MatchesAt(size_t at, int color, bool squares) const {
@@ -205,23 +206,34 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
         const int toB = originKeys_[ia];
         const uint32_t* pa = bits + ia;
         const uint32_t* pb = bits + ib;
+        // Every pattern holds one of the cell's straight neighbours (the other cell reads as what
+        // this one held), so a colour none of them offers is ruled out before the patterns.
+        const uint32_t nearA = kTop ? pa[1] | pa[0] | pa[-1] | pa[-w] : pa[0] | pa[w] | pa[-1] | pa[-w];
+        const uint32_t nearB = kTop ? pb[1] | pb[w] | pb[-1] | pb[0] : pb[1] | pb[w] | pb[0] | pb[-w];
         const bool mayA =
             toA != kNoKey &&
-            (toA == universal || (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
-                                                        : matching(pa, pa[0], pa[w], pa[-1], pa[-w]))));
+            (toA == universal || ((LineBits(toA) & nearA) &&
+                                  (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
+                                                         : matching(pa, pa[0], pa[w], pa[-1], pa[-w])))));
         const bool mayB =
             toB != kNoKey &&
-            (toB == universal || (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
-                                                        : matching(pb, pb[1], pb[w], pb[0], pb[-w]))));
+            (toB == universal || ((LineBits(toB) & nearB) &&
+                                  (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
+                                                         : matching(pb, pb[1], pb[w], pb[0], pb[-w])))));
         if (mayA || mayB) {
-            // The keys are exchanged while the matches are taken.
+            // The keys are exchanged while the shapes are taken; only the larger match is written.
             ExchangeKeysAt(ia, ib);
-            if (mayA) swap.atFrom = MatchAt(ia, swap.from, toA, squares, tried_[0]);
-            if (mayB) swap.atTo = MatchAt(ib, swap.to, toB, squares, tried_[1]);
+            const Shape atA = mayA ? BestShapeAt(ia, toA, squares) : Shape{};
+            const Shape atB = mayB ? BestShapeAt(ib, toB, squares) : Shape{};
             ExchangeKeysAt(ia, ib);
+            swap.atFrom = atA.count;
+            swap.atTo = atB.count;
             if (swap.atFrom + swap.atTo > 0) {
                 if (matchCount == matches.size()) matches.emplace_back();
-                std::swap(matches[matchCount], tried_[swap.atFrom > swap.atTo ? 0 : 1]);
+                if (swap.atFrom > swap.atTo)
+                    Fill(swap.from, atA, matches[matchCount]);
+                else
+                    Fill(swap.to, atB, matches[matchCount]);
                 swap.match = static_cast<int>(matchCount++);
             }
         }
@@ -229,26 +241,21 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
     }
 }
 
-int MatchGrid::MatchAt(size_t at, int2 cell, int color, bool squares, Match& out) const {
-    if (color != static_cast<int>(ItemColor::Universal))
-        return AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
+MatchGrid::Shape MatchGrid::BestShapeAt(size_t at, int color, bool squares) const {
+    if (color != static_cast<int>(ItemColor::Universal)) return ShapeAt(at, color, squares);
     // The colour of each linked straight neighbour in side order, the largest match kept (the
     // earliest on a tie).
     const long w = width_;
     const long steps[4] = {1, w, -1, -w};
-    int best = 0;
-    int bestColor = kNoKey;
+    Shape best;
     for (int s = 0; s < 4; ++s) {
         if (!(cells_[at].links & (1u << s))) continue;
         const int near = physical_[at + static_cast<size_t>(steps[s])];
-        if (near == kNoKey) continue;
-        const int count = CountAt(at, near, squares);
-        if (count > best) {
-            best = count;
-            bestColor = near;
-        }
+        if (near == kNoKey) continue;  // A physical colour: matchable.
+        Shape shape = ShapeAt(at, near, squares);
+        if (shape.count > best.count) best = shape;
     }
-    return best > 0 ? AnalizeColor(cell, static_cast<ItemColor>(bestColor), squares, &out) : 0;
+    return best;
 }
 
 void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bool squares, bool allChipPairs,
@@ -260,65 +267,25 @@ void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bo
     ListSwapsTowards<true>(order, oneChipsSwaps, squares, allChipPairs, swaps, matches, matchCount);
 }
 
-int MatchGrid::AnalizeColor(int2 origin, ItemColor colorValue, bool squares, Match* out) const {
-    // An origin whose colour cannot match (no colour, still unknown) matches nothing.
-    if (!ItemColorUtils::IsMatchableColor(colorValue)) return 0;
-    if (dirty_) RefreshKeys();
-    const int color = static_cast<int>(colorValue);
-    const long w = width_;
-    const long steps[4] = {1, w, -1, -w};  // Right, Top, Left, Bottom.
-    const size_t at = Index(origin);
-    int lines[4];
-    for (int s = 0; s < 4; ++s) {
-        int length = 0;
-        size_t cell = at + static_cast<size_t>(steps[s]);
-        while (length < kMaxLine && Passes(cell, color)) {
-            ++length;
-            cell += static_cast<size_t>(steps[s]);
-        }
-        lines[s] = length;
-    }
-    // The square on side s is made of the straight neighbours s and s + 1 and the diagonal
-    // between them (for Right: right, top-right, top).
-    int squareMask = 0;
-    if (squares)
-        for (int s = 0; s < 4; ++s) {
-            const int next = (s + 1) & 3;
-            if (lines[s] >= 1 && lines[next] >= 1 &&
-                Passes(at + static_cast<size_t>(steps[s] + steps[next]), color))
-                squareMask |= 1 << s;
-        }
-    const int h = lines[0] + lines[2];
-    const int v = lines[1] + lines[3];
-    if (h < 2 && v < 2 && squareMask == 0) return 0;
+void MatchGrid::Fill(int2 origin, const Shape& shape, Match& out) {
+    const int h = shape.lines[0] + shape.lines[2];
+    const int v = shape.lines[1] + shape.lines[3];
     const bool horizontal = h >= 2;
     const bool vertical = v >= 2;
-    // Straight neighbours already counted by their line.
-    const int countedSides = (horizontal ? 0b0101 : 0) | (vertical ? 0b1010 : 0);
-    int usedSides = 0;
-    int squareCount = 0;
-    for (int s = 0; s < 4; ++s)
-        if (squareMask & (1 << s)) {
-            ++squareCount;
-            usedSides |= (1 << s) | (1 << ((s + 1) & 3));
-        }
-    const int extraSides = usedSides & ~countedSides;
-    const int count = 1 + (horizontal ? h : 0) + (vertical ? v : 0) + squareCount + kBits[extraSides & 0xF];
-    if (!out) return count;
-
-    out->origin = origin;
-    out->color = colorValue;
-    out->horizontal = horizontal;
-    out->vertical = vertical;
-    out->square = squareMask != 0;
-    out->cells.clear();
-    out->cells.reserve(static_cast<size_t>(count));
-    out->cells.push_back(origin);
+    out.origin = origin;
+    out.color = static_cast<ItemColor>(shape.color);
+    out.horizontal = horizontal;
+    out.vertical = vertical;
+    out.square = shape.squareMask != 0;
+    // Each cell once, so the count says how many there are: written in place.
+    out.cells.resize(static_cast<size_t>(shape.count));
+    int2* cell = out.cells.data();
+    *cell++ = origin;
     auto appendLine = [&](int s) {
-        int2 cell = origin;
-        for (int i = 0; i < lines[s]; ++i) {
-            cell = cell + kStraight[static_cast<size_t>(s)];
-            out->cells.push_back(cell);
+        int2 at = origin;
+        for (int i = 0; i < shape.lines[s]; ++i) {
+            at = at + kStraight[static_cast<size_t>(s)];
+            *cell++ = at;
         }
     };
     if (horizontal) {
@@ -329,22 +296,21 @@ int MatchGrid::AnalizeColor(int2 origin, ItemColor colorValue, bool squares, Mat
         appendLine(1);
         appendLine(3);
     }
-    int included = countedSides;
+    int included = (horizontal ? 0b0101 : 0) | (vertical ? 0b1010 : 0);
     for (int s = 0; s < 4; ++s) {
-        if (!(squareMask & (1 << s))) continue;
+        if (!(shape.squareMask & (1 << s))) continue;
         const int next = (s + 1) & 3;
         if (!(included & (1 << s))) {
-            out->cells.push_back(origin + kStraight[static_cast<size_t>(s)]);
+            *cell++ = origin + kStraight[static_cast<size_t>(s)];
             included |= 1 << s;
         }
-        out->cells.push_back(origin + kStraight[static_cast<size_t>(s)] +
-                             kStraight[static_cast<size_t>(next)]);
+        *cell++ = origin + kStraight[static_cast<size_t>(s)] + kStraight[static_cast<size_t>(next)];
         if (!(included & (1 << next))) {
-            out->cells.push_back(origin + kStraight[static_cast<size_t>(next)]);
+            *cell++ = origin + kStraight[static_cast<size_t>(next)];
             included |= 1 << next;
         }
     }
-    return count;
+    assert(cell == out.cells.data() + out.cells.size());
 }
 
 bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
@@ -354,14 +320,12 @@ bool MatchGrid::Analize(int2 cell, bool squares, Match& out) const {
     const size_t at = Index(cell);
     const int color = originKeys_[at];
     if (color == kNoKey) return false;
-    constexpr int universal = static_cast<int>(ItemColor::Universal);
-    if (color != universal) {
-        if (!MatchesAt(at, color, squares)) return false;
-        AnalizeColor(cell, static_cast<ItemColor>(color), squares, &out);
-        return true;
-    }
     // A universal chip tries the colour of each linked straight neighbour.
-    return MatchAt(at, cell, color, squares, out) > 0;
+    if (color != static_cast<int>(ItemColor::Universal) && !MatchesAt(at, color, squares)) return false;
+    const Shape shape = BestShapeAt(at, color, squares);
+    if (shape.count == 0) return false;
+    Fill(cell, shape, out);
+    return true;
 }
 
 bool MatchGrid::MayHoldMatch(bool squares) const {

@@ -76,7 +76,13 @@ public:
     void LinkNeighbours();
     // Sets what a cell inside the grid holds, keeping its links; what the searches read is brought up
     // to date for this cell alone. False when the cell already held exactly that.
-    bool Update(Kit::int2 cell, const Cell& value);
+    bool Update(Kit::int2 cell, const Cell& value) {
+        assert(Inside(cell));
+        const size_t i = Index(cell);
+        if (cells_[i].SameHolding(value)) return false;
+        Store(i, value);
+        return true;
+    }
 
     // The match through one cell, written into `out`; false (and `out` untouched apart from its
     // cells being cleared) when there is none. `squares` switches 2 x 2 squares on.
@@ -120,6 +126,8 @@ private:
     // The colour a cell offers to a passing line or square, or kNoKey.
     static constexpr int16_t kNoKey = -1;
     void RefreshKeys() const;
+    // Update of a cell whose holding changed.
+    void Store(size_t index, const Cell& value);
     // The keys of one cell from its record.
     void RefreshKeysAt(size_t index) const;
     // The quick scan starts runs on these rows again (grid rows, border included).
@@ -142,19 +150,28 @@ private:
     void ListSwapsTowards(const std::vector<Kit::int2>& order, bool oneChipsSwaps, bool squares,
                           bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
                           size_t& matchCount) const;
-    mutable Match tried_[2];  // The matches of one swap at its two cells.
     // Exchanges the keys of two cells, for trying a swap and undoing it.
     void ExchangeKeysAt(size_t a, size_t b) const {
         std::swap(keys_[a], keys_[b]);
         std::swap(originKeys_[a], originKeys_[b]);
         std::swap(physical_[a], physical_[b]);
     }
-    // The match of an origin colour at a cell (for the universal colour the best of its linked
-    // neighbours' colours, as Analize takes it) written into `out`; returns the count (0 when none,
-    // `out` then holding anything).
-    int MatchAt(size_t at, Kit::int2 cell, int color, bool squares, Match& out) const;
-    // Lines and squares for a given origin colour. Returns the count (0 when no match).
-    int AnalizeColor(Kit::int2 cell, Level::ItemColor color, bool squares, Match* out) const;
+    // The shape of the match of one origin colour at a cell: the passing run on each straight side,
+    // the 2 x 2 squares by side (bit s: the neighbours s and s + 1 and the diagonal between them)
+    // and the count of its cells (0 when there is no match).
+    struct Shape {
+        int lines[4] = {0, 0, 0, 0};
+        int squareMask = 0;
+        int count = 0;
+        int color = kNoKey;
+    };
+    Shape ShapeAt(size_t at, int color, bool squares) const;
+    // The shape of the match of an origin colour at a cell: for the universal colour the best of its
+    // linked neighbours' colours (the earliest in side order on a tie), as Analize takes it.
+    Shape BestShapeAt(size_t at, int color, bool squares) const;
+    // Writes a match of a found shape (count > 0) into `out`: the origin, then the Right, Left, Top
+    // and Bottom lines and the square cells, each cell once.
+    static void Fill(Kit::int2 origin, const Shape& shape, Match& out);
 
     Kit::area bounds_;
     int width_ = 0;
@@ -174,7 +191,7 @@ private:
     mutable std::vector<uint8_t> rowStale_;
     mutable bool rowsSquares_ = false;
     int PotentialAt(size_t index, bool squares) const;
-    int CountAt(size_t index, int color, bool squares) const;
+    int CountAt(size_t index, int color, bool squares) const { return ShapeAt(index, color, squares).count; }
     // Whether CountAt would be more than 0, from the cells within two steps only.
     bool MatchesAt(size_t index, int color, bool squares) const;
     mutable bool dirty_ = true;

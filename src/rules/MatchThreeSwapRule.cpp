@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "engine/CastCache.h"
@@ -182,30 +183,39 @@ bool MatchThreeSwapRule::IsInteractableContent(const ISlotContent* content) {
     return !(chip && chip->falling);
 }
 
-MatchGrid::Cell MatchThreeSwapRule::ReadCell(Slot* slot, size_t index) {
-    MatchGrid::Cell entry;
-    entry.exists = true;
+// Read for every cell of every search: inlined into the snapshot's loops.
+[[gnu::always_inline]] inline uint64_t MatchThreeSwapRule::ReadHolding(SnapshotSlot& at) {
+    Slot* slot = at.slot;
     IChip* slotChip = slot->chip();
     ISlotContent* block = slot->GetBlock();
-    entry.chip = slotChip != nullptr;
-    entry.block = block != nullptr;
     ISlotContent* content = block ? block : static_cast<ISlotContent*>(slotChip);
-    contents_[index] = content;
-    if (!content) return entry;
-    KindCache& kind = kinds_[index];
+    contents_[at.index] = content;
+    uint64_t held = (slotChip ? kHoldsChip : 0) | (block ? kHoldsBlock : 0);
+    if (!content) return held;
+    KindCache& kind = at.kind;
     if (kind.content.get() != content) {
         kind.content = content;
         kind.chip = Engine::CastCache::Cast<const IChip>(content);
         kind.colored = content->colored();
     }
     const bool destroying = content->destroying();
-    entry.origin = kind.chip && !destroying;
-    entry.member = !destroying && !(kind.chip && kind.chip->falling);
-    if (kind.colored) {
-        entry.colored = true;
-        entry.color = kind.colored->color();
-    }
-    return entry;
+    if (kind.chip && !destroying) held |= kHoldsOrigin;
+    if (!destroying && !(kind.chip && kind.chip->falling)) held |= kHoldsMember;
+    if (kind.colored) held |= kHoldsColored | uint64_t{static_cast<uint32_t>(kind.colored->color())} << 32;
+    return held;
+}
+
+MatchGrid::Cell MatchThreeSwapRule::CellOf(uint64_t held) {
+    MatchGrid::Cell cell;
+    cell.exists = true;
+    cell.chip = held & kHoldsChip;
+    cell.block = held & kHoldsBlock;
+    cell.origin = held & kHoldsOrigin;
+    cell.member = held & kHoldsMember;
+    cell.colored = held & kHoldsColored;
+    if (cell.colored)
+        cell.color = static_cast<ItemColor>(static_cast<int>(static_cast<uint32_t>(held >> 32)));
+    return cell;
 }
 
 void MatchThreeSwapRule::Snapshot() {
@@ -217,13 +227,16 @@ void MatchThreeSwapRule::Snapshot() {
     // The same cells, linked as before, as at the last search: only what they hold is read again,
     // and the grid works out again only the cells whose holding changed.
     if (snapshotKept_ && window == window_ && linksVersion_ == Slot::linksVersion() && active == active_) {
-        for (size_t i = 0; i < order_.size(); ++i)
-            grid_.Update(orderCells_[i], ReadCell(order_[i], indexOf(orderCells_[i])));
+        for (SnapshotSlot& at : snapshotSlots_) {
+            const uint64_t held = ReadHolding(at);
+            if (held == at.held) continue;
+            at.held = held;
+            grid_.Update(at.cell, CellOf(held));
+        }
         return;
     }
     grid_.Reset(window);
     const size_t cells = static_cast<size_t>(std::max(0, window.width() * window.height()));
-    if (kinds_.size() != cells) kinds_.assign(cells, KindCache{});
     // The links of a slot change only with the field's shape: kept from search to search.
     if (links_.size() != cells || linksVersion_ != Slot::linksVersion()) {
         links_.assign(cells, LinkCache{});
@@ -233,14 +246,17 @@ void MatchThreeSwapRule::Snapshot() {
     window_ = window;
     active_ = active;
     snapshotKept_ = true;
-    order_.clear();
+    snapshotSlots_.clear();
     orderCells_.clear();
     for (Slot* slot : active) {
         const int2 cell = slot->position;
         if (!grid_.Inside(cell)) continue;
-        order_.push_back(slot);
-        orderCells_.push_back(cell);
         const size_t slotIndex = indexOf(cell);
+        SnapshotSlot& at = snapshotSlots_.emplace_back();
+        at.slot = slot;
+        at.cell = cell;
+        at.index = slotIndex;
+        orderCells_.push_back(cell);
         LinkCache& linked = links_[slotIndex];
         if (linked.slot != slot) {
             uint8_t links = 0;
@@ -249,8 +265,9 @@ void MatchThreeSwapRule::Snapshot() {
                     links |= static_cast<uint8_t>(1u << i);
             linked = {slot, links};
         }
+        at.held = ReadHolding(at);
         MatchGrid::Cell& entry = grid_.Edit(cell);
-        entry = ReadCell(slot, slotIndex);
+        entry = CellOf(at.held);
         entry.links = linked.links;
     }
 }
@@ -270,7 +287,13 @@ void MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, Solution& sol
     solution.vertical = match.vertical;
     solution.square = match.square;
 
-    solution.contents.reserve(match.cells.size());
+    // The contents first as plain pointers, each once (a content covering several cells counts
+    // once), then their references in one go.
+    std::vector<ISlotContent*>& held = heldScratch_;
+    held.clear();
+    const int left = window_.left();
+    const int down = window_.down();
+    const int width = window_.width();
     for (int2 cell : match.cells) {
         if (exchangeA && exchangeB) {
             if (cell == *exchangeA) {
@@ -279,14 +302,14 @@ void MatchThreeSwapRule::ToSolution(const MatchGrid::Match& match, Solution& sol
                 cell = *exchangeA;
             }
         }
-        ISlotContent* content = SnapshotContent(cell);
-        if (!content) continue;
-        // A content covering several cells counts once.
-        if (std::any_of(solution.contents.begin(), solution.contents.end(),
-                        [content](const auto& kept) { return kept.get() == content; }))
-            continue;
-        solution.contents.emplace_back(content);
+        // The match's cells lie in the window.
+        assert(window_.IsItInclude(cell));
+        ISlotContent* content = contents_[static_cast<size_t>((cell.y - down) * width + (cell.x - left))];
+        if (!content || std::find(held.begin(), held.end(), content) != held.end()) continue;
+        held.push_back(content);
     }
+    solution.contents.reserve(solution.contents.size() + held.size());
+    for (ISlotContent* content : held) solution.contents.emplace_back(content);
     solution.count = solution.potential = static_cast<int>(solution.contents.size());
 }
 
@@ -308,6 +331,14 @@ std::vector<Solution> MatchThreeSwapRule::FindSolutions() {
     for (int2 cell : orderCells_)
         if (grid_.Analize(cell, squares, match)) ToSolution(match, result.emplace_back());
     return result;
+}
+
+bool MatchThreeSwapRule::IsThereAnySolutions() {
+    Snapshot();
+    if (!grid_.MayHoldMatch(squares)) return false;
+    // A cell's potential is the count of the match Analize finds there, 0 when it finds none.
+    return std::any_of(orderCells_.begin(), orderCells_.end(),
+                       [this](int2 cell) { return grid_.Potential(cell, squares) > 0; });
 }
 
 // Resolving matches.
@@ -523,25 +554,47 @@ bool MatchThreeSwapRule::SwapIsMove(const MatchGrid::Swap& swap, bool& isMix) {
     return isMix || swap.atFrom + swap.atTo > 0;
 }
 
-std::vector<Move> MatchThreeSwapRule::FindMoves() {
-    std::vector<Move> moves;
-    moves.reserve(32);
+void MatchThreeSwapRule::FindMoves(std::vector<Move>& moves) {
     ListSwapsNow();
+    // The list's elements are written over in order and the rest dropped: each keeps the room of
+    // its solution's contents, and is otherwise exactly a new move.
+    size_t count = 0;
+    auto next = [&moves, &count](int2 from, int2 to, int potencial) -> Move& {
+        if (count == moves.size()) {
+            if (moves.capacity() == moves.size()) moves.reserve(moves.size() + 32);
+            moves.emplace_back();
+        }
+        Move& move = moves[count++];
+        auto room = std::move(move.solution.contents);
+        room.clear();
+        move.solution = Solution{};
+        move.solution.contents = std::move(room);
+        move.from = from;
+        move.to = to;
+        move.potencial = potencial;
+        return move;
+    };
     for (const MatchGrid::Swap& swap : swaps_) {
         bool isMix = false;
         if (!SwapIsMove(swap, isMix)) continue;
         if (isMix) {
-            Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, 1000});
+            Move& move = next(swap.from, swap.to, 1000);
             move.solution.contents = {Engine::WeakRef<ISlotContent>(SnapshotContent(swap.from)),
                                       Engine::WeakRef<ISlotContent>(SnapshotContent(swap.to))};
             continue;
         }
-        Move& move = moves.emplace_back(Move{swap.from, swap.to, {}, swap.atFrom + swap.atTo});
+        Move& move = next(swap.from, swap.to, swap.atFrom + swap.atTo);
         // The match with the higher potential, the neighbour's on a tie, found with the two cells
         // exchanged: its cells are looked up with them exchanged back.
         if (swap.match >= 0)
             ToSolution(swapMatches_[static_cast<size_t>(swap.match)], move.solution, &swap.from, &swap.to);
     }
+    moves.resize(count);
+}
+
+std::vector<Move> MatchThreeSwapRule::FindMoves() {
+    std::vector<Move> moves;
+    FindMoves(moves);
     return moves;
 }
 
@@ -913,37 +966,48 @@ Engine::Routine MatchThreeSwapRule::ShowHint() {
 
 std::optional<LevelRule::Colors> MatchThreeSwapRule::ColorGeneration(const Colors& colors, const Nears& nears,
                                                                      GenerationType type) {
+    // The neighbours' colours in side order, looked up once.
+    std::array<std::optional<ItemColor>, 4> near;
+    for (size_t i = 0; i < near.size(); ++i)
+        if (auto it = nears.find(Utils::straightSides[i]); it != nears.end()) near[i] = it->second;
+    auto at = [&near](Side side) -> const std::optional<ItemColor>& {
+        const auto& sides = Utils::straightSides;
+        return near[static_cast<size_t>(std::find(sides.begin(), sides.end(), side) - sides.begin())];
+    };
+    auto matches = [](const std::optional<ItemColor>& side, ItemColor color) {
+        return side && ItemColorUtils::IsMatchWith(*side, color);
+    };
     switch (type) {
         case GenerationType::EvenSlots:
         case GenerationType::OddSlots: {
-            Colors allowed;
-            for (ItemColor color : colors) {
-                bool middle = false;
-                for (Side side : Utils::straightSides) {
-                    auto one = nears.find(side);
-                    auto other = nears.find(Utils::MirrorSide(side));
-                    if (one != nears.end() && other != nears.end() &&
-                        ItemColorUtils::IsMatchWith(one->second, color) &&
-                        ItemColorUtils::IsMatchWith(other->second, color))
-                        middle = true;
-                }
-                if (!middle) allowed.push_back(color);
+            // A colour is allowed unless it would stand between two neighbours it matches; one is
+            // drawn from the allowed colours (from all when none is), as a draw from their list.
+            auto middle = [&](ItemColor color) {
+                for (size_t i = 0; i < near.size(); ++i)
+                    if (matches(near[i], color) &&
+                        matches(at(Utils::MirrorSide(Utils::straightSides[i])), color))
+                        return true;
+                return false;
+            };
+            const auto allowed = static_cast<int>(
+                std::count_if(colors.begin(), colors.end(), [&](ItemColor color) { return !middle(color); }));
+            if (allowed == 0) {
+                auto chosen = Utils::GetRandom(colors);
+                if (!chosen) return Colors{};
+                return Colors{*chosen};
             }
-            auto chosen = Utils::GetRandom(allowed.empty() ? colors : allowed);
-            if (!chosen) return Colors{};
-            return Colors{*chosen};
+            int pick = Engine::World::Current().random().Range(0, allowed);
+            for (ItemColor color : colors)
+                if (!middle(color) && pick-- == 0) return Colors{color};
+            return Colors{};
         }
         case GenerationType::AllUnkonwn:
         case GenerationType::EvenFinal: {
             Colors result;
-            for (ItemColor color : colors) {
-                bool matches = false;
-                for (Side side : Utils::straightSides)
-                    if (auto it = nears.find(side);
-                        it != nears.end() && ItemColorUtils::IsMatchWith(it->second, color))
-                        matches = true;
-                if (!matches) result.push_back(color);
-            }
+            for (ItemColor color : colors)
+                if (!std::any_of(near.begin(), near.end(),
+                                 [&](const auto& side) { return matches(side, color); }))
+                    result.push_back(color);
             return result;
         }
     }

@@ -63,7 +63,8 @@ public:
     bool ControlIdleWithoutPress() const override { return true; }
     // Whether FindMoves would list a move, without making the moves' solutions.
     bool IsThereAnyMoves() override;
-    bool IsThereAnySolutions() override { return !FindSolutions().empty(); }
+    // Whether FindSolutions would find a match, without making the solutions.
+    bool IsThereAnySolutions() override;
     std::optional<Colors> ColorGeneration(const Colors& colors, const Nears& nears,
                                           GenerationType type) override;
     std::vector<std::string> GetSoundNames() const { return {"SwapBegin", "SwapFailed"}; }
@@ -71,6 +72,9 @@ public:
     void SwapByPlayer(Field::Slot* slot, Kit::Side side);
     Engine::Routine SwapByPlayerRoutine(Field::Slot* a, Field::Slot* b);
     std::vector<Move> FindMoves();
+    // The same moves into `moves`. Its elements are reused in order, each keeping the room of its
+    // solution's contents, so a caller that keeps its list allocates nothing once it has grown.
+    void FindMoves(std::vector<Move>& moves);
     void AnalizSwap(const Move& move);
     std::vector<Solution> FindSolutions();
     std::optional<Solution> MatchAnaliz(Field::Slot* slot);
@@ -105,9 +109,6 @@ private:
                     const Kit::int2* exchangeB = nullptr) const;
     // The current content of a cell's slot as of the last snapshot.
     Field::ISlotContent* SnapshotContent(Kit::int2 cell) const;
-    // What a slot holds, as the grid records it (without links); `index` is its cell's place in the
-    // window.
-    MatchGrid::Cell ReadCell(Field::Slot* slot, size_t index);
     // MatchAnalizBySlots with the chips of `exchangeA` and `exchangeB` counted as exchanged.
     std::optional<Solution> AnalizeBySlots(Field::Slot* slot, const Field::Slot* exchangeA,
                                            const Field::Slot* exchangeB) const;
@@ -136,6 +137,24 @@ private:
         uint8_t links = 0;
     };
 
+    // One active slot of the last snapshot, in the window's order. `held` is what its cell of the
+    // grid holds, packed (the snapshot is the grid's only writer, so the two stay equal): a slot
+    // read again as holding the same leaves the grid alone.
+    struct SnapshotSlot {
+        Field::Slot* slot = nullptr;
+        Kit::int2 cell;
+        size_t index = 0;  // The cell's place in the window.
+        uint64_t held = 0;
+        KindCache kind;
+    };
+    static constexpr uint64_t kHoldsChip = 1, kHoldsBlock = 2, kHoldsOrigin = 4, kHoldsMember = 8,
+                              kHoldsColored = 16;  // The colour in the upper 32 bits.
+    // What a slot holds, packed as `held`; also notes its content in `contents_`.
+    uint64_t ReadHolding(SnapshotSlot& at);
+    // The grid's record of a packed holding (without links).
+    static MatchGrid::Cell CellOf(uint64_t held);
+    std::vector<SnapshotSlot> snapshotSlots_;
+
     MatchGrid grid_;
     std::vector<LinkCache> links_;   // Per cell of the grid.
     std::vector<BombMix> mixTable_;  // The table `mixKinds_` was worked out for.
@@ -145,13 +164,12 @@ private:
     // Whether a listed swap is a move: a mix of two chips, or one that makes a match.
     bool SwapIsMove(const MatchGrid::Swap& swap, bool& isMix);
     uint64_t linksVersion_ = 0;
-    std::vector<Field::Slot*> order_;  // Active slots of the last snapshot, in the window's order.
-    std::vector<Kit::int2> orderCells_;  // Their cells.
+    std::vector<Kit::int2> orderCells_;  // The cells of `snapshotSlots_`.
     // The move search's lists, kept for their room.
     std::vector<MatchGrid::Swap> swaps_;
     std::vector<MatchGrid::Match> swapMatches_;
-    std::vector<KindCache> kinds_;     // Per cell of the grid.
     std::vector<Field::ISlotContent*> contents_;  // Per cell of the grid: its slot's current content.
+    mutable std::vector<Field::ISlotContent*> heldScratch_;  // ToSolution's contents, kept for its room.
     std::vector<Field::Slot*> active_; // The active slots the grid was laid out for.
     bool snapshotKept_ = false;        // The grid was laid out (a copy of the rule starts afresh).
     Kit::area window_;

@@ -1,7 +1,8 @@
 // The swap rule's searches on its grid of colours against the same searches walking the slots: on
 // random fields with holes, empty cells, stones, bombs, blocks, a shell, universal chips and a mix
 // pair, and again after every one of a run of changes (repainted, falling, destroying, exchanged and
-// removed chips, new blocks), so the grid's update of the cells that changed is held to a fresh read.
+// removed chips, new blocks), so the grid's update of the cells that changed is held to a fresh read;
+// the moves also go into one list kept over the changes, whose moves were written over in between.
 // On the same fields, the goals' and the bombs bonus's scans are held to the same questions asked of
 // the slots' copied content lists and of plain casts.
 
@@ -147,6 +148,7 @@ TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
     size_t universalsSeen = 0;
     size_t mixesSeen = 0;
     size_t stuckSeen = 0;
+    size_t solutionlessSeen = 0;
     for (int board = 0; board < 24; ++board) {
         BlockerTestWorld w;
         w.BuildLevel(RandomBoard(next));
@@ -154,16 +156,33 @@ TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
         w.rule->oneChipsSwaps = next(3) == 0;
         w.rule->bombMixes = {Rules::BombMix{{"SimpleBomb", "ColoredNodeBomb"}, "BigExplosionMix"},
                              Rules::BombMix{{"SimpleBomb", "SimpleBomb"}, "BigExplosionMix"}};
+        std::vector<Rules::Move> kept;
         for (int step = 0; step < 16; ++step) {
             const std::string where = "board " + std::to_string(board) + " step " + std::to_string(step) +
                                       (w.rule->squares ? " squares" : "") +
                                       (w.rule->oneChipsSwaps ? " oneChipsSwaps" : "") + "\n" + w.Picture();
             // Asked first, so it reads the changed board itself.
             const bool anyMove = w.rule->IsThereAnyMoves();
+            const bool anySolution = w.rule->IsThereAnySolutions();
             const std::string solutions = Describe(w.rule->FindSolutions());
-            ASSERT_EQ(solutions, Describe(w.rule->FindSolutionsBySlots())) << where;
+            const auto bySlots = w.rule->FindSolutionsBySlots();
+            ASSERT_EQ(solutions, Describe(bySlots)) << where;
+            ASSERT_EQ(anySolution, !bySlots.empty()) << where;
+            solutionlessSeen += bySlots.empty();
             const auto moves = w.rule->FindMoves();
-            ASSERT_EQ(Describe(moves), Describe(w.rule->FindMovesBySlots())) << where;
+            const std::string movesBySlots = Describe(w.rule->FindMovesBySlots());
+            ASSERT_EQ(Describe(moves), movesBySlots) << where;
+            // A list kept from search to search, whose moves a player has written over since.
+            w.rule->FindMoves(kept);
+            ASSERT_EQ(Describe(kept), movesBySlots) << where;
+            for (const Rules::Move& move : kept)
+                ASSERT_TRUE(move.solution.bomb.empty() && !move.solution.bombSlot) << where;
+            for (Rules::Move& move : kept) {
+                move.potencial += 3;
+                move.solution.potential += 7;
+                move.solution.bomb = "SimpleBomb";
+                move.solution.square = !move.solution.square;
+            }
             ASSERT_EQ(anyMove, !moves.empty()) << where;
             stuckSeen += !anyMove;
             for (Field::Slot* slot : Field::Slot::allActive()) {
@@ -189,6 +208,7 @@ TEST(SwapSearch, TheGridSearchesFindExactlyWhatWalkingTheSlotsFinds) {
     EXPECT_GT(universalsSeen, 50u);
     EXPECT_GT(mixesSeen, 5u);
     EXPECT_GT(stuckSeen, 0u);
+    EXPECT_GT(solutionlessSeen, 0u);
 }
 
 // What a slot holds, listed from its block, chip and modifiers.

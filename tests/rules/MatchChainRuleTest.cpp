@@ -10,6 +10,8 @@
 #include "field/FieldAssistant.h"
 #include "field/IChip.h"
 #include "field/IColored.h"
+#include "kit/Utils.h"
+#include "level/ItemColorUtils.h"
 #include "level/Project.h"
 #include "rules/ClickTestWorld.h"
 #include "rules/ColoredBackground.h"
@@ -346,6 +348,87 @@ TEST(MatchChainRule, APossibleMoveIsTwoTouchingCellsOfAColour) {
     }
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, (std::vector<size_t>{2, 3, 3}));
+}
+
+// The chain search walking the slots themselves, asking each slot again wherever it is met.
+std::vector<MatchChainRule::Chain> ChainsWalkingTheSlots(int maxStackSize) {
+    auto chainable = [](const Field::Slot* slot) {
+        return slot && slot->isActiveSlot && slot->IsInteractive() &&
+               Level::ItemColorUtils::IsMatchableColor(slot->color());
+    };
+    auto join = [](ItemColor a, ItemColor b) {
+        return a == b || a == ItemColor::Universal || b == ItemColor::Universal;
+    };
+    std::vector<MatchChainRule::Chain> chains;
+    for (Field::Slot* start : Field::Slot::allActive()) {
+        if (!chainable(start)) continue;
+        MatchChainRule::Chain path{start}, best{start};
+        std::vector<ItemColor> colors{start->color()};
+        int steps = 0;
+        auto walk = [&](auto& self) -> void {
+            if (path.size() > best.size()) best = path;
+            if (static_cast<int>(best.size()) >= maxStackSize || ++steps > 400) return;
+            for (Kit::Side side : Kit::Utils::straightSides) {
+                Field::Slot* next = (*path.back())[side];
+                if (!chainable(next) || std::find(path.begin(), path.end(), next) != path.end()) continue;
+                const ItemColor current = colors.back();
+                if (!join(next->color(), current)) continue;
+                path.push_back(next);
+                colors.push_back(current == ItemColor::Universal ? next->color() : current);
+                self(self);
+                path.pop_back();
+                colors.pop_back();
+                if (static_cast<int>(best.size()) >= maxStackSize || steps > 400) return;
+            }
+        };
+        walk(walk);
+        if (best.size() >= 2) chains.push_back(best);
+    }
+    return chains;
+}
+
+TEST(MatchChainRule, TheChainSearchFindsWhatWalkingTheSlotsFinds) {
+    // Random fields of few colours with wildcards, empty cells and holes, short and long chain
+    // limits, some with a tutorial opening only part of the field; searched twice, as the search
+    // keeps its lists from call to call.
+    uint32_t state = 11;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    size_t chainsSeen = 0;
+    for (int board = 0; board < 30; ++board) {
+        const std::string kinds = "RRRGGBBU. ";
+        std::vector<std::string> rows;
+        const int width = 2 + static_cast<int>(next(7));
+        const int height = 2 + static_cast<int>(next(7));
+        for (int row = 0; row < height; ++row) {
+            std::string line;
+            for (int x = 0; x < width; ++x) line += kinds[next(static_cast<uint32_t>(kinds.size()))];
+            rows.push_back(line);
+        }
+        if (rows.front().find_first_not_of(' ') == std::string::npos) rows.front()[0] = 'R';
+        ChainTestWorld t;
+        t.BuildChain(ChainLevel(rows));
+        const int limits[] = {3, 5, 40};
+        t.chain->maxStackSize = limits[next(3)];
+        if (next(3) == 0) {
+            std::vector<int2> open;
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < height; ++y)
+                    if (next(2)) open.push_back({x, y});
+            Field::Slot::interactive() = open;
+        }
+        std::string where =
+            "board " + std::to_string(board) + " limit " + std::to_string(t.chain->maxStackSize);
+        for (const std::string& row : rows) where += "\n" + row;
+        const auto reference = ChainsWalkingTheSlots(t.chain->maxStackSize);
+        EXPECT_EQ(t.chain->FindChains(), reference) << where;
+        EXPECT_EQ(t.chain->FindChains(), reference) << where;
+        chainsSeen += reference.size();
+        Field::Slot::interactive().reset();
+    }
+    EXPECT_GT(chainsSeen, 100u);
 }
 
 TEST(MatchChainRule, TheProbeStaysOneCellFromTheChainsEndSoAFastSwipeSkipsNoCell) {

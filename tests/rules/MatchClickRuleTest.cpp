@@ -268,6 +268,8 @@ TEST(MatchClickRule, TheCompactGroupSearchFindsMatchersGroupsInMatchersOrder) {
         const auto compact = t.click->FindMoves();
         const auto bySlots = t.click->FindMovesBySlots();
         EXPECT_EQ(compact, bySlots) << "board " << board << "\n" << t.Picture();
+        // Again, on the lists the search kept from its first call.
+        EXPECT_EQ(t.click->FindMoves(), bySlots) << "board " << board << " again\n" << t.Picture();
         groupsSeen += bySlots.size();
     }
     EXPECT_GT(groupsSeen, 60u);

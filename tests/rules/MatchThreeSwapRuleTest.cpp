@@ -2,7 +2,10 @@
 
 #include <set>
 
+#include "engine/PlatformRandom.h"
 #include "field/IColored.h"
+#include "kit/Utils.h"
+#include "level/ItemColorUtils.h"
 #include "rules/RuleTestWorld.h"
 
 using namespace Kestrov;
@@ -160,6 +163,49 @@ TEST(MatchThreeSwapRule, ColorGenerationAvoidsTheMiddleOfThreeAndMatchingNeighbo
               (std::vector<ItemColor>{ItemColor::Blue}));
     EXPECT_EQ(t.rule->ColorGeneration(colors, {{Side::Left, ItemColor::Universal}}, Type::EvenFinal),
               std::vector<ItemColor>{});
+}
+
+TEST(MatchThreeSwapRule, ColorGenerationDrawsAsADrawFromTheListOfAllowedColours) {
+    // Random colour lists and neighbours (wildcards and absent sides among them): the odd and even
+    // draws take the same colour, with the same draws of the world's random source, as a draw from
+    // the list of allowed colours (from all of them when none is allowed).
+    RuleTestWorld t;
+    t.Build(PictureLevel({"RG", "BY"}, 20, "", false));
+    using Type = Rules::LevelRule::GenerationType;
+    const ItemColor palette[] = {ItemColor::Red, ItemColor::Green, ItemColor::Blue, ItemColor::Universal};
+    Engine::PlatformRandom draw(5);
+    auto& random = Engine::World::Current().random();
+    for (int i = 0; i < 400; ++i) {
+        std::vector<ItemColor> colors;
+        for (int c = 0, n = draw.Range(0, 4); c < n; ++c) colors.push_back(palette[draw.Range(0, 3)]);
+        Rules::LevelRule::Nears nears;
+        for (Side side : Kit::Utils::straightSides)
+            if (draw.Range(0, 3) != 0) nears[side] = palette[draw.Range(0, 4)];
+        std::vector<ItemColor> allowed;
+        for (ItemColor color : colors) {
+            bool middle = false;
+            for (Side side : Kit::Utils::straightSides) {
+                auto one = nears.find(side);
+                auto other = nears.find(Kit::Utils::MirrorSide(side));
+                middle = middle || (one != nears.end() && other != nears.end() &&
+                                    Level::ItemColorUtils::IsMatchWith(one->second, color) &&
+                                    Level::ItemColorUtils::IsMatchWith(other->second, color));
+            }
+            if (!middle) allowed.push_back(color);
+        }
+        const auto& pool = allowed.empty() ? colors : allowed;
+        const uint64_t seed = 1000u + static_cast<uint64_t>(i);
+        random.Seed(seed);
+        std::vector<ItemColor> expected;
+        if (!pool.empty())
+            expected.push_back(pool[static_cast<size_t>(random.Range(0, static_cast<int>(pool.size())))]);
+        const uint64_t after = random.NextU64();
+        random.Seed(seed);
+        const auto drawn = t.rule->ColorGeneration(colors, nears, i % 2 ? Type::OddSlots : Type::EvenSlots);
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_EQ(*drawn, expected) << "case " << i;
+        EXPECT_EQ(random.NextU64(), after) << "case " << i << ": the same draws of the random source";
+    }
 }
 
 TEST(MatchThreeSwapRule, AFailedSwapGlidesBackAndCostsNothing) {
