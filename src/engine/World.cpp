@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/UniqueNumber.h"
+
 namespace Kestrov::Engine {
 
 thread_local World* World::current_ = nullptr;
@@ -13,10 +15,7 @@ int NextStateId() {
 }
 }  // namespace detail
 
-uint64_t World::NextStateGeneration() {
-    static std::atomic<uint64_t> next{1};
-    return next++;
-}
+uint64_t World::NextStateGeneration() { return UniqueNumber::Next(); }
 
 void WorldScope::ClearCurrent() { World::current_ = nullptr; }
 

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/UniqueNumber.h"
 #include "engine/World.h"
 
 namespace Kestrov::Kit {
 
 namespace {
-uint64_t NextLiveVersion() {
-    static std::atomic<uint64_t> next{1};
-    return next++;
-}
+uint64_t NextLiveVersion() { return Engine::UniqueNumber::Next(); }
 struct LiveContents {
     std::vector<ILiveContent*> all;
     uint64_t version = NextLiveVersion();
