@@ -1,11 +1,12 @@
 #include "app/SiblingProgram.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace Kestrov::App {
 

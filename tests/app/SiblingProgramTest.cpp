@@ -26,7 +26,8 @@ struct SiblingRun {
 
 // Runs `program arguments` without a display (no window can open) and with closed time servers.
 SiblingRun RunSibling(const std::string& program, const std::string& arguments) {
-    const std::string command = "cd '" KESTROV_CONTENT_DIR "/..' && env -u DISPLAY -u WAYLAND_DISPLAY "
+    const std::string command = "cd '" KESTROV_CONTENT_DIR
+                                "/..' && env -u DISPLAY -u WAYLAND_DISPLAY "
                                 "KESTROV_NTP_SERVERS=127.0.0.1:9 timeout 60 '" +
                                 program + "' " + arguments + " 2>&1";
     SiblingRun run;
@@ -44,7 +45,8 @@ TEST(SiblingProgramTest, TheHeadlessProgramLoadsNeitherTheWindowsNorTheServersLi
     ASSERT_EQ(libraries.code, 0) << libraries.output;
     EXPECT_NE(libraries.output.find("libsqlite3"), std::string::npos) << libraries.output;
     for (const char* library : {"libSDL2", "libpq", "libX11", "libpulse", "libkrb5"})
-        EXPECT_EQ(libraries.output.find(library), std::string::npos) << library << " in\n" << libraries.output;
+        EXPECT_EQ(libraries.output.find(library), std::string::npos) << library << " in\n"
+                                                                     << libraries.output;
 }
 
 TEST(SiblingProgramTest, CommandsHandedToASiblingKeepTheirOptionsMessagesAndStatus) {
@@ -73,7 +75,8 @@ TEST(SiblingProgramTest, CommandsHandedToASiblingKeepTheirOptionsMessagesAndStat
     for (const Case& c : cases) {
         const SiblingRun run = RunSibling(KESTROV_BINARY, c.arguments);
         EXPECT_EQ(run.code, c.code) << "kestrov " << c.arguments << ":\n" << run.output;
-        EXPECT_NE(run.output.find(c.shown), std::string::npos) << "kestrov " << c.arguments << ":\n" << run.output;
+        EXPECT_NE(run.output.find(c.shown), std::string::npos) << "kestrov " << c.arguments << ":\n"
+                                                               << run.output;
     }
 }
 

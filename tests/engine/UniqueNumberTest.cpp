@@ -1,10 +1,12 @@
-#include "engine/UniqueNumber.h"
+// Numbers for versions and generations: unique across threads, never 0, increasing on each thread.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 #include <vector>
+
+#include "engine/UniqueNumber.h"
 
 namespace Kestrov::Engine {
 namespace {
