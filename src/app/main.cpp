@@ -1,4 +1,6 @@
-// kestrov: the game, the level simulator and the level checker in one program.
+// kestrov: the game, the level simulator and the level checker in one program. Built three times: as
+// kestrov, the headless game, which hands what needs a window or the server to the builds with them,
+// kestrov-window (KESTROV_WITH_SDL) and kestrov-server (KESTROV_WITH_SERVER); see app/SiblingProgram.h.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -11,10 +13,14 @@
 #include "app/CheckCommand.h"
 #include "app/Play.h"
 #include "app/SimCommand.h"
+#include "app/Version.h"
 #include "editor/EditCommand.h"
 #include "editor/ShowCommand.h"
 #include "profile/NetworkTimeServerList.h"
+#include "app/SiblingProgram.h"
+#ifdef KESTROV_WITH_SERVER
 #include "server/ServeCommand.h"
+#endif
 #ifdef KESTROV_WITH_SDL
 #include "frontend/sdl/SdlFrontEnd.h"
 #endif
@@ -22,6 +28,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"Kestrov, a match-three puzzle game"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", Kestrov::VersionText());
     auto* play = app.add_subcommand("play", "Play the game in a window (the default)");
     Kestrov::App::PlayOptions playOptions;
     std::string size;
@@ -95,8 +102,14 @@ int main(int argc, char** argv) {
     Kestrov::App::SimCommand simCommand;
     simCommand.AddOptions(*sim);
     auto* serve = app.add_subcommand("serve", "Run the game's server: sign-in, cloud profiles, friends");
+#ifdef KESTROV_WITH_SERVER
     Kestrov::Server::ServeCommand serveCommand;
     serveCommand.AddOptions(*serve);
+#else
+    // The server's program reads its options (and its --help): every argument goes to it as given.
+    serve->prefix_command();
+    serve->set_help_flag();
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -126,10 +139,16 @@ int main(int argc, char** argv) {
         std::unique_ptr<Kestrov::App::PlayFrontEnd> editFrontEnd;
 #ifdef KESTROV_WITH_SDL
         if (!editCommand.headless) editFrontEnd = std::make_unique<Kestrov::FrontEnd::SdlFrontEnd>();
+#elif defined(KESTROV_HAS_WINDOW_PROGRAM)
+        if (!editCommand.headless) return Kestrov::App::SiblingProgram::Exec(Kestrov::App::SiblingProgram::kWindow, argv);
 #endif
         return editCommand.Run(std::move(editFrontEnd));
     }
+#ifdef KESTROV_WITH_SERVER
     if (serve->parsed()) return serveCommand.Run(std::cout, std::cerr);
+#else
+    if (serve->parsed()) return Kestrov::App::SiblingProgram::Exec(Kestrov::App::SiblingProgram::kServer, argv);
+#endif
     // The game is the default: without a subcommand the program plays.
     {
         if (!ntpServers.empty()) {
@@ -178,6 +197,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<Kestrov::App::PlayFrontEnd> frontEnd;
 #ifdef KESTROV_WITH_SDL
         frontEnd = std::make_unique<Kestrov::FrontEnd::SdlFrontEnd>();
+#elif defined(KESTROV_HAS_WINDOW_PROGRAM)
+        if (!playOptions.headless) return Kestrov::App::SiblingProgram::Exec(Kestrov::App::SiblingProgram::kWindow, argv);
 #endif
         return Kestrov::App::RunPlay(playOptions, std::move(frontEnd));
     }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/UniqueNumber.h"
+
 namespace Kestrov::Engine {
 
 thread_local World* World::current_ = nullptr;
@@ -14,10 +16,7 @@ int NextStateId() {
 }
 }  // namespace detail
 
-uint64_t World::NextStateGeneration() {
-    static std::atomic<uint64_t> next{1};
-    return next++;
-}
+uint64_t World::NextStateGeneration() { return UniqueNumber::Next(); }
 
 void WorldScope::ClearCurrent() { World::current_ = nullptr; }
 

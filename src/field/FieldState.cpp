@@ -1,12 +1,9 @@
 #include "field/FieldState.h"
 
-#include <atomic>
+#include "engine/UniqueNumber.h"
 
 namespace Kestrov::Field {
 
-uint64_t FieldState::NextLinksVersion() {
-    static std::atomic<uint64_t> next{1};
-    return next++;
-}
+uint64_t FieldState::NextLinksVersion() { return Engine::UniqueNumber::Next(); }
 
 }  // namespace Kestrov::Field

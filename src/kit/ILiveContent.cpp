@@ -4,15 +4,13 @@
 #include <atomic>
 #include <bit>
 
+#include "engine/UniqueNumber.h"
 #include "engine/World.h"
 
 namespace Kestrov::Kit {
 
 namespace {
-uint64_t NextLiveVersion() {
-    static std::atomic<uint64_t> next{1};
-    return next++;
-}
+uint64_t NextLiveVersion() { return Engine::UniqueNumber::Next(); }
 }  // namespace
 
 // The world's live objects. Invariant: each list of `kinds` (once made) holds exactly the members of
