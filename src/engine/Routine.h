@@ -438,7 +438,8 @@ public:
 private:
     static bool ParkGuardVerifiedNow();
     RoutineHandle Adopt(std::unique_ptr<RoutineState> state, Life* owner);
-    void Park(RoutineState* state);
+    // Notes the park guard's value as the first routine parks.
+    void ReadParkKey();
     void Unpark(RoutineState* state);
     // Wakes every parked routine when the park guard's value changed since they parked. Asked after
     // every resumed routine, so the test for a parked routine stays inline.
@@ -447,8 +448,6 @@ private:
     }
     void CompareParkKey();
     void ReadParkGuardValue();
-    // Makes `visit_` the list of every routine of `states_` that is not parked, in order.
-    void RebuildVisitList();
     void Resume(RoutineState* state);
     void Finish(RoutineState* state);
 
@@ -457,13 +456,15 @@ private:
     std::vector<std::unique_ptr<RoutineState>> states_;
     std::vector<std::unique_ptr<RoutineState>> pending_;  // Started during the tick running now.
     // The routines a tick visits, in `order`: every routine of `states_` that is not parked, and
-    // routines parked or finished since the last tick's end (skipped, dropped at its end); `visited`
-    // tells which states are on it. `visiting_` is the index of the routine the tick visits now.
+    // routines parked or finished since they were last visited (dropped at their next visit);
+    // `visited` tells which states are on it. During a tick, `visiting_` is the index of the routine
+    // visited now, `[0, kept_)` the routines visited before it that stay on the list, and
+    // `[kept_, visiting_)` a gap the walk leaves behind (dropped at the tick's end).
     std::vector<RoutineState*> visit_;
     size_t visiting_ = 0;
+    size_t kept_ = 0;
     size_t parkedCount_ = 0;
-    size_t finishedCount_ = 0;  // Finished states still in `states_`.
-    bool parkedInTick_ = false;  // A routine parked during the tick running now.
+    size_t finishedCount_ = 0;  // Finished states still in `states_` (ended since the last tick, or still visited).
     uint64_t nextOrder_ = 0;
     ParkKey (*guard_)() = nullptr;
     bool (*guardWakes_)(const ParkKey&, const ParkKey&) = nullptr;

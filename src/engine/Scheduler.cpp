@@ -31,8 +31,10 @@ namespace {
 // A wait the scheduler cannot see ahead of: the routine resumes on the next frame or on a condition
 // that may read anything.
 bool WaitIsOpaque(RoutineState::WaitKind wait) {
-    return wait == RoutineState::WaitKind::None || wait == RoutineState::WaitKind::Frame ||
-           wait == RoutineState::WaitKind::Until;
+    constexpr unsigned opaque = 1u << static_cast<unsigned>(RoutineState::WaitKind::None) |
+                                1u << static_cast<unsigned>(RoutineState::WaitKind::Frame) |
+                                1u << static_cast<unsigned>(RoutineState::WaitKind::Until);
+    return (opaque >> static_cast<unsigned>(wait)) & 1u;
 }
 
 bool SettledTimeReached(const RoutineState& state, float time) {
@@ -153,27 +155,39 @@ void Scheduler::StopEverything() {
     finishedCount_ = 0;
 }
 
-void Scheduler::Park(RoutineState* state) {
-    if (parkedCount_ == 0 && guard_) {
-        guardKey_ = guard_();
-        guardVersionSeen_ = guardVersion_;
-    }
-    state->parked = true;
-    ++parkedCount_;
-    parkedInTick_ = true;
+void Scheduler::ReadParkKey() {
+    guardKey_ = guard_();
+    guardVersionSeen_ = guardVersion_;
 }
 
 void Scheduler::Unpark(RoutineState* state) {
     state->parked = false;
     --parkedCount_;
-    if (state->visited) return;  // Parked during this tick: still on the list, at its place.
-    auto at = std::lower_bound(visit_.begin(), visit_.end(), state->order,
-                               [](const RoutineState* s, uint64_t order) { return s->order < order; });
-    const size_t index = static_cast<size_t>(at - visit_.begin());
-    visit_.insert(at, state);
+    if (state->visited) return;
     state->visited = true;
-    // Before the routine the tick visits now: its turn in this tick has passed, it is checked on the next.
-    if (ticking_ && index <= visiting_) ++visiting_;
+    const auto before = [](const RoutineState* s, uint64_t order) { return s->order < order; };
+    if (!ticking_) {
+        visit_.insert(std::lower_bound(visit_.begin(), visit_.end(), state->order, before), state);
+        return;
+    }
+    const RoutineState* current = visit_[visiting_];
+    if (state->order > current->order) {
+        // Still ahead of the tick: checked in this tick, at its place.
+        const auto ahead = visit_.begin() + static_cast<std::ptrdiff_t>(visiting_) + 1;
+        visit_.insert(std::lower_bound(ahead, visit_.end(), state->order, before), state);
+        return;
+    }
+    // Its turn in this tick has passed: it joins the kept routines, checked on the next tick.
+    const auto keptEnd = visit_.begin() + static_cast<std::ptrdiff_t>(kept_);
+    const auto at = std::lower_bound(visit_.begin(), keptEnd, state->order, before);
+    if (kept_ < visiting_) {
+        std::move_backward(at, keptEnd, keptEnd + 1);  // Into the gap of dropped routines.
+        *at = state;
+    } else {
+        visit_.insert(at, state);
+        ++visiting_;
+    }
+    ++kept_;
 }
 
 void Scheduler::Wake(const RoutineHandle& routine) {
@@ -183,23 +197,22 @@ void Scheduler::Wake(const RoutineHandle& routine) {
 
 void Scheduler::WakeAll() {
     if (parkedCount_ == 0) return;
-    for (auto& state : states_) state->parked = false;
     parkedCount_ = 0;
-    RebuildVisitList();
-}
-
-void Scheduler::RebuildVisitList() {
-    const RoutineState* cursor = ticking_ && visiting_ < visit_.size() ? visit_[visiting_] : nullptr;
-    visit_.clear();
-    for (auto& state : states_) {
-        state->visited = !state->parked;
-        if (state->visited) visit_.push_back(state.get());
+    // Every routine of `states_` goes on the list, finished ones too (they are dropped when visited).
+    const RoutineState* cursor = ticking_ ? visit_[visiting_] : nullptr;
+    visit_.resize(states_.size());
+    for (size_t i = 0; i < states_.size(); ++i) {
+        RoutineState* state = states_[i].get();
+        state->parked = false;
+        state->visited = true;
+        visit_[i] = state;
     }
     if (!cursor) return;
-    // The routine visited now is on the list (it is not parked): the tick goes on after it.
+    // The routine visited now is on the list: the ones before it are kept, the tick goes on after it.
     auto at = std::lower_bound(visit_.begin(), visit_.end(), cursor->order,
                                [](const RoutineState* s, uint64_t order) { return s->order < order; });
     visiting_ = static_cast<size_t>(at - visit_.begin());
+    kept_ = visiting_;
 }
 
 void Scheduler::CompareParkKey() {
@@ -228,66 +241,80 @@ void Scheduler::Tick() {
     CheckParkGuard();  // Code outside the tick (updates, input) may have changed it.
     ticking_ = true;
     size_t busy = 0;  // Routines left waiting on a frame or an opaque condition (some may end later).
-    // Parked routines are not on `visit_`; a wake during the tick puts one back at its place.
+    // Parked routines are not on `visit_`; a wake during the tick puts one back at its place. The list
+    // is compacted as it is walked: a routine that is kept moves down to `kept_`, one that parked or
+    // ended is dropped.
+    kept_ = 0;
     for (visiting_ = 0; visiting_ < visit_.size(); ++visiting_) {
         RoutineState* state = visit_[visiting_];
-        if (state->finished || state->parked) continue;
+        if (state->finished || state->parked) {
+            state->visited = false;
+            continue;
+        }
         if (state->startFrame == frame) {
             busy += WaitIsOpaque(state->wait) ? 1 : 0;
+            visit_[kept_++] = state;
             continue;
         }
         if (state->owner && !state->owner->alive) {
             Finish(state);
+            state->visited = false;
             continue;
         }
-        // A routine whose wait goes on is left as it is; of those, only one waiting on an opaque
+        // A routine whose wait goes on is kept as it is; of those, only one waiting on an opaque
         // condition keeps the frames ahead busy.
+        bool due = true;
         switch (state->wait) {
             case RoutineState::WaitKind::None:
             case RoutineState::WaitKind::Frame:
                 break;
             case RoutineState::WaitKind::GameTime:
-                if (!Clock::Reached(clock.time(), state->deadline)) continue;
+                due = Clock::Reached(clock.time(), state->deadline);
                 break;
             case RoutineState::WaitKind::GameTimeExact:
-                if (clock.time() < state->deadline) continue;
+                due = clock.time() >= state->deadline;
                 break;
             case RoutineState::WaitKind::RealTime:
-                if (!Clock::Reached(clock.realtimeSinceStartup(), state->deadline)) continue;
+                due = Clock::Reached(clock.realtimeSinceStartup(), state->deadline);
                 break;
             case RoutineState::WaitKind::Until:
-                if (!state->predicate()) {
-                    busy += state->finished ? 0 : 1;  // The condition may have stopped it.
-                    continue;
-                }
+                due = state->predicate();
+                if (!due) busy += state->finished ? 0 : 1;  // The condition may have stopped it.
                 break;
             case RoutineState::WaitKind::Check:
-                if (!state->check(state->checkContext)) {
-                    if (state->parkOnFail && parking) Park(state);
-                    continue;
+                due = state->check(state->checkContext);
+                if (!due && state->parkOnFail && parking && !state->finished) {
+                    if (parkedCount_ == 0 && guard_) ReadParkKey();
+                    state->parked = true;
+                    ++parkedCount_;
                 }
                 break;
             case RoutineState::WaitKind::Settled:
-                if (!SettleFrame(*state, state->check(state->checkContext), clock.deltaTime())) continue;
+                due = SettleFrame(*state, state->check(state->checkContext), clock.deltaTime());
                 break;
         }
-        Resume(state);
-        CheckParkGuard();
-        busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
+        if (due && !state->finished) {
+            Resume(state);
+            CheckParkGuard();
+            busy += !state->finished && WaitIsOpaque(state->wait) ? 1 : 0;
+        }
+        if (state->finished || state->parked) {
+            state->visited = false;
+        } else {
+            visit_[kept_++] = state;
+        }
     }
     ticking_ = false;
-    if (parkedInTick_ || finishedCount_ > 0) {
-        size_t kept = 0;
-        for (RoutineState* state : visit_) {
-            state->visited = !state->finished && !state->parked;
-            if (state->visited) visit_[kept++] = state;
-        }
-        visit_.resize(kept);
-        parkedInTick_ = false;
-    }
+    visit_.resize(kept_);
     if (finishedCount_ > 0) {
-        std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
+        // A routine that ended after its visit in this tick is still on the list until the next one.
         finishedCount_ = 0;
+        std::erase_if(states_, [this](const std::unique_ptr<RoutineState>& s) {
+            if (!s->finished) return false;
+            if (!s->visited) return true;
+            ++finishedCount_;
+            return false;
+        });
     }
     for (auto& state : pending_) {
         if (state->finished) continue;

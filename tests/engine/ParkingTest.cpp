@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -84,6 +85,72 @@ ParkTrace RunParkScenario(bool parking, size_t* parkedAtEnd) {
     return trace;
 }
 
+// The shared state of the churning waiters: their flags and handles, a random sequence, the trace.
+struct ChurnWorld {
+    std::vector<ParkFlag> flags = std::vector<ParkFlag>(16);
+    std::vector<RoutineHandle> handles = std::vector<RoutineHandle>(16);
+    std::vector<int> generation = std::vector<int>(16, 0);
+    uint32_t random = 777;
+    ParkTrace trace;
+    size_t mostParked = 0;
+    uint32_t Next(uint32_t n) {
+        random = random * 1664525u + 1013904223u;
+        return (random >> 8) % n;
+    }
+};
+
+Routine ChurnWaiter(ChurnWorld* churn, size_t slot);
+
+// Stops the waiter of `slot` and starts a new one in its place (last in the order).
+void ChurnReplace(ChurnWorld* churn, size_t slot) {
+    Scheduler& scheduler = World::Current().scheduler();
+    scheduler.Stop(churn->handles[slot]);
+    ++churn->generation[slot];
+    churn->handles[slot] = scheduler.Start(ChurnWaiter(churn, slot));
+}
+
+// Like ParkWaiter, and on some resumes it wakes every parked routine, or stops another waiter (one
+// visited before it in this tick or one still ahead) and starts a new one in its slot.
+Routine ChurnWaiter(ChurnWorld* churn, size_t slot) {
+    const int id = static_cast<int>(slot) * 100 + churn->generation[slot];
+    for (;;) {
+        co_await WaitParked(&ParkFlag::Check, &churn->flags[slot]);
+        ParkNote(&churn->trace, id);
+        churn->flags[slot].on = false;
+        Scheduler& scheduler = World::Current().scheduler();
+        churn->mostParked = std::max(churn->mostParked, scheduler.ParkedCount());
+        for (int n = 0; n < 2; ++n) {
+            const size_t other = churn->Next(static_cast<uint32_t>(churn->flags.size()));
+            churn->flags[other].on = true;
+            scheduler.Wake(churn->handles[other]);
+        }
+        const uint32_t roll = churn->Next(16);
+        if (roll == 0) scheduler.WakeAll();
+        if (roll == 1 || roll == 2) {
+            const size_t other = churn->Next(static_cast<uint32_t>(churn->flags.size()));
+            if (other != slot) ChurnReplace(churn, other);
+        }
+    }
+}
+
+// Sixteen churning waiters for 150 frames; the trace with each frame's routine count.
+ParkTrace RunChurnScenario(bool parking, size_t* mostParked) {
+    ParkingSwitch parkingSwitch(parking);
+    World world(1);
+    WorldScope scope(world);
+    ChurnWorld churn;
+    for (size_t i = 0; i < churn.flags.size(); ++i) {
+        churn.flags[i].on = i % 3 == 0;
+        churn.handles[i] = world.scheduler().Start(ChurnWaiter(&churn, i));
+    }
+    for (int frame = 0; frame < 150; ++frame) {
+        world.RunFrames(1);
+        churn.trace.emplace_back(-1, static_cast<int>(world.scheduler().Count()));
+    }
+    *mostParked = churn.mostParked;
+    return churn.trace;
+}
+
 Routine ParkOnce(ParkFlag* flag, int* resumed) {
     co_await WaitParked(&ParkFlag::Check, flag);
     ++*resumed;
@@ -101,6 +168,18 @@ TEST(Parking, WokenRoutinesResumeOnTheFramesAndInTheOrderOfCheckingEveryFrame) {
     ASSERT_EQ(parked.size(), everyFrame.size());
     for (size_t i = 0; i < parked.size(); ++i)
         ASSERT_EQ(parked[i], everyFrame[i]) << "resume " << i << " (frame " << everyFrame[i].first << ")";
+}
+
+TEST(Parking, WakesStopsAndWakeAllsDuringATickKeepTheOrderOfCheckingEveryFrame) {
+    size_t parkedOff = 0, parkedOn = 0;
+    const ParkTrace everyFrame = RunChurnScenario(false, &parkedOff);
+    const ParkTrace parked = RunChurnScenario(true, &parkedOn);
+    EXPECT_EQ(parkedOff, 0u);
+    EXPECT_GT(parkedOn, 3u);
+    ASSERT_GT(everyFrame.size(), 1000u);
+    ASSERT_EQ(parked.size(), everyFrame.size());
+    for (size_t i = 0; i < parked.size(); ++i)
+        ASSERT_EQ(parked[i], everyFrame[i]) << "entry " << i;
 }
 
 TEST(Parking, AParkedRoutineIsNotAskedUntilWokenThenResumesWhenItsCheckHolds) {
