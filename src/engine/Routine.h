@@ -464,7 +464,8 @@ private:
     size_t visiting_ = 0;
     size_t kept_ = 0;
     size_t parkedCount_ = 0;
-    size_t finishedCount_ = 0;  // Finished states still in `states_` (ended since the last tick, or still visited).
+    // Finished states still in `states_`: ended since the last tick, or still on `visit_`.
+    size_t finishedCount_ = 0;
     uint64_t nextOrder_ = 0;
     ParkKey (*guard_)() = nullptr;
     bool (*guardWakes_)(const ParkKey&, const ParkKey&) = nullptr;

@@ -156,30 +156,30 @@ Routine ParkOnce(ParkFlag* flag, int* resumed) {
     ++*resumed;
 }
 
+// Runs a scenario with parking off and on: the traces must be equal, and long enough, and routines
+// must have parked (more than `parkedAbove` in the parking run's count).
+void ExpectParkingPlaysAsEveryFrame(ParkTrace (*run)(bool parking, size_t* parked), size_t parkedAbove,
+                                    size_t traceAbove) {
+    size_t parkedOff = 0, parkedOn = 0;
+    const ParkTrace everyFrame = run(false, &parkedOff);
+    const ParkTrace parked = run(true, &parkedOn);
+    EXPECT_EQ(parkedOff, 0u);
+    EXPECT_GT(parkedOn, parkedAbove);
+    ASSERT_GT(everyFrame.size(), traceAbove);
+    ASSERT_EQ(parked.size(), everyFrame.size());
+    for (size_t i = 0; i < parked.size(); ++i)
+        ASSERT_EQ(parked[i], everyFrame[i]) << "entry " << i << " (frame " << everyFrame[i].first << ")";
+}
+
 }  // namespace
 
 TEST(Parking, WokenRoutinesResumeOnTheFramesAndInTheOrderOfCheckingEveryFrame) {
-    size_t parkedOff = 0, parkedOn = 0;
-    const ParkTrace everyFrame = RunParkScenario(false, &parkedOff);
-    const ParkTrace parked = RunParkScenario(true, &parkedOn);
-    EXPECT_EQ(parkedOff, 0u);
-    EXPECT_GT(parkedOn, 0u);
-    ASSERT_GT(everyFrame.size(), 200u);  // The scenario wakes routines before and after the driver.
-    ASSERT_EQ(parked.size(), everyFrame.size());
-    for (size_t i = 0; i < parked.size(); ++i)
-        ASSERT_EQ(parked[i], everyFrame[i]) << "resume " << i << " (frame " << everyFrame[i].first << ")";
+    // The scenario wakes routines before and after the driver.
+    ExpectParkingPlaysAsEveryFrame(&RunParkScenario, 0, 200);
 }
 
 TEST(Parking, WakesStopsAndWakeAllsDuringATickKeepTheOrderOfCheckingEveryFrame) {
-    size_t parkedOff = 0, parkedOn = 0;
-    const ParkTrace everyFrame = RunChurnScenario(false, &parkedOff);
-    const ParkTrace parked = RunChurnScenario(true, &parkedOn);
-    EXPECT_EQ(parkedOff, 0u);
-    EXPECT_GT(parkedOn, 3u);
-    ASSERT_GT(everyFrame.size(), 1000u);
-    ASSERT_EQ(parked.size(), everyFrame.size());
-    for (size_t i = 0; i < parked.size(); ++i)
-        ASSERT_EQ(parked[i], everyFrame[i]) << "entry " << i;
+    ExpectParkingPlaysAsEveryFrame(&RunChurnScenario, 3, 1000);
 }
 
 TEST(Parking, AParkedRoutineIsNotAskedUntilWokenThenResumesWhenItsCheckHolds) {
