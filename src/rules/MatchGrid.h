@@ -150,6 +150,28 @@ private:
     void ListSwapsTowards(const std::vector<Kit::int2>& order, bool oneChipsSwaps, bool squares,
                           bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
                           size_t& matchCount) const;
+    // What the swap of a cell with its right neighbour (bits 0-2) and with its top neighbour (bits
+    // 3-5) is, by the two cells' records alone: tried with one chip, tried with two, or two chips
+    // of one colour.
+    static constexpr uint8_t kPairOneChip = 1, kPairTwoChips = 2, kPairSameColour = 4, kPairTopShift = 3;
+    uint8_t PairFlagsAt(size_t index) const;
+    // The pair flags that read a cell: its own and those of its left and bottom neighbours.
+    void RefreshPairsAround(size_t index) const {
+        pairs_[index] = PairFlagsAt(index);
+        pairs_[index - 1] = PairFlagsAt(index - 1);
+        pairs_[index - static_cast<size_t>(width_)] = PairFlagsAt(index - static_cast<size_t>(width_));
+    }
+    // The colours (bits) that make a match at a cell once it takes part in a swap, in the four roles
+    // kept in `hits_`: the neighbour on the swap's side reads as offering what the cell held.
+    enum HitRole { kHitLeftOfPair, kHitRightOfPair, kHitBelowPair, kHitAbovePair };
+    // The four roles' bits of a cell, worked out again first when a cell within two steps changed.
+    const uint32_t* HitsAt(size_t index, bool squares) const {
+        if (hitsStale_[index]) RefreshHitsAt(index, squares);
+        return &hits_[4 * index];
+    }
+    void RefreshHitsAt(size_t index, bool squares) const;
+    // A cell's line bits changed: every cell whose patterns reach it (within two steps) is stale.
+    void MarkHitsAround(size_t index) const;
     // Exchanges the keys of two cells, for trying a swap and undoing it.
     void ExchangeKeysAt(size_t a, size_t b) const {
         std::swap(keys_[a], keys_[b]);
@@ -190,6 +212,16 @@ private:
     mutable std::vector<uint8_t> rowHolds_;
     mutable std::vector<uint8_t> rowStale_;
     mutable bool rowsSquares_ = false;
+    // Per grid cell, kept equal to what PairFlagsAt and the roles' patterns give: every write of a
+    // record or of `lineBits_` after RefreshKeys goes through Store or Exchange, which refresh the
+    // pairs reading the cell and mark the hits reaching it stale (Edit and LinkNeighbours make the
+    // whole grid dirty instead). `hits_` holds four roles per cell, valid where `hitsStale_` is 0,
+    // for the squares switch `hitsSquares_`.
+    mutable std::vector<uint8_t> pairs_;
+    mutable std::vector<uint32_t> hits_;
+    mutable std::vector<uint8_t> hitsStale_;
+    mutable bool hitsSquares_ = false;
+    mutable std::vector<size_t> orderIndex_;  // ListSwaps' order as indices, kept for its room.
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const { return ShapeAt(index, color, squares).count; }
     // Whether CountAt would be more than 0, from the cells within two steps only.
