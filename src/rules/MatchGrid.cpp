@@ -62,8 +62,8 @@ void MatchGrid::RefreshKeys() const {
     rowStale_.assign(rows, 1);
     pairs_.assign(size, 0);
     for (size_t i = 0; i < size; ++i) pairs_[i] = PairFlagsAt(i);
-    hits_.assign(4 * size, 0);
-    hitsStale_.assign(size, 1);
+    mays_.assign(size, 0);
+    maysStale_.assign(size, 1);
     dirty_ = false;
 }
 
@@ -85,23 +85,26 @@ uint8_t MatchGrid::PairFlagsAt(size_t i) const {
     return flags;
 }
 
-void MatchGrid::MarkHitsAround(size_t index) const {
+void MatchGrid::MarkMaysAround(size_t index) const {
     const long w = width_;
-    const long size = static_cast<long>(hitsStale_.size());
-    for (long dy = -2; dy <= 2; ++dy)
-        for (long dx = -2 + std::abs(dy); dx <= 2 - std::abs(dy); ++dx) {
+    const long size = static_cast<long>(maysStale_.size());
+    for (long dy = -3; dy <= 3; ++dy)
+        for (long dx = -3 + std::abs(dy); dx <= 3 - std::abs(dy); ++dx) {
             const long at = static_cast<long>(index) + dy * w + dx;
-            if (at >= 0 && at < size) hitsStale_[static_cast<size_t>(at)] = 1;
+            if (at >= 0 && at < size) maysStale_[static_cast<size_t>(at)] = 1;
         }
 }
 
-void MatchGrid::RefreshHitsAt(size_t index, bool squares) const {
+void MatchGrid::RefreshMaysAt(size_t index, bool squares) const {
     // The patterns of MatchesAt for every colour at once, a colour's bit surviving a pattern when each
-    // of its cells offers that colour. Two steps away and the diagonals are never the swap's other
-    // cell, and a cell on the border reads the empty rows around the grid.
+    // of its cells offers that colour; the swap's other cell reads as offering what this one held.
+    // Two steps away and the diagonals are never the other cell, and a cell on the border reads the
+    // empty rows around the grid. Every pattern holds one of the four straight neighbours, so
+    // within two steps of the cell and of its right and top neighbours.
     const long w = width_;
-    const uint32_t* at = lineBits_.data() + bitsPad_ + index;
-    auto matching = [&](uint32_t right, uint32_t up, uint32_t left, uint32_t down) {
+    const uint32_t* bits = lineBits_.data() + bitsPad_;
+    auto matching = [&](size_t cell, uint32_t right, uint32_t up, uint32_t left, uint32_t down) {
+        const uint32_t* at = bits + cell;
         uint32_t hit =
             (right & (left | at[2])) | (left & at[-2]) | (up & (down | at[2 * w])) | (down & at[-2 * w]);
         if (squares)
@@ -109,12 +112,24 @@ void MatchGrid::RefreshHitsAt(size_t index, bool squares) const {
                    (down & right & at[1 - w]);
         return hit;
     };
-    uint32_t* hits = &hits_[4 * index];
-    hits[kHitLeftOfPair] = matching(at[0], at[w], at[-1], at[-w]);
-    hits[kHitRightOfPair] = matching(at[1], at[w], at[0], at[-w]);
-    hits[kHitBelowPair] = matching(at[1], at[0], at[-1], at[-w]);
-    hits[kHitAbovePair] = matching(at[1], at[w], at[-1], at[0]);
-    hitsStale_[index] = 0;
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    auto may = [](int arriving, uint32_t hit) {
+        return arriving != kNoKey && (arriving == universal || (LineBits(arriving) & hit) != 0);
+    };
+    const size_t right = index + 1;
+    const size_t top = index + static_cast<size_t>(w);
+    const uint32_t* a = bits + index;
+    const uint32_t* r = bits + right;
+    const uint32_t* t = bits + top;
+    uint8_t mays = 0;
+    if (may(originKeys_[right], matching(index, a[0], a[w], a[-1], a[-w]))) mays |= kMayAtCell;
+    if (may(originKeys_[index], matching(right, r[1], r[w], r[0], r[-w]))) mays |= kMayAtNeighbour;
+    if (may(originKeys_[top], matching(index, a[1], a[0], a[-1], a[-w])))
+        mays |= kMayAtCell << kMayTopShift;
+    if (may(originKeys_[index], matching(top, t[1], t[w], t[-1], t[0])))
+        mays |= kMayAtNeighbour << kMayTopShift;
+    mays_[index] = mays;
+    maysStale_[index] = 0;
 }
 
 void MatchGrid::RefreshKeysAt(size_t i) const {
@@ -147,10 +162,22 @@ void MatchGrid::Store(size_t i, const Cell& value) {
     universals_ += colours_[i] == universal;
     MarkRows(i);
     RefreshPairsAround(i);
-    MarkHitsAround(i);
+    MarkMaysAround(i);
 }
 
 MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
+    // A colour with a bit of its own passes a cell exactly where the cell's line bits hold that bit
+    // (the universal colour holds them all): one test a step.
+    if (color >= 0 && color < 31 && color != static_cast<int>(ItemColor::Universal)) {
+        const uint32_t* bits = lineBits_.data() + bitsPad_;
+        const uint32_t bit = 1u << color;
+        return ShapeWith(at, color, squares, [bits, bit](size_t cell) { return (bits[cell] & bit) != 0; });
+    }
+    return ShapeWith(at, color, squares, [this, color](size_t cell) { return Passes(cell, color); });
+}
+
+template <class PassesFn>
+MatchGrid::Shape MatchGrid::ShapeWith(size_t at, int color, bool squares, PassesFn passes) const {
     Shape shape;
     shape.color = color;
     const long w = width_;
@@ -158,7 +185,7 @@ MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
     for (int s = 0; s < 4; ++s) {
         int length = 0;
         size_t cell = at + static_cast<size_t>(steps[s]);
-        while (length < kMaxLine && Passes(cell, color)) {
+        while (length < kMaxLine && passes(cell)) {
             ++length;
             cell += static_cast<size_t>(steps[s]);
         }
@@ -170,7 +197,7 @@ MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
         for (int s = 0; s < 4; ++s) {
             const int next = (s + 1) & 3;
             if (shape.lines[s] >= 1 && shape.lines[next] >= 1 &&
-                Passes(at + static_cast<size_t>(steps[s] + steps[next]), color)) {
+                passes(at + static_cast<size_t>(steps[s] + steps[next]))) {
                 ++squareCount;
                 shape.squareMask |= 1 << s;
                 usedSides |= (1 << s) | (1 << next);
@@ -226,10 +253,8 @@ template <bool kTop>
 void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSwaps, bool squares,
                                  bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
                                  size_t& matchCount) const {
-    constexpr int universal = static_cast<int>(ItemColor::Universal);
     constexpr int shift = kTop ? kPairTopShift : 0;
-    constexpr int roleA = kTop ? kHitBelowPair : kHitLeftOfPair;
-    constexpr int roleB = kTop ? kHitAbovePair : kHitRightOfPair;
+    constexpr int mayShift = kTop ? kMayTopShift : 0;
     const size_t step = kTop ? static_cast<size_t>(width_) : 1;
     const int2 offset = kTop ? int2{0, 1} : int2{1, 0};
     const uint8_t tried = oneChipsSwaps ? kPairOneChip : kPairTwoChips;
@@ -245,20 +270,17 @@ void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSw
             if (kept) swaps.push_back(Swap{order[k], order[k] + offset, 0, 0, true});
             continue;
         }
-        const size_t ib = ia + step;
-        // What arrives at each cell; a colour with a bit of its own is ruled in or out by the bits of
-        // the cell's role exactly, the universal colour (it takes its neighbours' colours) is always
-        // worked out.
-        const int toA = origins[ib];
-        const int toB = origins[ia];
-        const bool mayA =
-            toA != kNoKey && (toA == universal || (LineBits(toA) & HitsAt(ia, squares)[roleA]));
-        const bool mayB =
-            toB != kNoKey && (toB == universal || (LineBits(toB) & HitsAt(ib, squares)[roleB]));
-        if (!mayA && !mayB) {
+        const unsigned mays = static_cast<unsigned>(MaysAt(ia, squares) >> mayShift);
+        if (!(mays & (kMayAtCell | kMayAtNeighbour))) {
             if (kept) swaps.push_back(Swap{order[k], order[k] + offset, 0, 0, true});
             continue;
         }
+        const size_t ib = ia + step;
+        const bool mayA = mays & kMayAtCell;
+        const bool mayB = mays & kMayAtNeighbour;
+        // What arrives at each cell.
+        const int toA = origins[ib];
+        const int toB = origins[ia];
         Swap swap{order[k], order[k] + offset, 0, 0, chips};
         // The keys are exchanged while the shapes are taken; only the larger match is written.
         ExchangeKeysAt(ia, ib);
@@ -300,9 +322,9 @@ void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bo
                           std::vector<Swap>& swaps, std::vector<Match>& matches) const {
     swaps.clear();
     if (dirty_) RefreshKeys();
-    if (squares != hitsSquares_) {
-        std::fill(hitsStale_.begin(), hitsStale_.end(), uint8_t{1});
-        hitsSquares_ = squares;
+    if (squares != maysSquares_) {
+        std::fill(maysStale_.begin(), maysStale_.end(), uint8_t{1});
+        maysSquares_ = squares;
     }
     orderIndex_.resize(order.size());
     for (size_t k = 0; k < order.size(); ++k) {
@@ -437,8 +459,8 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         MarkRows(Index(b));
         RefreshPairsAround(Index(a));
         RefreshPairsAround(Index(b));
-        MarkHitsAround(Index(a));
-        MarkHitsAround(Index(b));
+        MarkMaysAround(Index(a));
+        MarkMaysAround(Index(b));
     }
 }
 

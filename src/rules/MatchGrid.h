@@ -161,20 +161,24 @@ private:
         pairs_[index - 1] = PairFlagsAt(index - 1);
         pairs_[index - static_cast<size_t>(width_)] = PairFlagsAt(index - static_cast<size_t>(width_));
     }
-    // The colours (bits) that make a match at a cell once it takes part in a swap, in the four roles
-    // kept in `hits_`: the neighbour on the swap's side reads as offering what the cell held.
-    enum HitRole { kHitLeftOfPair, kHitRightOfPair, kHitBelowPair, kHitAbovePair };
-    // The four roles' bits of a cell, worked out again first when a cell within two steps changed.
-    const uint32_t* HitsAt(size_t index, bool squares) const {
-        if (hitsStale_[index]) RefreshHitsAt(index, squares);
-        return &hits_[4 * index];
+    // Whether the swap of a cell with its right neighbour (bits 0, 1) and with its top neighbour
+    // (bits 2, 3) may make a match at the cell (bits 0, 2) or at the neighbour (bits 1, 3), by what
+    // arrives there and the line bits around: for a colour with a bit of its own exactly whether
+    // Potential would be more than 0 after the exchange, always for the universal colour. Worked out
+    // again first when a cell within three steps changed.
+    static constexpr uint8_t kMayAtCell = 1, kMayAtNeighbour = 2, kMayTopShift = 2;
+    uint8_t MaysAt(size_t index, bool squares) const {
+        if (maysStale_[index]) RefreshMaysAt(index, squares);
+        return mays_[index];
     }
-    void RefreshHitsAt(size_t index, bool squares) const;
-    // A cell's line bits changed: every cell whose patterns reach it (within two steps) is stale.
-    void MarkHitsAround(size_t index) const;
-    // Exchanges the keys of two cells, for trying a swap and undoing it.
+    void RefreshMaysAt(size_t index, bool squares) const;
+    // A cell's keys changed: every cell whose verdicts read it (within three steps) is stale.
+    void MarkMaysAround(size_t index) const;
+    // Exchanges the keys and line bits of two cells, for trying a swap and undoing it (the verdicts
+    // are read before and left alone).
     void ExchangeKeysAt(size_t a, size_t b) const {
         std::swap(keys_[a], keys_[b]);
+        std::swap(lineBits_[a + bitsPad_], lineBits_[b + bitsPad_]);
         std::swap(originKeys_[a], originKeys_[b]);
         std::swap(physical_[a], physical_[b]);
     }
@@ -188,6 +192,9 @@ private:
         int color = kNoKey;
     };
     Shape ShapeAt(size_t at, int color, bool squares) const;
+    // ShapeAt by a test of whether a cell passes.
+    template <class PassesFn>
+    Shape ShapeWith(size_t at, int color, bool squares, PassesFn passes) const;
     // The shape of the match of an origin colour at a cell: for the universal colour the best of its
     // linked neighbours' colours (the earliest in side order on a tie), as Analize takes it.
     Shape BestShapeAt(size_t at, int color, bool squares) const;
@@ -212,15 +219,15 @@ private:
     mutable std::vector<uint8_t> rowHolds_;
     mutable std::vector<uint8_t> rowStale_;
     mutable bool rowsSquares_ = false;
-    // Per grid cell, kept equal to what PairFlagsAt and the roles' patterns give: every write of a
-    // record or of `lineBits_` after RefreshKeys goes through Store or Exchange, which refresh the
-    // pairs reading the cell and mark the hits reaching it stale (Edit and LinkNeighbours make the
-    // whole grid dirty instead). `hits_` holds four roles per cell, valid where `hitsStale_` is 0,
-    // for the squares switch `hitsSquares_`.
+    // Per grid cell, kept equal to what PairFlagsAt and RefreshMaysAt give: every write of a record
+    // or of the keys after RefreshKeys goes through Store or Exchange, which refresh the pairs reading
+    // the cell and mark the verdicts reading it stale (Edit, Reset and LinkNeighbours make the whole
+    // grid dirty instead). `mays_` is valid where `maysStale_` is 0, for the squares switch
+    // `maysSquares_`.
     mutable std::vector<uint8_t> pairs_;
-    mutable std::vector<uint32_t> hits_;
-    mutable std::vector<uint8_t> hitsStale_;
-    mutable bool hitsSquares_ = false;
+    mutable std::vector<uint8_t> mays_;
+    mutable std::vector<uint8_t> maysStale_;
+    mutable bool maysSquares_ = false;
     mutable std::vector<size_t> orderIndex_;  // ListSwaps' order as indices, kept for its room.
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const { return ShapeAt(index, color, squares).count; }
