@@ -38,6 +38,14 @@ MatchGrid Picture(const std::vector<std::string>& rows) {
     return grid;
 }
 
+// A small generator of fixed seed: next(bound) draws in [0, bound).
+auto Draws(uint32_t seed) {
+    return [state = seed](uint32_t bound) mutable {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+}
+
 }  // namespace
 
 TEST(MatchGrid, ThreeInARowMatchesFromEveryMemberAndNotFromOthers) {
@@ -123,11 +131,7 @@ TEST(MatchGrid, ExchangeTriesAMoveAndASecondExchangeRestoresIt) {
 // in), whenever some cell has a match the scan says one may be there, and boards without any match
 // and without a universal chip are told apart.
 TEST(MatchGrid, TheQuickScanNeverMissesAMatchAndRulesOutStillBoards) {
-    uint32_t state = 12345;
-    auto next = [&state](uint32_t bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    auto next = Draws(12345);
     int stillBoards = 0;
     int matchBoards = 0;
     for (int board = 0; board < 400; ++board) {
@@ -170,11 +174,7 @@ TEST(MatchGrid, TheQuickScanNeverMissesAMatchAndRulesOutStillBoards) {
 // masks' own bits), every swap it lists and every one it leaves out is held to exchanging the two
 // cells, asking both for their match and exchanging back; the match it keeps is the larger one.
 TEST(MatchGrid, TheSwapScanListsExactlyTheSwapsThatMatchWithTheirSizes) {
-    uint32_t state = 777;
-    auto next = [&state](uint32_t bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    auto next = Draws(777);
     int listed = 0;
     int universalsListed = 0;
     for (int board = 0; board < 300; ++board) {
@@ -264,11 +264,7 @@ TEST(MatchGrid, TheSwapScanListsExactlyTheSwapsThatMatchWithTheirSizes) {
 TEST(MatchGrid, TheSwapScanOfAChangedGridEqualsThatOfAFreshlyFilledOne) {
     // A grid searched, then changed cell by cell (Update) and by exchanges, must list what a grid
     // filled afresh with the same cells lists: what the scan keeps per cell follows every change.
-    uint32_t state = 4242;
-    auto next = [&state](uint32_t bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    auto next = Draws(4242);
     auto randomCell = [&next](MatchGrid::Cell cell) {
         const uint32_t kind = next(24);
         cell.block = kind == 0;
