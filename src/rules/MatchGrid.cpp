@@ -64,6 +64,9 @@ void MatchGrid::RefreshKeys() const {
     for (size_t i = 0; i < size; ++i) pairs_[i] = PairFlagsAt(i);
     mays_.assign(size, 0);
     maysStale_.assign(size, 1);
+    changedMark_.assign(size, 0);
+    changed_.clear();
+    changed_.reserve(size);
     dirty_ = false;
 }
 
@@ -161,8 +164,7 @@ void MatchGrid::Store(size_t i, const Cell& value) {
     RefreshKeysAt(i);
     universals_ += colours_[i] == universal;
     MarkRows(i);
-    RefreshPairsAround(i);
-    MarkMaysAround(i);
+    NoteChanged(i);
 }
 
 MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
@@ -322,6 +324,13 @@ void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bo
                           std::vector<Swap>& swaps, std::vector<Match>& matches) const {
     swaps.clear();
     if (dirty_) RefreshKeys();
+    // The cells changed since the last scan: the pairs reading them again, the verdicts stale.
+    for (const size_t i : changed_) {
+        changedMark_[i] = 0;
+        RefreshPairsAround(i);
+        MarkMaysAround(i);
+    }
+    changed_.clear();
     if (squares != maysSquares_) {
         std::fill(maysStale_.begin(), maysStale_.end(), uint8_t{1});
         maysSquares_ = squares;
@@ -457,10 +466,8 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         std::swap(lineBits_[Index(a) + bitsPad_], lineBits_[Index(b) + bitsPad_]);
         MarkRows(Index(a));
         MarkRows(Index(b));
-        RefreshPairsAround(Index(a));
-        RefreshPairsAround(Index(b));
-        MarkMaysAround(Index(a));
-        MarkMaysAround(Index(b));
+        NoteChanged(Index(a));
+        NoteChanged(Index(b));
     }
 }
 

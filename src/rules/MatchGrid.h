@@ -219,15 +219,23 @@ private:
     mutable std::vector<uint8_t> rowHolds_;
     mutable std::vector<uint8_t> rowStale_;
     mutable bool rowsSquares_ = false;
-    // Per grid cell, kept equal to what PairFlagsAt and RefreshMaysAt give: every write of a record
-    // or of the keys after RefreshKeys goes through Store or Exchange, which refresh the pairs reading
-    // the cell and mark the verdicts reading it stale (Edit, Reset and LinkNeighbours make the whole
-    // grid dirty instead). `mays_` is valid where `maysStale_` is 0, for the squares switch
-    // `maysSquares_`.
+    // Per grid cell, equal to what PairFlagsAt and RefreshMaysAt give once the cells in `changed_`
+    // are taken in (ListSwaps does so first, and is their only reader): every write of a record or
+    // of the keys after RefreshKeys goes through Store or Exchange, which note the cell there (Edit,
+    // Reset and LinkNeighbours make the whole grid dirty instead). Taking a cell in refreshes the
+    // pairs reading it and marks the verdicts reading it stale. `mays_` is valid where `maysStale_`
+    // is 0, for the squares switch `maysSquares_`.
     mutable std::vector<uint8_t> pairs_;
     mutable std::vector<uint8_t> mays_;
     mutable std::vector<uint8_t> maysStale_;
     mutable bool maysSquares_ = false;
+    mutable std::vector<size_t> changed_;       // Each cell once, marked in `changedMark_`.
+    mutable std::vector<uint8_t> changedMark_;
+    void NoteChanged(size_t index) const {
+        if (changedMark_[index]) return;
+        changedMark_[index] = 1;
+        changed_.push_back(index);
+    }
     mutable std::vector<size_t> orderIndex_;  // ListSwaps' order as indices, kept for its room.
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const { return ShapeAt(index, color, squares).count; }
