@@ -324,11 +324,18 @@ void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bo
                           std::vector<Swap>& swaps, std::vector<Match>& matches) const {
     swaps.clear();
     if (dirty_) RefreshKeys();
-    // The cells changed since the last scan: the pairs reading them again, the verdicts stale.
-    for (const size_t i : changed_) {
-        changedMark_[i] = 0;
-        RefreshPairsAround(i);
-        MarkMaysAround(i);
+    // The cells changed since the last scan: the pairs reading them again, the verdicts stale; past
+    // a few, all of them (a cell reaches 25 verdicts).
+    if (changed_.size() * 8 > changedMark_.size()) {
+        std::fill(changedMark_.begin(), changedMark_.end(), uint8_t{0});
+        std::fill(maysStale_.begin(), maysStale_.end(), uint8_t{1});
+        for (size_t i = 0; i < pairs_.size(); ++i) pairs_[i] = PairFlagsAt(i);
+    } else {
+        for (const size_t i : changed_) {
+            changedMark_[i] = 0;
+            RefreshPairsAround(i);
+            MarkMaysAround(i);
+        }
     }
     changed_.clear();
     if (squares != maysSquares_) {

@@ -317,12 +317,15 @@ TEST(MatchGrid, TheSwapScanOfAChangedGridEqualsThatOfAFreshlyFilledOne) {
                             freshMatches);
             ASSERT_EQ(describe(swaps, matches), describe(freshSwaps, freshMatches))
                 << "board " << board << " step " << step;
-            const int2 cell = order[next(static_cast<uint32_t>(order.size()))];
-            if (next(3) == 0) {
-                const int2 neighbour = cell + (next(2) ? int2{1, 0} : int2{0, 1});
-                if (grid.At(neighbour).exists) grid.Exchange(cell, neighbour);
-            } else {
-                changes += grid.Update(cell, randomCell(grid.At(cell)));
+            // One change or, every other step, up to a dozen (a cascade).
+            for (uint32_t i = 0, n = 1 + next(step % 2 ? 12 : 1); i < n; ++i) {
+                const int2 cell = order[next(static_cast<uint32_t>(order.size()))];
+                if (next(3) == 0) {
+                    const int2 neighbour = cell + (next(2) ? int2{1, 0} : int2{0, 1});
+                    if (grid.At(neighbour).exists) grid.Exchange(cell, neighbour);
+                } else {
+                    changes += grid.Update(cell, randomCell(grid.At(cell)));
+                }
             }
         }
     }
