@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "kit/Content.h"
 #include "level/LevelDesign.h"
 #include "level/Project.h"
+#include "rules/MatchGrid.h"
 #include "rules/MatchThreeSwapRule.h"
 #include "rules/RegisterRules.h"
 #include "session/ILevelGoal.h"
@@ -35,10 +37,11 @@ public:
     void Deserialize(pugi::xml_node, Level::LevelGoalInfo&) const override {}
 };
 
-// A 9 x 9 field of five colours drawn at random (fixed seed) without a ready match, as a level
-// starts; generators on the top row.
-std::string FullField(int moves) {
-    int colors[9][9];
+using Colours = std::array<std::array<int, 9>, 9>;
+
+// A 9 x 9 board of five colours drawn at random (fixed seed) without a ready match, by column.
+Colours FullColours() {
+    Colours colors{};
     std::mt19937 random(7);
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
@@ -53,6 +56,12 @@ std::string FullField(int moves) {
                 break;
             }
         }
+    return colors;
+}
+
+// The board of FullColours as a level, as it starts; generators on the top row.
+std::string FullField(int moves) {
+    const Colours colors = FullColours();
     std::string slots;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
@@ -137,6 +146,43 @@ void FindMovesIntoANewListOnAFullNineByNineFieldOfFiveColours(benchmark::State& 
     state.counters["moves"] = static_cast<double>(found);
 }
 BENCHMARK(FindMovesIntoANewListOnAFullNineByNineFieldOfFiveColours)->Unit(benchmark::kMicrosecond);
+
+// The grid's swap scan alone, on the same board: with nothing changed since the last scan, and
+// with one cell changed before each scan (a cell after the other takes another colour and then its
+// own again), so what the grid keeps per cell is worked out again around it.
+void ListSwapsOnAFullNineByNineGrid(benchmark::State& state) {
+    const Colours colors = FullColours();
+    Rules::MatchGrid grid(Kit::area({0, 0}, {9, 9}));
+    std::vector<Kit::int2> order;
+    auto cellOf = [](int color) {
+        Rules::MatchGrid::Cell cell;
+        cell.exists = cell.chip = cell.colored = cell.origin = cell.member = true;
+        cell.color = static_cast<Level::ItemColor>(color);
+        return cell;
+    };
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            grid.Edit({x, y}) = cellOf(colors[x][y]);
+            order.push_back({x, y});
+        }
+    grid.LinkNeighbours();
+    const bool changing = state.range(0) != 0;
+    std::vector<Rules::MatchGrid::Swap> swaps;
+    std::vector<Rules::MatchGrid::Match> matches;
+    size_t step = 0;
+    for (auto _ : state) {
+        if (changing) {
+            const Kit::int2 cell = order[(step / 2) % order.size()];
+            const int color = colors[cell.x][cell.y];
+            grid.Update(cell, cellOf(step % 2 ? color : (color + 1) % 5));
+            ++step;
+        }
+        grid.ListSwaps(order, false, true, false, swaps, matches);
+        benchmark::DoNotOptimize(swaps.data());
+    }
+    state.counters["swaps"] = static_cast<double>(swaps.size());
+}
+BENCHMARK(ListSwapsOnAFullNineByNineGrid)->ArgName("oneCellChanged")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void FindSolutionsOnAFullNineByNineFieldOfFiveColours(benchmark::State& state) {
     Game game(30);

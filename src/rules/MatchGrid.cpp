@@ -1,6 +1,7 @@
 #include "rules/MatchGrid.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "kit/Utils.h"
 #include "level/ItemColorUtils.h"
@@ -27,6 +28,7 @@ void MatchGrid::Reset(Kit::area bounds) {
     bounds_ = bounds;
     width_ = std::max(0, bounds.width()) + 2;
     cells_.assign(static_cast<size_t>(width_ * (std::max(0, bounds.height()) + 2)), Cell{});
+    dirty_ = true;
 }
 
 void MatchGrid::LinkNeighbours() {
@@ -38,6 +40,7 @@ void MatchGrid::LinkNeighbours() {
             for (int i = 0; i < 4; ++i)
                 if (Near(int2{x, y} + kStraight[i]).exists) cell.links |= static_cast<uint8_t>(1u << i);
         }
+    dirty_ = true;
 }
 
 void MatchGrid::RefreshKeys() const {
@@ -57,7 +60,79 @@ void MatchGrid::RefreshKeys() const {
     const size_t rows = width_ ? size / static_cast<size_t>(width_) : 0;
     rowHolds_.assign(rows, 0);
     rowStale_.assign(rows, 1);
+    pairs_.assign(size, 0);
+    for (size_t i = 0; i < size; ++i) pairs_[i] = PairFlagsAt(i);
+    mays_.assign(size, 0);
+    maysStale_.assign(size, 1);
+    changedMark_.assign(size, 0);
+    changed_.clear();
+    changed_.reserve(size);
     dirty_ = false;
+}
+
+uint8_t MatchGrid::PairFlagsAt(size_t i) const {
+    const Cell& a = cells_[i];
+    uint8_t flags = 0;
+    for (int top = 0; top < 2; ++top) {
+        // A linked neighbour lies inside the grid.
+        if (!(a.links & (top ? 0b10 : 0b01))) continue;
+        const Cell& b = cells_[i + (top ? static_cast<size_t>(width_) : 1)];
+        if (!b.exists || a.block || b.block || (!a.chip && !b.chip)) continue;
+        uint8_t pair = kPairOneChip;
+        if (a.chip && b.chip) {
+            pair |= kPairTwoChips;
+            if (a.colored && b.colored && a.color == b.color) pair |= kPairSameColour;
+        }
+        flags |= static_cast<uint8_t>(pair << (top ? kPairTopShift : 0));
+    }
+    return flags;
+}
+
+void MatchGrid::MarkMaysAround(size_t index) const {
+    const long w = width_;
+    const long size = static_cast<long>(maysStale_.size());
+    for (long dy = -3; dy <= 3; ++dy)
+        for (long dx = -3 + std::abs(dy); dx <= 3 - std::abs(dy); ++dx) {
+            const long at = static_cast<long>(index) + dy * w + dx;
+            if (at >= 0 && at < size) maysStale_[static_cast<size_t>(at)] = 1;
+        }
+}
+
+void MatchGrid::RefreshMaysAt(size_t index, bool squares) const {
+    // The patterns of MatchesAt for every colour at once, a colour's bit surviving a pattern when each
+    // of its cells offers that colour; the swap's other cell reads as offering what this one held.
+    // Two steps away and the diagonals are never the other cell, and a cell on the border reads the
+    // empty rows around the grid. Every pattern holds one of the four straight neighbours, so
+    // within two steps of the cell and of its right and top neighbours.
+    const long w = width_;
+    const uint32_t* bits = lineBits_.data() + bitsPad_;
+    auto matching = [&](size_t cell, uint32_t right, uint32_t up, uint32_t left, uint32_t down) {
+        const uint32_t* at = bits + cell;
+        uint32_t hit =
+            (right & (left | at[2])) | (left & at[-2]) | (up & (down | at[2 * w])) | (down & at[-2 * w]);
+        if (squares)
+            hit |= (right & up & at[1 + w]) | (up & left & at[w - 1]) | (left & down & at[-1 - w]) |
+                   (down & right & at[1 - w]);
+        return hit;
+    };
+    constexpr int universal = static_cast<int>(ItemColor::Universal);
+    auto may = [](int arriving, uint32_t hit) {
+        return arriving != kNoKey && (arriving == universal || (LineBits(arriving) & hit) != 0);
+    };
+    const size_t right = index + 1;
+    const size_t top = index + static_cast<size_t>(w);
+    const uint32_t* a = bits + index;
+    const uint32_t* r = bits + right;
+    const uint32_t* t = bits + top;
+    uint8_t mays = 0;
+    if (may(originKeys_[right], matching(index, a[0], a[w], a[-1], a[-w]))) mays |= kMayAtCell;
+    if (may(originKeys_[index], matching(right, r[1], r[w], r[0], r[-w]))) mays |= kMayAtNeighbour;
+    if (may(originKeys_[top], matching(index, a[1], a[0], a[-1], a[-w])))
+        mays |= kMayAtCell << kMayTopShift;
+    if (may(originKeys_[index], matching(top, t[1], t[w], t[-1], t[0])))
+        mays |= kMayAtNeighbour << kMayTopShift;
+    mays_[index] = mays;
+    maysStale_[index] = 0;
 }
 
 void MatchGrid::RefreshKeysAt(size_t i) const {
@@ -89,9 +164,22 @@ void MatchGrid::Store(size_t i, const Cell& value) {
     RefreshKeysAt(i);
     universals_ += colours_[i] == universal;
     MarkRows(i);
+    NoteChanged(i);
 }
 
 MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
+    // A colour with a bit of its own passes a cell exactly where the cell's line bits hold that bit
+    // (the universal colour holds them all): one test a step.
+    if (color >= 0 && color < 31 && color != static_cast<int>(ItemColor::Universal)) {
+        const uint32_t* bits = lineBits_.data() + bitsPad_;
+        const uint32_t bit = 1u << color;
+        return ShapeWith(at, color, squares, [bits, bit](size_t cell) { return (bits[cell] & bit) != 0; });
+    }
+    return ShapeWith(at, color, squares, [this, color](size_t cell) { return Passes(cell, color); });
+}
+
+template <class PassesFn>
+MatchGrid::Shape MatchGrid::ShapeWith(size_t at, int color, bool squares, PassesFn passes) const {
     Shape shape;
     shape.color = color;
     const long w = width_;
@@ -99,7 +187,7 @@ MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
     for (int s = 0; s < 4; ++s) {
         int length = 0;
         size_t cell = at + static_cast<size_t>(steps[s]);
-        while (length < kMaxLine && Passes(cell, color)) {
+        while (length < kMaxLine && passes(cell)) {
             ++length;
             cell += static_cast<size_t>(steps[s]);
         }
@@ -111,7 +199,7 @@ MatchGrid::Shape MatchGrid::ShapeAt(size_t at, int color, bool squares) const {
         for (int s = 0; s < 4; ++s) {
             const int next = (s + 1) & 3;
             if (shape.lines[s] >= 1 && shape.lines[next] >= 1 &&
-                Passes(at + static_cast<size_t>(steps[s] + steps[next]), color)) {
+                passes(at + static_cast<size_t>(steps[s] + steps[next]))) {
                 ++squareCount;
                 shape.squareMask |= 1 << s;
                 usedSides |= (1 << s) | (1 << next);
@@ -167,75 +255,49 @@ template <bool kTop>
 void MatchGrid::ListSwapsTowards(const std::vector<int2>& order, bool oneChipsSwaps, bool squares,
                                  bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
                                  size_t& matchCount) const {
-    constexpr int universal = static_cast<int>(ItemColor::Universal);
-    constexpr uint8_t link = kTop ? 0b10 : 0b01;
-    const long w = width_;
-    const size_t step = kTop ? static_cast<size_t>(w) : 1;
+    constexpr int shift = kTop ? kPairTopShift : 0;
+    constexpr int mayShift = kTop ? kMayTopShift : 0;
+    const size_t step = kTop ? static_cast<size_t>(width_) : 1;
     const int2 offset = kTop ? int2{0, 1} : int2{1, 0};
-    const uint32_t* bits = lineBits_.data() + bitsPad_;
-    // The colours (bits) that make a match at `at` with its straight neighbours offering these: the
-    // patterns of MatchesAt for every colour at once, a colour's bit surviving a pattern when each of
-    // its cells offers that colour. Two steps away and the diagonals are never the swap's other cell,
-    // and a cell on the border reads the empty rows around the grid.
-    auto matching = [&](const uint32_t* at, uint32_t right, uint32_t up, uint32_t left, uint32_t down) {
-        uint32_t hit =
-            (right & (left | at[2])) | (left & at[-2]) | (up & (down | at[2 * w])) | (down & at[-2 * w]);
-        if (squares)
-            hit |= (right & up & at[1 + w]) | (up & left & at[w - 1]) | (left & down & at[-1 - w]) |
-                   (down & right & at[1 - w]);
-        return hit;
-    };
-    for (const int2 cell : order) {
-        const size_t ia = Index(cell);
-        const Cell& a = cells_[ia];
-        if (!(a.links & link)) continue;
-        const size_t ib = ia + step;
-        const Cell& b = cells_[ib];
-        if (!b.exists || a.block || b.block) continue;
-        if (oneChipsSwaps ? !a.chip && !b.chip : !a.chip || !b.chip) continue;
-        Swap swap{cell, cell + offset, 0, 0, a.chip && b.chip};
-        const bool kept = swap.chips && allChipPairs;
-        if (swap.chips && a.colored && b.colored && a.color == b.color) {
-            if (kept) swaps.push_back(swap);
+    const uint8_t tried = oneChipsSwaps ? kPairOneChip : kPairTwoChips;
+    const uint8_t* pairs = pairs_.data();
+    const int16_t* origins = originKeys_.data();
+    for (size_t k = 0, n = order.size(); k < n; ++k) {
+        const size_t ia = orderIndex_[k];
+        const unsigned pair = static_cast<unsigned>(pairs[ia] >> shift);
+        if (!(pair & tried)) continue;
+        const bool chips = pair & kPairTwoChips;
+        const bool kept = chips && allChipPairs;
+        if (pair & kPairSameColour) {
+            if (kept) swaps.push_back(Swap{order[k], order[k] + offset, 0, 0, true});
             continue;
         }
-        // What arrives at each cell, and the bits of the match colours there once the other cell
-        // offers what the cell held. A colour with a bit of its own is ruled in or out by them
-        // exactly; the universal colour (it takes its neighbours' colours) is always worked out.
-        const int toA = originKeys_[ib];
-        const int toB = originKeys_[ia];
-        const uint32_t* pa = bits + ia;
-        const uint32_t* pb = bits + ib;
-        // Every pattern holds one of the cell's straight neighbours (the other cell reads as what
-        // this one held), so a colour none of them offers is ruled out before the patterns.
-        const uint32_t nearA = kTop ? pa[1] | pa[0] | pa[-1] | pa[-w] : pa[0] | pa[w] | pa[-1] | pa[-w];
-        const uint32_t nearB = kTop ? pb[1] | pb[w] | pb[-1] | pb[0] : pb[1] | pb[w] | pb[0] | pb[-w];
-        const bool mayA =
-            toA != kNoKey &&
-            (toA == universal || ((LineBits(toA) & nearA) &&
-                                  (LineBits(toA) & (kTop ? matching(pa, pa[1], pa[0], pa[-1], pa[-w])
-                                                         : matching(pa, pa[0], pa[w], pa[-1], pa[-w])))));
-        const bool mayB =
-            toB != kNoKey &&
-            (toB == universal || ((LineBits(toB) & nearB) &&
-                                  (LineBits(toB) & (kTop ? matching(pb, pb[1], pb[w], pb[-1], pb[0])
-                                                         : matching(pb, pb[1], pb[w], pb[0], pb[-w])))));
-        if (mayA || mayB) {
-            // The keys are exchanged while the shapes are taken; only the larger match is written.
-            ExchangeKeysAt(ia, ib);
-            const Shape atA = mayA ? BestShapeAt(ia, toA, squares) : Shape{};
-            const Shape atB = mayB ? BestShapeAt(ib, toB, squares) : Shape{};
-            ExchangeKeysAt(ia, ib);
-            swap.atFrom = atA.count;
-            swap.atTo = atB.count;
-            if (swap.atFrom + swap.atTo > 0) {
-                if (matchCount == matches.size()) matches.emplace_back();
-                if (swap.atFrom > swap.atTo)
-                    Fill(swap.from, atA, matches[matchCount]);
-                else
-                    Fill(swap.to, atB, matches[matchCount]);
-                swap.match = static_cast<int>(matchCount++);
-            }
+        const unsigned mays = static_cast<unsigned>(MaysAt(ia, squares) >> mayShift);
+        if (!(mays & (kMayAtCell | kMayAtNeighbour))) {
+            if (kept) swaps.push_back(Swap{order[k], order[k] + offset, 0, 0, true});
+            continue;
+        }
+        const size_t ib = ia + step;
+        const bool mayA = mays & kMayAtCell;
+        const bool mayB = mays & kMayAtNeighbour;
+        // What arrives at each cell.
+        const int toA = origins[ib];
+        const int toB = origins[ia];
+        Swap swap{order[k], order[k] + offset, 0, 0, chips};
+        // The keys are exchanged while the shapes are taken; only the larger match is written.
+        ExchangeKeysAt(ia, ib);
+        const Shape atA = mayA ? BestShapeAt(ia, toA, squares) : Shape{};
+        const Shape atB = mayB ? BestShapeAt(ib, toB, squares) : Shape{};
+        ExchangeKeysAt(ia, ib);
+        swap.atFrom = atA.count;
+        swap.atTo = atB.count;
+        if (swap.atFrom + swap.atTo > 0) {
+            if (matchCount == matches.size()) matches.emplace_back();
+            if (swap.atFrom > swap.atTo)
+                Fill(swap.from, atA, matches[matchCount]);
+            else
+                Fill(swap.to, atB, matches[matchCount]);
+            swap.match = static_cast<int>(matchCount++);
         }
         if (kept || swap.atFrom + swap.atTo > 0) swaps.push_back(swap);
     }
@@ -262,6 +324,29 @@ void MatchGrid::ListSwaps(const std::vector<int2>& order, bool oneChipsSwaps, bo
                           std::vector<Swap>& swaps, std::vector<Match>& matches) const {
     swaps.clear();
     if (dirty_) RefreshKeys();
+    // The cells changed since the last scan: the pairs reading them again, the verdicts stale; past
+    // a few, all of them (a cell reaches 25 verdicts).
+    if (changed_.size() * 8 > changedMark_.size()) {
+        std::fill(changedMark_.begin(), changedMark_.end(), uint8_t{0});
+        std::fill(maysStale_.begin(), maysStale_.end(), uint8_t{1});
+        for (size_t i = 0; i < pairs_.size(); ++i) pairs_[i] = PairFlagsAt(i);
+    } else {
+        for (const size_t i : changed_) {
+            changedMark_[i] = 0;
+            RefreshPairsAround(i);
+            MarkMaysAround(i);
+        }
+    }
+    changed_.clear();
+    if (squares != maysSquares_) {
+        std::fill(maysStale_.begin(), maysStale_.end(), uint8_t{1});
+        maysSquares_ = squares;
+    }
+    orderIndex_.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        assert(Inside(order[k]));
+        orderIndex_[k] = Index(order[k]);
+    }
     size_t matchCount = 0;
     ListSwapsTowards<false>(order, oneChipsSwaps, squares, allChipPairs, swaps, matches, matchCount);
     ListSwapsTowards<true>(order, oneChipsSwaps, squares, allChipPairs, swaps, matches, matchCount);
@@ -388,6 +473,8 @@ void MatchGrid::Exchange(int2 a, int2 b) {
         std::swap(lineBits_[Index(a) + bitsPad_], lineBits_[Index(b) + bitsPad_]);
         MarkRows(Index(a));
         MarkRows(Index(b));
+        NoteChanged(Index(a));
+        NoteChanged(Index(b));
     }
 }
 

@@ -150,9 +150,35 @@ private:
     void ListSwapsTowards(const std::vector<Kit::int2>& order, bool oneChipsSwaps, bool squares,
                           bool allChipPairs, std::vector<Swap>& swaps, std::vector<Match>& matches,
                           size_t& matchCount) const;
-    // Exchanges the keys of two cells, for trying a swap and undoing it.
+    // What the swap of a cell with its right neighbour (bits 0-2) and with its top neighbour (bits
+    // 3-5) is, by the two cells' records alone: tried with one chip, tried with two, or two chips
+    // of one colour.
+    static constexpr uint8_t kPairOneChip = 1, kPairTwoChips = 2, kPairSameColour = 4, kPairTopShift = 3;
+    uint8_t PairFlagsAt(size_t index) const;
+    // The pair flags that read a cell: its own and those of its left and bottom neighbours.
+    void RefreshPairsAround(size_t index) const {
+        pairs_[index] = PairFlagsAt(index);
+        pairs_[index - 1] = PairFlagsAt(index - 1);
+        pairs_[index - static_cast<size_t>(width_)] = PairFlagsAt(index - static_cast<size_t>(width_));
+    }
+    // Whether the swap of a cell with its right neighbour (bits 0, 1) and with its top neighbour
+    // (bits 2, 3) may make a match at the cell (bits 0, 2) or at the neighbour (bits 1, 3), by what
+    // arrives there and the line bits around: for a colour with a bit of its own exactly whether
+    // Potential would be more than 0 after the exchange, always for the universal colour. Worked out
+    // again first when a cell within three steps changed.
+    static constexpr uint8_t kMayAtCell = 1, kMayAtNeighbour = 2, kMayTopShift = 2;
+    uint8_t MaysAt(size_t index, bool squares) const {
+        if (maysStale_[index]) RefreshMaysAt(index, squares);
+        return mays_[index];
+    }
+    void RefreshMaysAt(size_t index, bool squares) const;
+    // A cell's keys changed: every cell whose verdicts read it (within three steps) is stale.
+    void MarkMaysAround(size_t index) const;
+    // Exchanges the keys and line bits of two cells, for trying a swap and undoing it (the verdicts
+    // are read before and left alone).
     void ExchangeKeysAt(size_t a, size_t b) const {
         std::swap(keys_[a], keys_[b]);
+        std::swap(lineBits_[a + bitsPad_], lineBits_[b + bitsPad_]);
         std::swap(originKeys_[a], originKeys_[b]);
         std::swap(physical_[a], physical_[b]);
     }
@@ -166,6 +192,9 @@ private:
         int color = kNoKey;
     };
     Shape ShapeAt(size_t at, int color, bool squares) const;
+    // ShapeAt by a test of whether a cell passes.
+    template <class PassesFn>
+    Shape ShapeWith(size_t at, int color, bool squares, PassesFn passes) const;
     // The shape of the match of an origin colour at a cell: for the universal colour the best of its
     // linked neighbours' colours (the earliest in side order on a tie), as Analize takes it.
     Shape BestShapeAt(size_t at, int color, bool squares) const;
@@ -190,6 +219,24 @@ private:
     mutable std::vector<uint8_t> rowHolds_;
     mutable std::vector<uint8_t> rowStale_;
     mutable bool rowsSquares_ = false;
+    // Per grid cell, equal to what PairFlagsAt and RefreshMaysAt give once the cells in `changed_`
+    // are taken in (ListSwaps does so first, and is their only reader): every write of a record or
+    // of the keys after RefreshKeys goes through Store or Exchange, which note the cell there (Edit,
+    // Reset and LinkNeighbours make the whole grid dirty instead). Taking a cell in refreshes the
+    // pairs reading it and marks the verdicts reading it stale. `mays_` is valid where `maysStale_`
+    // is 0, for the squares switch `maysSquares_`.
+    mutable std::vector<uint8_t> pairs_;
+    mutable std::vector<uint8_t> mays_;
+    mutable std::vector<uint8_t> maysStale_;
+    mutable bool maysSquares_ = false;
+    mutable std::vector<size_t> changed_;       // Each cell once, marked in `changedMark_`.
+    mutable std::vector<uint8_t> changedMark_;
+    void NoteChanged(size_t index) const {
+        if (changedMark_[index]) return;
+        changedMark_[index] = 1;
+        changed_.push_back(index);
+    }
+    mutable std::vector<size_t> orderIndex_;  // ListSwaps' order as indices, kept for its room.
     int PotentialAt(size_t index, bool squares) const;
     int CountAt(size_t index, int color, bool squares) const { return ShapeAt(index, color, squares).count; }
     // Whether CountAt would be more than 0, from the cells within two steps only.

@@ -38,6 +38,14 @@ MatchGrid Picture(const std::vector<std::string>& rows) {
     return grid;
 }
 
+// A small generator of fixed seed: next(bound) draws in [0, bound).
+auto Draws(uint32_t seed) {
+    return [state = seed](uint32_t bound) mutable {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+}
+
 }  // namespace
 
 TEST(MatchGrid, ThreeInARowMatchesFromEveryMemberAndNotFromOthers) {
@@ -123,11 +131,7 @@ TEST(MatchGrid, ExchangeTriesAMoveAndASecondExchangeRestoresIt) {
 // in), whenever some cell has a match the scan says one may be there, and boards without any match
 // and without a universal chip are told apart.
 TEST(MatchGrid, TheQuickScanNeverMissesAMatchAndRulesOutStillBoards) {
-    uint32_t state = 12345;
-    auto next = [&state](uint32_t bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    auto next = Draws(12345);
     int stillBoards = 0;
     int matchBoards = 0;
     for (int board = 0; board < 400; ++board) {
@@ -170,11 +174,7 @@ TEST(MatchGrid, TheQuickScanNeverMissesAMatchAndRulesOutStillBoards) {
 // masks' own bits), every swap it lists and every one it leaves out is held to exchanging the two
 // cells, asking both for their match and exchanging back; the match it keeps is the larger one.
 TEST(MatchGrid, TheSwapScanListsExactlyTheSwapsThatMatchWithTheirSizes) {
-    uint32_t state = 777;
-    auto next = [&state](uint32_t bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    auto next = Draws(777);
     int listed = 0;
     int universalsListed = 0;
     for (int board = 0; board < 300; ++board) {
@@ -259,4 +259,75 @@ TEST(MatchGrid, TheSwapScanListsExactlyTheSwapsThatMatchWithTheirSizes) {
     // Matches, universal chips among them, did come up.
     EXPECT_GT(listed, 300);
     EXPECT_GT(universalsListed, 20);
+}
+
+TEST(MatchGrid, TheSwapScanOfAChangedGridEqualsThatOfAFreshlyFilledOne) {
+    // A grid searched, then changed cell by cell (Update) and by exchanges, must list what a grid
+    // filled afresh with the same cells lists: what the scan keeps per cell follows every change.
+    auto next = Draws(4242);
+    auto randomCell = [&next](MatchGrid::Cell cell) {
+        const uint32_t kind = next(24);
+        cell.block = kind == 0;
+        cell.chip = !cell.block && kind != 1;
+        cell.origin = cell.chip && kind != 2;
+        cell.member = kind != 3;
+        cell.colored = kind != 4;
+        cell.color = kind == 5 ? ItemColor::Universal : static_cast<ItemColor>(next(4));
+        return cell;
+    };
+    auto describe = [](const std::vector<MatchGrid::Swap>& swaps, const std::vector<MatchGrid::Match>& matches) {
+        std::string text;
+        for (const auto& swap : swaps) {
+            text += swap.from.ToString() + swap.to.ToString() + " " + std::to_string(swap.atFrom) + "/" +
+                    std::to_string(swap.atTo) + (swap.chips ? " chips" : "");
+            if (swap.match >= 0)
+                for (const int2 cell : matches[static_cast<size_t>(swap.match)].cells) text += cell.ToString();
+            text += "\n";
+        }
+        return text;
+    };
+    int changes = 0;
+    for (int board = 0; board < 40; ++board) {
+        const int width = 3 + static_cast<int>(next(7));
+        const int height = 3 + static_cast<int>(next(7));
+        const bool squares = next(2) != 0;
+        const bool oneChipsSwaps = next(4) == 0;
+        const Kit::area bounds({0, 0}, {width, height});
+        MatchGrid grid(bounds);
+        std::vector<int2> order;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (next(12) == 0) continue;  // A hole.
+                order.push_back({x, y});
+                MatchGrid::Cell& cell = grid.Edit({x, y});
+                cell = randomCell(cell);
+                cell.exists = true;
+            }
+        grid.LinkNeighbours();
+        std::vector<MatchGrid::Swap> swaps;
+        std::vector<MatchGrid::Match> matches;
+        for (int step = 0; step < 30; ++step) {
+            // Searched with both squares switches, so the kept answers of the other one are stale.
+            grid.ListSwaps(order, oneChipsSwaps, squares == (step % 5 != 4), step % 3 == 0, swaps, matches);
+            MatchGrid fresh(bounds);
+            for (const int2 cell : order) fresh.Edit(cell) = grid.At(cell);
+            std::vector<MatchGrid::Swap> freshSwaps;
+            std::vector<MatchGrid::Match> freshMatches;
+            fresh.ListSwaps(order, oneChipsSwaps, squares == (step % 5 != 4), step % 3 == 0, freshSwaps,
+                            freshMatches);
+            ASSERT_EQ(describe(swaps, matches), describe(freshSwaps, freshMatches))
+                << "board " << board << " step " << step;
+            // One change or, every other step, up to a dozen (a cascade).
+            for (uint32_t i = 0, n = 1 + next(step % 2 ? 12 : 1); i < n; ++i) {
+                const int2 cell = order[next(static_cast<uint32_t>(order.size()))];
+                if (next(3) == 0) {
+                    const int2 neighbour = cell + (next(2) ? int2{1, 0} : int2{0, 1});
+                    if (grid.At(neighbour).exists) grid.Exchange(cell, neighbour);
+                } else {
+                    changes += grid.Update(cell, randomCell(grid.At(cell)));
+                }
+            }
+        }
+    }
+    EXPECT_GT(changes, 500);
 }
