@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include "app/CheckLevels.h"
 #include "app/PlayScript.h"
@@ -25,22 +26,12 @@ namespace {
 
 using Engine::Testing::TempFolder;
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using Outcome = Kestrov::Testing::CommandRun;
 
 Outcome RunProgram(const std::string& arguments, const std::string& environment = "") {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 " +
                                 environment + " timeout 60 '" + KESTROV_BINARY + "' " + arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
-    const int status = pclose(pipe);
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return Kestrov::Testing::RunCommandLine(command);
 }
 
 // A small sound level; `root` adds or replaces attributes of <level>, `cells` are extra <slot>s.

@@ -1,6 +1,7 @@
 // The click rule in the game program: `kestrov play --headless` runs the real level session (the
 // same pages, input pump and rule as the window), and scripted presses reach the rule as taps.
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include <gtest/gtest.h>
 
@@ -49,14 +50,9 @@ protected:
                                     KESTROV_CONTENT_DIR + "' '" + KESTROV_BINARY +
                                     "' play --headless --seed 7 --level " + std::to_string(level) +
                                     " --input-script '" + (dir / "input.txt").string() + "' 2>&1";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return output;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        return output;
+        const Kestrov::Testing::CommandRun run = Kestrov::Testing::RunCommandLine(command);
+        EXPECT_EQ(run.code, 0) << run.output;
+        return run.output;
     }
     // The value of the last "NAME VALUE" report line.
     static std::string Reported(const std::string& output, const std::string& name) {

@@ -2,6 +2,7 @@
 // working copy of the content (KESTROV_CONTENT) whose only level is the one under test, driven by a
 // script. What stands on the field is read back through `report field`.
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include <gtest/gtest.h>
 
@@ -87,14 +88,9 @@ protected:
                                     (dir / "content").string() + "' '" + KESTROV_BINARY +
                                     "' play --headless --seed 7 --level 1 --input-script '" +
                                     (dir / "input.txt").string() + "' 2>&1";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return output;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        return output;
+        const Kestrov::Testing::CommandRun run = Kestrov::Testing::RunCommandLine(command);
+        EXPECT_EQ(run.code, 0) << run.output;
+        return run.output;
     }
 
     struct Board {

@@ -2,6 +2,7 @@
 // ingredients level (56): both goals are reached in the real program, the life buoys raising the
 // flood and the ingredients collected on their holders.
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PlayRun {
-    int code = -1;
-    std::string output;
-};
+using PlayRun = Kestrov::Testing::CommandRun;
 
 PlayRun PlayLevel(int level, int seed) {
     const fs::path dir = fs::temp_directory_path() /
@@ -33,13 +31,7 @@ PlayRun PlayLevel(int level, int seed) {
                                 KESTROV_CONTENT_DIR + "' '" + KESTROV_BINARY + "' play --headless --ai best --seed " +
                                 std::to_string(seed) + " --level " + std::to_string(level) + " --input-script '" +
                                 (dir / "input.txt").string() + "' 2>&1";
-    PlayRun run;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-        const int status = pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    const PlayRun run = Kestrov::Testing::RunCommandLine(command);
     fs::remove_all(dir);
     return run;
 }

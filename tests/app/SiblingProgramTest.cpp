@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include "app/SiblingProgram.h"
 #include "engine/TempFolder.h"
@@ -19,10 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Engine::Testing::TempFolder;
 
-struct SiblingRun {
-    int code = -1;
-    std::string output;
-};
+using SiblingRun = Kestrov::Testing::CommandRun;
 
 // Runs `program arguments` without a display (no window can open) and with closed time servers.
 SiblingRun RunSibling(const std::string& program, const std::string& arguments) {
@@ -30,14 +28,7 @@ SiblingRun RunSibling(const std::string& program, const std::string& arguments) 
                                 "/..' && env -u DISPLAY -u WAYLAND_DISPLAY "
                                 "KESTROV_NTP_SERVERS=127.0.0.1:9 timeout 60 '" +
                                 program + "' " + arguments + " 2>&1";
-    SiblingRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return Kestrov::Testing::RunCommandLine(command);
 }
 
 TEST(SiblingProgramTest, TheHeadlessProgramLoadsNeitherTheWindowsNorTheServersLibraries) {

@@ -2,6 +2,7 @@
 // exactly the report of the unsharded run, in-process with a stand-in game and through the program
 // with the real one.
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include <gtest/gtest.h>
 
@@ -316,21 +317,11 @@ TEST(SimShard, TheCommandLineTakesShardAndMerge) {
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    std::string output;
-};
+using ProgramRun = Kestrov::Testing::CommandRun;
 
 ProgramRun RunProgram(const std::string& arguments) {
     const std::string command = std::string("'") + KESTROV_BINARY + "' " + arguments + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return Kestrov::Testing::RunCommandLine(command);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // `kestrov play` where no window can open: it says why and exits with 2, without crashing; with
 // --headless and a script it runs the interface without drawing.
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include <gtest/gtest.h>
 
@@ -12,24 +13,14 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using Outcome = Kestrov::Testing::CommandRun;
 
 Outcome RunProgram(const std::string& arguments, const std::string& environment) {
     // Trusted time is asked of a loopback port where nothing answers, never of the network.
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 " + environment +
                                 " '" + KESTROV_BINARY +
                                 "' " + arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
-    const int status = pclose(pipe);
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return Kestrov::Testing::RunCommandLine(command);
 }
 
 TEST(PlayCommand, WithoutADisplayThePlayerIsToldWhy) {

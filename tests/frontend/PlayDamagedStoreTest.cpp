@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include "engine/TempFolder.h"
 
@@ -18,23 +19,13 @@ namespace {
 
 using Kestrov::Engine::Testing::TempFolder;
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using Outcome = Kestrov::Testing::CommandRun;
 
 Outcome RunPlay(const std::filesystem::path& dataHome) {
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY KESTROV_NTP_SERVERS=127.0.0.1:9 XDG_DATA_HOME='" +
         dataHome.string() + "' '" + KESTROV_BINARY + "' play --headless --frames 20 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
-    const int status = pclose(pipe);
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return Kestrov::Testing::RunCommandLine(command);
 }
 
 void Sql(const std::filesystem::path& file, const std::string& sql) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "BuildPaths.h"
 #include "engine/PreferenceStore.h"
 
@@ -22,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using Outcome = Kestrov::Testing::CommandRun;
 
 // Every value of `NAME VALUE` lines in the output, in order.
 std::vector<std::string> ReportedAll(const std::string& output, const std::string& name) {
@@ -94,14 +92,7 @@ protected:
             content.string() + "' HOME='" + dir.string() + "' XDG_DATA_HOME='" + dir.string() +
             "' timeout 120 '" + KESTROV_BINARY + "' play --headless " + arguments + " --input-script '" +
             file.string() + "' 2>&1";
-        Outcome outcome;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
-        const int status = pclose(pipe);
-        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        return Kestrov::Testing::RunCommandLine(command);
     }
 
     fs::path dir;
